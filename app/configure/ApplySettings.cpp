@@ -114,10 +114,10 @@ void TSettingsController::ApplyTabs(const TSettingsIni &ini, const TWindowLookSe
         mainPages->setCurrentIndex(1);
 
     // Side tabs; the window names their flags, each a key of the table.
-    const TSettingReader flags(ini, "Customize");
+    const TSettingReader flags(ini);
     for (const auto &[key, page] : FWindow.SidePageFlags) {
         const bool shown = flags.Bool(key);
-        if (auto *item = FWindow.Window->findChild<QAction *>(key))
+        if (auto *item = FWindow.Window->findChild<QAction *>(key.NameText()))
             item->setChecked(shown);
         sidePages->setTabVisible(sidePages->indexOf(page), shown);
     }

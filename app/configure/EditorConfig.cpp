@@ -307,7 +307,7 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     url.BkColor = background;
 
     TEditorFontSettings font;
-    font.Load(ini, "Syntax General");
+    font.Load(ini, TEditorFontSettings::SyntaxKeys);
     ApplyEditorFont(memo, font);
 
     const TSyntaxEntryColours entries = ApplySyntaxEntries(syntaxName, styles, ini, background);

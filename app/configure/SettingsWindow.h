@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/api/Panels.h"
+#include "app/settings/SettingKey.h"
 
 #include <QList>
 #include <QString>
@@ -34,9 +35,9 @@ struct TSettingsWindow
     QTabWidget *MessagePages = nullptr;  // messages, results, find, characters
     QTabWidget *DocumentPages = nullptr; // the document tabs
     // The side pages by their [Customize] flag, which is also their view item's name.
-    QList<std::pair<QString, QWidget *>> SidePageFlags;
+    QList<std::pair<TSettingKey, QWidget *>> SidePageFlags;
     // The quick-tool pages: [Customize] flag, view item, page.
-    QList<std::tuple<QString, QString, QWidget *>> QuickPageFlags;
+    QList<std::tuple<TSettingKey, QString, QWidget *>> QuickPageFlags;
     QMenuBar *MenuBar = nullptr;
     QMenu *SyntaxMenu = nullptr;   // keeps its own look
     TQxMenuStyle *MenuStyle = nullptr;

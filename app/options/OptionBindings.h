@@ -4,6 +4,7 @@
 // key is named once; the defaults come from the settings' own default table.
 
 #include "app/options/Options.h"
+#include "app/settings/SettingKey.h"
 
 #include <span>
 
@@ -22,6 +23,14 @@ enum class TOptionKind {
 
 struct TOptionBinding
 {
+    constexpr TOptionBinding(TSettingKey key, TOptionKind kind, const char *widget = nullptr,
+                             quint32 TOptionDialog::*colour = nullptr, StylesRecord TOptionDialog::*styles = nullptr,
+                             quint32 StylesRecord::*styleColour = nullptr)
+        : Section(key.Section), Key(key.Name), Kind(kind), Widget(widget), Colour(colour), Styles(styles),
+          StyleColour(styleColour)
+    {
+    }
+
     const char *Section;
     const char *Key;
     TOptionKind Kind;

@@ -5,10 +5,11 @@
 #include "app/options/OptionsLayout_p.h"
 #include "app/options/OptionBindings.h"
 
-#include "app/settings/SettingsSections.h"
 #include "hexedit/HexView.h"
 #include "app/settings/Language.h"
 #include "app/options/OptionsColorBox.h"
+#include "app/settings/SettingKeys.h"
+#include "app/settings/SettingReader.h"
 #include "app/settings/Settings.h"
 #include "app/settings/Skin.h"
 #include "app/settings/SystemColors.h"
@@ -492,7 +493,7 @@ void TOptionDialog::LoadSettings()
         LoadBinding(binding);
     FPresetFlag = false;
     ShowHexColours();
-    Control<QLabel>("txtLanguage")->setText(ReadDialogString("Customize", "Language"));
+    Control<QLabel>("txtLanguage")->setText(ReadDialogString(keys::customize::Language.Section, keys::customize::Language.Name));
 
     // Without the second browser control its preview tab cannot be shown.
     if (!FHost.MozillaControlInstalled) {
@@ -664,7 +665,7 @@ void TOptionDialog::btnLangSelectClick()
     QListWidgetItem *item = Control<QListWidget>("FileListBoxLang")->currentItem();
     if (!item)
         return;
-    FIni.WriteString(sCustomize, QStringLiteral("Language"), item->text());
+    TSettingWriter(FIni).String(keys::customize::Language, item->text());
     Control<QLabel>("txtLanguage")->setText(QLatin1Char(' ') + item->text());
 }
 
@@ -681,7 +682,7 @@ void TOptionDialog::FillSkinList()
 void TOptionDialog::SelectCurrentSkin()
 {
     auto *list = Control<QListWidget>("FileListBoxSkins");
-    const QString name = FileNamePart(ReadDialogString("Customize", "Skin"));
+    const QString name = FileNamePart(ReadDialogString(keys::customize::Skin.Section, keys::customize::Skin.Name));
     const auto found = list->findItems(name, Qt::MatchFixedString);
     if (name.isEmpty() || found.isEmpty())
         return;
@@ -694,7 +695,7 @@ void TOptionDialog::FileListBoxSkinsClick()
     QListWidgetItem *item = Control<QListWidget>("FileListBoxSkins")->currentItem();
     if (!item)
         return;
-    FIni.WriteString(sCustomize, QStringLiteral("Skin"), item->text());
+    TSettingWriter(FIni).String(keys::customize::Skin, item->text());
     const QString folder = platform::DataPath(FHost.DataFolder, QStringLiteral("skins"));
     const QString picture = folder + QLatin1Char('/') + QFileInfo(item->text()).completeBaseName()
                             + QStringLiteral(".jpg");

@@ -5,6 +5,7 @@
 #include "app/api/Feature.h"
 #include "app/api/MainFormServices.h"
 #include "app/settings/ScrivoConstants.h"
+#include "app/settings/SettingKeys.h"
 #include "app/settings/SettingReader.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsSections.h"
@@ -182,7 +183,7 @@ void TBrowserController::OpenInBrowser(const QString &programFile)
 void TBrowserController::OpenConfiguredBrowser(int number)
 {
     if (TSettingsIni *ini = FServices.Settings())
-        OpenInBrowser(TSettingReader(*ini, "Customize").String(QStringLiteral("Browser%1").arg(number)));
+        OpenInBrowser(TSettingReader(*ini).String(keys::customize::Browsers[number - 1]));
 }
 
 void TBrowserController::pmInternalIEClick()

@@ -4,6 +4,7 @@
 
 #include "hexedit/HexView.h"
 #include "app/printing/QxPrinter.h"
+#include "app/settings/SettingKeys.h"
 #include "app/settings/SettingReader.h"
 #include "app/settings/Settings.h"
 #include "syntax/QxLineTokens.h"
@@ -50,19 +51,20 @@ TPrintSettings TPrintSettings::Read(const TSettingsIni *ini)
     TPrintSettings s;
     if (!ini)
         return s;
-    const TSettingReader r(*ini, "Printing");
-    s.EnableHeader = r.Bool("EnableHeader");
-    s.EnableFooter = r.Bool("EnableFooter");
-    s.HeaderLine = r.Bool("HeaderLine");
-    s.FooterLine = r.Bool("FooterLine");
-    s.LineNumbers = r.Bool("LineNumbers");
-    static const char *const keys[6] = {"HeaderLeft", "HeaderCenter", "HeaderRight",
-                                        "FooterLeft", "FooterCenter", "FooterRight"};
+    namespace p = keys::printing;
+    const TSettingReader r(*ini);
+    s.EnableHeader = r.Bool(p::EnableHeader);
+    s.EnableFooter = r.Bool(p::EnableFooter);
+    s.HeaderLine = r.Bool(p::HeaderLine);
+    s.FooterLine = r.Bool(p::FooterLine);
+    s.LineNumbers = r.Bool(p::LineNumbers);
+    static constexpr TSettingKey parts[6] = {p::HeaderLeft, p::HeaderCenter, p::HeaderRight,
+                                             p::FooterLeft, p::FooterCenter, p::FooterRight};
     for (int i = 0; i < 6; ++i)
-        s.Parts[i] = r.String(QString::fromLatin1(keys[i]));
-    static const char *const margins[4] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
+        s.Parts[i] = r.String(parts[i]);
+    static constexpr TSettingKey margins[4] = {p::MarginLeft, p::MarginTop, p::MarginRight, p::MarginBottom};
     for (int i = 0; i < 4; ++i)
-        s.Margins[i] = r.Integer(QString::fromLatin1(margins[i]));
+        s.Margins[i] = r.Integer(margins[i]);
     return s;
 }
 

@@ -1,35 +1,36 @@
 #include "app/settings/EditorOptions.h"
 
+#include "app/settings/SettingKeys.h"
 #include "app/settings/SettingReader.h"
 
 namespace qx {
 
 void TEditorOptions::Load(const TSettingsIni &ini)
 {
-    const TSettingReader r(ini, "EditorMisc");
-    SysColors = r.Bool("Syscolors");
-    DisableDrag = r.Bool("Disdrag");
-    ScrollMargin = r.Integer("Distance");
-    RightMargin = r.Integer("RMargin");
-    AllowFolding = r.Bool("AllowFolding");
-    HighlightLine = r.Bool("HighlightLine");
-    HighlightLineBorder = r.Bool("HighlightLineBorder");
-    HighlightBraces = r.Bool("HighlightBraces");
-    AutoIndent = r.Bool("Indent");
-    SmartBackspace = r.Bool("SmartBackspace");
-    SmartPaste = r.Bool("SmartPaste");
-    SmartTab = r.Bool("SmartTab");
-    ShowRuler = r.Bool("ShowRuler");
-    NotepadCursor = r.Bool("NotepadCursor");
-    ResetUndo = r.Bool("ResetUndo");
-    PreserveTabs = r.Bool("PreserveTabs");
-    TabAsSpaces = r.Bool("TabAsSpaces");
-    ShowTabs = r.Bool("ShowTabs");
-    ShowLineBreak = r.Bool("ShowLineBreak");
-    AutoCompleteDelay = r.Integer("AutoCompleteDelay");
-    CollapseAll = r.Bool("Fold1");
-    CollapseInner = r.Bool("Fold2");
-    KeepInnerCollapsed = r.Bool("Fold3");
+    const TSettingReader r(ini);
+    SysColors = r.Bool(keys::editorMisc::Syscolors);
+    DisableDrag = r.Bool(keys::editorMisc::Disdrag);
+    ScrollMargin = r.Integer(keys::editorMisc::Distance);
+    RightMargin = r.Integer(keys::editorMisc::RMargin);
+    AllowFolding = r.Bool(keys::editorMisc::AllowFolding);
+    HighlightLine = r.Bool(keys::editorMisc::HighlightLine);
+    HighlightLineBorder = r.Bool(keys::editorMisc::HighlightLineBorder);
+    HighlightBraces = r.Bool(keys::editorMisc::HighlightBraces);
+    AutoIndent = r.Bool(keys::editorMisc::Indent);
+    SmartBackspace = r.Bool(keys::editorMisc::SmartBackspace);
+    SmartPaste = r.Bool(keys::editorMisc::SmartPaste);
+    SmartTab = r.Bool(keys::editorMisc::SmartTab);
+    ShowRuler = r.Bool(keys::editorMisc::ShowRuler);
+    NotepadCursor = r.Bool(keys::editorMisc::NotepadCursor);
+    ResetUndo = r.Bool(keys::editorMisc::ResetUndo);
+    PreserveTabs = r.Bool(keys::editorMisc::PreserveTabs);
+    TabAsSpaces = r.Bool(keys::editorMisc::TabAsSpaces);
+    ShowTabs = r.Bool(keys::editorMisc::ShowTabs);
+    ShowLineBreak = r.Bool(keys::editorMisc::ShowLineBreak);
+    AutoCompleteDelay = r.Integer(keys::editorMisc::AutoCompleteDelay);
+    CollapseAll = r.Bool(keys::editorMisc::Fold1);
+    CollapseInner = r.Bool(keys::editorMisc::Fold2);
+    KeepInnerCollapsed = r.Bool(keys::editorMisc::Fold3);
 }
 
 } // namespace qx

@@ -4,46 +4,95 @@
 
 namespace qx {
 
-TSettingReader::TSettingReader(const TSettingsIni &ini, const char *section)
-    : FIni(ini), FSection(QString::fromLatin1(section))
+namespace {
+
+// The key's section and name, after a warning when the table lacks the key.
+struct TListedKey
+{
+    explicit TListedKey(TSettingKey key) : Section(key.SectionText()), Name(key.NameText())
+    {
+        if (!FindSettingDefault(Section, Name))
+            qWarning("Scrivo: [%s] %s is not in the key table", key.Section, key.Name);
+    }
+
+    QString Section;
+    QString Name;
+};
+
+} // namespace
+
+TSettingReader::TSettingReader(const TSettingsIni &ini) : FIni(ini)
 {
 }
 
-const QString &TSettingReader::Listed(const QString &key) const
+QString TSettingReader::String(TSettingKey key) const
 {
-    if (!FindSettingDefault(FSection, key))
-        qWarning("Scrivo: [%s] %s is not in the key table", qPrintable(FSection), qPrintable(key));
-    return key;
+    const TListedKey k(key);
+    return FIni.ReadString(k.Section, k.Name);
 }
 
-QString TSettingReader::String(const QString &key) const
+int TSettingReader::Integer(TSettingKey key) const
 {
-    return FIni.ReadString(FSection, Listed(key));
+    const TListedKey k(key);
+    return FIni.ReadInteger(k.Section, k.Name);
 }
 
-int TSettingReader::Integer(const QString &key) const
+bool TSettingReader::Bool(TSettingKey key) const
 {
-    return FIni.ReadInteger(FSection, Listed(key));
+    const TListedKey k(key);
+    return FIni.ReadBool(k.Section, k.Name);
 }
 
-bool TSettingReader::Bool(const QString &key) const
+quint32 TSettingReader::Colour(TSettingKey key) const
 {
-    return FIni.ReadBool(FSection, Listed(key));
+    const TListedKey k(key);
+    return FIni.ReadColour(k.Section, k.Name);
 }
 
-quint32 TSettingReader::Colour(const QString &key) const
+int TSettingReader::NumberText(TSettingKey key) const
 {
-    return FIni.ReadColour(FSection, Listed(key));
+    const TListedKey k(key);
+    return FIni.ReadNumberText(k.Section, k.Name);
 }
 
-int TSettingReader::NumberText(const QString &key) const
+QStringList TSettingReader::List(TSettingKey key) const
 {
-    return FIni.ReadNumberText(FSection, Listed(key));
+    const TListedKey k(key);
+    return FIni.ReadList(k.Section, k.Name);
 }
 
-bool TSettingReader::Stored(const QString &key) const
+bool TSettingReader::Stored(TSettingKey key) const
 {
-    return FIni.ValueExists(FSection, Listed(key));
+    const TListedKey k(key);
+    return FIni.ValueExists(k.Section, k.Name);
+}
+
+TSettingWriter::TSettingWriter(TSettingsIni &ini) : FIni(ini)
+{
+}
+
+void TSettingWriter::String(TSettingKey key, const QString &value)
+{
+    const TListedKey k(key);
+    FIni.WriteString(k.Section, k.Name, value);
+}
+
+void TSettingWriter::Integer(TSettingKey key, int value)
+{
+    const TListedKey k(key);
+    FIni.WriteInteger(k.Section, k.Name, value);
+}
+
+void TSettingWriter::Bool(TSettingKey key, bool value)
+{
+    const TListedKey k(key);
+    FIni.WriteBool(k.Section, k.Name, value);
+}
+
+void TSettingWriter::List(TSettingKey key, const QStringList &items)
+{
+    const TListedKey k(key);
+    FIni.WriteList(k.Section, k.Name, items);
 }
 
 } // namespace qx

@@ -1,24 +1,25 @@
 #include "app/settings/WindowLookSettings.h"
 
+#include "app/settings/SettingKeys.h"
 #include "app/settings/SettingReader.h"
 
 namespace qx {
 
 void TWindowLookSettings::Load(const TSettingsIni &ini)
 {
-    const TSettingReader r(ini, "Customize");
-    MenuFont = r.String("Font");
-    MenuFontSize = r.NumberText("FontSize");
-    SystemFont = r.Bool("SystemFont");
-    MenuStyle = r.Integer("MenuStyle");
-    SkinEnabled = r.Bool("SkinEnabled");
-    Skin = r.String("Skin");
-    ShowStart = !r.Bool("DoNotShowStart");
-    ShowPreview = !r.Bool("DoNotShowPreview");
-    ShowPublish = !r.Bool("DoNotShowPublish");
-    ShowMessageTabs = r.Bool("ShowMessageTabs");
-    Localhost = r.Bool("Localhost");
-    LocalhostPath = r.String("LocalhostPath");
+    const TSettingReader r(ini);
+    MenuFont = r.String(keys::customize::Font);
+    MenuFontSize = r.NumberText(keys::customize::FontSize);
+    SystemFont = r.Bool(keys::customize::SystemFont);
+    MenuStyle = r.Integer(keys::customize::MenuStyle);
+    SkinEnabled = r.Bool(keys::customize::SkinEnabled);
+    Skin = r.String(keys::customize::Skin);
+    ShowStart = !r.Bool(keys::customize::DoNotShowStart);
+    ShowPreview = !r.Bool(keys::customize::DoNotShowPreview);
+    ShowPublish = !r.Bool(keys::customize::DoNotShowPublish);
+    ShowMessageTabs = r.Bool(keys::customize::ShowMessageTabs);
+    Localhost = r.Bool(keys::customize::Localhost);
+    LocalhostPath = r.String(keys::customize::LocalhostPath);
 }
 
 } // namespace qx

@@ -3,6 +3,7 @@
 
 #include "app/shell/Main.h"
 #include "app/api/WindowCommands.h"
+#include "app/settings/SettingKeys.h"
 
 #include "app/documents/DocumentTab.h"
 #include "app/shell/EditCommands.h"
@@ -82,14 +83,15 @@ void TMainForm::AttachSettingsWindow()
     window.QuickPages = etPageControl;
     window.MessagePages = ElMessagePageControl;
     window.DocumentPages = PageControl;
-    window.SidePageFlags = {{QStringLiteral("ViewFavorites"), TabFavorites}, {QStringLiteral("ViewFTP"), TabFTP},
-                            {QStringLiteral("ViewUser"), TabMenu},           {QStringLiteral("ViewProject"), TabProject},
-                            {QStringLiteral("ViewExp2"), SideTabExplorer2},  {QStringLiteral("ViewExp1"), SideTabExplorer}};
-    window.QuickPageFlags = {{QStringLiteral("ViewQuickHtml"), QStringLiteral("ViewQuickHtml"), etHtml},
-                             {QStringLiteral("ViewQuickCSS"), QStringLiteral("ViewQuickCSS"), etCSS},
-                             {QStringLiteral("ViewQuickScript"), QStringLiteral("ViewQuickJavascript"), etScript},
-                             {QStringLiteral("ViewQuickPHP"), QStringLiteral("ViewQuickPHP"), etPHP},
-                             {QStringLiteral("ViewQuickXSLT"), QStringLiteral("ViewQuickXSLT"), etXSLT}};
+    namespace c = keys::customize;
+    window.SidePageFlags = {{c::ViewFavorites, TabFavorites}, {c::ViewFTP, TabFTP},
+                            {c::ViewUser, TabMenu},           {c::ViewProject, TabProject},
+                            {c::ViewExp2, SideTabExplorer2},  {c::ViewExp1, SideTabExplorer}};
+    window.QuickPageFlags = {{c::ViewQuickHtml, QStringLiteral("ViewQuickHtml"), etHtml},
+                             {c::ViewQuickCSS, QStringLiteral("ViewQuickCSS"), etCSS},
+                             {c::ViewQuickScript, QStringLiteral("ViewQuickJavascript"), etScript},
+                             {c::ViewQuickPHP, QStringLiteral("ViewQuickPHP"), etPHP},
+                             {c::ViewQuickXSLT, QStringLiteral("ViewQuickXSLT"), etXSLT}};
     window.MenuBar = ElMenuBar;
     window.SyntaxMenu = ElSyntaxMenu;
     window.MenuStyle = FMenuStyle;
