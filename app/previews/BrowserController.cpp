@@ -5,8 +5,7 @@
 #include "app/api/Feature.h"
 #include "app/api/MainFormServices.h"
 #include "app/settings/ScrivoConstants.h"
-#include "app/settings/SettingKeys.h"
-#include "app/settings/SettingReader.h"
+#include "app/settings/BrowserSettings.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
@@ -182,8 +181,12 @@ void TBrowserController::OpenInBrowser(const QString &programFile)
 
 void TBrowserController::OpenConfiguredBrowser(int number)
 {
-    if (TSettingsIni *ini = FServices.Settings())
-        OpenInBrowser(TSettingReader(*ini).String(keys::customize::Browsers[number - 1]));
+    TSettingsIni *ini = FServices.Settings();
+    if (!ini || number < 1 || number > TBrowserSettings::Count)
+        return;
+    TBrowserSettings browsers;
+    browsers.Load(*ini);
+    OpenInBrowser(browsers.Programs[number - 1]);
 }
 
 void TBrowserController::pmInternalIEClick()

@@ -4,8 +4,8 @@
 
 #include "app/api/WindowCommands.h"
 #include "app/previews/BrowserController.h"
+#include "app/settings/BrowserSettings.h"
 #include "app/settings/Settings.h"
-#include "app/settings/SettingsSections.h"
 #include "app/shell/Main.h"
 #include "editor/widget/QxMemo.h"
 
@@ -84,16 +84,15 @@ void TBrowsersMenu::Fill()
     if (QAction *ff = FForm.Action(cmd::InternalFirefox))
         ff->setVisible(false);
     static const char *const captions[] = {"Internet Explorer", "Firefox", "Opera"};
-    for (int i = 1; i <= 4; ++i) {
+    TBrowserSettings browsers;
+    if (FForm.Settings())
+        browsers.Load(*FForm.Settings());
+    for (int i = 1; i <= TBrowserSettings::Count; ++i) {
         auto *item = FMenu->findChild<QAction *>(QStringLiteral("pmBrowser%1").arg(i));
         if (!item)
             continue;
-        const QString program =
-            FForm.Settings() ? FForm.Settings()->ReadString(sCustomize, QStringLiteral("Browser%1").arg(i), QString()) : QString();
-        item->setVisible(!program.isEmpty());
-        item->setText(i < 4 ? QString::fromLatin1(captions[i - 1])
-                            : (FForm.Settings() ? FForm.Settings()->ReadString(sCustomize, QStringLiteral("Browser4Name"), QString())
-                                            : QString()));
+        item->setVisible(!browsers.Programs[i - 1].isEmpty());
+        item->setText(i < TBrowserSettings::Count ? QString::fromLatin1(captions[i - 1]) : browsers.FourthName);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "app/printing/PrintDocument.h"
+#include "app/settings/BrowserSettings.h"
 #include "app/settings/EditorFontSettings.h"
 #include "app/settings/EditorOptions.h"
 #include "app/settings/GutterSettings.h"
 #include "app/settings/HexViewSettings.h"
-#include "app/settings/SettingKeys.h"
 #include "app/settings/SettingReader.h"
 #include "app/settings/Settings.h"
 #include "app/settings/TextLookSettings.h"
@@ -48,9 +48,7 @@ private slots:
         THexViewSettings().Load(ini);
         TWindowLookSettings().Load(ini);
         TPrintSettings::Read(&ini);
-        for (const TSettingKey key : keys::customize::Browsers)
-            TSettingReader(ini).String(key);
-
+        TBrowserSettings().Load(ini);
     }
 
     // Each key is one constant, which the table and the structs both use: a
