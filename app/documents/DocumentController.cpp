@@ -7,6 +7,8 @@
 #include "app/documents/DocumentTab.h"
 #include "app/documents/EncryptedFile.h"
 #include "app/documents/SaveRules.h"
+#include "app/settings/FileWatchSettings.h"
+#include "app/settings/NewFileSettings.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
@@ -51,18 +53,23 @@ TDocumentController::TDocumentController(IQxMainFormServices &services, IQxDocum
 void TDocumentController::ReadSettings(const TSettingsIni &ini)
 {
     ReadWarnChange(ini);
-    FDefaultExt = ini.ReadString(sEditorMisc, QStringLiteral("DefaultExt"), QStringLiteral(".txt"));
+    TNewFileSettings newFile;
+    newFile.Load(ini);
+    FDefaultExt = newFile.DefaultExt;
 }
 
 void TDocumentController::ReadWarnChange(const TSettingsIni &ini)
 {
-    FWarnChange = ini.ReadBool(sEditorMisc, QStringLiteral("WarnChange"), false);
+    TFileWatchSettings watch;
+    watch.Load(ini);
+    FWarnChange = watch.WarnChange;
 }
 
 std::pair<platform::TTextEncoding, bool> TDocumentController::DefaultEncoding() const
 {
-    return DefaultEncodingOf(FServices.Settings()->ReadInteger(QStringLiteral("EditorMisc"),
-                                                               QStringLiteral("DefaultEncoding"), DefaultEncodingIndex));
+    TNewFileSettings newFile;
+    newFile.Load(*FServices.Settings());
+    return DefaultEncodingOf(newFile.DefaultEncoding);
 }
 
 bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind)

@@ -8,6 +8,7 @@
 #include "app/documents/DocumentTab.h"
 #include "app/documents/SaveController.h"
 #include "app/documents/SaveRules.h"
+#include "app/settings/FileWatchSettings.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
@@ -45,9 +46,10 @@ void TFileWatchController::ShowOpenError(const QString &fileName, const QString 
 
 void TFileWatchController::TimerAutoSaveTimer()
 {
-    TSettingsIni &ini = *FServices.Settings();
-    const bool reset = ini.ReadBool(sAutoSave, QStringLiteral("Reset"), false);
-    if (!ini.ReadBool(sAutoSave, QStringLiteral("Enable"), false)) {
+    TFileWatchSettings settings;
+    settings.Load(*FServices.Settings());
+    const bool reset = settings.AutoSaveResetUndo;
+    if (!settings.AutoSave) {
         FTimer->stop();
         return;
     }
@@ -79,12 +81,12 @@ void TFileWatchController::TimerAutoSaveTimer()
         }
         memo->SetFileDate(FileDateOf(memo->FileState().FileName));
     };
-    if (ini.ReadBool(sAutoSave, QStringLiteral("OnlyActive"), true)) {
+    if (settings.AutoSaveOnlyActive) {
         TDocumentTab *active = FTabs.ActiveDocument();
         if (TQxMemo *memo = active ? active->Memo() : nullptr) {
             if (HasRealFile(memo->FileState().FileName))
                 write(memo);
-            else if (ini.ReadBool(sAutoSave, QStringLiteral("PromptNew"), false))
+            else if (settings.AutoSavePromptNew)
                 FSaving.FileSaveAsClick();
         }
     } else {
@@ -99,11 +101,12 @@ void TFileWatchController::TimerAutoSaveTimer()
 
 void TFileWatchController::ApplyAutoSaveSettings()
 {
-    TSettingsIni &ini = *FServices.Settings();
-    if (!ini.ReadBool(sAutoSave, QStringLiteral("Enable"), false))
+    TFileWatchSettings settings;
+    settings.Load(*FServices.Settings());
+    if (!settings.AutoSave)
         return;
     // At least a minute: an interval of 0 would write without a pause.
-    const int minutes = qMax(1, ini.ReadNumberText(sAutoSave, QStringLiteral("Interval"), QStringLiteral("10")));
+    const int minutes = qMax(1, settings.AutoSaveMinutes);
     FTimer->setInterval(minutes * 60000);
     FTimer->start();
 }

@@ -1,5 +1,6 @@
 #include "app/documents/NewFile.h"
 
+#include "app/settings/SyntaxListSettings.h"
 #include "app/settings/Language.h"
 #include "app/settings/Settings.h"
 #include "app/documents/Templates.h"
@@ -129,11 +130,10 @@ void TNewFile::FillTree()
     auto *sources = new QTreeWidgetItem(TreeView1, {NewFileText("Templates", "020")});
     sources->setData(0, ImageRole, int(tiSourceRoot));
     MergeOldSyntaxLists(FIni);
-    QString list = FIni.ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), QString());
-    const int count = FIni.ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0);
-    const QStringList names = list.isEmpty() ? QStringList() : list.split(QLatin1Char('|'));
-    for (int i = 0; i < count && i < names.size(); ++i)
-        node(sources, names[i], tiSyntaxName);
+    TSyntaxListSettings syntaxes;
+    syntaxes.Load(FIni);
+    for (const QString &name : syntaxes.Names())
+        node(sources, name, tiSyntaxName);
 }
 
 void TNewFile::SetTexts(bool saveMode)

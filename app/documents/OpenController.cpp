@@ -12,6 +12,8 @@
 #include "app/documents/TabCharsForm.h"
 #include "app/configure/EditorConfig.h"
 #include "app/configure/HexSettings.h"
+#include "app/settings/EditorOptions.h"
+#include "app/settings/PromptSettings.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
@@ -147,7 +149,9 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
                                  mbOK);
             }
         }
-        if (ini.ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
+        TEditorOptions options;
+        options.Load(ini);
+        if (options.WordWrap)
             memo.SetWordWrap(true);
         label += QLatin1Char(' ') + FTabs.LineEndName(memo.FileState().Format.LineBreak);
         FTabs.ShowConversionItems(memo.FileState().Format.LineBreak);
@@ -187,12 +191,16 @@ void TOpenController::OpenRecentFile(const QString &fileName)
 void TOpenController::WarnTabCharacters(TQxMemo &memo)
 {
     TSettingsIni &ini = *FServices.Settings();
-    if (memo.FileState().TabCount <= 0 || ini.ReadBool(sEditorMisc, QStringLiteral("NoTabsWarning"), false))
+    TPromptSettings prompts;
+    prompts.Load(ini);
+    if (memo.FileState().TabCount <= 0 || prompts.NoTabsWarning)
         return;
     TTabCharsForm form(FTabs.DialogParent());
     form.SetCounts(memo.FileState().TabCount, memo.FileState().FirstTabLine);
-    if (FServices.Prompts().ExecDialog(form) == QDialog::Accepted && form.cbDontShow->isChecked())
-        ini.WriteBool(sEditorMisc, QStringLiteral("NoTabsWarning"), true);
+    if (FServices.Prompts().ExecDialog(form) == QDialog::Accepted && form.cbDontShow->isChecked()) {
+        prompts.NoTabsWarning = true;
+        prompts.Save(ini);
+    }
 }
 
 void TOpenController::FileOpenClick()

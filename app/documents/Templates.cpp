@@ -1,5 +1,6 @@
 #include "app/documents/Templates.h"
 
+#include "app/settings/SyntaxListSettings.h"
 #include "app/settings/Settings.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
@@ -112,22 +113,20 @@ QStringList TemplateFiles(const QString &folder)
 
 void MergeOldSyntaxLists(TSettingsIni &ini)
 {
-    const QString target = QStringLiteral("Syntaxlist");
+    // The sections of older files, which hold List and Count as [Syntaxlist] does.
     for (const char *old : {"Syntaxlist Programming", "Syntaxlist www", "Syntaxlist Script", "Syntaxlist Other"}) {
         const QString section = QString::fromLatin1(old);
         if (!ini.SectionExists(section))
             continue;
         const QString oldList = ini.ReadString(section, QStringLiteral("List"), QString());
-        const QString list = ini.ReadString(target, QStringLiteral("List"), QString());
-        QString merged = list;
-        if (list.isEmpty())
-            merged = oldList;
+        TSyntaxListSettings target;
+        target.Load(ini);
+        if (target.List.isEmpty())
+            target.List = oldList;
         else if (!oldList.isEmpty())
-            merged = list + QLatin1Char('|') + oldList;
-        ini.WriteString(target, QStringLiteral("List"), merged);
-        ini.WriteInteger(target, QStringLiteral("Count"),
-                         ini.ReadInteger(target, QStringLiteral("Count"), 0)
-                             + ini.ReadInteger(section, QStringLiteral("Count"), 0));
+            target.List += QLatin1Char('|') + oldList;
+        target.Count += ini.ReadInteger(section, QStringLiteral("Count"), 0);
+        target.Save(ini);
         ini.EraseSection(section);
     }
 }

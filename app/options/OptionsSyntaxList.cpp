@@ -6,6 +6,7 @@
 #include "app/options/Options.h"
 #include "app/options/OptionsLayout_p.h"
 #include "app/settings/Settings.h"
+#include "app/settings/SyntaxListSettings.h"
 #include "app/options/SyntaxWizard.h"
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
@@ -170,8 +171,9 @@ void TOptionDialog::MergeSyntaxLists()
         if (!names.contains(name))
             names << name;
     std::sort(names.begin(), names.end(), NameLess);
-    FIni.WriteString(sSyntaxlist, sList, names.join(QLatin1Char('|')));
-    FIni.WriteInteger(sSyntaxlist, sCount, int(names.size()));
+    TSyntaxListSettings syntaxes;
+    syntaxes.SetNames(names);
+    syntaxes.Save(FIni);
 }
 
 void TOptionDialog::FillHighlighterList()
@@ -221,10 +223,11 @@ void TOptionDialog::FillSyntaxList()
 
 void TOptionDialog::AddSyntaxToList(const QString &name)
 {
-    const int count = FIni.ReadInteger(sSyntaxlist, sCount, 0);
-    const QString list = FIni.ReadString(sSyntaxlist, sList, QString());
-    FIni.WriteString(sSyntaxlist, sList, count <= 0 ? name : list + QLatin1Char('|') + name);
-    FIni.WriteInteger(sSyntaxlist, sCount, qMax(0, count) + 1);
+    TSyntaxListSettings syntaxes;
+    syntaxes.Load(FIni);
+    syntaxes.List = syntaxes.Count <= 0 ? name : syntaxes.List + QLatin1Char('|') + name;
+    syntaxes.Count = qMax(0, syntaxes.Count) + 1;
+    syntaxes.Save(FIni);
     InsertSorted(Control<QListWidget>("SourceList"), name);
 }
 
@@ -355,8 +358,9 @@ void TOptionDialog::SourceDeleteClick()
         names << list->item(i)->text();
     FIni.DeleteKey(sSyntaxlist, sList);
     FIni.DeleteKey(sSyntaxlist, sCount);
-    FIni.WriteString(sSyntaxlist, sList, names.join(QLatin1Char('|')));
-    FIni.WriteInteger(sSyntaxlist, sCount, int(names.size()));
+    TSyntaxListSettings syntaxes;
+    syntaxes.SetNames(names);
+    syntaxes.Save(FIni);
     Control<QLineEdit>("SourceLoadEdit")->clear();
 
     // A deleted syntax is no longer edited: its colours would bring its

@@ -8,6 +8,7 @@ namespace qx {
 void TEditorOptions::Load(const TSettingsIni &ini)
 {
     const TSettingReader r(ini);
+    WordWrap = r.Bool(keys::editorMisc::Wordwrap);
     SysColors = r.Bool(keys::editorMisc::Syscolors);
     DisableDrag = r.Bool(keys::editorMisc::Disdrag);
     ScrollMargin = r.Integer(keys::editorMisc::Distance);

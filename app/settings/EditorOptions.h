@@ -7,6 +7,7 @@ class TSettingsIni;
 // [EditorMisc]: how every text editor behaves, and what collapses after a load.
 struct TEditorOptions
 {
+    bool WordWrap = false;    // Wordwrap: new and opened documents wrap
     bool SysColors = false;
     bool DisableDrag = false;
     int ScrollMargin = 0;     // Distance

@@ -18,7 +18,10 @@
 #include "app/documents/Templates.h"
 #include "app/previews/BrowserController.h"
 #include "app/configure/EditorConfig.h"
+#include "app/settings/EditorOptions.h"
 #include "app/settings/Language.h"
+#include "app/settings/SettingKeys.h"
+#include "app/settings/SyntaxListSettings.h"
 #include "app/settings/Settings.h"
 #include "app/configure/SettingsController.h"
 #include "app/settings/SettingsSections.h"
@@ -406,7 +409,9 @@ TDocumentTab *TDocumentTabs::NewDocument(const QString &name, platform::TTextEnc
     memo.SetColumnMode(ColumnMode());
     QString label;
     ChooseSyntax(LowerExtension(name), memo, label);
-    if (FServices.Main->Settings()->ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
+    TEditorOptions options;
+    options.Load(*FServices.Main->Settings());
+    if (options.WordWrap)
         memo.SetWordWrap(true);
     InsertDocumentTab(document, QLatin1Char('*') + QFileInfo(name).fileName());
     SetStatusPanel(4, name);
@@ -459,7 +464,7 @@ void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QStrin
     SetSyntaxButton(FWidgets.SyntaxButton->text(), true);
     memo.SetSyntaxName(choice.SyntaxName.isEmpty() ? Text(sTemplates, QStringLiteral("0001"), QString()) : choice.SyntaxName);
     CheckSyntaxItem(memo.Syntax().SyntaxName);
-    label = FServices.Main->Settings()->ReadString(QStringLiteral("FileExt"), extension, QString());
+    label = SyntaxOfExtension(*FServices.Main->Settings(), extension);
     if (extension.isEmpty() || label.isEmpty())
         label = Text(sTemplates, QStringLiteral("0001"), QString());
 }
@@ -485,8 +490,9 @@ void TDocumentTabs::MergeSyntaxLists()
         return;
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    ini.WriteString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), names.join(QLatin1Char('|')));
-    ini.WriteInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), int(names.size()));
+    TSyntaxListSettings merged;
+    merged.SetNames(names);
+    merged.Save(ini);
 }
 
 void TDocumentTabs::AddSyntaxMenuItems(QString list, int count)
@@ -514,8 +520,9 @@ void TDocumentTabs::BuildSyntaxMenu()
     AddSyntaxMenuItems(Text(sTemplates, QStringLiteral("0001"), QString()) + QLatin1Char('|')
                            + Text(sTemplates, QStringLiteral("0003"), QString()),
                        2);
-    AddSyntaxMenuItems(FServices.Main->Settings()->ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), QString()),
-                       FServices.Main->Settings()->ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0));
+    TSyntaxListSettings syntaxes;
+    syntaxes.Load(*FServices.Main->Settings());
+    AddSyntaxMenuItems(syntaxes.List, syntaxes.Count);
     for (QAction *item : FWidgets.SyntaxMenu->actions()) {
         if (SameCaption(item->text(), current)) {
             item->trigger();
@@ -568,24 +575,26 @@ void TDocumentTabs::MergeShippedSyntaxSettings()
     // Settings files from before the syntax list: the shipped extensions,
     // syntax list and syntax files come in once, nothing is overwritten.
     TSettingsIni &ini = *FServices.Main->Settings();
-    if (ini.SectionExists(QStringLiteral("FileExt")))
+    const QString fileExt = QString::fromLatin1(keys::fileExt::Section);
+    if (ini.SectionExists(fileExt))
         return;
     const QString shipped = platform::ShippedDataFolder();
     if (shipped.isEmpty())
         return;
     const TSettingsIni defaults(SettingsFilePath(shipped));
-    const QStringList extensions = defaults.ReadSection(QStringLiteral("FileExt"));
+    const QStringList extensions = defaults.ReadSection(fileExt);
     QStringList syntaxes;
     for (const QString &extension : extensions) {
-        const QString name = defaults.ReadString(QStringLiteral("FileExt"), extension, QString());
-        ini.WriteString(QStringLiteral("FileExt"), extension, name);
+        const QString name = SyntaxOfExtension(defaults, extension);
+        ini.WriteString(fileExt, extension, name);
         if (!syntaxes.contains(name))
             syntaxes.append(name);
     }
-    if (!ini.SectionExists(QStringLiteral("Syntaxlist")))
-        for (const char *key : {"List", "Count"})
-            ini.WriteString(QStringLiteral("Syntaxlist"), QString::fromLatin1(key),
-                            defaults.ReadString(QStringLiteral("Syntaxlist"), QString::fromLatin1(key), QString()));
+    // The shipped list is copied as its text stands.
+    if (!ini.SectionExists(QString::fromLatin1(keys::syntaxList::Section)))
+        for (const TSettingKey key : {keys::syntaxList::List, keys::syntaxList::Count})
+            ini.WriteString(key.SectionText(), key.NameText(),
+                            defaults.ReadString(key.SectionText(), key.NameText(), QString()));
     for (const QString &name : syntaxes)
         for (const QString &key : defaults.ReadSection(name))
             if (!ini.ValueExists(name, key))
@@ -622,7 +631,7 @@ QString TDocumentTabs::StatusLabel(TDocumentTab *document) const
     else if (extension == QLatin1String(".syx"))
         label = Text(sTemplates, QStringLiteral("0003"), QString());
     else
-        label = extension.isEmpty() ? QString() : FServices.Main->Settings()->ReadString(QStringLiteral("FileExt"), extension, QString());
+        label = extension.isEmpty() ? QString() : SyntaxOfExtension(*FServices.Main->Settings(), extension);
     if (label.isEmpty())
         label = Text(sTemplates, QStringLiteral("0001"), QString());
     return label + QLatin1Char(' ') + LineEndName(memo->FileState().Format.LineBreak);
@@ -868,11 +877,10 @@ void TDocumentTabs::BuildNewMenu(QMenu *menu)
     fixed("0003", "Syntax file", {QStringLiteral(".syx")});
     fixed("0004", "Language file", {QStringLiteral(".ini")});
     menu->addSeparator();
-    const QString list = FServices.Main->Settings()->ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), QString());
-    const int count = FServices.Main->Settings()->ReadInteger(QStringLiteral("Syntaxlist"), QStringLiteral("Count"), 0);
-    const QStringList names = list.isEmpty() ? QStringList() : list.split(QLatin1Char('|'));
-    for (int i = 0; i < count && i < names.size(); ++i)
-        AddExtensionItems(menu->addMenu(names[i]), names[i]);
+    TSyntaxListSettings syntaxes;
+    syntaxes.Load(*FServices.Main->Settings());
+    for (const QString &name : syntaxes.Names())
+        AddExtensionItems(menu->addMenu(name), name);
 }
 
 } // namespace qx

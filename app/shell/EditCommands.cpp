@@ -4,7 +4,8 @@
 
 #include "app/api/WindowCommands.h"
 #include "app/documents/DocumentTab.h"
-#include "app/settings/SettingsSections.h"
+#include "app/settings/EditorOptions.h"
+#include "app/settings/Settings.h"
 #include "hexedit/HexView.h"
 #include "app/shell/EditCommands.h"
 #include "app/shell/Main.h"
@@ -90,7 +91,11 @@ bool TEditCommands::ClipGuard() const
 
 int TEditCommands::RightMargin() const
 {
-    return FForm.Settings() ? FForm.Settings()->ReadInteger(sEditorMisc, QStringLiteral("RMargin"), 80) : 80;
+    // Without a settings file, the table's default.
+    const TSettingsIni none;
+    TEditorOptions options;
+    options.Load(FForm.Settings() ? *FForm.Settings() : none);
+    return options.RightMargin;
 }
 
 // ---------------------------------------------------------------- binding
