@@ -14,6 +14,7 @@
 #include "app/configure/HexSettings.h"
 #include "app/settings/EditorOptions.h"
 #include "app/settings/PromptSettings.h"
+#include "app/settings/SessionSettings.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsSections.h"
 #include "editor/widget/QxMemo.h"
@@ -326,16 +327,18 @@ bool TOpenController::QueryCloseAll()
 
 void TOpenController::SaveOpenFilesList()
 {
-    QStringList files;
+    TSessionSettings session;
     for (TDocumentTab *document : FTabs.Documents())
         if (!document->FileName().startsWith(QLatin1Char('*')))
-            files.append(platform::NameForSettings(document->FileName()));
-    FServices.Settings()->WriteList(QStringLiteral("Window"), QStringLiteral("OpenFiles"), files);
+            session.OpenFiles.append(platform::NameForSettings(document->FileName()));
+    session.SaveOpenFiles(*FServices.Settings());
 }
 
 void TOpenController::ReopenOpenFiles()
 {
-    for (const QString &file : FServices.Settings()->ReadList(QStringLiteral("Window"), QStringLiteral("OpenFiles")))
+    TSessionSettings session;
+    session.Load(*FServices.Settings());
+    for (const QString &file : session.OpenFiles)
         if (!file.isEmpty())
             OpenFile(platform::NameFromSettings(file));
 }

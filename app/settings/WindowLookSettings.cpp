@@ -20,6 +20,7 @@ void TWindowLookSettings::Load(const TSettingsIni &ini)
     ShowMessageTabs = r.Bool(keys::customize::ShowMessageTabs);
     Localhost = r.Bool(keys::customize::Localhost);
     LocalhostPath = r.String(keys::customize::LocalhostPath);
+    Language = r.String(keys::customize::Language);
 }
 
 } // namespace qx

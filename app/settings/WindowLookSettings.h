@@ -7,7 +7,7 @@ namespace qx {
 class TSettingsIni;
 
 // [Customize]: how the window looks: the menu font, the menu style, the skin,
-// which main tabs show, and the local server previews go through.
+// which main tabs show, the local server previews go through, the language.
 struct TWindowLookSettings
 {
     QString MenuFont;      // Font
@@ -22,6 +22,7 @@ struct TWindowLookSettings
     bool ShowMessageTabs = false;
     bool Localhost = false;
     QString LocalhostPath;
+    QString Language;      // the language file's name
 
     void Load(const TSettingsIni &ini);
 };

@@ -2,7 +2,7 @@
 // named in the caption table takes its text from the language file.
 
 #include "app/shell/CommandTable.h"
-#include "app/settings/SettingsSections.h"
+#include "app/settings/WindowLookSettings.h"
 #include "app/shell/Main.h"
 #include "app/shell/PanelSet.h"
 #include "app/commands/Shortcuts.h"
@@ -20,9 +20,9 @@ void TMainForm::LoadLanguage()
 {
     if (!FSettingsIni)
         return;
-    const QString name =
-        FSettingsIni->ReadString(sCustomize, QStringLiteral("Language"), QStringLiteral("eng.ini"));
-    if (LoadLanguageFile(LangIni(), FLanguageFile, FDataFolder, name) != TLanguageLoad::Loaded)
+    TWindowLookSettings look;
+    look.Load(*FSettingsIni);
+    if (LoadLanguageFile(LangIni(), FLanguageFile, FDataFolder, look.Language) != TLanguageLoad::Loaded)
         return;
 
     QHash<QString, QObject *> components;

@@ -4,6 +4,7 @@
 #include "app/documents/DocumentTab.h"
 #include "app/previews/BrowserController.h"
 #include "app/settings/ScrivoConstants.h"
+#include "app/settings/WindowLookSettings.h"
 #include "app/shell/Main.h"
 #include "editor/widget/QxMemo.h"
 
@@ -92,8 +93,11 @@ QString TFeatureWindow::ProfilePassPhrase() const
 
 bool TFeatureWindow::SkinEnabled() const
 {
+    const TSettingsIni none;
     TSettingsIni *settings = FForm.Settings();
-    return !settings || settings->ReadBool(QStringLiteral("Customize"), QStringLiteral("SkinEnabled"), true);
+    TWindowLookSettings look;
+    look.Load(settings ? *settings : none);
+    return look.SkinEnabled;
 }
 
 bool TFeatureWindow::SkinShown() const

@@ -1,7 +1,11 @@
 #include "app/shell/Main.h"
 #include "app/api/WindowCommands.h"
 #include "app/printing/PrintController.h"
-#include "app/settings/SettingsSections.h"
+#include "app/settings/SessionSettings.h"
+#include "app/settings/SettingKeys.h"
+#include "app/settings/SettingReader.h"
+#include "app/settings/WindowLayout.h"
+#include "app/settings/WindowLookSettings.h"
 #include "app/shell/MainBrowser.h"
 
 #include "app/shell/DialogTitles.h"
@@ -59,8 +63,6 @@
 namespace qx {
 
 namespace {
-
-const QString sWindow = QStringLiteral("Window");
 
 // Where a window of frame top-left `place.topLeft()` and about `place.size()`
 // goes so that its title bar can be reached: where it was when a screen shows
@@ -574,7 +576,9 @@ void TMainForm::FormCreate()
 
     ElMainPageControl->setCurrentIndex(1);
     SelectVisiblePage(PageSideControl, 0);
-    if (!FSettingsIni->ReadBool(sWindow, QStringLiteral("Sidebar"), true))
+    TWindowLayout stored;
+    stored.Load(*FSettingsIni);
+    if (!stored.Sidebar)
         FViewTabs->ToggleSideBar();
     else
         Action(cmd::ToggleSidebar)->setChecked(true);
@@ -584,7 +588,9 @@ void TMainForm::FormCreate()
     // the window exists, whose surface its web view needs (Qt would make a
     // shown window again for it, in a new place). A start with files brings
     // a document to the front and loads no browser.
-    if (FOptions.CommandLine.isEmpty() && !FSettingsIni->ReadBool(sCustomize, QStringLiteral("DoNotShowStart"), false))
+    TWindowLookSettings look;
+    look.Load(*FSettingsIni);
+    if (FOptions.CommandLine.isEmpty() && look.ShowStart)
         MakeStartPagePanel();
     if (etPageControl->isTabVisible(0))
         etPageControl->setCurrentIndex(0);
@@ -669,12 +675,10 @@ void TMainForm::MakeStartPagePanel()
 
 void TMainForm::RestorePlacement()
 {
-    const TSettingsIni &ini = *FSettingsIni;
-    const QSize size(qMax(ini.ReadInteger(sWindow, QStringLiteral("Width"), 800), minimumWidth()),
-                     qMax(ini.ReadInteger(sWindow, QStringLiteral("Height"), 580), minimumHeight()));
-    const QPoint frame = VisiblePlacement(
-        QRect(QPoint(ini.ReadInteger(sWindow, QStringLiteral("Left"), 0), ini.ReadInteger(sWindow, QStringLiteral("Top"), 0)),
-              size));
+    TWindowLayout stored;
+    stored.Load(*FSettingsIni);
+    const QSize size(qMax(stored.Width, minimumWidth()), qMax(stored.Height, minimumHeight()));
+    const QPoint frame = VisiblePlacement(QRect(QPoint(stored.Left, stored.Top), size));
     // Left and Top are where the frame was (pos() includes it). Placed before
     // the window exists, the window manager puts the frame there; placed
     // later (when shown), Qt would take the point for the inner window while
@@ -686,9 +690,10 @@ void TMainForm::RestorePlacement()
 
 void TMainForm::FormShow()
 {
-    TSettingsIni &ini = *FSettingsIni;
-    const int leftWidth = qMax(ini.ReadInteger(sWindow, QStringLiteral("LeftWidth"), 200), 0);
-    const int messageHeight = qMax(ini.ReadInteger(sWindow, QStringLiteral("MessageHeight"), 150), 0);
+    TWindowLayout stored;
+    stored.Load(*FSettingsIni);
+    const int leftWidth = qMax(stored.LeftWidth, 0);
+    const int messageHeight = qMax(stored.MessageHeight, 0);
     // The splitters divide what the window finally has: apply their sizes
     // now and again once the new window size has been laid out.
     auto applySplits = [this, leftWidth, messageHeight] {
@@ -707,9 +712,9 @@ void TMainForm::FormShow()
     };
     applySplits();
     QTimer::singleShot(0, this, applySplits);
-    if (ini.ReadBool(sWindow, QStringLiteral("Maximized"), false))
+    if (stored.Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
-    else if (ini.ReadBool(sWindow, QStringLiteral("Minimized"), false))
+    else if (stored.Minimized)
         setWindowState(windowState() | Qt::WindowMinimized);
     FShownHeight = height();
 
@@ -727,9 +732,11 @@ void TMainForm::FormShow()
     FTabs->BuildSyntaxMenu();
 
     const QStringList &arguments = FOptions.CommandLine;
-    if (arguments.isEmpty() && ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false)) {
+    TSessionSettings session;
+    session.Load(*FSettingsIni);
+    if (arguments.isEmpty() && session.ReopenLastDoc) {
         FOpening->ReopenOpenFiles();
-    } else if (arguments.isEmpty() && ini.ReadBool(sCustomize, QStringLiteral("BlankAtStartup"), false)) {
+    } else if (arguments.isEmpty() && session.BlankAtStartup) {
         const auto [encoding, bom] = FDocuments->DefaultEncoding();
         FTabs->NewDocument(QStringLiteral("New") + FDocuments->DefaultExt(), encoding, bom);
     }
@@ -773,17 +780,20 @@ bool TMainForm::FormClose()
         remote->DisconnectAndCleanup();
     CleanTempFolder(FDataFolder);
     TSettingsIni &ini = *FSettingsIni;
+    TSettingWriter out(ini);
     if (FPanels->Exists(panels::ExplorerForm1))
-        ini.WriteString(sWindow, QStringLiteral("ExplPath1"), workspace ? workspace->ExplorerPath(1) : QString());
+        out.String(keys::window::ExplPath1, workspace ? workspace->ExplorerPath(1) : QString());
     if (FPanels->Exists(panels::ExplorerForm2))
-        ini.WriteString(sWindow, QStringLiteral("ExplPath2"), workspace ? workspace->ExplorerPath(2) : QString());
+        out.String(keys::window::ExplPath2, workspace ? workspace->ExplorerPath(2) : QString());
     if (FPanels->Exists(panels::FileCommanderForm)) {
-        ini.WriteString(sWindow, QStringLiteral("ExplPathLeft"), remote ? remote->FileCommanderPath(false) : QString());
-        ini.WriteString(sWindow, QStringLiteral("ExplPathRight"), remote ? remote->FileCommanderPath(true) : QString());
+        out.String(keys::window::ExplPathLeft, remote ? remote->FileCommanderPath(false) : QString());
+        out.String(keys::window::ExplPathRight, remote ? remote->FileCommanderPath(true) : QString());
     }
-    if (ini.ReadBool(sCustomize, QStringLiteral("SaveMain"), true))
+    TSessionSettings session;
+    session.Load(ini);
+    if (session.SaveLayout)
         OptionsLayoutClick();
-    if (ini.ReadBool(sEditorMisc, QStringLiteral("ReopenLastDoc"), false))
+    if (session.ReopenLastDoc)
         FOpening->SaveOpenFilesList();
     ForEachFeature(&IQxFeature::SaveSettings);
     const QString recentError = FDocuments->RecentFiles().Save(FOptions.RegistryFile);
@@ -817,22 +827,17 @@ void TMainForm::OptionsLayoutClick()
 {
     if (!FSettingsIni)
         return;
-    TSettingsIni &ini = *FSettingsIni;
-    const bool maximized = isMaximized();
-    const bool minimized = isMinimized();
-    if (!maximized && !minimized) {
-        ini.WriteInteger(sWindow, QStringLiteral("Left"), x());
-        ini.WriteInteger(sWindow, QStringLiteral("Top"), y());
-        if (std::abs(height() - FShownHeight) > 10)
-            ini.WriteInteger(sWindow, QStringLiteral("Height"), height());
-        ini.WriteInteger(sWindow, QStringLiteral("Width"), width());
-    }
-    ini.WriteBool(sWindow, QStringLiteral("Sidebar"), Action(cmd::ToggleSidebar)->isChecked());
-    ini.WriteInteger(sWindow, QStringLiteral("LeftWidth"), ElMainSidePageControl->width());
-    ini.WriteInteger(sWindow, QStringLiteral("MessageHeight"),
-                     MessageSplitter->sizes().value(1, ElMessagePageControl->height()));
-    ini.WriteBool(sWindow, QStringLiteral("Maximized"), maximized);
-    ini.WriteBool(sWindow, QStringLiteral("Minimized"), minimized);
+    TWindowLayout current;
+    current.Maximized = isMaximized();
+    current.Minimized = isMinimized();
+    current.Left = x();
+    current.Top = y();
+    current.Width = width();
+    current.Height = height();
+    current.Sidebar = Action(cmd::ToggleSidebar)->isChecked();
+    current.LeftWidth = ElMainSidePageControl->width();
+    current.MessageHeight = MessageSplitter->sizes().value(1, ElMessagePageControl->height());
+    current.Save(*FSettingsIni, std::abs(height() - FShownHeight) > 10);
 }
 
 // ---------------------------------------------------------------- documents

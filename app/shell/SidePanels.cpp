@@ -7,6 +7,7 @@
 #include "app/shell/Main.h"
 
 #include "app/documents/DocumentTab.h"
+#include "app/settings/WindowLayout.h"
 #include "app/shell/PanelSet.h"
 
 #include <QAction>
@@ -93,9 +94,9 @@ void TMainForm::resizeEvent(QResizeEvent *event)
     // bar; the panel reads the height from its widget's "UpperHeight".
     if (!FPanels->Exists(panels::ClipForm) || !FSettingsIni)
         return;
-    const int upper = ClipUpperHeight(
-        FSettingsIni->ReadString(QStringLiteral("Window"), QStringLiteral("CodeMenuHeight"), QString()),
-        PageSideControl->height());
+    TWindowLayout stored;
+    stored.Load(*FSettingsIni);
+    const int upper = ClipUpperHeight(stored.ClipShare, PageSideControl->height());
     if (QWidget *widget = FPanels->Find(panels::ClipForm)->Widget())
         widget->setProperty("UpperHeight", upper);
 }

@@ -1,6 +1,7 @@
 #include "app/shell/StartPage.h"
 
 #include "app/settings/Language.h"
+#include "app/settings/SessionSettings.h"
 #include "app/shell/Main.h"
 #include "app/settings/Skin.h"
 #include "app/settings/SystemColors.h"
@@ -252,9 +253,10 @@ void TMainForm::RefreshStartPage()
     input.HomeFolder = FDataFolder + QStringLiteral("/Home");
     input.RecentFiles = FDocuments->RecentFiles().Files();
     // A count that is no number reads as the default.
-    input.RecentCount = FSettingsIni ? FSettingsIni->ReadInteger(QStringLiteral("Customize"),
-                                                                 QStringLiteral("RecentNr"), 4)
-                                     : 4;
+    TSessionSettings session;
+    const TSettingsIni none;
+    session.Load(FSettingsIni ? *FSettingsIni : none);
+    input.RecentCount = session.RecentCount;
     input.Skin = &FAppliedSettings->Skin();
     IQxBrowserFeature *browser = FServices.Find<IQxBrowserFeature>();
     input.UpdateResult = browser ? browser->UpdateCheckResult() : QString();

@@ -2,6 +2,8 @@
 
 #include "platform/AppPaths.h"
 #include "platform/FileNames.h"
+#include "app/settings/SessionSettings.h"
+#include "app/settings/Settings.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -115,13 +117,10 @@ QStringList AbsoluteFileNames(const QStringList &arguments, const QString &worki
 
 bool CheckSingleInstance(const QStringList &arguments, const QString &settingsFile)
 {
-    bool loadInTab = true;
-    {
-        const platform::TMemIniFile ini(settingsFile);
-        loadInTab = ini.ReadBool(QStringLiteral("Customize"), QStringLiteral("LoadInTab"), true);
-    }
+    TSessionSettings session;
+    session.Load(TSettingsIni(settingsFile));
     std::unique_ptr<QLocalSocket> instance = FindRunningInstance();
-    if (instance && loadInTab)
+    if (instance && session.LoadInTab)
         return !HandOverToInstance(*instance, arguments);
     return true;
 }

@@ -4,8 +4,9 @@
 #include "app/shell/ViewTabs.h"
 
 #include "app/api/MainFormServices.h"
+#include "app/settings/SettingKeys.h"
+#include "app/settings/SettingReader.h"
 #include "app/settings/Settings.h"
-#include "app/settings/SettingsSections.h"
 
 #include <QAction>
 #include <QSplitter>
@@ -195,9 +196,12 @@ void TViewTabs::SaveSideTabFlags()
     TSettingsIni *settings = FServices.Settings();
     if (!settings)
         return;
-    for (const char *name : {"ViewExp1", "ViewExp2", "ViewUser", "ViewFTP", "ViewProject", "ViewFavorites"})
-        if (auto *item = FWindow->findChild<QAction *>(QString::fromLatin1(name)))
-            settings->WriteBool(sCustomize, QString::fromLatin1(name), item->isChecked());
+    // Each flag's key is also its View item's name.
+    namespace c = keys::customize;
+    TSettingWriter out(*settings);
+    for (const TSettingKey key : {c::ViewExp1, c::ViewExp2, c::ViewUser, c::ViewFTP, c::ViewProject, c::ViewFavorites})
+        if (auto *item = FWindow->findChild<QAction *>(key.NameText()))
+            out.Bool(key, item->isChecked());
 }
 
 void TViewTabs::SaveQuickTabFlags()
@@ -205,13 +209,15 @@ void TViewTabs::SaveQuickTabFlags()
     TSettingsIni *settings = FServices.Settings();
     if (!settings)
         return;
-    const std::pair<const char *, const char *> flags[] = {
-        {"ViewQuickHtml", "ViewQuickHtml"}, {"ViewQuickCSS", "ViewQuickCSS"},
-        {"ViewQuickScript", "ViewQuickJavascript"}, {"ViewQuickPHP", "ViewQuickPHP"},
-        {"ViewQuickXSLT", "ViewQuickXSLT"}};
+    namespace c = keys::customize;
+    const std::pair<TSettingKey, const char *> flags[] = {
+        {c::ViewQuickHtml, "ViewQuickHtml"}, {c::ViewQuickCSS, "ViewQuickCSS"},
+        {c::ViewQuickScript, "ViewQuickJavascript"}, {c::ViewQuickPHP, "ViewQuickPHP"},
+        {c::ViewQuickXSLT, "ViewQuickXSLT"}};
+    TSettingWriter out(*settings);
     for (const auto &[key, item] : flags)
         if (auto *action = FWindow->findChild<QAction *>(QString::fromLatin1(item)))
-            settings->WriteBool(sCustomize, QString::fromLatin1(key), action->isChecked());
+            out.Bool(key, action->isChecked());
 }
 
 } // namespace qx
