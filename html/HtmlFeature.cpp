@@ -80,6 +80,32 @@ private:
 
 } // namespace
 
+void TQxHtmlFeature::RegisterServices(TQxServices &services)
+{
+    services.Add<IQxTagDialogs>(*this);
+}
+
+const char *TQxHtmlFeature::TagDialogCommand(TQxTagDialog dialog) const
+{
+    namespace h = cmd::html;
+    switch (dialog) {
+    case TQxTagDialog::Button: return h::OpenButton;
+    case TQxTagDialog::Css: return h::OpenCSS;
+    case TQxTagDialog::Font: return h::OpenFont;
+    case TQxTagDialog::Form: return h::OpenForm;
+    case TQxTagDialog::Frame: return h::OpenFrame;
+    case TQxTagDialog::Input: return h::OpenInput;
+    case TQxTagDialog::ListEditor: return h::OpenListEditor;
+    case TQxTagDialog::MetaGenerator: return h::OpenMetaGenerator;
+    case TQxTagDialog::Anchor: return h::OpenAnchor;
+    case TQxTagDialog::Image: return h::OpenImage;
+    case TQxTagDialog::TableEditor: return h::OpenTableEditor;
+    case TQxTagDialog::Textarea: return h::OpenTextarea;
+    case TQxTagDialog::Colors: return h::OpenColors;
+    }
+    return nullptr;
+}
+
 void TQxHtmlFeature::RegisterCommands(TQxCommandRegistry &commands)
 {
     RegisterHtmlCommands(commands);

@@ -5,14 +5,17 @@
 // HTML character panel.
 
 #include "app/api/Feature.h"
+#include "app/api/TagDialogs.h"
 
 #include <memory>
 
 namespace qx {
 
-class TQxHtmlFeature : public IQxFeature
+class TQxHtmlFeature : public IQxFeature, public IQxTagDialogs
 {
 public:
+    void RegisterServices(TQxServices &services) override;
+    const char *TagDialogCommand(TQxTagDialog dialog) const override;
     void RegisterCommands(TQxCommandRegistry &commands) override;
     void Install(IQxMainWindow &window) override;
 };

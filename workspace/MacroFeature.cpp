@@ -1,4 +1,6 @@
 #include "workspace/MacroFeature.h"
+#include "app/api/Services.h"
+#include "app/api/TagDialogs.h"
 #include "app/api/WindowCommands.h"
 
 #include "editor/widget/QxMemo.h"
@@ -7,31 +9,32 @@
 
 #include <QAction>
 
+#include <optional>
+
 namespace qx {
 
 namespace {
 
-// The commands that macro steps 12 to 23, 25 and 26 run again: the HTML
-// feature's dialogs (by the ids its table gives them) and the window's
-// Insert Time/Date.
-const char *StepAction(int code)
+// The HTML tag dialogs that macro steps 12 to 23 and 26 open again, by the
+// step numbers macro files store.
+std::optional<TQxTagDialog> StepTagDialog(int code)
 {
+    using D = TQxTagDialog;
     switch (code) {
-    case 12: return "OpenButtonAction";
-    case 13: return "OpenCSSAction";
-    case 14: return "OpenFontAction";
-    case 15: return "OpenFormAction";
-    case 16: return "OpenFrameAction";
-    case 17: return "OpenInputAction";
-    case 18: return "OpenListEditorAction";
-    case 19: return "OpenMetaGeneratorAction";
-    case 20: return "OpenAnchorAction";
-    case 21: return "OpenImageAction";
-    case 22: return "OpenTableEditorAction";
-    case 23: return "OpenTextareaAction";
-    case 25: return cmd::TimeDate; // the date and time of playback, not the recorded one
-    case 26: return "OpenColorsAction";
-    default: return nullptr;
+    case 12: return D::Button;
+    case 13: return D::Css;
+    case 14: return D::Font;
+    case 15: return D::Form;
+    case 16: return D::Frame;
+    case 17: return D::Input;
+    case 18: return D::ListEditor;
+    case 19: return D::MetaGenerator;
+    case 20: return D::Anchor;
+    case 21: return D::Image;
+    case 22: return D::TableEditor;
+    case 23: return D::Textarea;
+    case 26: return D::Colors;
+    default: return std::nullopt;
     }
 }
 
@@ -60,7 +63,7 @@ public:
     {
         Q_UNUSED(value);
         Q_UNUSED(text);
-        const char *name = StepAction(code);
+        const char *name = StepCommand(code, FWindow.Services());
         if (!name)
             return;
         // The command runs again whatever its update pass decided last.
@@ -75,6 +78,17 @@ public:
 private:
     IQxMainWindow &FWindow;
 };
+
+// A tag dialog of the HTML feature, or the window's Insert Time/Date (step
+// 25: the date and time of playback, not the recorded one).
+const char *TQxMacroFeature::StepCommand(int code, const TQxServices &services)
+{
+    if (code == 25)
+        return cmd::TimeDate;
+    const std::optional<TQxTagDialog> dialog = StepTagDialog(code);
+    const IQxTagDialogs *dialogs = services.Find<IQxTagDialogs>();
+    return dialog && dialogs ? dialogs->TagDialogCommand(*dialog) : nullptr;
+}
 
 TQxMacroFeature::TQxMacroFeature() = default;
 

@@ -32,6 +32,11 @@ public:
     // The commands, made at Install.
     TQxMacroCommands *Commands() const;
 
+    // The id of the command macro step `code` runs again (steps 12 to 23, 25
+    // and 26), found among `services`; null for other steps and for a tag
+    // dialog no feature answers.
+    static const char *StepCommand(int code, const TQxServices &services);
+
 private:
     class THost;
 
