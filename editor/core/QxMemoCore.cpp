@@ -114,7 +114,6 @@ private:
 };
 
 namespace {
-constexpr int BookmarkCount = 10;
 // Past this many columns a line forces soft wrap.
 constexpr int LongLineLimit = 2048;
 constexpr int LongLineExtent = 612;
@@ -192,7 +191,6 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     FView = view;
 
     Separators = QStringLiteral("!\"#\u00A4%&/()=?@\u00A3${}[]*;:,.<>|\\-+~_'");
-    Bookmarks = TIntList(BookmarkCount, -1);
 
     Font = QFont(QStringLiteral("COURIER NEW"));
     Font.setPixelSize(13);
@@ -222,8 +220,11 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
         LinesChanged(false);
     };
 
-    UndoList.Memo = this;
-    UndoList.Changed = [this] { UndoChanged(); };
+    UndoList().SetApplier(&FUndoReplay);
+    UndoList().Changed = [this] {
+        if (OnUndoChange)
+            OnUndoChange(this, UndoList().CanUndo(), UndoList().CanRedo());
+    };
     EnsureAttributes(StoreCount(Lines()));
     ScanData();  // the line-state scanner follows the store from the start
     MeasureMetrics();
@@ -231,7 +232,8 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 
 TQxMemoCore::~TQxMemoCore()
 {
-    UndoList.Changed = nullptr;
+    UndoList().Changed = nullptr;
+    UndoList().SetApplier(nullptr);
     FDocument->RemoveWatcher(FLinesWatch.get());
     ExportLines()->RemoveWatcher(FExportWatch.get());
     Lines()->SetSoftBreaks(nullptr);
@@ -267,8 +269,8 @@ TQxMemoStrings *TQxMemoCore::CurrentLines() const
 void TQxMemoCore::SetModified(bool value)
 {
     FDocument->File().Modified = value;
-    if (!value && ResetUndo)
-        UndoList.Clear();
+    if (!value)
+        UndoList().Saved();
 }
 
 void TQxMemoCore::TextChangedFrom(int line)
@@ -681,12 +683,6 @@ void TQxMemoCore::PlaceGutter()
     }
 }
 
-void TQxMemoCore::UndoChanged()
-{
-    if (OnUndoChange)
-        OnUndoChange(this, CanUndo(), CanRedo());
-}
-
 void TQxMemoCore::SetIndexedColor(int index, TColor value)
 {
     TColor *target = index == 0 ? &BkColor : index == 1 ? &SelColor : index == 2 ? &SelBkColor
@@ -762,15 +758,6 @@ void TQxMemoCore::SetGutterWidth(int value)
     GutterWidth = value;
     Gutter.Width = value;
     LayoutScrollBars(true);
-}
-
-void TQxMemoCore::SetUndoLimit(int value)
-{
-    value = std::clamp(value, 1, 100);
-    if (value == UndoLimit)
-        return;
-    UndoLimit = value;
-    UndoList.SetLimit(value);
 }
 
 void TQxMemoCore::SetScrollBars(TScrollStyle value)
@@ -956,7 +943,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
         // Markers behind `from` are taken down; only bookmarked lines carry
         // one. The copy left behind keeps its marker only until the
         // bookmarks are moved below.
-        for (int b : Bookmarks)
+        for (int b : FBookmarks.Slots())
             if (b >= from && b + 1 < size)
                 Attributes[size_t(b) + 1].Bookmarked = false;
         if (count - 1 <= 1)
@@ -975,17 +962,17 @@ void TQxMemoCore::ShiftAttributesDown(int line)
         const int first = CaretCol == 0 ? line - 1 : line;
         // All lines are moved at once, so a bookmark never meets one that
         // has not moved yet.
-        for (int i = 0; i < BookmarkCount; ++i) {
-            int &b = Bookmarks[i];
+        for (int i = 0; i < TQxBookmarks::kCount; ++i) {
+            int &b = FBookmarks.Slots()[i];
             if (b >= 0 && b >= first) {
                 if (TAttribute *old = Attribute(b))
                     old->Bookmarked = false;
                 ++b;
             }
         }
-        for (int b : Bookmarks)
+        for (int b : FBookmarks.Slots())
             if (b >= 0)
-                SetBookmarkFlag(b, true);
+                FBookmarks.SetFlag(b, true);
     }
 }
 
@@ -1001,7 +988,7 @@ void TQxMemoCore::ShiftAttributesUp(int line)
         Attributes.insert(Attributes.size(), TAttribute());
         Brackets.erase(size_t(from) - 1, size_t(from));
         Brackets.insert(Brackets.size(), TQxLineBytes());
-        for (int b : Bookmarks)
+        for (int b : FBookmarks.Slots())
             if (b >= from && b - 1 < size - 1)
                 Attributes[size_t(b) - 1].Bookmarked = false;
     }
@@ -1009,8 +996,8 @@ void TQxMemoCore::ShiftAttributesUp(int line)
     ShiftFoldLines(from - 1, -1);
 
     const int last = StoreCount(CurrentLines()) - 1;
-    for (int i = 0; i < BookmarkCount; ++i) {
-        int &b = Bookmarks[i];
+    for (int i = 0; i < TQxBookmarks::kCount; ++i) {
+        int &b = FBookmarks.Slots()[i];
         if (b < 0)
             continue;
         if (TAttribute *old = Attribute(b))
@@ -1020,9 +1007,9 @@ void TQxMemoCore::ShiftAttributesUp(int line)
         else if (b < line && b == last && CaretCol == 0)
             b = -1;
     }
-    for (int b : Bookmarks)
+    for (int b : FBookmarks.Slots())
         if (b >= 0)
-            SetBookmarkFlag(b, true);
+            FBookmarks.SetFlag(b, true);
 }
 
 void TQxMemoCore::MarkLinesSaved()
@@ -1045,7 +1032,7 @@ void TQxMemoCore::LineModified(int line)
         a->ChangeCount = 0;
         return;
     }
-    const int count = std::min(a->ChangeCount + (Undoing ? -1 : 1), int(TAttribute::kMaxChangeCount));
+    const int count = std::min(a->ChangeCount + (UndoList().Undoing ? -1 : 1), int(TAttribute::kMaxChangeCount));
     if (count > 0) {
         FChangeMarksMaybe = true;
         a->Modified = true;
@@ -1054,90 +1041,6 @@ void TQxMemoCore::LineModified(int line)
     } else {
         a->Modified = false;
         a->ChangeCount = 0;
-    }
-}
-
-// ---- bookmarks --------------------------------------------------------------
-
-static void CheckBookmarkIndex(int index)
-{
-    if (index < 0 || index >= BookmarkCount)
-        throw EQxMemoError("Invalid bookmark index");
-}
-
-int TQxMemoCore::GetBookmark(int index) const
-{
-    CheckBookmarkIndex(index);
-    return Bookmarks[index];
-}
-
-void TQxMemoCore::SetBookmark(int index, int line)
-{
-    CheckBookmarkIndex(index);
-    if (IsWrapped())
-        while (line > 0 && IsWrapJoin(line))
-            --line;
-    if (line >= 0) {
-        for (int i = 0; i < BookmarkCount; ++i) {
-            if (i != index && Bookmarks[i] == line) {
-                SetBookmarkFlag(line, false);
-                Bookmarks[i] = -1;
-            }
-        }
-    }
-    const int current = Bookmarks[index];
-    if (current >= 0)
-        SetBookmarkFlag(current, false);
-    if (current == line || line < 0) {
-        Bookmarks[index] = -1;
-    } else {
-        Bookmarks[index] = line;
-        SetBookmarkFlag(line, true);
-    }
-}
-
-void TQxMemoCore::GotoBookmark(int index)
-{
-    CheckBookmarkIndex(index);
-    const int line = Bookmarks[index];
-    if (line < 0)
-        return;
-    const int rows = VisibleMetric(1);
-    if (line < TopLine || line > TopLine + rows)
-        SetTopLine(std::max(0, line - rows / 2));
-    LeftCol = 0;
-    SetCaretLine(line);
-    SetCaretCol(0);
-}
-
-void TQxMemoCore::ClearBookmarks()
-{
-    for (int &b : Bookmarks)
-        b = -1;
-    for (TAttribute &a : Attributes)
-        a.Bookmarked = false;
-}
-
-bool TQxMemoCore::HasBookmarks() const
-{
-    for (int b : Bookmarks)
-        if (b >= 0)
-            return HasBookmarkFlag(b);
-    return false;
-}
-
-bool TQxMemoCore::HasBookmarkFlag(int line) const
-{
-    const TAttribute *a = Attribute(line);
-    return a && a->Bookmarked;
-}
-
-void TQxMemoCore::SetBookmarkFlag(int line, bool on)
-{
-    EnsureAttributes(StoreCount(CurrentLines()));
-    if (TAttribute *a = Attribute(line)) {
-        a->Bookmarked = on;
-        FView->InvalidateGutter();
     }
 }
 
@@ -1290,7 +1193,7 @@ void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
         // A file's text: what held for the old one goes.
         if (change.FromFile) {
             ClearSelection(true);
-            UndoList.Clear();
+            UndoList().Clear();
             SetCaretCol(0);
             SetCaretLine(0);
             SuspendCaretTracking(true);
@@ -1367,7 +1270,7 @@ void TQxMemoCore::DeleteLineUndoable(int line)
         if (StoreCount(s) == 0)
             StoreAddRaw(s, QString());
     }
-    UndoList.Clear();
+    UndoList().Clear();
     LineModified(std::min(line, StoreCount(s) - 1));
     LinesChanged(false);
 }
@@ -1391,7 +1294,7 @@ void TQxMemoCore::LinesInserted(int line, int count)
     Attributes.insert(std::min<size_t>(size_t(line), Attributes.size()), size_t(count), TAttribute());
     Brackets.insert(std::min<size_t>(size_t(line), Brackets.size()), size_t(count), TQxLineBytes());
     EnsureAttributes(lines);
-    for (int &b : Bookmarks)
+    for (int &b : FBookmarks.Slots())
         if (b >= line)
             b += count;
     ShiftTextCaches(line, count, line);
@@ -1411,7 +1314,7 @@ void TQxMemoCore::LinesRemoved(int line, int count)
     Attributes.erase(first, last);
     Brackets.erase(first, last);
     EnsureAttributes(StoreCount(CurrentLines()));
-    for (int &b : Bookmarks) {
+    for (int &b : FBookmarks.Slots()) {
         if (b >= line + count)
             b -= count;
         else if (b >= line)
@@ -1662,7 +1565,7 @@ void TQxMemoCore::LinesReplaced()
         Brackets.AssignDefault(size_t(count) + 100);
         FJoinCount = 0;
     }
-    for (int &b : Bookmarks) {
+    for (int &b : FBookmarks.Slots()) {
         if (b >= count)
             b = -1;
         else if (b >= 0)

@@ -5,6 +5,7 @@
 #include "editor/document/QxDocument.h"
 #include "syntax/QxMemoStyles.h"
 #include "editor/core/QxMemoUndo.h"
+#include "editor/core/QxBookmarks.h"
 #include "editor/core/QxPosition.h"
 #include "editor/core/QxMemoView.h"
 #include "editor/core/QxEditCommands.h"
@@ -597,17 +598,6 @@ struct TQxEditOptions
     bool Oem = false;
 };
 
-// The undo list and the switches around it.
-struct TQxUndoState
-{
-    TQxUndoList UndoList;
-    int UndoLimit = 100;
-    // On while a record is undone or redone.
-    bool Undoing = false;
-    // Clearing the modified flag clears the undo list too.
-    bool ResetUndo = false;
-};
-
 // Soft wrap and long-line wrap, and the slices that reflow the rows.
 struct TQxWrapState
 {
@@ -649,14 +639,13 @@ struct TQxFoldState
     int VisibleCount = 0;
 };
 
-// The per-line records and the bookmarks' lines.
+// The per-line records.
 struct TQxLineRecords
 {
     TQxGapVector<TAttribute> Attributes;
     // Each line's brackets, moved with the records; read through
     // LineBrackets.
     TQxGapVector<TQxLineBytes> Brackets;
-    TIntList Bookmarks;
 };
 
 // The font, its metrics, scrolling and the scroll bars.
@@ -731,7 +720,6 @@ class TQxMemoCore : public IQxSyntaxTarget,
                     protected TQxMemoEvents,
                     protected TQxSyntaxState,
                     protected TQxEditOptions,
-                    protected TQxUndoState,
                     protected TQxWrapState,
                     protected TQxFoldState,
                     protected TQxLineRecords,
@@ -784,13 +772,6 @@ public:
     void SetFont(const QFont &value);
     void FontChanged();
 
-    void Undo() { UndoList.Undo(); }
-    void Redo() { UndoList.Redo(); }
-    bool CanUndo() const { return UndoList.UndoneCount() < UndoList.Count(); }
-    bool CanRedo() const { return UndoList.UndoneCount() > 0; }
-    void ClearUndo() { UndoList.Clear(); }
-    void UndoChanged();
-
     // Property setters: store, then repaint or re-lay out as each needs.
     void SetIndexedColor(int index, TColor value); // 0 BkColor, 1 SelColor, 2 SelBkColor
     void SetHighlightLine(bool value);
@@ -808,7 +789,6 @@ public:
     void SetGutterWidth(int value);
     void SetThemeDark(TColor value) { ThemeDark = value; }
     void SetThemeLight(TColor value) { ThemeLight = value; }
-    void SetUndoLimit(int value);
     void SetScrollBars(TScrollStyle value);
     void SetBorderStyle(TBorderStyle value);
     void SetCtl3D(bool value);
@@ -816,13 +796,12 @@ public:
     void SetLines(const QStringList &source);
 
     // ---- bookmarks --------------------------------------------------------
-    int GetBookmark(int index) const;
-    void SetBookmark(int index, int line);
-    void GotoBookmark(int index);
-    void ClearBookmarks();
-    bool HasBookmarks() const;
-    bool HasBookmarkFlag(int line) const;
-    void SetBookmarkFlag(int line, bool on);
+    TQxBookmarks &BookmarkList() { return FBookmarks; }
+    const TQxBookmarks &BookmarkList() const { return FBookmarks; }
+    int GetBookmark(int index) const { return FBookmarks.Get(index); } // forwarder: TQxBookmarks
+    void ClearBookmarks() { FBookmarks.Clear(); } // forwarder: TQxBookmarks
+    bool HasBookmarks() const { return FBookmarks.Any(); } // forwarder: TQxBookmarks
+    void SetBookmarkFlag(int line, bool on) { FBookmarks.SetFlag(line, on); } // forwarder: TQxBookmarks
 
     // ---- per-line records and row mapping ---------------------------------
     // The record of a line, or nullptr outside the array.
@@ -1100,8 +1079,6 @@ public:
     void SetMacroRecording(bool value) { MacroRecording = value; }
     void SetSysColors(bool value) { SysColors = value; }
     void SetOem(bool value) { Oem = value; }
-    const TQxUndoState &UndoState() const { return *this; }
-    void SetResetUndo(bool value) { ResetUndo = value; }
     const TQxWrapState &WrapState() const { return *this; }
     const TQxFoldState &FoldState() const { return *this; }
     void SetKeepInnerCollapsed(bool value) { KeepInnerCollapsed = value; }
@@ -1375,6 +1352,8 @@ public:
     // both owned by the control.
     TQxDocument &Document() const { return *FDocument; }
     TQxMemoStrings *Lines() const { return &FDocument->Lines(); }
+    // The document's undo list, whose records replay on this control.
+    TQxUndoList &UndoList() const { return FDocument->UndoList(); }
     TQxMemoStrings *ExportLines() const { return FExportLines.get(); }
 
     // Text changed from `line` on (line count, lengths or soft-wrap joins):
@@ -1641,6 +1620,12 @@ private:
     // A fold word stands in code: no comment, literal or (in tag mode) tag
     // is open in front of it.
     bool InFoldCode(const TStyle &state) const;
+    // Replays the records of the document's undo list (TQxUndoReplay).
+    TQxUndoReplay FUndoReplay{this};
+    // The numbered bookmarks (TQxBookmarks), which read and flag the records.
+    friend class TQxBookmarks;
+    TQxBookmarks FBookmarks{*this};
+    TIntList &Bookmarks = FBookmarks.Slots(); // forwarder: TQxBookmarks::Slots
 };
 
 } // namespace qx

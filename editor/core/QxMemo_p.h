@@ -36,8 +36,6 @@ struct TState
     static const TQxSyntaxState &Syntax(const TQxMemoCore &m) { return m; }
     static TQxEditOptions &EditOptions(TQxMemoCore &m) { return m; }
     static const TQxEditOptions &EditOptions(const TQxMemoCore &m) { return m; }
-    static TQxUndoState &UndoState(TQxMemoCore &m) { return m; }
-    static const TQxUndoState &UndoState(const TQxMemoCore &m) { return m; }
     static TQxWrapState &WrapState(TQxMemoCore &m) { return m; }
     static const TQxWrapState &WrapState(const TQxMemoCore &m) { return m; }
     static TQxFoldState &FoldState(TQxMemoCore &m) { return m; }
