@@ -80,6 +80,23 @@ bool TQxBookmarks::Any() const
     return false;
 }
 
+void TQxBookmarks::LinesInserted(int line, int count)
+{
+    for (int &b : FSlots)
+        if (b >= line)
+            b += count;
+}
+
+void TQxBookmarks::LinesRemoved(int line, int count)
+{
+    for (int &b : FSlots) {
+        if (b >= line + count)
+            b -= count;
+        else if (b >= line)
+            b = -1; // its line is gone
+    }
+}
+
 bool TQxBookmarks::HasFlag(int line) const
 {
     const TAttribute *a = std::as_const(FMemo).Attribute(line);

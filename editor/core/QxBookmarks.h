@@ -32,6 +32,11 @@ public:
     bool HasFlag(int line) const;
     void SetFlag(int line, bool on);
 
+    // `count` lines came in at `line`, or went from there: the marks
+    // behind move along, a mark on a line gone goes.
+    void LinesInserted(int line, int count);
+    void LinesRemoved(int line, int count);
+
     // The slots, indexed by bookmark: rewrapping maps them through offsets.
     QVector<int> &Slots() { return FSlots; }
     const QVector<int> &Slots() const { return FSlots; }

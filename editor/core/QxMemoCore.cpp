@@ -333,18 +333,6 @@ void TQxMemoCore::EndLinePut(int index)
     FStartsValid = count + 1;
 }
 
-void TQxMemoCore::EnsureAttributes(int lineCount)
-{
-    if (int(Attributes.size()) < lineCount + 10)
-        ResizeRecords(size_t(lineCount) + 100);
-}
-
-void TQxMemoCore::ResizeRecords(size_t count)
-{
-    Attributes.resize(count);
-    Brackets.resize(count);
-}
-
 int TQxMemoCore::LineLength(int line) const
 {
     const TQxMemoStrings *s = CurrentLines();
@@ -805,21 +793,21 @@ void TQxMemoCore::SetLines(const QStringList &source)
 
 // ---- per-line records ------------------------------------------------------
 
-TAttribute *TQxMemoCore::Attribute(int line)
+TAttribute *TQxLineRecords::Attribute(int line)
 {
     if (line < 0 || line >= int(Attributes.size()))
         return nullptr;
     return &Attributes[size_t(line)];
 }
 
-const TAttribute *TQxMemoCore::Attribute(int line) const
+const TAttribute *TQxLineRecords::Attribute(int line) const
 {
     if (line < 0 || line >= int(Attributes.size()))
         return nullptr;
     return &Attributes[size_t(line)];
 }
 
-const TQxLineBytes &TQxMemoCore::LineBrackets(int line) const
+const TQxLineBytes &TQxLineRecords::LineBrackets(int line) const
 {
     static const TQxLineBytes none;
     // Lines never given any are not read: their pages stay untouched.
@@ -828,14 +816,14 @@ const TQxLineBytes &TQxMemoCore::LineBrackets(int line) const
     return Brackets[size_t(line)];
 }
 
-TQxLineBytes *TQxMemoCore::BracketsOf(int line)
+TQxLineBytes *TQxLineRecords::BracketsOf(int line)
 {
     if (line < 0 || line >= int(Brackets.size()))
         return nullptr;
     return &Brackets[size_t(line)];
 }
 
-void TQxMemoCore::ClearLineBrackets(int line)
+void TQxLineRecords::ClearLineBrackets(int line)
 {
     // Only lines that hold some are written.
     if (line >= 0 && line < int(Brackets.size()) && !Brackets.IsFresh(size_t(line))) {
@@ -845,16 +833,19 @@ void TQxMemoCore::ClearLineBrackets(int line)
     }
 }
 
-bool TQxMemoCore::IsWrapJoin(int line) const
+void TQxLineRecords::Resize(size_t count)
 {
-    // Records never written hold no join: their pages are not read.
-    if (FJoinCount == 0 || Attributes.IsFresh(size_t(line)))
-        return false;
-    const TAttribute *a = Attribute(line);
-    return a && a->WrapJoin;
+    Attributes.resize(count);
+    Brackets.resize(count);
 }
 
-int TQxMemoCore::JoinsIn(int first, int last) const
+void TQxLineRecords::Ensure(int lineCount)
+{
+    if (int(Attributes.size()) < lineCount + 10)
+        Resize(size_t(lineCount) + 100);
+}
+
+int TQxLineRecords::JoinsIn(int first, int last) const
 {
     const int end = std::min(last, int(Attributes.size()));
     int joins = 0;
@@ -862,6 +853,34 @@ int TQxMemoCore::JoinsIn(int first, int last) const
         if (!Attributes.IsFresh(size_t(i)) && Attributes[size_t(i)].WrapJoin)
             ++joins;
     return joins;
+}
+
+void TQxLineRecords::Insert(size_t line, size_t count)
+{
+    Attributes.insert(std::min(line, Attributes.size()), count, TAttribute());
+    Brackets.insert(std::min(line, Brackets.size()), count, TQxLineBytes());
+}
+
+void TQxLineRecords::Erase(size_t first, size_t last)
+{
+    Attributes.erase(first, last);
+    Brackets.erase(first, last);
+}
+
+void TQxLineRecords::MarkSaved()
+{
+    for (TAttribute &a : Attributes)
+        if (a.Modified)
+            a.Saved = true;
+}
+
+bool TQxMemoCore::IsWrapJoin(int line) const
+{
+    // Records never written hold no join: their pages are not read.
+    if (FJoinCount == 0 || FRecords.Attributes.IsFresh(size_t(line)))
+        return false;
+    const TAttribute *a = Attribute(line);
+    return a && a->WrapJoin;
 }
 
 void TQxMemoCore::ReplaceRecord(TAttribute &into, TAttribute &&from)
@@ -922,35 +941,35 @@ void TQxMemoCore::ShiftAttributesDown(int line)
 {
     const int count = StoreCount(CurrentLines());
     EnsureAttributes(count);
-    if (line >= int(Attributes.size()))
-        ResizeRecords(size_t(line) + 100);
+    if (line >= int(FRecords.Attributes.size()))
+        FRecords.Resize(size_t(line) + 100);
     if (line < 0)
         line = 0;
     const int from = RecordsMoveFrom(line);
-    const int size = int(Attributes.size());
+    const int size = int(FRecords.Attributes.size());
     if (from < size - 1) {
         // The records from `from` on move down one place; the last one (a
         // spare behind the text) drops off. The copy left at `from` keeps
         // its own fields and gets the spare's bracket strings.
-        TAttribute spare = std::move(Attributes.back());
-        Attributes.pop_back();
-        TAttribute copy = Attributes[size_t(from)];
+        TAttribute spare = std::move(FRecords.Attributes.back());
+        FRecords.Attributes.pop_back();
+        TAttribute copy = FRecords.Attributes[size_t(from)];
         FJoinCount += int(copy.WrapJoin) - int(spare.WrapJoin);
-        Attributes.insert(size_t(from), std::move(copy));
-        TQxLineBytes spareBrackets = std::move(Brackets.back());
-        Brackets.pop_back();
-        Brackets.insert(size_t(from), std::move(spareBrackets));
+        FRecords.Attributes.insert(size_t(from), std::move(copy));
+        TQxLineBytes spareBrackets = std::move(FRecords.Brackets.back());
+        FRecords.Brackets.pop_back();
+        FRecords.Brackets.insert(size_t(from), std::move(spareBrackets));
         // Markers behind `from` are taken down; only bookmarked lines carry
         // one. The copy left behind keeps its marker only until the
         // bookmarks are moved below.
         for (int b : FBookmarks.Slots())
             if (b >= from && b + 1 < size)
-                Attributes[size_t(b) + 1].Bookmarked = false;
+                FRecords.Attributes[size_t(b) + 1].Bookmarked = false;
         if (count - 1 <= 1)
             for (int i = from + 1; i < size; ++i)
-                Attributes[size_t(i)].Bookmarked = false;
+                FRecords.Attributes[size_t(i)].Bookmarked = false;
     }
-    TAttribute &fresh = Attributes[size_t(line)];
+    TAttribute &fresh = FRecords.Attributes[size_t(line)];
     FJoinCount -= int(fresh.WrapJoin);
     fresh.WrapJoin = false;
     fresh.ChangeCount = 0;
@@ -980,17 +999,17 @@ void TQxMemoCore::ShiftAttributesUp(int line)
 {
     EnsureAttributes(StoreCount(CurrentLines()));
     const int from = std::max(1, CaretCol > 0 ? line + 1 : line);
-    const int size = int(Attributes.size());
+    const int size = int(FRecords.Attributes.size());
     if (from < size) {
         // The record at from - 1 goes; a blank spare keeps the size.
-        FJoinCount -= JoinsIn(from - 1, from);
-        Attributes.erase(size_t(from) - 1, size_t(from));
-        Attributes.insert(Attributes.size(), TAttribute());
-        Brackets.erase(size_t(from) - 1, size_t(from));
-        Brackets.insert(Brackets.size(), TQxLineBytes());
+        FJoinCount -= FRecords.JoinsIn(from - 1, from);
+        FRecords.Attributes.erase(size_t(from) - 1, size_t(from));
+        FRecords.Attributes.insert(FRecords.Attributes.size(), TAttribute());
+        FRecords.Brackets.erase(size_t(from) - 1, size_t(from));
+        FRecords.Brackets.insert(FRecords.Brackets.size(), TQxLineBytes());
         for (int b : FBookmarks.Slots())
             if (b >= from && b - 1 < size - 1)
-                Attributes[size_t(b) - 1].Bookmarked = false;
+                FRecords.Attributes[size_t(b) - 1].Bookmarked = false;
     }
     TextChangedFrom(std::max(0, from - 2));
     ShiftFoldLines(from - 1, -1);
@@ -1014,9 +1033,7 @@ void TQxMemoCore::ShiftAttributesUp(int line)
 
 void TQxMemoCore::MarkLinesSaved()
 {
-    for (TAttribute &a : Attributes)
-        if (a.Modified)
-            a.Saved = true;
+    FRecords.MarkSaved();
     RepaintAll();
 }
 
@@ -1154,7 +1171,7 @@ int TQxMemoCore::LineToRow(int line) const
 {
     if (FoldingInForce())
         return FoldLineToRow(line);
-    return std::min(line, int(Attributes.size()) - 1) - TopLine;
+    return std::min(line, int(FRecords.Attributes.size()) - 1) - TopLine;
 }
 
 int TQxMemoCore::VisibleLinesBetween(int a, int b) const
@@ -1291,12 +1308,9 @@ void TQxMemoCore::LinesInserted(int line, int count)
     const int lines = StoreCount(CurrentLines());
     line = std::clamp(line, 0, std::max(0, lines - count));
     EnsureAttributes(lines - count);
-    Attributes.insert(std::min<size_t>(size_t(line), Attributes.size()), size_t(count), TAttribute());
-    Brackets.insert(std::min<size_t>(size_t(line), Brackets.size()), size_t(count), TQxLineBytes());
+    FRecords.Insert(size_t(line), size_t(count));
     EnsureAttributes(lines);
-    for (int &b : FBookmarks.Slots())
-        if (b >= line)
-            b += count;
+    FBookmarks.LinesInserted(line, count);
     ShiftTextCaches(line, count, line);
     ShiftFoldLines(line, count);
 }
@@ -1307,19 +1321,13 @@ void TQxMemoCore::LinesRemoved(int line, int count)
         return;
     WrapRowsShifted(line, -count);
     ScanLinesRemoved(line, count);
-    const size_t first = std::min<size_t>(size_t(line), Attributes.size());
-    const size_t last = std::min<size_t>(first + size_t(count), Attributes.size());
+    const size_t first = std::min<size_t>(size_t(line), FRecords.Attributes.size());
+    const size_t last = std::min<size_t>(first + size_t(count), FRecords.Attributes.size());
     if (FJoinCount > 0)
-        FJoinCount -= JoinsIn(int(first), int(last));
-    Attributes.erase(first, last);
-    Brackets.erase(first, last);
+        FJoinCount -= FRecords.JoinsIn(int(first), int(last));
+    FRecords.Erase(first, last);
     EnsureAttributes(StoreCount(CurrentLines()));
-    for (int &b : FBookmarks.Slots()) {
-        if (b >= line + count)
-            b -= count;
-        else if (b >= line)
-            b = -1; // its line is gone
-    }
+    FBookmarks.LinesRemoved(line, count);
     ShiftTextCaches(line, -count, line);
     ShiftFoldLines(line, -count);
 }
@@ -1556,20 +1564,20 @@ void TQxMemoCore::LinesReplaced()
     const int count = StoreCount(CurrentLines());
     StopWrap();
     if (FPendingRecords) {
-        Attributes = std::move(FPendingRecords->Records);
-        Brackets = std::move(FPendingRecords->Brackets);
+        FRecords.Attributes = std::move(FPendingRecords->Records);
+        FRecords.Brackets = std::move(FPendingRecords->Brackets);
         FPendingRecords = nullptr;
         RecountJoins();
     } else {
-        Attributes.AssignDefault(size_t(count) + 100);
-        Brackets.AssignDefault(size_t(count) + 100);
+        FRecords.Attributes.AssignDefault(size_t(count) + 100);
+        FRecords.Brackets.AssignDefault(size_t(count) + 100);
         FJoinCount = 0;
     }
     for (int &b : FBookmarks.Slots()) {
         if (b >= count)
             b = -1;
         else if (b >= 0)
-            Attributes[size_t(b)].Bookmarked = true;
+            FRecords.Attributes[size_t(b)].Bookmarked = true;
     }
     TextChangedFrom(0);
     ScanTextReplaced();

@@ -639,13 +639,35 @@ struct TQxFoldState
     int VisibleCount = 0;
 };
 
-// The per-line records.
+// The per-line records and each line's brackets beside them, always of one
+// size (spares behind the text); under soft wrap each row has its own.
 struct TQxLineRecords
 {
     TQxGapVector<TAttribute> Attributes;
     // Each line's brackets, moved with the records; read through
     // LineBrackets.
     TQxGapVector<TQxLineBytes> Brackets;
+
+    // The record of a line, or nullptr outside the array.
+    TAttribute *Attribute(int line);
+    const TAttribute *Attribute(int line) const;
+    // The brackets of all three kinds on a line, in the order met (empty
+    // past the records).
+    const TQxLineBytes &LineBrackets(int line) const;
+    // A line's brackets to write (null past the records).
+    TQxLineBytes *BracketsOf(int line);
+    // Empties them, as a new scan of the line starts.
+    void ClearLineBrackets(int line);
+    void Resize(size_t count);
+    // Room for `lineCount` lines and the spares behind them.
+    void Ensure(int lineCount);
+    // Joins among the records first..last - 1; fresh blocks are not read.
+    int JoinsIn(int first, int last) const;
+    // `count` fresh records at `line`; the records first..last - 1 gone.
+    void Insert(size_t line, size_t count);
+    void Erase(size_t first, size_t last);
+    // Every line changed since the last save shows as saved.
+    void MarkSaved();
 };
 
 // The font, its metrics, scrolling and the scroll bars.
@@ -722,7 +744,6 @@ class TQxMemoCore : public IQxSyntaxTarget,
                     protected TQxEditOptions,
                     protected TQxWrapState,
                     protected TQxFoldState,
-                    protected TQxLineRecords,
                     protected TQxMetrics,
                     protected TQxPaintState
 {
@@ -805,20 +826,17 @@ public:
 
     // ---- per-line records and row mapping ---------------------------------
     // The record of a line, or nullptr outside the array.
-    TAttribute *Attribute(int line);
-    const TAttribute *Attribute(int line) const;
-    // The brackets of all three kinds on a line, in the order met (empty
-    // past the records).
-    const TQxLineBytes &LineBrackets(int line) const;
-    // Empties them, as a new scan of the line starts.
-    void ClearLineBrackets(int line);
+    TAttribute *Attribute(int line) { return FRecords.Attribute(line); } // forwarder: TQxLineRecords
+    const TAttribute *Attribute(int line) const { return FRecords.Attribute(line); } // forwarder: TQxLineRecords
+    const TQxLineBytes &LineBrackets(int line) const { return FRecords.LineBrackets(line); } // forwarder: TQxLineRecords
+    void ClearLineBrackets(int line) { FRecords.ClearLineBrackets(line); } // forwarder: TQxLineRecords
     bool IsWrapJoin(int line) const;
     // Sets a line's soft-wrap join (offsets depend on it).
     void SetWrapJoin(int line, bool on);
     // How many records carry a soft-wrap join, kept by every write of one.
     int JoinCount() const { return FJoinCount; }
     // The same number counted from the records themselves.
-    int CountJoins() const { return JoinsIn(0, int(Attributes.size())); }
+    int CountJoins() const { return FRecords.JoinsIn(0, int(FRecords.Attributes.size())); }
     bool IsWrapped() const { return WordWrap || LongLineWrap; }
     bool IsLineHidden(int line) const;
     void SetLineHidden(int line, bool hidden);
@@ -1089,7 +1107,7 @@ public:
         FSyncEdit.SyncEditActive = value;
         FSyncEdit.Update(*this);
     }
-    const TQxLineRecords &LineRecords() const { return *this; }
+    const TQxLineRecords &LineRecords() const { return FRecords; }
     const TQxMetrics &Metrics() const { return *this; }
     void SetScrollMode(TScrollMode value) { ScrollMode = value; }
     const TQxPaintState &PaintState() const { return *this; }
@@ -1365,11 +1383,8 @@ public:
     void JoinsChangedFrom(int first, int last);
 
 protected:
-    void EnsureAttributes(int lineCount);
-    // The records and the brackets beside them, always of one size.
-    void ResizeRecords(size_t count);
-    // A line's brackets to write (null past the records).
-    TQxLineBytes *BracketsOf(int line);
+    void EnsureAttributes(int lineCount) { FRecords.Ensure(lineCount); } // forwarder: TQxLineRecords
+    TQxLineBytes *BracketsOf(int line) { return FRecords.BracketsOf(line); } // forwarder: TQxLineRecords
     void RepaintAll();
     int TextWidth();
     int TextHeight();
@@ -1450,10 +1465,8 @@ private:
     // cleared only where every record's marks are.
     bool FChangeMarksMaybe = false;
     void ClearChangeMarks();
-    // Joins among the records first..last - 1; fresh blocks are not read.
-    int JoinsIn(int first, int last) const;
     // Records replaced or moved as a whole: the count follows them.
-    void RecountJoins() { FJoinCount = JoinsIn(0, int(Attributes.size())); }
+    void RecountJoins() { FJoinCount = FRecords.JoinsIn(0, int(FRecords.Attributes.size())); }
     void ReplaceRecord(TAttribute &into, TAttribute &&from);
     qint64 WrapOffset(TQxPos pos) const;
     // The rows are soft wrapped now: a long-line switch asked for during an
@@ -1622,6 +1635,10 @@ private:
     bool InFoldCode(const TStyle &state) const;
     // Replays the records of the document's undo list (TQxUndoReplay).
     TQxUndoReplay FUndoReplay{this};
+    // The per-line records (TQxLineRecords).
+    TQxLineRecords FRecords;
+    TQxGapVector<TAttribute> &Attributes = FRecords.Attributes; // forwarder: TQxLineRecords
+    TQxGapVector<TQxLineBytes> &Brackets = FRecords.Brackets;   // forwarder: TQxLineRecords
     // The numbered bookmarks (TQxBookmarks), which read and flag the records.
     friend class TQxBookmarks;
     TQxBookmarks FBookmarks{*this};

@@ -42,8 +42,8 @@ struct TState
     static const TQxFoldState &FoldState(const TQxMemoCore &m) { return m; }
     static TQxSyncEdit &SyncState(TQxMemoCore &m) { return m.FSyncEdit; }
     static const TQxSyncEdit &SyncState(const TQxMemoCore &m) { return m.FSyncEdit; }
-    static TQxLineRecords &LineRecords(TQxMemoCore &m) { return m; }
-    static const TQxLineRecords &LineRecords(const TQxMemoCore &m) { return m; }
+    static TQxLineRecords &LineRecords(TQxMemoCore &m) { return m.FRecords; }
+    static const TQxLineRecords &LineRecords(const TQxMemoCore &m) { return m.FRecords; }
     static TQxMetrics &Metrics(TQxMemoCore &m) { return m; }
     static const TQxMetrics &Metrics(const TQxMemoCore &m) { return m; }
     static TQxPaintState &PaintState(TQxMemoCore &m) { return m; }
