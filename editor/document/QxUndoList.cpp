@@ -1,5 +1,7 @@
 #include "editor/document/QxUndoList.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <utility>
 
@@ -53,9 +55,8 @@ void TQxUndoList::Replay(bool undo)
         --FUndoneCount;
     TQxUndoRecord *record = FItems[size_t(FUndoneCount)].get();
     if (FApplier) {
-        const bool wasReplaying = std::exchange(FReplaying, true);
+        QScopedValueRollback<bool> replaying(FReplaying, true);
         FApplier->ApplyUndo(*record, undo);
-        FReplaying = wasReplaying;
     }
     if (undo)
         ++FUndoneCount;
