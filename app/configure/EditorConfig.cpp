@@ -125,7 +125,7 @@ void ApplyEditorOptions(TQxCustomMemo &memo, const TEditorOptions &options)
     memo.SetSmartTab(options.SmartTab);
     memo.SetShowRuler(options.ShowRuler);
     memo.SetNotepadCursor(options.NotepadCursor);
-    memo.SetResetUndo(options.ResetUndo);
+    memo.UndoList().SetClearOnSave(options.ResetUndo);
     memo.SetTabOptions(options.PreserveTabs, options.TabAsSpaces);
     memo.SetShowTabs(options.ShowTabs);
     memo.SetShowLineBreak(options.ShowLineBreak);

@@ -121,7 +121,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
     }
     memo.viewport()->update();
     if (ok) {
-        memo.ClearUndo();
+        memo.UndoList().Clear();
         memo.SetCaretPos({0, 0});
         memo.SetModified(false);
     } else {

@@ -126,7 +126,7 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::PreviousEditorTab, "Previous Editor Tab", {}, {"Actions", "706"}, "Shift+Ctrl+Tab", "", "View", kNoIcon, SeveralDocuments, false, true}, nullptr},
     {{cmd::PreviousWord, "Previous Word", {}, {"Actions", "601"}, "Ctrl+Left", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.WordLeft(); }},
     {{cmd::Print, "Print...", {}, {"Actions", "009"}, "Ctrl+P", "", "File", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::Printing, &TPrintController::PrintClick>},
-    {{cmd::Redo, "Redo (Ctrl+Shift+Z)", {}, {"Actions", "106"}, "Shift+Ctrl+Z", "Ctrl+Y", "Edit", IconOf(QStyle::SP_ArrowForward), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.Redo(); }, [](TQxHexView &h) { h.Redo(); }},
+    {{cmd::Redo, "Redo (Ctrl+Shift+Z)", {}, {"Actions", "106"}, "Shift+Ctrl+Z", "Ctrl+Y", "Edit", IconOf(QStyle::SP_ArrowForward), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.UndoList().Redo(); }, [](TQxHexView &h) { h.Redo(); }},
     {{cmd::RedrawAllFolds, "Redraw All", {"Menu", "10006"}, {}, "", "", "Edit", kNoIcon, Bound, false, true}, nullptr, [](TQxMemo &m) {
         m.ResetFolding(0, m.Lines()->Count());
         m.viewport()->update();
@@ -189,7 +189,7 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::ToggleSidebar, "Toggle Sidebar", {}, {"Actions", "703"}, "", "", "View", IconOf(QStyle::SP_FileDialogListView), Bound, true, true}, RunOn<&TMainForm::ViewTabs, &TViewTabs::ToggleSideBar>},
     {{cmd::TopOfPage, "Go to top of page", {}, {"Actions", "603"}, "Ctrl+PgUp", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoViewTop(); }},
     {{cmd::UnIndent, "UnIndent", {}, {"Actions", "110"}, "Shift+Ctrl+U", "", "Format", IconOf(QStyle::SP_MediaSeekBackward), ByOwner, false, true}, [](TMainForm &f) { Guarded(f, [](TQxMemo &m) { m.UnindentCommand(); }); }},
-    {{cmd::Undo, "Undo (Ctrl+Z)", {}, {"Actions", "105"}, "Ctrl+Z", "", "Edit", IconOf(QStyle::SP_ArrowBack), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.Undo(); }, [](TQxHexView &h) { h.Undo(); }},
+    {{cmd::Undo, "Undo (Ctrl+Z)", {}, {"Actions", "105"}, "Ctrl+Z", "", "Edit", IconOf(QStyle::SP_ArrowBack), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.UndoList().Undo(); }, [](TQxHexView &h) { h.Undo(); }},
     {{cmd::UnfoldAll, "Unfold all", {"Menu", "10005"}, {"Actions", "130"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.ExpandAll(); }},
     {{cmd::UnfoldNearestNode, "Nearest", {"Menu", "10003"}, {"Actions", "134"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.ExpandRegionAtCaret(); }},
     {{cmd::UnfoldNearestRgn, "Unfold nearest rgn", {"Menu", "10004"}, {"Actions", "136"}, "", "", "Edit", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.ExpandRegion2AtCaret(); }},

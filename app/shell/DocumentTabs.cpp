@@ -290,7 +290,7 @@ int TDocumentTabs::FindDocumentTab(const QString &fileName) const
 void TDocumentTabs::SetUpEditor(TQxMemo &memo)
 {
     memo.SetMacroFolder(FServices.Main->DataFolderPath() + QStringLiteral("/Data/Macros/"));
-    memo.SetUndoLimit(256);
+    memo.UndoList().SetLimit(256);
     memo.SetReadOnly(false);
     memo.SetThemeLight(clWhite);
     memo.SetThemeDark(clGradientInactiveCaption);

@@ -286,15 +286,15 @@ void TEditCommands::InsertLineBreaks()
 void TEditCommands::SetBookmark(int n)
 {
     if (TQxMemo *memo = FForm.ActiveMemo())
-        memo->SetBookmark(n, memo->Selection().CaretLine);
+        memo->BookmarkList().Set(n, memo->Selection().CaretLine);
     else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex())
         hex->SetBookmark(n);
 }
 
 void TEditCommands::GotoBookmark(int n)
 {
-    if (TQxMemo *memo = FForm.ActiveMemo(); memo && memo->GetBookmark(n) >= 0)
-        memo->GotoBookmark(n);
+    if (TQxMemo *memo = FForm.ActiveMemo(); memo && memo->BookmarkList().Get(n) >= 0)
+        memo->BookmarkList().Goto(n);
     else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex())
         hex->GotoBookmark(n);
 }
@@ -341,8 +341,8 @@ void TEditCommands::Update()
     const QMenu *hexPopup = hex ? FForm.Menu(QStringLiteral("HexPopupMenu")) : nullptr;
     const bool hexFocused = hex && (hex->hasFocus() || (hexPopup && hexPopup->isVisible()));
     set(cmd::Paste, documents && ((text && clipText && caret) || (hexFocused && TQxHexView::CanPaste())));
-    set(cmd::Undo, documents && ((text && memo->CanUndo() && noSync) || (hex && hexUndo)));
-    set(cmd::Redo, documents && ((text && memo->CanRedo() && noSync) || (hex && hexRedo)));
+    set(cmd::Undo, documents && ((text && memo->UndoList().CanUndo() && noSync) || (hex && hexUndo)));
+    set(cmd::Redo, documents && ((text && memo->UndoList().CanRedo() && noSync) || (hex && hexRedo)));
     set(cmd::SelectAll, FForm.DocumentTabs().EditorPageShown() && focused);
     set(cmd::ColumnFill, text && memo->Selection().ColumnMode);
     set(cmd::ColumnClear, text && memo->Selection().ColumnMode);

@@ -43,7 +43,7 @@ struct TDocument
         memo.SetLines(MakeLines(DocumentLines));
         if (wrapped)
             memo.SetWordWrap(true);
-        memo.ClearUndo();
+        memo.UndoList().Clear();
     }
 };
 
@@ -80,8 +80,8 @@ void BM_Keystroke(benchmark::State &state)
         state.ResumeTiming();
         memo.InsertChar(QLatin1Char('x'));
         state.PauseTiming();
-        memo.Undo();
-        memo.ClearUndo();
+        memo.UndoList().Undo();
+        memo.UndoList().Clear();
         state.ResumeTiming();
     }
     state.SetLabel(std::string(wrapped ? "wrapped " : "unwrapped ") + WhereName(int(state.range(1))));
@@ -103,8 +103,8 @@ void BM_Enter(benchmark::State &state)
         state.ResumeTiming();
         memo.InsertLineBreak();
         state.PauseTiming();
-        memo.Undo();
-        memo.ClearUndo();
+        memo.UndoList().Undo();
+        memo.UndoList().Clear();
         state.ResumeTiming();
     }
     state.SetLabel(std::string(wrapped ? "wrapped " : "unwrapped ") + WhereName(int(state.range(1))));
@@ -143,53 +143,53 @@ void BM_Paste10k(benchmark::State &state)
     };
     for (auto _ : state) {
         state.PauseTiming();
-        memo.ClearUndo();
+        memo.UndoList().Clear();
         switch (step) {
         case 0:
             state.ResumeTiming();
             paste();
             state.PauseTiming();
-            memo.Undo();
+            memo.UndoList().Undo();
             break;
         case 1:
             paste();
             state.ResumeTiming();
             removePasted();
             state.PauseTiming();
-            memo.Undo();
-            memo.Undo();
+            memo.UndoList().Undo();
+            memo.UndoList().Undo();
             break;
         case 2:
             paste();
             state.ResumeTiming();
-            memo.Undo();
+            memo.UndoList().Undo();
             state.PauseTiming();
             break;
         case 3:
             paste();
-            memo.Undo();
+            memo.UndoList().Undo();
             state.ResumeTiming();
-            memo.Redo();
+            memo.UndoList().Redo();
             state.PauseTiming();
-            memo.Undo();
+            memo.UndoList().Undo();
             break;
         case 4:
             paste();
             removePasted();
             state.ResumeTiming();
-            memo.Undo();
+            memo.UndoList().Undo();
             state.PauseTiming();
-            memo.Undo();
+            memo.UndoList().Undo();
             break;
         default:
             paste();
             removePasted();
-            memo.Undo();
+            memo.UndoList().Undo();
             state.ResumeTiming();
-            memo.Redo();
+            memo.UndoList().Redo();
             state.PauseTiming();
-            memo.Undo();
-            memo.Undo();
+            memo.UndoList().Undo();
+            memo.UndoList().Undo();
             break;
         }
         if (memo.Lines()->Count() < DocumentLines)

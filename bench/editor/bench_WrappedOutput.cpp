@@ -49,7 +49,7 @@ TWrapped *Wrapped(const char *name)
         slot->Memo.Lines()->LoadFromFile(path);
         slot->Memo.SetWordWrap(true);
         slot->Memo.FinishWrap();
-        slot->Memo.ClearUndo();
+        slot->Memo.UndoList().Clear();
     }
     return slot.get();
 }

@@ -71,8 +71,8 @@ void TQxMemoCore::SetCaretLine(int value)
             // undo replays: it must give back exactly what it took; nor
             // while a redo waits that finds its place by text offsets: the
             // cut would shift that place).
-            if (!IsWrapped() && !NotepadCursor && !UndoList.Replaying() &&
-                !UndoList.UndoneReplayByOffset()) {
+            if (!IsWrapped() && !NotepadCursor && !UndoList().Replaying() &&
+                !UndoneReplayByOffset(UndoList())) {
                 const QString text = StoreCopy(lines, oldLine);
                 if (text.endsWith(QLatin1Char(' '))) {
                     const QString trimmed = TrimTrailingSpaces(text);

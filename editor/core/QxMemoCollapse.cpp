@@ -424,7 +424,7 @@ void TQxMemoCore::SyncHiddenLines()
     // lines they move as shown.
     VisibleCount = visible + std::max(0, StoreCount(CurrentLines()) - count);
     // A record that replays may stand on a line it is about to show.
-    if (CaretTracking && !UndoList.Replaying())
+    if (CaretTracking && !UndoList().Replaying())
         KeepVisible(*this, -1);
 }
 

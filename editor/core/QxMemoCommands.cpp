@@ -691,7 +691,7 @@ void TQxEditCommands::HardWrap(TQxMemoCore &m, int width)
         m.SetWordWrap(false);
     ReplaceLogicalText(m, wrapped);
     // A whole new layout: no record fits it any more.
-    m.UndoList.Clear();
+    m.UndoList().Clear();
 }
 
 void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
@@ -724,7 +724,7 @@ void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
     m.LinesChanged(false);
     if (m.IsWrapped())
         m.WrapAll();
-    m.UndoList.Clear();
+    m.UndoList().Clear();
     m.RepaintAll();
 }
 

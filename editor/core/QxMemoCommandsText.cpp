@@ -352,7 +352,7 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
                         bool undoing)
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> flag(memo_p::TState::UndoState(m).Undoing, undoing);
+    QScopedValueRollback<bool> flag(m.UndoList().Undoing, undoing);
     TQxMemoStrings *s = m.CurrentLines();
     const int count = StoreCount(s);
     const int first = std::clamp(First, 0, count);
@@ -411,7 +411,7 @@ TRemoveLineBreaksUndo::TRemoveLineBreaksUndo(const QStringList &oldLines, const 
 
 void TRemoveLineBreaksUndo::DoUndo()
 {
-    QScopedValueRollback<bool> flag(memo_p::TState::UndoState(*Memo).Undoing, true);
+    QScopedValueRollback<bool> flag(Memo->UndoList().Undoing, true);
     Memo->ReplaceLogicalText(OldLines);
 }
 

@@ -114,7 +114,6 @@ private:
 };
 
 namespace {
-constexpr int BookmarkCount = 10;
 // Past this many columns a line forces soft wrap.
 constexpr int LongLineLimit = 2048;
 constexpr int LongLineExtent = 612;
@@ -192,7 +191,6 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     FView = view;
 
     Separators = QStringLiteral("!\"#\u00A4%&/()=?@\u00A3${}[]*;:,.<>|\\-+~_'");
-    Bookmarks = TIntList(BookmarkCount, -1);
 
     Font = QFont(QStringLiteral("COURIER NEW"));
     Font.setPixelSize(13);
@@ -222,8 +220,11 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
         LinesChanged(false);
     };
 
-    UndoList.Memo = this;
-    UndoList.Changed = [this] { UndoChanged(); };
+    UndoList().SetApplier(&FUndoReplay);
+    UndoList().Changed = [this] {
+        if (OnUndoChange)
+            OnUndoChange(this, UndoList().CanUndo(), UndoList().CanRedo());
+    };
     EnsureAttributes(StoreCount(Lines()));
     ScanData();  // the line-state scanner follows the store from the start
     MeasureMetrics();
@@ -231,7 +232,8 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 
 TQxMemoCore::~TQxMemoCore()
 {
-    UndoList.Changed = nullptr;
+    UndoList().Changed = nullptr;
+    UndoList().SetApplier(nullptr);
     FDocument->RemoveWatcher(FLinesWatch.get());
     ExportLines()->RemoveWatcher(FExportWatch.get());
     Lines()->SetSoftBreaks(nullptr);
@@ -267,8 +269,8 @@ TQxMemoStrings *TQxMemoCore::CurrentLines() const
 void TQxMemoCore::SetModified(bool value)
 {
     FDocument->File().Modified = value;
-    if (!value && ResetUndo)
-        UndoList.Clear();
+    if (!value)
+        UndoList().Saved();
 }
 
 void TQxMemoCore::TextChangedFrom(int line)
@@ -329,18 +331,6 @@ void TQxMemoCore::EndLinePut(int index)
     const qint64 delta = qint64(store->Length(index)) - FPutOldLength;
     FLineStarts.AddFrom(size_t(index) + 1, delta);
     FStartsValid = count + 1;
-}
-
-void TQxMemoCore::EnsureAttributes(int lineCount)
-{
-    if (int(Attributes.size()) < lineCount + 10)
-        ResizeRecords(size_t(lineCount) + 100);
-}
-
-void TQxMemoCore::ResizeRecords(size_t count)
-{
-    Attributes.resize(count);
-    Brackets.resize(count);
 }
 
 int TQxMemoCore::LineLength(int line) const
@@ -681,12 +671,6 @@ void TQxMemoCore::PlaceGutter()
     }
 }
 
-void TQxMemoCore::UndoChanged()
-{
-    if (OnUndoChange)
-        OnUndoChange(this, CanUndo(), CanRedo());
-}
-
 void TQxMemoCore::SetIndexedColor(int index, TColor value)
 {
     TColor *target = index == 0 ? &BkColor : index == 1 ? &SelColor : index == 2 ? &SelBkColor
@@ -764,15 +748,6 @@ void TQxMemoCore::SetGutterWidth(int value)
     LayoutScrollBars(true);
 }
 
-void TQxMemoCore::SetUndoLimit(int value)
-{
-    value = std::clamp(value, 1, 100);
-    if (value == UndoLimit)
-        return;
-    UndoLimit = value;
-    UndoList.SetLimit(value);
-}
-
 void TQxMemoCore::SetScrollBars(TScrollStyle value)
 {
     ScrollBars = value;
@@ -818,21 +793,21 @@ void TQxMemoCore::SetLines(const QStringList &source)
 
 // ---- per-line records ------------------------------------------------------
 
-TAttribute *TQxMemoCore::Attribute(int line)
+TAttribute *TQxLineRecords::Attribute(int line)
 {
     if (line < 0 || line >= int(Attributes.size()))
         return nullptr;
     return &Attributes[size_t(line)];
 }
 
-const TAttribute *TQxMemoCore::Attribute(int line) const
+const TAttribute *TQxLineRecords::Attribute(int line) const
 {
     if (line < 0 || line >= int(Attributes.size()))
         return nullptr;
     return &Attributes[size_t(line)];
 }
 
-const TQxLineBytes &TQxMemoCore::LineBrackets(int line) const
+const TQxLineBytes &TQxLineRecords::LineBrackets(int line) const
 {
     static const TQxLineBytes none;
     // Lines never given any are not read: their pages stay untouched.
@@ -841,14 +816,14 @@ const TQxLineBytes &TQxMemoCore::LineBrackets(int line) const
     return Brackets[size_t(line)];
 }
 
-TQxLineBytes *TQxMemoCore::BracketsOf(int line)
+TQxLineBytes *TQxLineRecords::BracketsOf(int line)
 {
     if (line < 0 || line >= int(Brackets.size()))
         return nullptr;
     return &Brackets[size_t(line)];
 }
 
-void TQxMemoCore::ClearLineBrackets(int line)
+void TQxLineRecords::ClearLineBrackets(int line)
 {
     // Only lines that hold some are written.
     if (line >= 0 && line < int(Brackets.size()) && !Brackets.IsFresh(size_t(line))) {
@@ -858,16 +833,19 @@ void TQxMemoCore::ClearLineBrackets(int line)
     }
 }
 
-bool TQxMemoCore::IsWrapJoin(int line) const
+void TQxLineRecords::Resize(size_t count)
 {
-    // Records never written hold no join: their pages are not read.
-    if (FJoinCount == 0 || Attributes.IsFresh(size_t(line)))
-        return false;
-    const TAttribute *a = Attribute(line);
-    return a && a->WrapJoin;
+    Attributes.resize(count);
+    Brackets.resize(count);
 }
 
-int TQxMemoCore::JoinsIn(int first, int last) const
+void TQxLineRecords::Ensure(int lineCount)
+{
+    if (int(Attributes.size()) < lineCount + 10)
+        Resize(size_t(lineCount) + 100);
+}
+
+int TQxLineRecords::JoinsIn(int first, int last) const
 {
     const int end = std::min(last, int(Attributes.size()));
     int joins = 0;
@@ -875,6 +853,34 @@ int TQxMemoCore::JoinsIn(int first, int last) const
         if (!Attributes.IsFresh(size_t(i)) && Attributes[size_t(i)].WrapJoin)
             ++joins;
     return joins;
+}
+
+void TQxLineRecords::Insert(size_t line, size_t count)
+{
+    Attributes.insert(std::min(line, Attributes.size()), count, TAttribute());
+    Brackets.insert(std::min(line, Brackets.size()), count, TQxLineBytes());
+}
+
+void TQxLineRecords::Erase(size_t first, size_t last)
+{
+    Attributes.erase(first, last);
+    Brackets.erase(first, last);
+}
+
+void TQxLineRecords::MarkSaved()
+{
+    for (TAttribute &a : Attributes)
+        if (a.Modified)
+            a.Saved = true;
+}
+
+bool TQxMemoCore::IsWrapJoin(int line) const
+{
+    // Records never written hold no join: their pages are not read.
+    if (FJoinCount == 0 || FRecords.Attributes.IsFresh(size_t(line)))
+        return false;
+    const TAttribute *a = Attribute(line);
+    return a && a->WrapJoin;
 }
 
 void TQxMemoCore::ReplaceRecord(TAttribute &into, TAttribute &&from)
@@ -935,35 +941,35 @@ void TQxMemoCore::ShiftAttributesDown(int line)
 {
     const int count = StoreCount(CurrentLines());
     EnsureAttributes(count);
-    if (line >= int(Attributes.size()))
-        ResizeRecords(size_t(line) + 100);
+    if (line >= int(FRecords.Attributes.size()))
+        FRecords.Resize(size_t(line) + 100);
     if (line < 0)
         line = 0;
     const int from = RecordsMoveFrom(line);
-    const int size = int(Attributes.size());
+    const int size = int(FRecords.Attributes.size());
     if (from < size - 1) {
         // The records from `from` on move down one place; the last one (a
         // spare behind the text) drops off. The copy left at `from` keeps
         // its own fields and gets the spare's bracket strings.
-        TAttribute spare = std::move(Attributes.back());
-        Attributes.pop_back();
-        TAttribute copy = Attributes[size_t(from)];
+        TAttribute spare = std::move(FRecords.Attributes.back());
+        FRecords.Attributes.pop_back();
+        TAttribute copy = FRecords.Attributes[size_t(from)];
         FJoinCount += int(copy.WrapJoin) - int(spare.WrapJoin);
-        Attributes.insert(size_t(from), std::move(copy));
-        TQxLineBytes spareBrackets = std::move(Brackets.back());
-        Brackets.pop_back();
-        Brackets.insert(size_t(from), std::move(spareBrackets));
+        FRecords.Attributes.insert(size_t(from), std::move(copy));
+        TQxLineBytes spareBrackets = std::move(FRecords.Brackets.back());
+        FRecords.Brackets.pop_back();
+        FRecords.Brackets.insert(size_t(from), std::move(spareBrackets));
         // Markers behind `from` are taken down; only bookmarked lines carry
         // one. The copy left behind keeps its marker only until the
         // bookmarks are moved below.
-        for (int b : Bookmarks)
+        for (int b : FBookmarks.Slots())
             if (b >= from && b + 1 < size)
-                Attributes[size_t(b) + 1].Bookmarked = false;
+                FRecords.Attributes[size_t(b) + 1].Bookmarked = false;
         if (count - 1 <= 1)
             for (int i = from + 1; i < size; ++i)
-                Attributes[size_t(i)].Bookmarked = false;
+                FRecords.Attributes[size_t(i)].Bookmarked = false;
     }
-    TAttribute &fresh = Attributes[size_t(line)];
+    TAttribute &fresh = FRecords.Attributes[size_t(line)];
     FJoinCount -= int(fresh.WrapJoin);
     fresh.WrapJoin = false;
     fresh.ChangeCount = 0;
@@ -975,17 +981,17 @@ void TQxMemoCore::ShiftAttributesDown(int line)
         const int first = CaretCol == 0 ? line - 1 : line;
         // All lines are moved at once, so a bookmark never meets one that
         // has not moved yet.
-        for (int i = 0; i < BookmarkCount; ++i) {
-            int &b = Bookmarks[i];
+        for (int i = 0; i < TQxBookmarks::kCount; ++i) {
+            int &b = FBookmarks.Slots()[i];
             if (b >= 0 && b >= first) {
                 if (TAttribute *old = Attribute(b))
                     old->Bookmarked = false;
                 ++b;
             }
         }
-        for (int b : Bookmarks)
+        for (int b : FBookmarks.Slots())
             if (b >= 0)
-                SetBookmarkFlag(b, true);
+                FBookmarks.SetFlag(b, true);
     }
 }
 
@@ -993,24 +999,24 @@ void TQxMemoCore::ShiftAttributesUp(int line)
 {
     EnsureAttributes(StoreCount(CurrentLines()));
     const int from = std::max(1, CaretCol > 0 ? line + 1 : line);
-    const int size = int(Attributes.size());
+    const int size = int(FRecords.Attributes.size());
     if (from < size) {
         // The record at from - 1 goes; a blank spare keeps the size.
-        FJoinCount -= JoinsIn(from - 1, from);
-        Attributes.erase(size_t(from) - 1, size_t(from));
-        Attributes.insert(Attributes.size(), TAttribute());
-        Brackets.erase(size_t(from) - 1, size_t(from));
-        Brackets.insert(Brackets.size(), TQxLineBytes());
-        for (int b : Bookmarks)
+        FJoinCount -= FRecords.JoinsIn(from - 1, from);
+        FRecords.Attributes.erase(size_t(from) - 1, size_t(from));
+        FRecords.Attributes.insert(FRecords.Attributes.size(), TAttribute());
+        FRecords.Brackets.erase(size_t(from) - 1, size_t(from));
+        FRecords.Brackets.insert(FRecords.Brackets.size(), TQxLineBytes());
+        for (int b : FBookmarks.Slots())
             if (b >= from && b - 1 < size - 1)
-                Attributes[size_t(b) - 1].Bookmarked = false;
+                FRecords.Attributes[size_t(b) - 1].Bookmarked = false;
     }
     TextChangedFrom(std::max(0, from - 2));
     ShiftFoldLines(from - 1, -1);
 
     const int last = StoreCount(CurrentLines()) - 1;
-    for (int i = 0; i < BookmarkCount; ++i) {
-        int &b = Bookmarks[i];
+    for (int i = 0; i < TQxBookmarks::kCount; ++i) {
+        int &b = FBookmarks.Slots()[i];
         if (b < 0)
             continue;
         if (TAttribute *old = Attribute(b))
@@ -1020,16 +1026,14 @@ void TQxMemoCore::ShiftAttributesUp(int line)
         else if (b < line && b == last && CaretCol == 0)
             b = -1;
     }
-    for (int b : Bookmarks)
+    for (int b : FBookmarks.Slots())
         if (b >= 0)
-            SetBookmarkFlag(b, true);
+            FBookmarks.SetFlag(b, true);
 }
 
 void TQxMemoCore::MarkLinesSaved()
 {
-    for (TAttribute &a : Attributes)
-        if (a.Modified)
-            a.Saved = true;
+    FRecords.MarkSaved();
     RepaintAll();
 }
 
@@ -1045,7 +1049,7 @@ void TQxMemoCore::LineModified(int line)
         a->ChangeCount = 0;
         return;
     }
-    const int count = std::min(a->ChangeCount + (Undoing ? -1 : 1), int(TAttribute::kMaxChangeCount));
+    const int count = std::min(a->ChangeCount + (UndoList().Undoing ? -1 : 1), int(TAttribute::kMaxChangeCount));
     if (count > 0) {
         FChangeMarksMaybe = true;
         a->Modified = true;
@@ -1054,90 +1058,6 @@ void TQxMemoCore::LineModified(int line)
     } else {
         a->Modified = false;
         a->ChangeCount = 0;
-    }
-}
-
-// ---- bookmarks --------------------------------------------------------------
-
-static void CheckBookmarkIndex(int index)
-{
-    if (index < 0 || index >= BookmarkCount)
-        throw EQxMemoError("Invalid bookmark index");
-}
-
-int TQxMemoCore::GetBookmark(int index) const
-{
-    CheckBookmarkIndex(index);
-    return Bookmarks[index];
-}
-
-void TQxMemoCore::SetBookmark(int index, int line)
-{
-    CheckBookmarkIndex(index);
-    if (IsWrapped())
-        while (line > 0 && IsWrapJoin(line))
-            --line;
-    if (line >= 0) {
-        for (int i = 0; i < BookmarkCount; ++i) {
-            if (i != index && Bookmarks[i] == line) {
-                SetBookmarkFlag(line, false);
-                Bookmarks[i] = -1;
-            }
-        }
-    }
-    const int current = Bookmarks[index];
-    if (current >= 0)
-        SetBookmarkFlag(current, false);
-    if (current == line || line < 0) {
-        Bookmarks[index] = -1;
-    } else {
-        Bookmarks[index] = line;
-        SetBookmarkFlag(line, true);
-    }
-}
-
-void TQxMemoCore::GotoBookmark(int index)
-{
-    CheckBookmarkIndex(index);
-    const int line = Bookmarks[index];
-    if (line < 0)
-        return;
-    const int rows = VisibleMetric(1);
-    if (line < TopLine || line > TopLine + rows)
-        SetTopLine(std::max(0, line - rows / 2));
-    LeftCol = 0;
-    SetCaretLine(line);
-    SetCaretCol(0);
-}
-
-void TQxMemoCore::ClearBookmarks()
-{
-    for (int &b : Bookmarks)
-        b = -1;
-    for (TAttribute &a : Attributes)
-        a.Bookmarked = false;
-}
-
-bool TQxMemoCore::HasBookmarks() const
-{
-    for (int b : Bookmarks)
-        if (b >= 0)
-            return HasBookmarkFlag(b);
-    return false;
-}
-
-bool TQxMemoCore::HasBookmarkFlag(int line) const
-{
-    const TAttribute *a = Attribute(line);
-    return a && a->Bookmarked;
-}
-
-void TQxMemoCore::SetBookmarkFlag(int line, bool on)
-{
-    EnsureAttributes(StoreCount(CurrentLines()));
-    if (TAttribute *a = Attribute(line)) {
-        a->Bookmarked = on;
-        FView->InvalidateGutter();
     }
 }
 
@@ -1251,7 +1171,7 @@ int TQxMemoCore::LineToRow(int line) const
 {
     if (FoldingInForce())
         return FoldLineToRow(line);
-    return std::min(line, int(Attributes.size()) - 1) - TopLine;
+    return std::min(line, int(FRecords.Attributes.size()) - 1) - TopLine;
 }
 
 int TQxMemoCore::VisibleLinesBetween(int a, int b) const
@@ -1290,7 +1210,7 @@ void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
         // A file's text: what held for the old one goes.
         if (change.FromFile) {
             ClearSelection(true);
-            UndoList.Clear();
+            UndoList().Clear();
             SetCaretCol(0);
             SetCaretLine(0);
             SuspendCaretTracking(true);
@@ -1367,7 +1287,7 @@ void TQxMemoCore::DeleteLineUndoable(int line)
         if (StoreCount(s) == 0)
             StoreAddRaw(s, QString());
     }
-    UndoList.Clear();
+    UndoList().Clear();
     LineModified(std::min(line, StoreCount(s) - 1));
     LinesChanged(false);
 }
@@ -1388,12 +1308,9 @@ void TQxMemoCore::LinesInserted(int line, int count)
     const int lines = StoreCount(CurrentLines());
     line = std::clamp(line, 0, std::max(0, lines - count));
     EnsureAttributes(lines - count);
-    Attributes.insert(std::min<size_t>(size_t(line), Attributes.size()), size_t(count), TAttribute());
-    Brackets.insert(std::min<size_t>(size_t(line), Brackets.size()), size_t(count), TQxLineBytes());
+    FRecords.Insert(size_t(line), size_t(count));
     EnsureAttributes(lines);
-    for (int &b : Bookmarks)
-        if (b >= line)
-            b += count;
+    FBookmarks.LinesInserted(line, count);
     ShiftTextCaches(line, count, line);
     ShiftFoldLines(line, count);
 }
@@ -1404,19 +1321,13 @@ void TQxMemoCore::LinesRemoved(int line, int count)
         return;
     WrapRowsShifted(line, -count);
     ScanLinesRemoved(line, count);
-    const size_t first = std::min<size_t>(size_t(line), Attributes.size());
-    const size_t last = std::min<size_t>(first + size_t(count), Attributes.size());
+    const size_t first = std::min<size_t>(size_t(line), FRecords.Attributes.size());
+    const size_t last = std::min<size_t>(first + size_t(count), FRecords.Attributes.size());
     if (FJoinCount > 0)
-        FJoinCount -= JoinsIn(int(first), int(last));
-    Attributes.erase(first, last);
-    Brackets.erase(first, last);
+        FJoinCount -= FRecords.JoinsIn(int(first), int(last));
+    FRecords.Erase(first, last);
     EnsureAttributes(StoreCount(CurrentLines()));
-    for (int &b : Bookmarks) {
-        if (b >= line + count)
-            b -= count;
-        else if (b >= line)
-            b = -1; // its line is gone
-    }
+    FBookmarks.LinesRemoved(line, count);
     ShiftTextCaches(line, -count, line);
     ShiftFoldLines(line, -count);
 }
@@ -1653,20 +1564,20 @@ void TQxMemoCore::LinesReplaced()
     const int count = StoreCount(CurrentLines());
     StopWrap();
     if (FPendingRecords) {
-        Attributes = std::move(FPendingRecords->Records);
-        Brackets = std::move(FPendingRecords->Brackets);
+        FRecords.Attributes = std::move(FPendingRecords->Records);
+        FRecords.Brackets = std::move(FPendingRecords->Brackets);
         FPendingRecords = nullptr;
         RecountJoins();
     } else {
-        Attributes.AssignDefault(size_t(count) + 100);
-        Brackets.AssignDefault(size_t(count) + 100);
+        FRecords.Attributes.AssignDefault(size_t(count) + 100);
+        FRecords.Brackets.AssignDefault(size_t(count) + 100);
         FJoinCount = 0;
     }
-    for (int &b : Bookmarks) {
+    for (int &b : FBookmarks.Slots()) {
         if (b >= count)
             b = -1;
         else if (b >= 0)
-            Attributes[size_t(b)].Bookmarked = true;
+            FRecords.Attributes[size_t(b)].Bookmarked = true;
     }
     TextChangedFrom(0);
     ScanTextReplaced();

@@ -5,6 +5,7 @@
 #include "editor/document/QxDocument.h"
 #include "syntax/QxMemoStyles.h"
 #include "editor/core/QxMemoUndo.h"
+#include "editor/core/QxBookmarks.h"
 #include "editor/core/QxPosition.h"
 #include "editor/core/QxMemoView.h"
 #include "editor/core/QxEditCommands.h"
@@ -597,17 +598,6 @@ struct TQxEditOptions
     bool Oem = false;
 };
 
-// The undo list and the switches around it.
-struct TQxUndoState
-{
-    TQxUndoList UndoList;
-    int UndoLimit = 100;
-    // On while a record is undone or redone.
-    bool Undoing = false;
-    // Clearing the modified flag clears the undo list too.
-    bool ResetUndo = false;
-};
-
 // Soft wrap and long-line wrap, and the slices that reflow the rows.
 struct TQxWrapState
 {
@@ -649,14 +639,35 @@ struct TQxFoldState
     int VisibleCount = 0;
 };
 
-// The per-line records and the bookmarks' lines.
+// The per-line records and each line's brackets beside them, always of one
+// size (spares behind the text); under soft wrap each row has its own.
 struct TQxLineRecords
 {
     TQxGapVector<TAttribute> Attributes;
     // Each line's brackets, moved with the records; read through
     // LineBrackets.
     TQxGapVector<TQxLineBytes> Brackets;
-    TIntList Bookmarks;
+
+    // The record of a line, or nullptr outside the array.
+    TAttribute *Attribute(int line);
+    const TAttribute *Attribute(int line) const;
+    // The brackets of all three kinds on a line, in the order met (empty
+    // past the records).
+    const TQxLineBytes &LineBrackets(int line) const;
+    // A line's brackets to write (null past the records).
+    TQxLineBytes *BracketsOf(int line);
+    // Empties them, as a new scan of the line starts.
+    void ClearLineBrackets(int line);
+    void Resize(size_t count);
+    // Room for `lineCount` lines and the spares behind them.
+    void Ensure(int lineCount);
+    // Joins among the records first..last - 1; fresh blocks are not read.
+    int JoinsIn(int first, int last) const;
+    // `count` fresh records at `line`; the records first..last - 1 gone.
+    void Insert(size_t line, size_t count);
+    void Erase(size_t first, size_t last);
+    // Every line changed since the last save shows as saved.
+    void MarkSaved();
 };
 
 // The font, its metrics, scrolling and the scroll bars.
@@ -731,10 +742,8 @@ class TQxMemoCore : public IQxSyntaxTarget,
                     protected TQxMemoEvents,
                     protected TQxSyntaxState,
                     protected TQxEditOptions,
-                    protected TQxUndoState,
                     protected TQxWrapState,
                     protected TQxFoldState,
-                    protected TQxLineRecords,
                     protected TQxMetrics,
                     protected TQxPaintState
 {
@@ -784,13 +793,6 @@ public:
     void SetFont(const QFont &value);
     void FontChanged();
 
-    void Undo() { UndoList.Undo(); }
-    void Redo() { UndoList.Redo(); }
-    bool CanUndo() const { return UndoList.UndoneCount() < UndoList.Count(); }
-    bool CanRedo() const { return UndoList.UndoneCount() > 0; }
-    void ClearUndo() { UndoList.Clear(); }
-    void UndoChanged();
-
     // Property setters: store, then repaint or re-lay out as each needs.
     void SetIndexedColor(int index, TColor value); // 0 BkColor, 1 SelColor, 2 SelBkColor
     void SetHighlightLine(bool value);
@@ -808,7 +810,6 @@ public:
     void SetGutterWidth(int value);
     void SetThemeDark(TColor value) { ThemeDark = value; }
     void SetThemeLight(TColor value) { ThemeLight = value; }
-    void SetUndoLimit(int value);
     void SetScrollBars(TScrollStyle value);
     void SetBorderStyle(TBorderStyle value);
     void SetCtl3D(bool value);
@@ -816,30 +817,26 @@ public:
     void SetLines(const QStringList &source);
 
     // ---- bookmarks --------------------------------------------------------
-    int GetBookmark(int index) const;
-    void SetBookmark(int index, int line);
-    void GotoBookmark(int index);
-    void ClearBookmarks();
-    bool HasBookmarks() const;
-    bool HasBookmarkFlag(int line) const;
-    void SetBookmarkFlag(int line, bool on);
+    TQxBookmarks &BookmarkList() { return FBookmarks; }
+    const TQxBookmarks &BookmarkList() const { return FBookmarks; }
+    int GetBookmark(int index) const { return FBookmarks.Get(index); } // forwarder: TQxBookmarks
+    void ClearBookmarks() { FBookmarks.Clear(); } // forwarder: TQxBookmarks
+    bool HasBookmarks() const { return FBookmarks.Any(); } // forwarder: TQxBookmarks
+    void SetBookmarkFlag(int line, bool on) { FBookmarks.SetFlag(line, on); } // forwarder: TQxBookmarks
 
     // ---- per-line records and row mapping ---------------------------------
     // The record of a line, or nullptr outside the array.
-    TAttribute *Attribute(int line);
-    const TAttribute *Attribute(int line) const;
-    // The brackets of all three kinds on a line, in the order met (empty
-    // past the records).
-    const TQxLineBytes &LineBrackets(int line) const;
-    // Empties them, as a new scan of the line starts.
-    void ClearLineBrackets(int line);
+    TAttribute *Attribute(int line) { return FRecords.Attribute(line); } // forwarder: TQxLineRecords
+    const TAttribute *Attribute(int line) const { return FRecords.Attribute(line); } // forwarder: TQxLineRecords
+    const TQxLineBytes &LineBrackets(int line) const { return FRecords.LineBrackets(line); } // forwarder: TQxLineRecords
+    void ClearLineBrackets(int line) { FRecords.ClearLineBrackets(line); } // forwarder: TQxLineRecords
     bool IsWrapJoin(int line) const;
     // Sets a line's soft-wrap join (offsets depend on it).
     void SetWrapJoin(int line, bool on);
     // How many records carry a soft-wrap join, kept by every write of one.
     int JoinCount() const { return FJoinCount; }
     // The same number counted from the records themselves.
-    int CountJoins() const { return JoinsIn(0, int(Attributes.size())); }
+    int CountJoins() const { return FRecords.JoinsIn(0, int(FRecords.Attributes.size())); }
     bool IsWrapped() const { return WordWrap || LongLineWrap; }
     bool IsLineHidden(int line) const;
     void SetLineHidden(int line, bool hidden);
@@ -1100,8 +1097,6 @@ public:
     void SetMacroRecording(bool value) { MacroRecording = value; }
     void SetSysColors(bool value) { SysColors = value; }
     void SetOem(bool value) { Oem = value; }
-    const TQxUndoState &UndoState() const { return *this; }
-    void SetResetUndo(bool value) { ResetUndo = value; }
     const TQxWrapState &WrapState() const { return *this; }
     const TQxFoldState &FoldState() const { return *this; }
     void SetKeepInnerCollapsed(bool value) { KeepInnerCollapsed = value; }
@@ -1112,7 +1107,7 @@ public:
         FSyncEdit.SyncEditActive = value;
         FSyncEdit.Update(*this);
     }
-    const TQxLineRecords &LineRecords() const { return *this; }
+    const TQxLineRecords &LineRecords() const { return FRecords; }
     const TQxMetrics &Metrics() const { return *this; }
     void SetScrollMode(TScrollMode value) { ScrollMode = value; }
     const TQxPaintState &PaintState() const { return *this; }
@@ -1375,6 +1370,8 @@ public:
     // both owned by the control.
     TQxDocument &Document() const { return *FDocument; }
     TQxMemoStrings *Lines() const { return &FDocument->Lines(); }
+    // The document's undo list, whose records replay on this control.
+    TQxUndoList &UndoList() const { return FDocument->UndoList(); }
     TQxMemoStrings *ExportLines() const { return FExportLines.get(); }
 
     // Text changed from `line` on (line count, lengths or soft-wrap joins):
@@ -1386,11 +1383,8 @@ public:
     void JoinsChangedFrom(int first, int last);
 
 protected:
-    void EnsureAttributes(int lineCount);
-    // The records and the brackets beside them, always of one size.
-    void ResizeRecords(size_t count);
-    // A line's brackets to write (null past the records).
-    TQxLineBytes *BracketsOf(int line);
+    void EnsureAttributes(int lineCount) { FRecords.Ensure(lineCount); } // forwarder: TQxLineRecords
+    TQxLineBytes *BracketsOf(int line) { return FRecords.BracketsOf(line); } // forwarder: TQxLineRecords
     void RepaintAll();
     int TextWidth();
     int TextHeight();
@@ -1471,10 +1465,8 @@ private:
     // cleared only where every record's marks are.
     bool FChangeMarksMaybe = false;
     void ClearChangeMarks();
-    // Joins among the records first..last - 1; fresh blocks are not read.
-    int JoinsIn(int first, int last) const;
     // Records replaced or moved as a whole: the count follows them.
-    void RecountJoins() { FJoinCount = JoinsIn(0, int(Attributes.size())); }
+    void RecountJoins() { FJoinCount = FRecords.JoinsIn(0, int(FRecords.Attributes.size())); }
     void ReplaceRecord(TAttribute &into, TAttribute &&from);
     qint64 WrapOffset(TQxPos pos) const;
     // The rows are soft wrapped now: a long-line switch asked for during an
@@ -1641,6 +1633,16 @@ private:
     // A fold word stands in code: no comment, literal or (in tag mode) tag
     // is open in front of it.
     bool InFoldCode(const TStyle &state) const;
+    // Replays the records of the document's undo list (TQxUndoReplay).
+    TQxUndoReplay FUndoReplay{this};
+    // The per-line records (TQxLineRecords).
+    TQxLineRecords FRecords;
+    TQxGapVector<TAttribute> &Attributes = FRecords.Attributes; // forwarder: TQxLineRecords
+    TQxGapVector<TQxLineBytes> &Brackets = FRecords.Brackets;   // forwarder: TQxLineRecords
+    // The numbered bookmarks (TQxBookmarks), which read and flag the records.
+    friend class TQxBookmarks;
+    TQxBookmarks FBookmarks{*this};
+    TIntList &Bookmarks = FBookmarks.Slots(); // forwarder: TQxBookmarks::Slots
 };
 
 } // namespace qx

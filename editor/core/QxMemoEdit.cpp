@@ -25,7 +25,7 @@ struct TQxMemoCore::TEditGuard
         if (--M->FEditDepth != 0)
             return;
         for (const TUndo::TTrim &t : std::as_const(M->FPendingTrims))
-            M->UndoList.NoteTrim({t.Line, t.Col}, t.Blanks);
+            KeepTrim(M->UndoList(), {t.Line, t.Col}, t.Blanks);
         M->FPendingTrims.clear();
         // Line inserts and deletes move the hidden flags with the records;
         // they follow the collapsed regions again once the edit is done.
@@ -169,16 +169,17 @@ qint64 TQxMemoCore::WrapOffset(TQxPos pos) const
 
 int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
 {
-    UndoList.Memo = this;
+    if (record)
+        record->Memo = this;
     // A long-line wrap switch asked for during this edit is not applied
     // yet: the record's positions are in the layout the rows still have.
     if (record)
         record->Wrapped = RowsWrapped() ? 1 : 0;
-    const bool replaying = UndoList.Replaying();
-    const int result = UndoList.Push(std::move(record));
+    const bool replaying = UndoList().Replaying();
+    const int result = UndoList().Push(std::move(record));
     // The record just pushed (or the one it merged into) is the newest.
-    if (!replaying && UndoList.UndoneCount() == 0)
-        if (TUndo *newest = UndoList.GetItem(0))
+    if (!replaying && UndoList().UndoneCount() == 0)
+        if (TUndo *newest = UndoRecord(UndoList(), 0))
             newest->Trims += FPendingTrims;
     FPendingTrims.clear();
     return result;
@@ -201,7 +202,7 @@ void TQxMemoCore::NoteTrim(TQxPos at, const QString &blanks)
     if (FEditDepth > 0)
         FPendingTrims.append(TUndo::TTrim{at.Line, at.Col, blanks});
     else
-        UndoList.NoteTrim(at, blanks);
+        KeepTrim(UndoList(), at, blanks);
 }
 
 void TQxMemoCore::InsertColumnText(const QString &text, bool fillRows)
@@ -712,7 +713,7 @@ void TQxMemoCore::InsertLineBreak()
             // The blanks cut from the moved part's end are noted: undo puts
             // them back before it joins the lines again (replay gives back
             // exactly what it took and cuts nothing).
-            if (!wrapped && !NotepadCursor && !UndoList.Replaying()) {
+            if (!wrapped && !NotepadCursor && !UndoList().Replaying()) {
                 const QString trimmed = TrimTrailingSpaces(rest);
                 if (trimmed.size() < rest.size())
                     NoteTrim({line + 1, int(indent.size() + trimmed.size())},
@@ -848,7 +849,7 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
         LinesChanged(false);
     // Only a deletion of its own is a step; inside another primitive the
     // caller's step covers it.
-    if (FEditDepth == 1 && !UndoList.Replaying())
+    if (FEditDepth == 1 && !UndoList().Replaying())
         RecordMacroStep(39, 0);
 }
 
@@ -1143,8 +1144,8 @@ void TQxMemoCore::AssignText(const QString &text)
     SetModified(true);
     ClampCaretLine();
     // A whole new text: no record fits it any more.
-    if (!UndoList.Replaying())
-        UndoList.Clear();
+    if (!UndoList().Replaying())
+        UndoList().Clear();
     LinesChanged(false);
     if (IsWrapped())
         WrapAll();

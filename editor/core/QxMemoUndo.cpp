@@ -273,7 +273,7 @@ bool TInsertCharUndo::Merge(const TUndo &newer)
 void TInsertCharUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
+    QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     QScopedValueRollback<bool> smart(memo_p::TState::EditOptions(m).SmartBackspace, false);
     const bool wrapped = m.IsWrapped();
     for (qsizetype i = Text.size() - 1; i >= 0; --i) {
@@ -309,7 +309,7 @@ bool TOverwriteCharUndo::Merge(const TUndo &newer)
 void TOverwriteCharUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
+    QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     m.SetCaretCol(EndCol);
     const int line = m.Selection().CaretLine;
     QString text = UndoLineOf(m, line);
@@ -374,7 +374,7 @@ bool TDeleteCharUndo::Merge(const TUndo &newer)
 void TDeleteCharUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
+    QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     QScopedValueRollback<bool> overwrite(memo_p::TState::EditOptions(m).Overwrite, false);
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text.at(i);
@@ -429,7 +429,7 @@ void TDeleteCharUndo::DoRedo()
 void TDeleteLineUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
+    QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     m.ClearSelection(false);
     TQxMemoStrings *s = m.CurrentLines();
     if (Place == 2 && s->Count() > 0) {
@@ -465,7 +465,7 @@ void TDeleteLineUndo::DoRedo()
 void TPasteUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
+    QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     if (Text.isEmpty()) {
         PlaceCaret(m, StartCol, StartLine);
         return;
@@ -531,7 +531,7 @@ void TSelUndo::TakeOutPadding()
 void TDeleteBufUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
+    QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     m.ClearSelection(false);
     SelectionFromOffsets();
     PlaceCaret(m, SelStartCol, SelStartLine);
@@ -554,7 +554,7 @@ void TDeleteBufUndo::DoRedo()
 void TColDeleteBufUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
+    QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     PlaceCaret(m, SelStartCol, SelStartLine);
     m.ClearSelection(false);
     RestoreColumns(m);
@@ -619,7 +619,7 @@ bool TReplaceUndo::Merge(const TUndo &newer)
 void TReplaceUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> undoing(memo_p::TState::UndoState(m).Undoing, true);
+    QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     // An empty old text (a selection in the free space beyond a line end)
     // still takes the new text out again.
     PadLine(m, StartLine, StartCol);
@@ -642,157 +642,70 @@ void TReplaceUndo::DoRedo()
     Text = current;
 }
 
-// ---- the list -----------------------------------------------------------------------
+// ---- replay ------------------------------------------------------------------------
 
-namespace {
-// Changes nothing; stands for a record in tests of the list's users.
-class TPlaceholderUndo final : public TUndo
+bool TUndo::Absorb(const TQxUndoRecord &newer)
 {
-public:
-    TPlaceholderUndo() : TUndo(0, 0, {}, {}, QString(), 0) {}
-    const char *ClassName() const override { return "TPlaceholderUndo"; }
-
-protected:
-    void DoUndo() override {}
-    void DoRedo() override {}
-};
-} // namespace
-
-TQxUndoList::TQxUndoList() = default;
-
-TQxUndoList::~TQxUndoList()
-{
-    Changed = nullptr;
-    FItems.clear();
+    const auto *undo = dynamic_cast<const TUndo *>(&newer);
+    return undo && Merge(*undo);
 }
 
-TUndo *TQxUndoList::GetItem(int index) const
+void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
 {
-    if (index < 0 || index >= Count())
-        return nullptr;
-    return FItems[size_t(index)].get();
-}
-
-int TQxUndoList::Push(std::unique_ptr<TUndo> record)
-{
-    if (!record || FReplaying)
-        return -1;
-    if (!FItems.empty() && FUndoneCount == 0 && FItems.front()->Merge(*record))
-        return -1;
-    record->Memo = Memo;
-    FItems.erase(FItems.begin(), FItems.begin() + FUndoneCount);
-    FUndoneCount = 0;
-    FItems.push_front(std::move(record));
-    while (Count() > FLimit)
-        FItems.pop_back();
-    if (Changed)
-        Changed();
-    return 0;
-}
-
-void TQxUndoList::Replay(bool undo)
-{
-    if (undo ? FUndoneCount >= Count() : FUndoneCount == 0)
-        return;
-    if (!undo)
-        --FUndoneCount;
-    TUndo *record = FItems[size_t(FUndoneCount)].get();
-    TQxMemoCore *memo = record->Memo;
-    {
-        QScopedValueRollback<bool> replaying(FReplaying, true);
-        if (memo) {
-            QScopedValueRollback<bool> autoIndent(memo_p::TState::EditOptions(*memo).AutoIndent, false);
-            // A record acts on its own positions only: a selection the user
-            // made, or one left by the replay of another record, would be
-            // replaced or deleted by the primitives the record calls.
-            memo->ClearSelection(false);
-            // The lines the record changes are shown first: collapsing has
-            // no record, so they may lie in a region collapsed since.
-            int first = std::min(record->StartLine, record->EndLine);
-            int last = std::max(record->StartLine, record->EndLine);
-            if (const auto *sel = dynamic_cast<const TSelUndo *>(record)) {
-                first = std::min({first, sel->SelStartLine, sel->SelEndLine});
-                last = std::max({last, sel->SelStartLine, sel->SelEndLine});
-            }
-            memo->RevealLines(first, last);
-            // The long-line wrap switches by itself as the text changes, so
-            // a record may meet the other layout. Offsets serve either one;
-            // a record made unwrapped replays on the unwrapped lines, and
-            // the switch is taken again from the text afterwards.
-            const auto replay = [record, undo] {
-                if (undo)
-                    record->Undo();
-                else
-                    record->Redo();
-            };
-            if (!record->Wrapped && memo->WrapState().LongLineWrap && !memo->WrapState().WordWrap)
-                memo->ReplayOnLines(replay);
-            else
-                replay();
-        }
+    auto &record = static_cast<TUndo &>(undoRecord);
+    TQxMemoCore *memo = FMemo;
+    QScopedValueRollback<bool> autoIndent(memo_p::TState::EditOptions(*memo).AutoIndent, false);
+    // A record acts on its own positions only: a selection the user
+    // made, or one left by the replay of another record, would be
+    // replaced or deleted by the primitives the record calls.
+    memo->ClearSelection(false);
+    // The lines the record changes are shown first: collapsing has
+    // no record, so they may lie in a region collapsed since.
+    int first = std::min(record.StartLine, record.EndLine);
+    int last = std::max(record.StartLine, record.EndLine);
+    if (const auto *sel = dynamic_cast<const TSelUndo *>(&record)) {
+        first = std::min({first, sel->SelStartLine, sel->SelEndLine});
+        last = std::max({last, sel->SelStartLine, sel->SelEndLine});
     }
-    if (undo)
-        ++FUndoneCount;
-    if (FClearPending) {
-        FClearPending = false;
-        Clear();
-        return;
-    }
-    if (Changed)
-        Changed();
+    memo->RevealLines(first, last);
+    // The long-line wrap switches by itself as the text changes, so
+    // a record may meet the other layout. Offsets serve either one;
+    // a record made unwrapped replays on the unwrapped lines, and
+    // the switch is taken again from the text afterwards.
+    const auto replay = [&record, undo] {
+        if (undo)
+            record.Undo();
+        else
+            record.Redo();
+    };
+    if (!record.Wrapped && memo->WrapState().LongLineWrap && !memo->WrapState().WordWrap)
+        memo->ReplayOnLines(replay);
+    else
+        replay();
 }
 
-void TQxUndoList::Undo()
+TUndo *UndoRecord(const TQxUndoList &list, int index)
 {
-    Replay(true);
+    return static_cast<TUndo *>(list.GetItem(index));
 }
 
-void TQxUndoList::Redo()
+bool UndoneReplayByOffset(const TQxUndoList &list)
 {
-    Replay(false);
-}
-
-void TQxUndoList::Clear()
-{
-    if (FReplaying) {
-        FClearPending = true;
-        return;
-    }
-    FItems.clear();
-    FUndoneCount = 0;
-    if (Changed)
-        Changed();
-}
-
-void TQxUndoList::SetLimit(int value)
-{
-    if (value == FLimit)
-        return;
-    FLimit = value <= 0 ? 10 : (value > 100 ? 100 : value);
-    Clear();
-}
-
-void TQxUndoList::NoteTrim(TQxPos at, const QString &blanks)
-{
-    // The newest record still done keeps them: its undo puts them back
-    // before it takes its change back (undone records behind it replay on
-    // the text without them, as the user would meet it).
-    if (FReplaying || FUndoneCount >= Count() || blanks.isEmpty())
-        return;
-    FItems[size_t(FUndoneCount)]->Trims.append(TUndo::TTrim{at.Line, at.Col, blanks});
-}
-
-bool TQxUndoList::UndoneReplayByOffset() const
-{
-    for (int i = 0; i < FUndoneCount && i < Count(); ++i)
-        if (FItems[size_t(i)]->Wrapped)
+    for (int i = 0; i < list.UndoneCount() && i < list.Count(); ++i)
+        if (UndoRecord(list, i)->Wrapped)
             return true;
     return false;
 }
 
-void TQxUndoList::PushPlaceholder()
+void KeepTrim(TQxUndoList &list, TQxPos at, const QString &blanks)
 {
-    Push(std::make_unique<TPlaceholderUndo>());
+    // The newest record still done keeps them: its undo puts them back
+    // before it takes its change back (undone records behind it replay on
+    // the text without them, as the user would meet it).
+    if (list.Replaying() || blanks.isEmpty())
+        return;
+    if (auto *record = static_cast<TUndo *>(list.NewestDone()))
+        record->Trims.append(TUndo::TTrim{at.Line, at.Col, blanks});
 }
 
 } // namespace qx

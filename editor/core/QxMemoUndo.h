@@ -1,13 +1,11 @@
 #pragma once
 
 #include "editor/core/QxPosition.h"
+#include "editor/document/QxUndoList.h"
 
 #include <QList>
 #include <QString>
 
-#include <deque>
-#include <functional>
-#include <memory>
 
 namespace qx {
 
@@ -20,21 +18,17 @@ class TQxMemoCore;
 // Positions are (column, line); the offsets are character offsets into the
 // unwrapped text and are filled only while soft wrap is in force, where
 // rows move as the text reflows.
-class TUndo
+class TUndo : public TQxUndoRecord
 {
 public:
     TUndo(qint64 startOffset, qint64 endOffset, TQxPos start, TQxPos end, const QString &text,
           int columnMode);
-    virtual ~TUndo() = default;
-    TUndo(const TUndo &) = delete;
-    TUndo &operator=(const TUndo &) = delete;
 
+    bool Absorb(const TQxUndoRecord &newer) final;
     // Absorbs a newer record; the base never does.
     virtual bool Merge(const TUndo &newer);
     virtual void Undo();
     virtual void Redo();
-    // Class name, for dumps and tests.
-    virtual const char *ClassName() const = 0;
 
     quint8 FillRows = 0;
     int AddedLines = 0;
@@ -207,57 +201,25 @@ protected:
     void DoRedo() override;
 };
 
-// The control's undo list: a stack with a cursor. Index 0 is the newest
-// record; the UndoneCount newest records are undone and wait for Redo.
-class TQxUndoList
+// Replays the records of a control's undo list on that control.
+class TQxUndoReplay final : public IQxUndoApplier
 {
 public:
-    TQxUndoList();
-    ~TQxUndoList();
-    TQxUndoList(const TQxUndoList &) = delete;
-    TQxUndoList &operator=(const TQxUndoList &) = delete;
-
-    int Count() const { return int(FItems.size()); }
-    int UndoneCount() const { return FUndoneCount; }
-    int Limit() const { return FLimit; }
-    bool Replaying() const { return FReplaying; }
-    // An undone record made on wrapped rows replays by text offsets: blanks
-    // cut from a line in front of it since would move its place.
-    bool UndoneReplayByOffset() const;
-    // The record at `index` (0 newest), or nullptr.
-    TUndo *GetItem(int index) const;
-
-    // 0 when the record was added; -1 when it was merged into the newest
-    // one or dropped (during replay): it is freed then.
-    int Push(std::unique_ptr<TUndo> record);
-    void Undo();
-    void Redo();
-    // Frees every record. Asked while a record replays, the list empties
-    // as soon as that record is done.
-    void Clear();
-    // A value equal to the current limit keeps the records; anything else is
-    // clamped (0 or less gives 10, above 100 gives 100) and clears the list.
-    void SetLimit(int value);
-
-    // A record that changes nothing (tests of the list and of its users).
-    void PushPlaceholder();
-    // Trailing blanks were cut from a line from `at` on: the newest record
-    // still done keeps them (not while a record replays).
-    void NoteTrim(TQxPos at, const QString &blanks);
-
-    // The owning control; set before the first Push.
-    TQxMemoCore *Memo = nullptr;
-    // Fires OnUndoChange through the control.
-    std::function<void()> Changed;
+    explicit TQxUndoReplay(TQxMemoCore *memo) : FMemo(memo) {}
+    void ApplyUndo(TQxUndoRecord &record, bool undo) override;
 
 private:
-    void Replay(bool undo);
-
-    std::deque<std::unique_ptr<TUndo>> FItems;
-    int FUndoneCount = 0;
-    int FLimit = 100;
-    bool FReplaying = false;
-    bool FClearPending = false;
+    TQxMemoCore *FMemo;
 };
+
+// The record at `index` of a control's list (0 newest), or nullptr: the
+// control pushes only its own records.
+TUndo *UndoRecord(const TQxUndoList &list, int index);
+// An undone record made on wrapped rows replays by text offsets: blanks
+// cut from a line in front of it since would move its place.
+bool UndoneReplayByOffset(const TQxUndoList &list);
+// Trailing blanks were cut from a line from `at` on: the newest record
+// still done keeps them (not while a record replays).
+void KeepTrim(TQxUndoList &list, TQxPos at, const QString &blanks);
 
 } // namespace qx

@@ -31,7 +31,7 @@ namespace {
 // Bookmarks survive a rewrap as offsets into the text, which rows do not change.
 TIntList BookmarkOffsets(const TQxMemoCore &memo)
 {
-    TIntList offsets = memo_p::TState::LineRecords(memo).Bookmarks;
+    TIntList offsets = memo.BookmarkList().Slots();
     for (int &b : offsets)
         if (b >= 0)
             b = int(std::min<qint64>(memo.PosToOffset({b, 0}), INT_MAX));
@@ -45,7 +45,7 @@ void RestoreBookmarks(TQxMemoCore &memo, const TIntList &offsets)
         if (offsets[i] < 0)
             continue;
         const int line = memo.OffsetToPos(offsets[i]).Line;
-        memo_p::TState::LineRecords(memo).Bookmarks[i] = line;
+        memo.BookmarkList().Slots()[i] = line;
         memo.SetBookmarkFlag(line, true);
     }
 }
@@ -1379,7 +1379,7 @@ void TQxMemoCore::SetWordWrap(bool value)
             SetAllowFolding(SavedAllowFolding);
     }
     // Records hold rows and offsets of the old layout.
-    UndoList.Clear();
+    UndoList().Clear();
     Document().File().Modified = modified;
 }
 

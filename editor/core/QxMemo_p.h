@@ -36,16 +36,14 @@ struct TState
     static const TQxSyntaxState &Syntax(const TQxMemoCore &m) { return m; }
     static TQxEditOptions &EditOptions(TQxMemoCore &m) { return m; }
     static const TQxEditOptions &EditOptions(const TQxMemoCore &m) { return m; }
-    static TQxUndoState &UndoState(TQxMemoCore &m) { return m; }
-    static const TQxUndoState &UndoState(const TQxMemoCore &m) { return m; }
     static TQxWrapState &WrapState(TQxMemoCore &m) { return m; }
     static const TQxWrapState &WrapState(const TQxMemoCore &m) { return m; }
     static TQxFoldState &FoldState(TQxMemoCore &m) { return m; }
     static const TQxFoldState &FoldState(const TQxMemoCore &m) { return m; }
     static TQxSyncEdit &SyncState(TQxMemoCore &m) { return m.FSyncEdit; }
     static const TQxSyncEdit &SyncState(const TQxMemoCore &m) { return m.FSyncEdit; }
-    static TQxLineRecords &LineRecords(TQxMemoCore &m) { return m; }
-    static const TQxLineRecords &LineRecords(const TQxMemoCore &m) { return m; }
+    static TQxLineRecords &LineRecords(TQxMemoCore &m) { return m.FRecords; }
+    static const TQxLineRecords &LineRecords(const TQxMemoCore &m) { return m.FRecords; }
     static TQxMetrics &Metrics(TQxMemoCore &m) { return m; }
     static const TQxMetrics &Metrics(const TQxMemoCore &m) { return m; }
     static TQxPaintState &PaintState(TQxMemoCore &m) { return m; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/document/QxFileState.h"
+#include "editor/document/QxUndoList.h"
 #include "text/QxMemoStrings.h"
 
 #include <memory>
@@ -22,6 +23,10 @@ public:
     TQxDocument &operator=(const TQxDocument &) = delete;
 
     TQxMemoStrings &Lines() const { return *FLines; }
+
+    // Its undo list; the editor that makes the records replays them.
+    TQxUndoList &UndoList() { return FUndo; }
+    const TQxUndoList &UndoList() const { return FUndo; }
 
     const TQxFileState &File() const { return FFile; }
     TQxFileState &File() { return FFile; }
@@ -45,6 +50,7 @@ private:
 
     std::unique_ptr<TQxMemoStrings> FLines;
     TQxFileState FFile;
+    TQxUndoList FUndo;
     std::vector<IQxStoreWatcher *> FWatchers;
 };
 

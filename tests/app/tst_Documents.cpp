@@ -305,8 +305,8 @@ void tst_Documents::typingAndUndoThroughTheWindow()
     QTRY_VERIFY(form->Action(QStringLiteral("UndoAction"))->isEnabled());
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(memo->Lines()->At(0) == QStringLiteral("x") + QStringLiteral("abc") || memo->Lines()->At(0) == QStringLiteral("abc"));
-    while (memo->CanUndo())
-        memo->Undo();
+    while (memo->UndoList().CanUndo())
+        memo->UndoList().Undo();
     QCOMPARE(memo->Lines()->At(0), QStringLiteral("abc"));
 }
 

@@ -223,7 +223,7 @@ void tst_EditCommands::randomCommandsUndoAndRedoExactly()
     QApplication::clipboard()->setText(QStringLiteral("p\r\nq"));
     for (const quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         QRandomGenerator random(seed);
-        memo->ClearUndo();
+        memo->UndoList().Clear();
         const QString original = Text(memo);
         int steps = 0;
         for (int i = 0; i < 60; ++i) {
@@ -245,11 +245,11 @@ void tst_EditCommands::randomCommandsUndoAndRedoExactly()
         }
         QVERIFY(steps > 5);
         const QString changed = Text(memo);
-        while (memo->CanUndo())
-            memo->Undo();
+        while (memo->UndoList().CanUndo())
+            memo->UndoList().Undo();
         QCOMPARE(Text(memo), original);
-        while (memo->CanRedo())
-            memo->Redo();
+        while (memo->UndoList().CanRedo())
+            memo->UndoList().Redo();
         QCOMPARE(Text(memo), changed);
     }
 }
@@ -478,7 +478,7 @@ void tst_EditCommands::gotoLineAndBookmarks()
     QCOMPARE(memo->Selection().CaretLine, 2);
 
     Run(*form, QStringLiteral("SetBook4"));
-    QCOMPARE(memo->GetBookmark(4), 2);
+    QCOMPARE(memo->BookmarkList().Get(4), 2);
     memo->SetCaretPos({0, 0});
     Run(*form, QStringLiteral("GotoBook4"));
     QCOMPARE(memo->Selection().CaretLine, 2);

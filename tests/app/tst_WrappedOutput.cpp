@@ -77,7 +77,7 @@ struct TState
     bool Pending = false;
     explicit TState(const TQxMemo &m)
         : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()), Modified(m.FileState().Modified),
-          UndoCount(m.UndoState().UndoList.Count()), Pending(m.WrapPending())
+          UndoCount(m.UndoList().Count()), Pending(m.WrapPending())
     {
     }
     bool operator==(const TState &o) const

@@ -21,7 +21,7 @@ struct TMemoFixture
     {
         memo.SetLines(lines);
         memo.SetCaretPos({line, col});
-        memo.ClearUndo();
+        memo.UndoList().Clear();
     }
 
     QStringList Lines() const { return memo.Lines()->ToStringList(); }

@@ -39,7 +39,7 @@ struct TControl
     {
         memo.SetStyles(Styles());
         memo.SetLines(lines);
-        memo.ClearUndo();
+        memo.UndoList().Clear();
     }
 };
 
@@ -105,7 +105,7 @@ struct TSnapshot
 
     explicit TSnapshot(const TQxMemoCore &m)
         : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()),
-          Modified(m.FileState().Modified), UndoCount(m.UndoState().UndoList.Count()),
+          Modified(m.FileState().Modified), UndoCount(m.UndoList().Count()),
           Pending(m.WrapPending()), CaretCol(m.Selection().CaretCol),
           CaretLine(m.Selection().CaretLine), SelStartLine(m.Selection().SelStartLine),
           SelEndLine(m.Selection().SelEndLine)
@@ -277,7 +277,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
                  qPrintable(what));
         QVERIFY2(wrapped.memo.WrapPending() == before.Pending, qPrintable(what));
         // The undo record still fits the rows it was made on.
-        wrapped.memo.Undo();
+        wrapped.memo.UndoList().Undo();
         text[0].remove(0, 4);
         QVERIFY2(TQxLogicalLines(wrapped.memo).Text(0) == text[0], qPrintable(what));
     }

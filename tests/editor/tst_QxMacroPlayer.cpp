@@ -27,7 +27,7 @@ struct TFixture
             lines << QStringLiteral("  word%1 next, more").arg(i);
         memo.SetLines(lines);
         memo.SetCaretPos({10, 4});
-        memo.ClearUndo();
+        memo.UndoList().Clear();
     }
     QString State() const
     {
@@ -133,8 +133,8 @@ void tst_QxMacroPlayer::textCodes()
     QCOMPARE(f.memo.Lines()->At(10).left(line.size() + 1), line);
     QCOMPARE(f.memo.Selection().CaretCol, caret);
     // The step went in as one undoable change.
-    if (f.memo.CanUndo()) {
-        f.memo.Undo();
+    if (f.memo.UndoList().CanUndo()) {
+        f.memo.UndoList().Undo();
         QCOMPARE(f.memo.Lines()->At(10), QStringLiteral("  word10 next, more"));
     }
 }

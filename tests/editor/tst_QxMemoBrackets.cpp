@@ -375,8 +375,8 @@ void tst_QxMemoBrackets::autoCloseTag()
     QCOMPARE(memo.Selection().CaretLine, last);
     QCOMPARE(memo.Selection().CaretCol, col);
     if (want != lines.last()) {
-        QVERIFY(memo.CanUndo());
-        memo.Undo();
+        QVERIFY(memo.UndoList().CanUndo());
+        memo.UndoList().Undo();
         QCOMPARE(memo.Lines()->At(last), lines.last());
     }
 }

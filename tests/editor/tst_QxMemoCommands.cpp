@@ -27,7 +27,7 @@ struct TFixture : test::TMemoFixture
         auto styles = std::make_shared<TQxCustomMemoStyles>();
         styles->LineCommentA = QStringLiteral("//");
         memo.SetStyles(styles);
-        memo.ClearUndo();
+        memo.UndoList().Clear();
     }
 };
 
@@ -260,17 +260,17 @@ void tst_QxMemoCommands::commandUndoRedo()
     f.Select(sel[0], sel[1], sel[2], sel[3], column);
     Commands().at(command)(f.memo);
     QCOMPARE(f.Lines(), after);
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoList().Count(), 1);
 
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), before);
-    QVERIFY(!f.memo.CanUndo());
-    f.memo.Redo();
+    QVERIFY(!f.memo.UndoList().CanUndo());
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), after);
     // And back once more: records swap their text on each replay.
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), before);
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), after);
 }
 
@@ -310,12 +310,12 @@ void tst_QxMemoCommands::guardsDoNothing()
         f.memo.Syntax().Styles->LineCommentA.clear();
     if (wrap) {
         f.memo.SetWordWrap(true);
-        f.memo.ClearUndo();
+        f.memo.UndoList().Clear();
     }
     f.Select(sel[0], sel[1], sel[2], sel[3]);
     Commands().at(command)(f.memo);
     QCOMPARE(f.memo.GetAllText(), before.join("\r\n") + "\r\n");
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 0);
+    QCOMPARE(f.memo.UndoList().Count(), 0);
 }
 
 void tst_QxMemoCommands::caseMappingKeepsLengths()
@@ -372,12 +372,12 @@ void tst_QxMemoCommands::hardWrapClearsUndo()
     TFixture f({QString(40, 'x'), "short"});
     f.Select(0, 0, 0, 0);
     f.memo.InsertChar('y');
-    QVERIFY(f.memo.CanUndo());
+    QVERIFY(f.memo.UndoList().CanUndo());
     f.memo.HardWrap(10);
     QCOMPARE(f.Lines(),
              (QStringList{"y" + QString(14, 'x'), QString(15, 'x'), QString(11, 'x'), "short"}));
     // A whole new layout: the old records would replay at the wrong lines.
-    QVERIFY(!f.memo.CanUndo());
+    QVERIFY(!f.memo.UndoList().CanUndo());
     QCOMPARE(f.memo.Selection().CaretLine, 0);
     QCOMPARE(f.memo.Selection().CaretCol, 0);
     QVERIFY(f.memo.GetModified());
@@ -417,22 +417,22 @@ void tst_QxMemoCommands::fillLeavesZeroWidthBlock()
     // The next fill goes on the same rows.
     f.memo.FillColumnBlock("Y");
     QCOMPARE(f.Lines(), (QStringList(5, "aXYbc")));
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 2);
-    auto *record = f.memo.UndoState().UndoList.GetItem(0);
+    QCOMPARE(f.memo.UndoList().Count(), 2);
+    auto *record = UndoRecord(f.memo.UndoList(), 0);
     QCOMPARE(record->ClassName(), "TColPasteUndo");
     QCOMPARE(record->ColumnMode, quint8(1));
     QCOMPARE(record->FillRows, quint8(1));
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     // Undo gives the block back, so a fill after it lands where it did.
     QCOMPARE(f.memo.Selection().SelStartCol, 2);
     QCOMPARE(f.memo.Selection().SelEndLine, 4);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList(5, "abc")));
 
     TFixture g({"ab"});
     g.Select(1, 0, 1, 0, true);
     g.memo.InsertColumnBlock("X\r\nY\r\nZ", false);
-    QCOMPARE(g.memo.UndoState().UndoList.GetItem(0)->AddedLines, 2);
+    QCOMPARE(UndoRecord(g.memo.UndoList(), 0)->AddedLines, 2);
 }
 
 void tst_QxMemoCommands::blockCommandsPlaceSelection()
@@ -445,16 +445,16 @@ void tst_QxMemoCommands::blockCommandsPlaceSelection()
     QCOMPARE(f.memo.Selection().CaretCol, 0);
     QCOMPARE(f.memo.Selection().SelStartCol, 0);
     QCOMPARE(f.memo.Selection().SelStartLine, 0);
-    auto *record = f.memo.UndoState().UndoList.GetItem(0);
+    auto *record = UndoRecord(f.memo.UndoList(), 0);
     QCOMPARE(record->ClassName(), "TBlockCommentUndo");
     QCOMPARE(record->Text, QStringLiteral("//"));
 
     TFixture g({"      a", "  b", "\tc"});
     g.Select(0, 0, 2, 2);
     g.memo.BlockUnindent();
-    QCOMPARE(g.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("2;2;$;"));
+    QCOMPARE(UndoRecord(g.memo.UndoList(), 0)->Text, QStringLiteral("2;2;$;"));
     QCOMPARE(g.memo.Selection().CaretCol, g.memo.Lines()->At(2).size());
-    g.memo.Undo();
+    g.memo.UndoList().Undo();
     QCOMPARE(g.Lines(), (QStringList{"      a", "  b", "\tc"}));
     // Undo gives the old selection back.
     QCOMPARE(g.memo.Selection().SelStartLine, 0);
@@ -464,7 +464,7 @@ void tst_QxMemoCommands::blockCommandsPlaceSelection()
     TFixture h({"      a"});
     h.Select(0, 0, 3, 0);
     h.memo.BlockIndent();
-    QCOMPARE(h.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("2"));
+    QCOMPARE(UndoRecord(h.memo.UndoList(), 0)->Text, QStringLiteral("2"));
 }
 
 void tst_QxMemoCommands::removeLineBreaksRecordsPositions()
@@ -472,10 +472,10 @@ void tst_QxMemoCommands::removeLineBreaksRecordsPositions()
     TFixture f({"ab", "", "c"});
     f.memo.RemoveLineBreaks();
     QCOMPARE(f.Lines(), (QStringList{"ab  c"}));
-    auto *record = f.memo.UndoState().UndoList.GetItem(0);
+    auto *record = UndoRecord(f.memo.UndoList(), 0);
     QCOMPARE(record->ClassName(), "TRemoveLineBreaksUndo");
     QCOMPARE(record->Text, QStringLiteral("3|5|"));
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"ab", "", "c"}));
 }
 
@@ -486,7 +486,7 @@ void tst_QxMemoCommands::unindentCommandInColumnModeOnlyMoves()
     f.memo.UnindentCommand();
     QCOMPARE(f.Lines(), (QStringList{"abc def"}));
     QCOMPARE(f.memo.Selection().CaretCol, 4);
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 0);
+    QCOMPARE(f.memo.UndoList().Count(), 0);
 }
 
 void tst_QxMemoCommands::reinterpretCodePage()
@@ -498,7 +498,7 @@ void tst_QxMemoCommands::reinterpretCodePage()
     f.memo.ReinterpretCodePage(1251);
     QCOMPARE(f.Lines(), (QStringList{QString("x") + QChar(0x0410) + "b", "plain"}));
     QCOMPARE(f.memo.FileState().Format.CodePage, 1251u);
-    QVERIFY(!f.memo.CanUndo());
+    QVERIFY(!f.memo.UndoList().CanUndo());
 
     // A Unicode document becomes an ANSI one in the new page.
     TFixture g({"abc"});
@@ -554,18 +554,18 @@ void tst_QxMemoCommands::underSoftWrap()
     const QStringList before{"b", w, "a"};
     TFixture f(before);
     f.memo.SetWordWrap(true);
-    f.memo.ClearUndo();
+    f.memo.UndoList().Clear();
     QVERIFY(f.memo.Lines()->Count() > 3);
     const int row = caretLine == 1 ? 2 : caretLine; // row 2 continues line 1
     f.Select(3, row, 3, row);
     Commands().at(command)(f.memo);
     QCOMPARE(LogicalLines(f.memo), after);
-    QVERIFY(f.memo.CanUndo());
-    f.memo.Undo();
+    QVERIFY(f.memo.UndoList().CanUndo());
+    f.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(f.memo), before);
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(LogicalLines(f.memo), after);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(f.memo), before);
 }
 
@@ -574,7 +574,7 @@ void tst_QxMemoCommands::caseChangeUnderSoftWrap()
     const QString longLine = QString("word ").repeated(40);
     TFixture f({"first", longLine, "last"});
     f.memo.SetWordWrap(true);
-    f.memo.ClearUndo();
+    f.memo.UndoList().Clear();
     QVERIFY(f.memo.Lines()->Count() > 3);
     const QString before = f.memo.GetAllText();
     // From the middle of the first line into the wrapped rows.
@@ -583,9 +583,9 @@ void tst_QxMemoCommands::caseChangeUnderSoftWrap()
     QVERIFY(f.memo.GetAllText() != before);
     QVERIFY(f.memo.GetAllText().startsWith("fiRST\r\nWORD WORD"));
     const QString after = f.memo.GetAllText();
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.memo.GetAllText(), before);
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.memo.GetAllText(), after);
 }
 
@@ -594,7 +594,7 @@ void tst_QxMemoCommands::sortUnderSoftWrap()
     const QString longLine = "z " + QString("word ").repeated(40);
     TFixture f({longLine, "b", "a"});
     f.memo.SetWordWrap(true);
-    f.memo.ClearUndo();
+    f.memo.UndoList().Clear();
     const int rows = f.memo.Lines()->Count();
     f.Select(0, 1, 1, rows - 1); // from a continuation row: whole lines
     f.memo.SortLines();
@@ -739,14 +739,14 @@ void tst_QxMemoCommands::foldedText()
     memo.SetAllowFolding(true);
     memo.CollapseRegion(0, false);
     QVERIFY(memo.IsCollapsedRegionStart(0));
-    memo.ClearUndo();
+    memo.UndoList().Clear();
 
     // A collapsed region's start line is neither duplicated nor deleted.
     memo.SetCaretPos({0, 0});
     memo.DuplicateLine();
     memo.DeleteLine();
     QCOMPARE(memo.Lines()->ToStringList(), text);
-    QVERIFY(!memo.CanUndo());
+    QVERIFY(!memo.UndoList().CanUndo());
 
     // Block commands over fold words keep the fold data in step.
     memo.ExpandAll();
@@ -762,7 +762,7 @@ void tst_QxMemoCommands::foldedText()
              (QStringList{"//void f()", "//{", "//  a();", "//}", "int c;"}));
     QVERIFY(!memo.IsCollapsedRegionStart(0));
     QCOMPARE(memo.LineRecords().Attributes[0].FoldEnd(), -1);
-    memo.Undo();
+    memo.UndoList().Undo();
     QCOMPARE(memo.Lines()->ToStringList(), text);
     QCOMPARE(memo.LineRecords().Attributes[0].FoldEnd(), 3);
     memo.CollapseRegion(0, false);
@@ -807,15 +807,15 @@ void tst_QxMemoCommands::oddSelectionsAreSafe()
     const QStringList stored = f.Lines();
     if (wrap) {
         f.memo.SetWordWrap(true);
-        f.memo.ClearUndo();
+        f.memo.UndoList().Clear();
     }
     if (empty)
         f.Select(0, 0, 0, 0, column);
     else
         f.Select(5, 1, 9, 7, column);
     Commands().at(command)(f.memo);
-    while (f.memo.CanUndo())
-        f.memo.Undo();
+    while (f.memo.UndoList().CanUndo())
+        f.memo.UndoList().Undo();
     QStringList now = LogicalLines(f.memo);
     if (stored.isEmpty() && now == QStringList{""})
         now.clear();
@@ -832,7 +832,7 @@ void tst_QxMemoCommands::commandThatMakesALongLine()
     // and takes the command back on them.
     QVERIFY(f.memo.WrapState().LongLineWrap);
     QCOMPARE(LogicalLines(f.memo), (QStringList{"    " + line, "    b"}));
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(f.memo), (QStringList{line, "b"}));
     QVERIFY(!f.memo.WrapState().LongLineWrap);
 
@@ -842,9 +842,9 @@ void tst_QxMemoCommands::commandThatMakesALongLine()
     QVERIFY(g.memo.WrapState().LongLineWrap);
     const QStringList wide{"a" + QString(2100, 'y') + "b", "c" + QString(2100, 'y') + "d"};
     QCOMPARE(LogicalLines(g.memo), wide);
-    g.memo.Undo();
+    g.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(g.memo), (QStringList{"ab", "cd"}));
-    g.memo.Redo();
+    g.memo.UndoList().Redo();
     QCOMPARE(LogicalLines(g.memo), wide);
 }
 
@@ -862,7 +862,7 @@ void tst_QxMemoCommands::undoUnderNotepadCaretKeepsSelectionInLines()
     QCOMPARE(f.memo.Selection().SelEndCol, 6);
     f.memo.DuplicateLine();
     f.memo.SetNotepadCursor(true);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"abc", "de"}));
     QVERIFY(f.memo.Selection().SelStartCol <= 3);
     QVERIFY(f.memo.Selection().SelEndCol <= 3);

@@ -64,7 +64,7 @@ struct TFixture
         memo.SetTagMode(tagMode);
         memo.SetLines(lines);
         memo.SetCaretPos({line, col});
-        memo.ClearUndo();
+        memo.UndoList().Clear();
         TQxCompletion &c = memo.Completion();
         c.View = &popups;
         auto answer = [this](const char *name, TCompletionItems items) {
@@ -276,7 +276,7 @@ void tst_QxMemoCompletion::acceptPlacesCaret()
     QVERIFY(!f.C().ListVisible);
     QCOMPARE(f.popups.ListHidden, 1);
     // One step back restores the typed word.
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("  x.al;")});
 }
 
@@ -496,12 +496,12 @@ void tst_QxMemoCompletion::autoCorrectKeepsUndoAligned()
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("x the ")});
     QCOMPARE(f.memo.Selection().CaretCol, 6);
     // Undo walks back through the replacement to the typed text.
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("x the")});
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("x teh")});
-    while (f.memo.CanUndo())
-        f.memo.Undo();
+    while (f.memo.UndoList().CanUndo())
+        f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{QString()});
 
     // OnWordComplete has the last word.

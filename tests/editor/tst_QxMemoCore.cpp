@@ -97,9 +97,9 @@ void tst_QxMemoCore::newControlHoldsOneEmptyLineAndDefaults()
     QCOMPARE(memo.Selection().CaretCol, 0);
     QCOMPARE(memo.Selection().CaretLine, 0);
     QCOMPARE(int(memo.LineRecords().Attributes.size()), 101);
-    QCOMPARE(memo.LineRecords().Bookmarks, TIntList(10, -1));
+    QCOMPARE(memo.BookmarkList().Slots(), TIntList(10, -1));
     QCOMPARE(memo.FileState().Format.Encoding, platform::TTextEncoding::Ansi);
-    QCOMPARE(memo.UndoState().UndoLimit, 100);
+    QCOMPARE(memo.UndoList().Limit(), 100);
     QCOMPARE(memo.EditOptions().TabSize, 4);
     QCOMPARE(memo.Metrics().MaxLineWidth, 400);
     QCOMPARE(memo.ViewStyle().HScrollMargin, 10);
@@ -175,36 +175,36 @@ void tst_QxMemoCore::settersAndEvents()
 void tst_QxMemoCore::bookmarkSetsToggleAndStayOnePerLine()
 {
     TFixture f(QStringList(20, QStringLiteral("x")));
-    f->SetBookmark(3, 10);
-    QCOMPARE(f->GetBookmark(3), 10);
-    QVERIFY(f->HasBookmarkFlag(10));
-    f->SetBookmark(3, 10);
-    QCOMPARE(f->GetBookmark(3), -1);
-    QVERIFY(!f->HasBookmarkFlag(10));
-    QVERIFY(!f->HasBookmarks());
+    f->BookmarkList().Set(3, 10);
+    QCOMPARE(f->BookmarkList().Get(3), 10);
+    QVERIFY(f->BookmarkList().HasFlag(10));
+    f->BookmarkList().Set(3, 10);
+    QCOMPARE(f->BookmarkList().Get(3), -1);
+    QVERIFY(!f->BookmarkList().HasFlag(10));
+    QVERIFY(!f->BookmarkList().Any());
 
-    f->SetBookmark(3, 10);
-    f->SetBookmark(4, 10);
-    QCOMPARE(f->GetBookmark(3), -1);
-    QCOMPARE(f->GetBookmark(4), 10);
-    QVERIFY(f->HasBookmarkFlag(10));
+    f->BookmarkList().Set(3, 10);
+    f->BookmarkList().Set(4, 10);
+    QCOMPARE(f->BookmarkList().Get(3), -1);
+    QCOMPARE(f->BookmarkList().Get(4), 10);
+    QVERIFY(f->BookmarkList().HasFlag(10));
 
     // Moving a bookmark clears the marker of its old line.
-    f->SetBookmark(4, 12);
-    QVERIFY(!f->HasBookmarkFlag(10));
-    QVERIFY(f->HasBookmarkFlag(12));
-    QVERIFY(f->HasBookmarks());
-    f->SetBookmark(4, -1);
-    QCOMPARE(f->GetBookmark(4), -1);
-    QVERIFY(!f->HasBookmarkFlag(12));
+    f->BookmarkList().Set(4, 12);
+    QVERIFY(!f->BookmarkList().HasFlag(10));
+    QVERIFY(f->BookmarkList().HasFlag(12));
+    QVERIFY(f->BookmarkList().Any());
+    f->BookmarkList().Set(4, -1);
+    QCOMPARE(f->BookmarkList().Get(4), -1);
+    QVERIFY(!f->BookmarkList().HasFlag(12));
 
-    f->SetBookmark(0, 1);
-    f->SetBookmark(9, 2);
-    f->ClearBookmarks();
-    QCOMPARE(f->LineRecords().Bookmarks, TIntList(10, -1));
-    QVERIFY(!f->HasBookmarkFlag(1) && !f->HasBookmarkFlag(2));
-    QVERIFY(!f->HasBookmarkFlag(-1));
-    QVERIFY(!f->HasBookmarkFlag(100000));
+    f->BookmarkList().Set(0, 1);
+    f->BookmarkList().Set(9, 2);
+    f->BookmarkList().Clear();
+    QCOMPARE(f->BookmarkList().Slots(), TIntList(10, -1));
+    QVERIFY(!f->BookmarkList().HasFlag(1) && !f->BookmarkList().HasFlag(2));
+    QVERIFY(!f->BookmarkList().HasFlag(-1));
+    QVERIFY(!f->BookmarkList().HasFlag(100000));
 }
 
 void tst_QxMemoCore::bookmarkIndexOutsideRangeRaises()
@@ -212,13 +212,13 @@ void tst_QxMemoCore::bookmarkIndexOutsideRangeRaises()
     TFixture f({QStringLiteral("a")});
     for (int index : {-1, 10}) {
         try {
-            f->GetBookmark(index);
+            f->BookmarkList().Get(index);
             QFAIL("GetBookmark accepted a bad index");
         } catch (const EQxMemoError &e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Invalid bookmark index"));
         }
-        QVERIFY_THROWS_EXCEPTION(EQxMemoError, f->SetBookmark(index, 0));
-        QVERIFY_THROWS_EXCEPTION(EQxMemoError, f->GotoBookmark(index));
+        QVERIFY_THROWS_EXCEPTION(EQxMemoError, f->BookmarkList().Set(index, 0));
+        QVERIFY_THROWS_EXCEPTION(EQxMemoError, f->BookmarkList().Goto(index));
     }
 }
 
@@ -226,10 +226,10 @@ void tst_QxMemoCore::gotoBookmarkScrollsAndPlacesCaret()
 {
     TFixture f(QStringList(200, QStringLiteral("line text")));
     f->SetCaretPos({0, 5});
-    f->GotoBookmark(2); // unset: nothing
+    f->BookmarkList().Goto(2); // unset: nothing
     QCOMPARE(f->Selection().CaretCol, 5);
-    f->SetBookmark(2, 150);
-    f->GotoBookmark(2);
+    f->BookmarkList().Set(2, 150);
+    f->BookmarkList().Goto(2);
     QCOMPARE(f->Selection().CaretLine, 150);
     QCOMPARE(f->Selection().CaretCol, 0);
     QCOMPARE(f->Metrics().LeftCol, 0);
@@ -251,9 +251,9 @@ void tst_QxMemoCore::undoLimitIsClamped()
     QFETCH(int, value);
     QFETCH(int, stored);
     TFixture f({});
-    f->SetUndoLimit(value);
-    QCOMPARE(f->UndoState().UndoLimit, stored);
-    QCOMPARE(f->UndoState().UndoList.Limit(), stored);
+    f->UndoList().SetLimit(value);
+    QCOMPARE(f->UndoList().Limit(), stored);
+    QCOMPARE(f->UndoList().Limit(), stored);
 }
 
 void tst_QxMemoCore::clearingModifiedResetsUndoOnlyWhenAsked()
@@ -262,14 +262,14 @@ void tst_QxMemoCore::clearingModifiedResetsUndoOnlyWhenAsked()
         TFixture f({QStringLiteral("a")});
         int undoEvents = 0;
         f->SetOnUndoChange([&](TQxMemoCore *, bool, bool) { ++undoEvents; });
-        f->SetResetUndo(reset);
+        f->UndoList().SetClearOnSave(reset);
         f->InsertChar(QLatin1Char('x'));
         f->SetModified(true);
         QVERIFY(f->GetModified());
-        QVERIFY(f->CanUndo());
+        QVERIFY(f->UndoList().CanUndo());
         f->SetModified(false);
         QVERIFY(!f->GetModified());
-        QCOMPARE(f->UndoState().UndoList.Count(), reset ? 0 : 1);
+        QCOMPARE(f->UndoList().Count(), reset ? 0 : 1);
         QCOMPARE(undoEvents, reset ? 2 : 1);
     }
 }
@@ -314,7 +314,7 @@ void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
     f->SetCaretPos({0, 0});
     f->InsertChar(QLatin1Char('x'));
     QVERIFY(f->Attribute(0)->Modified);
-    f->Undo();
+    f->UndoList().Undo();
     QVERIFY(!f->Attribute(0)->Modified);
 
     f->SetWordWrap(true);
@@ -924,8 +924,8 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
 {
     TFixture f({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                 QStringLiteral("d")});
-    f->SetBookmark(0, 1);
-    f->SetBookmark(1, 2);
+    f->BookmarkList().Set(0, 1);
+    f->BookmarkList().Set(1, 2);
     f->Attribute(2)->ChangeCount = 3;
 
     // A split in line 1 (caret column above 0) inserts line 2.
@@ -933,10 +933,10 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     selState.CaretCol = 1;
     f->RestoreSelection(selState);
     f->ShiftAttributesDown(2);
-    QCOMPARE(f->GetBookmark(0), 1);
-    QCOMPARE(f->GetBookmark(1), 3);
-    QVERIFY(f->HasBookmarkFlag(3));
-    QVERIFY(!f->HasBookmarkFlag(2));
+    QCOMPARE(f->BookmarkList().Get(0), 1);
+    QCOMPARE(f->BookmarkList().Get(1), 3);
+    QVERIFY(f->BookmarkList().HasFlag(3));
+    QVERIFY(!f->BookmarkList().HasFlag(2));
     QCOMPARE(f->Attribute(3)->ChangeCount, 3);
     QCOMPARE(f->Attribute(2)->ChangeCount, 0);
 
@@ -947,22 +947,22 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
         f->RestoreSelection(selState);
     }
     f->ShiftAttributesUp(2);
-    QCOMPARE(f->GetBookmark(1), 2);
-    QVERIFY(f->HasBookmarkFlag(2));
-    QVERIFY(!f->HasBookmarkFlag(3));
+    QCOMPARE(f->BookmarkList().Get(1), 2);
+    QVERIFY(f->BookmarkList().HasFlag(2));
+    QVERIFY(!f->BookmarkList().HasFlag(3));
     QCOMPARE(f->Attribute(2)->ChangeCount, 3);
 
     // Two bookmarks on neighbouring lines both move.
-    f->SetBookmark(5, 2);
-    f->SetBookmark(6, 3);
+    f->BookmarkList().Set(5, 2);
+    f->BookmarkList().Set(6, 3);
     {
         TQxSelection selState = f->Selection();
         selState.CaretCol = 1;
         f->RestoreSelection(selState);
     }
     f->ShiftAttributesDown(0);
-    QCOMPARE(f->GetBookmark(5), 3);
-    QCOMPARE(f->GetBookmark(6), 4);
+    QCOMPARE(f->BookmarkList().Get(5), 3);
+    QCOMPARE(f->BookmarkList().Get(6), 4);
 }
 
 void tst_QxMemoCore::scrollBarsFollowText()

@@ -127,26 +127,26 @@ void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
     memo.SetLines({QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two")});
-    memo.SetBookmark(1, 1);
-    memo.SetBookmark(2, 2);
+    memo.BookmarkList().Set(1, 1);
+    memo.BookmarkList().Set(2, 2);
     memo.Attribute(2)->ChangeCount = 5;
 
     memo.SetCaretPos({1, 2}); // a split in line 1 inserts line 2
     memo.Lines()->InsertLine(2, QStringLiteral("new"));
     QCOMPARE(memo.Lines()->Count(), 4);
-    QCOMPARE(memo.GetBookmark(1), 1);
-    QCOMPARE(memo.GetBookmark(2), 3);
-    QVERIFY(memo.HasBookmarkFlag(3));
-    QVERIFY(!memo.HasBookmarkFlag(2));
+    QCOMPARE(memo.BookmarkList().Get(1), 1);
+    QCOMPARE(memo.BookmarkList().Get(2), 3);
+    QVERIFY(memo.BookmarkList().HasFlag(3));
+    QVERIFY(!memo.BookmarkList().HasFlag(2));
     QCOMPARE(memo.Attribute(3)->ChangeCount, 5);
     QCOMPARE(memo.Attribute(2)->ChangeCount, 0);
     QVERIFY(int(memo.LineRecords().Attributes.size()) >= memo.Lines()->Count() + 10);
 
     // A block of lines at once moves everything behind it by the block.
     memo.Lines()->InsertRawLines(0, {QStringLiteral("a"), QStringLiteral("b")});
-    QCOMPARE(memo.GetBookmark(1), 3);
-    QCOMPARE(memo.GetBookmark(2), 5);
-    QVERIFY(memo.HasBookmarkFlag(5));
+    QCOMPARE(memo.BookmarkList().Get(1), 3);
+    QCOMPARE(memo.BookmarkList().Get(2), 5);
+    QVERIFY(memo.BookmarkList().HasFlag(5));
     QCOMPARE(memo.Attribute(5)->ChangeCount, 5);
 }
 
@@ -155,15 +155,15 @@ void tst_QxMemoCoreLines::rawDeletionDropsRecordsAndBookmarks()
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
     memo.SetLines(QStringList(6, QStringLiteral("x")));
-    memo.SetBookmark(0, 1);
-    memo.SetBookmark(1, 2);
-    memo.SetBookmark(2, 4);
+    memo.BookmarkList().Set(0, 1);
+    memo.BookmarkList().Set(1, 2);
+    memo.BookmarkList().Set(2, 4);
     memo.Attribute(4)->ChangeCount = 2;
     memo.Lines()->DeleteRawLines(1, 2);
-    QCOMPARE(memo.GetBookmark(0), -1);
-    QCOMPARE(memo.GetBookmark(1), -1);
-    QCOMPARE(memo.GetBookmark(2), 2);
-    QVERIFY(memo.HasBookmarkFlag(2));
+    QCOMPARE(memo.BookmarkList().Get(0), -1);
+    QCOMPARE(memo.BookmarkList().Get(1), -1);
+    QCOMPARE(memo.BookmarkList().Get(2), 2);
+    QVERIFY(memo.BookmarkList().HasFlag(2));
     QCOMPARE(memo.Attribute(2)->ChangeCount, 2);
 }
 
@@ -199,7 +199,7 @@ void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine()
     memo.Lines()->Delete(left); // out of range: nothing
     QCOMPARE(memo.Lines()->Count(), left);
     // The deletion was the control's own edit: undone, the line is back.
-    memo.Undo();
+    memo.UndoList().Undo();
     QCOMPARE(memo.Lines()->ToStringList(), text);
 }
 
@@ -210,7 +210,7 @@ void tst_QxMemoCoreLines::assignedLinesRebuildTheControl()
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
     memo.SetLines(QStringList(5, QStringLiteral("old")));
-    memo.SetBookmark(0, 4);
+    memo.BookmarkList().Set(0, 4);
     memo.SetPreserveTabs(false);
     int changes = 0;
     memo.SetOnChange([&](TQxMemoCore *) { ++changes; });
@@ -220,7 +220,7 @@ void tst_QxMemoCoreLines::assignedLinesRebuildTheControl()
     memo.Lines()->Assign(source);
     QCOMPARE(memo.Lines()->ToStringList(), (QStringList{QStringLiteral("x   y"), QStringLiteral("z")}));
     QVERIFY(changes > 0);
-    QCOMPARE(memo.GetBookmark(0), -1); // fresh records: its line is gone
+    QCOMPARE(memo.BookmarkList().Get(0), -1); // fresh records: its line is gone
     QCOMPARE(memo.FoldState().VisibleCount, 2);
     QCOMPARE(memo.PosToOffset({1, 1}), qint64(8));
 }
@@ -231,18 +231,18 @@ void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
     TQxMemoCore memo(&view);
     memo.SetLines(QStringList(5, QStringLiteral("old")));
     memo.SetWrapJoin(3, true);
-    memo.SetBookmark(0, 1);
-    memo.SetBookmark(1, 4);
+    memo.BookmarkList().Set(0, 1);
+    memo.BookmarkList().Set(1, 4);
     memo.Lines()->SetTextStr(QStringLiteral("a\r\nb\r\nc\r\n"));
     QCOMPARE(memo.Lines()->Count(), 3);
     QVERIFY(!memo.IsWrapJoin(3));
-    QCOMPARE(memo.GetBookmark(0), 1); // its line still exists
-    QCOMPARE(memo.GetBookmark(1), -1);
+    QCOMPARE(memo.BookmarkList().Get(0), 1); // its line still exists
+    QCOMPARE(memo.BookmarkList().Get(1), -1);
     QCOMPARE(memo.PosToOffset({2, 0}), qint64(6));
 
     memo.Clear();
     QCOMPARE(memo.Lines()->Count(), 1);
-    QCOMPARE(memo.LineRecords().Bookmarks, TIntList(10, -1));
+    QCOMPARE(memo.BookmarkList().Slots(), TIntList(10, -1));
     QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(0, 0));
 }
 
@@ -276,7 +276,7 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
     memo.SetLines(QStringList(5, QStringLiteral("text")));
-    memo.SetBookmark(3, 2);
+    memo.BookmarkList().Set(3, 2);
     memo.SetWrapJoin(4, true);
     memo.SetCaretPos({3, 2});
     memo.SetEncoding(platform::TTextEncoding::Utf16LE);
@@ -285,8 +285,8 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     memo.ExportLines()->InsertLine(0, QStringLiteral("<html>"));
     memo.ExportLines()->InsertLine(0, QStringLiteral("<!DOCTYPE>"));
     memo.ExportLines()->DeleteRaw(0);
-    QCOMPARE(memo.GetBookmark(3), 2);
-    QVERIFY(memo.HasBookmarkFlag(2));
+    QCOMPARE(memo.BookmarkList().Get(3), 2);
+    QVERIFY(memo.BookmarkList().HasFlag(2));
     QVERIFY(memo.IsWrapJoin(4));
     QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(2, 3));
     // The settings of the control are every store's.

@@ -107,9 +107,9 @@ void tst_QxMemoEdit::typingReplacesSelection()
     f.memo.RestoreSelection(selState);
     f.memo.InsertChar(QLatin1Char('J'));
     QCOMPARE(f.Lines(), QStringList{"J world"});
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
-    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->ClassName(), "TReplaceUndo");
-    f.memo.Undo();
+    QCOMPARE(f.memo.UndoList().Count(), 1);
+    QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->ClassName(), "TReplaceUndo");
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{"hello world"});
 }
 
@@ -124,7 +124,7 @@ void tst_QxMemoEdit::typingOverSelectionBeyondEndUndoes()
     f.memo.RestoreSelection(selState);
     f.memo.InsertChar(QLatin1Char('x'));
     QCOMPARE(f.Lines(), QStringList{"x"});
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(TrimTrailingSpaces(f.Lines().first()), QString());
 }
 
@@ -185,9 +185,9 @@ void tst_QxMemoEdit::enterSplitsWithAutoIndent()
     QCOMPARE(f.Lines(), expected);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, caret);
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
-    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->ClassName(), "TPasteUndo");
-    f.memo.Undo();
+    QCOMPARE(f.memo.UndoList().Count(), 1);
+    QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->ClassName(), "TPasteUndo");
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{"    foo bar"});
     QCOMPARE(f.memo.Selection().CaretCol, 8);
 }
@@ -200,7 +200,7 @@ void tst_QxMemoEdit::enterInOverwriteModeOnlyMovesCaret()
     QCOMPARE(f.Lines(), (QStringList{"  ab", "cd"}));
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, 2);
-    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QString());
+    QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QString());
 }
 
 void tst_QxMemoEdit::enterLeavesNoSelection_data()
@@ -234,8 +234,8 @@ void tst_QxMemoEdit::enterLeavesNoSelection()
     f.memo.SetSelText(QStringLiteral("X"));
     QCOMPARE(f.Lines(), expected);
     QVERIFY(LoneSurrogate(f.memo).isEmpty());
-    while (f.memo.CanUndo())
-        f.memo.Undo();
+    while (f.memo.UndoList().CanUndo())
+        f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
 }
 
@@ -259,8 +259,8 @@ void tst_QxMemoEdit::overwriteChar()
     TFixture f({"abc"}, col, 0);
     f.memo.OverwriteChar(QChar(ch));
     QCOMPARE(f.Lines(), QStringList{expected});
-    QCOMPARE(QString::fromLatin1(f.memo.UndoState().UndoList.GetItem(0)->ClassName()), recordClass);
-    f.memo.Undo();
+    QCOMPARE(QString::fromLatin1(UndoRecord(f.memo.UndoList(), 0)->ClassName()), recordClass);
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{"abc"});
 }
 
@@ -294,9 +294,9 @@ void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
         f.memo.DeleteChar({0, -1});
     QCOMPARE(f.Lines(), expected);
     QCOMPARE(f.memo.Selection().CaretCol, caretCol);
-    if (f.memo.CanUndo()) {
-        QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("\r"));
-        f.memo.Undo();
+    if (f.memo.UndoList().CanUndo()) {
+        QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("\r"));
+        f.memo.UndoList().Undo();
         // Padding blanks go when the caret leaves the line.
         f.memo.SetCaretPos({0, 0});
         QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
@@ -310,7 +310,7 @@ void tst_QxMemoEdit::smartBackspaceUnindents()
     f.memo.Backspace();
     QCOMPARE(f.Lines(), (QStringList{"    if", "    x"}));
     QCOMPARE(f.memo.Selection().CaretCol, 4);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"    if", "        x"}));
 }
 
@@ -339,7 +339,7 @@ void tst_QxMemoEdit::smartPaste()
     f.memo.SetSmartPaste(true);
     f.memo.PasteText(paste);
     QCOMPARE(f.Lines(), expected);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), lines);
 }
 
@@ -350,10 +350,10 @@ void tst_QxMemoEdit::setSelTextMultiLine()
     QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
     QCOMPARE(f.memo.Selection().CaretLine, 2);
     QCOMPARE(f.memo.Selection().CaretCol, 1);
-    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->ClassName(), "TPasteUndo");
-    f.memo.Undo();
+    QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->ClassName(), "TPasteUndo");
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"abcdef", "ghi"}));
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
     // A trailing break gives a final empty piece.
     f.memo.SetCaretPos({3, 0});
@@ -417,10 +417,10 @@ void tst_QxMemoEdit::deleteSelectionAcrossLines()
     f.memo.RestoreSelection(selState);
     f.memo.DeleteSelection(true, true, false);
     QCOMPARE(f.Lines(), QStringList{"oree"});
-    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("ne\r\ntwo\r\nth"));
-    f.memo.Undo();
+    QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("ne\r\ntwo\r\nth"));
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), QStringList{"oree"});
 }
 
@@ -434,7 +434,7 @@ void tst_QxMemoEdit::deleteSelectionBeyondTextResets()
     f.memo.DeleteSelection(true, true, false);
     QCOMPARE(f.Lines(), (QStringList{"one", "two"}));
     QVERIFY(!f.memo.HasSelection());
-    QVERIFY(!f.memo.CanUndo());
+    QVERIFY(!f.memo.UndoList().CanUndo());
 }
 
 void tst_QxMemoEdit::deleteColumnBlockSkipsShortLines()
@@ -449,10 +449,10 @@ void tst_QxMemoEdit::deleteColumnBlockSkipsShortLines()
     f.memo.RestoreSelection(selState);
     f.memo.DeleteColumnBlock(true, true, false, false);
     QCOMPARE(f.Lines(), (QStringList{"abef", "ab", "abef"}));
-    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("cd\n\n\n\ncd\n\n"));
-    f.memo.Undo();
+    QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("cd\n\n\n\ncd\n\n"));
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"abcdef", "ab", "abcdef"}));
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), (QStringList{"abef", "ab", "abef"}));
 }
 
@@ -475,9 +475,9 @@ void tst_QxMemoEdit::deleteCurrentLine()
     TFixture f(lines, 1, line);
     f.memo.DeleteCurrentLine();
     QCOMPARE(f.Lines(), expected);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), lines);
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), expected);
 }
 
@@ -489,7 +489,7 @@ void tst_QxMemoEdit::readOnlyBlocksTyping()
     f.memo.Backspace();
     f.memo.DeleteChar({0, -1});
     QCOMPARE(f.Lines(), QStringList{"abc"});
-    QVERIFY(!f.memo.CanUndo());
+    QVERIFY(!f.memo.UndoList().CanUndo());
 }
 
 void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
@@ -498,10 +498,10 @@ void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
     int events = 0;
     f.memo.SetOnUndoChange([&](TQxMemoCore *, bool, bool) { ++events; });
     const auto step = [&](const std::function<void()> &edit, const char *cls) {
-        const int before = f.memo.UndoState().UndoList.Count();
+        const int before = f.memo.UndoList().Count();
         edit();
-        QCOMPARE(f.memo.UndoState().UndoList.Count(), before + 1);
-        QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->ClassName(), cls);
+        QCOMPARE(f.memo.UndoList().Count(), before + 1);
+        QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->ClassName(), cls);
     };
     step([&] { f.memo.InsertChar(QLatin1Char('x')); }, "TInsertCharUndo");
     step([&] { f.memo.InsertLineBreak(); }, "TPasteUndo");
@@ -584,11 +584,11 @@ void tst_QxMemoEdit::surrogatePairsStayWhole()
         }
     }
     QCOMPARE(f.Lines(), expected);
-    while (f.memo.CanUndo())
-        f.memo.Undo();
+    while (f.memo.UndoList().CanUndo())
+        f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), lines);
-    while (f.memo.CanRedo())
-        f.memo.Redo();
+    while (f.memo.UndoList().CanRedo())
+        f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), expected);
 }
 
@@ -616,8 +616,8 @@ void tst_QxMemoEdit::wrapKeepsPairs()
     memo.Backspace();
     QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
     QCOMPARE(test::LogicalLines(memo).join(QString()).size(), 2 * emoji.size() - 1);
-    memo.Undo();
-    memo.Undo();
+    memo.UndoList().Undo();
+    memo.UndoList().Undo();
     QCOMPARE(test::LogicalLines(memo), (QStringList{emoji, "x" + emoji}));
 }
 
@@ -664,7 +664,7 @@ void tst_QxMemoEdit::insertionSplitsEveryBreak()
         break;
     }
     QCOMPARE(f.Lines(), (QStringList{"a", "b", "c", "d"}));
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{""});
 }
 
@@ -681,9 +681,9 @@ void tst_QxMemoEdit::columnBackspaceOnZeroWidthBlock()
         QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
                                       : (QStringList{"ab", "de", "gh"}));
         f.memo.SetColumnMode(false);
-        f.memo.Undo();
+        f.memo.UndoList().Undo();
         QCOMPARE(f.Lines(), (QStringList{"abc", "def", "ghi"}));
-        f.memo.Redo();
+        f.memo.UndoList().Redo();
         QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
                                       : (QStringList{"ab", "de", "gh"}));
     }
@@ -706,7 +706,7 @@ void tst_QxMemoEdit::insertBeyondLineEnd()
     TFixture f({"ab", "cd"}, 5, 0);
     f.memo.InsertText(text);
     QCOMPARE(f.Lines(), expected);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines().at(1), QStringLiteral("cd"));
     QCOMPARE(TrimTrailingSpaces(f.Lines().at(0)), QStringLiteral("ab"));
 }
@@ -744,7 +744,7 @@ void tst_QxMemoEdit::columnBackspaceAfterPairs()
     QCOMPARE(f.memo.Selection().CaretCol, caret);
     QCOMPARE(f.memo.Selection().SelStartCol, caret);
     QCOMPARE(f.memo.Selection().SelEndCol, caret);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), lines);
 }
 
@@ -758,15 +758,15 @@ void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()
     QCOMPARE(f.Lines(), (QStringList{"two", "three!"}));
     f.memo.SetCaretPos({0, 0});
     f.memo.InsertChar(QLatin1Char('>'));
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 3);
-    f.memo.Undo();
-    f.memo.Undo();
+    QCOMPARE(f.memo.UndoList().Count(), 3);
+    f.memo.UndoList().Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"one", "two", "three!"}));
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
-    f.memo.Redo();
-    f.memo.Redo();
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
+    f.memo.UndoList().Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), (QStringList{">two", "three!"}));
 }
 
@@ -802,7 +802,7 @@ void tst_QxMemoEdit::verticalBarFollowsRowCount()
     else
         f.memo.SetSelText(lines.join(QStringLiteral("\r\n")));
     if (edit == QLatin1String("undo"))
-        f.memo.Undo();
+        f.memo.UndoList().Undo();
     const int rows = f.memo.VisibleLineCount();
     QCOMPARE(f.memo.Metrics().VertScrollBar.Visible, rows >= f.memo.VisibleMetric(1));
 }

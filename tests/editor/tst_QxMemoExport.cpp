@@ -38,7 +38,7 @@ struct TFixture
     {
         memo.SetStyles(Styles());
         memo.SetLines(lines);
-        memo.ClearUndo();
+        memo.UndoList().Clear();
     }
 };
 

@@ -674,7 +674,7 @@ void tst_QxMemoFold::commandsMatchFreshScan()
     QFETCH(QString, command);
     TFixture f(CLike(), lines);
     f.memo.SetCaretPos({line, col});
-    f.memo.ClearUndo();
+    f.memo.UndoList().Clear();
     if (command.startsWith(QLatin1String("overwrite "))) {
         f.memo.SetOverwrite(true);
         f.memo.OverwriteChar(command.back());
@@ -696,12 +696,12 @@ void tst_QxMemoFold::commandsMatchFreshScan()
     CompareWithFreshScan(f.memo, QStringLiteral("c"), command);
     if (QTest::currentTestFailed())
         return;
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(LinesOf(f.memo), lines);
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("undo"));
     if (QTest::currentTestFailed())
         return;
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("redo"));
 }
 

@@ -505,7 +505,7 @@ void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
     QVERIFY(!f.memo.IsLineHidden(12));
     QCOMPARE(f.memo.Selection().CaretLine, 13);
     CheckConsistent(f.memo);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.memo.Lines()->ToStringList(), kText);
     CheckConsistent(f.memo);
 }
@@ -620,7 +620,7 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
                 m.DeleteCurrentLine();
             break;
         case 10:
-            m.Undo();
+            m.UndoList().Undo();
             break;
         default:
             m.InsertText(pick(2) ? QStringLiteral("#region x\r\n") : QStringLiteral("#endregion\r\n"));

@@ -71,7 +71,7 @@ private slots:
 void tst_QxMemoSyncEdit::fiveOccurrencesUndoneInOneStep()
 {
     TFixture f;
-    const int records = f.memo.UndoState().UndoList.Count();
+    const int records = f.memo.UndoList().Count();
     f.Start(0, 0, 11, 2, 5, 0); // caret inside the second foo of line 0
     QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));
     TQxSelection selState = f.memo.Selection();
@@ -87,11 +87,11 @@ void tst_QxMemoSyncEdit::fiveOccurrencesUndoneInOneStep()
     QCOMPARE(f.memo.SyncState().SyncEndCol, 13);
     f.Stop();
     QVERIFY(!f.memo.SyncState().SyncEditActive);
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), records + 1);
+    QCOMPARE(f.memo.UndoList().Count(), records + 1);
     QCOMPARE(f.memo.Lines()->Get(2), QStringLiteral("return foxyo;"));
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Text(), kText);
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.memo.Lines()->Get(0), QStringLiteral("foxyo(foxyo, foxyo);"));
     QCOMPARE(f.memo.Lines()->Get(2), QStringLiteral("return foxyo;"));
 }
@@ -155,7 +155,7 @@ void tst_QxMemoSyncEdit::breaksAndNoWordInsertNothing()
     f.memo.InsertChar(QLatin1Char('z'));
     QCOMPARE(f.Text(), kText);
     f.Stop();
-    QVERIFY(!f.memo.CanUndo());
+    QVERIFY(!f.memo.UndoList().CanUndo());
 }
 
 void tst_QxMemoSyncEdit::deletingShrinksEveryOccurrence()
@@ -176,7 +176,7 @@ void tst_QxMemoSyncEdit::deletingShrinksEveryOccurrence()
     QCOMPARE(f.memo.Selection().CaretCol, 8);
     QCOMPARE(f.memo.SyncState().SyncEndCol, 10);
     f.Stop();
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Text(), kText);
 }
 
@@ -190,8 +190,8 @@ void tst_QxMemoSyncEdit::caretLeavingTheRangeEndsTheMode()
     f.memo.MoveCaret(0, -1, 0);
     QVERIFY(!f.memo.SyncState().SyncEditActive);
     QVERIFY(f.memo.SyncState().SyncOriginalText.isEmpty());
-    QVERIFY(f.memo.CanUndo());
-    f.memo.Undo();
+    QVERIFY(f.memo.UndoList().CanUndo());
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Text(), kText);
 }
 

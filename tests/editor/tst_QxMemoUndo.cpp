@@ -71,13 +71,13 @@ void tst_QxMemoUndo::typingRunIsOneRecord()
     TFixture f({"ab"}, 1, 0);
     f.Type(QStringLiteral("xyz"));
     QCOMPARE(f.Lines(), QStringList{"axyzb"});
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
-    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("xyz"));
-    f.memo.Undo();
+    QCOMPARE(f.memo.UndoList().Count(), 1);
+    QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("xyz"));
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{"ab"});
     QCOMPARE(f.memo.Selection().CaretCol, 1);
-    QVERIFY(f.memo.CanRedo());
-    f.memo.Redo();
+    QVERIFY(f.memo.UndoList().CanRedo());
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), QStringList{"axyzb"});
     QCOMPARE(f.memo.Selection().CaretCol, 4);
 }
@@ -88,9 +88,9 @@ void tst_QxMemoUndo::typingElsewhereStartsAnotherRecord()
     f.Type(QStringLiteral("12"));
     f.memo.SetCaretPos({0, 5});
     f.Type(QStringLiteral("3"));
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 2);
-    f.memo.Undo();
-    f.memo.Undo();
+    QCOMPARE(f.memo.UndoList().Count(), 2);
+    f.memo.UndoList().Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{"abc"});
 }
 
@@ -100,12 +100,12 @@ void tst_QxMemoUndo::backspaceRunKeepsDocumentOrder()
     for (int i = 0; i < 3; ++i)
         f.memo.Backspace();
     QCOMPARE(f.Lines(), QStringList{"abf"});
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
-    QCOMPARE(f.memo.UndoState().UndoList.GetItem(0)->Text, QStringLiteral("cde"));
-    f.memo.Undo();
+    QCOMPARE(f.memo.UndoList().Count(), 1);
+    QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("cde"));
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{"abcdef"});
     QCOMPARE(f.memo.Selection().CaretCol, 5);
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), QStringList{"abf"});
 }
 
@@ -116,10 +116,10 @@ void tst_QxMemoUndo::deleteAndBackspaceNeverMerge()
     f.memo.DeleteChar({0, -1});
     f.memo.Backspace();
     QCOMPARE(f.Lines(), QStringList{"abf"});
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 2);
-    QCOMPARE(f.memo.UndoState().UndoList.GetItem(1)->Text, QStringLiteral("de"));
-    f.memo.Undo();
-    f.memo.Undo();
+    QCOMPARE(f.memo.UndoList().Count(), 2);
+    QCOMPARE(UndoRecord(f.memo.UndoList(), 1)->Text, QStringLiteral("de"));
+    f.memo.UndoList().Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{"abcdef"});
 }
 
@@ -127,11 +127,11 @@ void tst_QxMemoUndo::typingAfterUndoDropsRedo()
 {
     TFixture f({""});
     f.Type(QStringLiteral("ab"));
-    f.memo.Undo();
-    QVERIFY(f.memo.CanRedo());
+    f.memo.UndoList().Undo();
+    QVERIFY(f.memo.UndoList().CanRedo());
     f.Type(QStringLiteral("c"));
-    QVERIFY(!f.memo.CanRedo());
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
+    QVERIFY(!f.memo.UndoList().CanRedo());
+    QCOMPARE(f.memo.UndoList().Count(), 1);
     QCOMPARE(f.Lines(), QStringList{"c"});
 }
 
@@ -142,15 +142,15 @@ void tst_QxMemoUndo::overwriteRecordsEachCharacter()
     for (QChar c : QStringLiteral("xyz"))
         f.memo.OverwriteChar(c);
     QCOMPARE(f.Lines(), QStringList{"xyz"});
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 3);
+    QCOMPARE(f.memo.UndoList().Count(), 3);
     for (int i = 0; i < 3; ++i)
-        f.memo.Undo();
+        f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("a\u0416c")});
     for (int i = 0; i < 3; ++i)
-        f.memo.Redo();
+        f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), QStringList{"xyz"});
-    f.memo.Undo();
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("x\u0416c")});
 }
 
@@ -165,8 +165,8 @@ void tst_QxMemoUndo::overwriteEnterBeyondLineEndRedoesAsAMove()
     f.memo.SetCaretPos({0, 6});
     f.memo.InsertLineBreak();
     QCOMPARE(f.memo.Selection().CaretLine, 1);
-    f.memo.Undo();
-    f.memo.Redo();
+    f.memo.UndoList().Undo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), start);
     QCOMPARE(QPoint(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine), QPoint(0, 1));
 }
@@ -222,13 +222,13 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     QCOMPARE(f.Lines(), QStringList{expected});
     const int typedEnd = int(expected.indexOf(smile)) + 2;
     QCOMPARE(f.memo.Selection().CaretCol, typedEnd);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{line});
-    QVERIFY(!f.memo.CanUndo());
-    f.memo.Redo();
+    QVERIFY(!f.memo.UndoList().CanUndo());
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), QStringList{expected});
     QVERIFY(LoneSurrogate(f.memo).isEmpty());
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{line});
 }
 
@@ -259,10 +259,10 @@ void tst_QxMemoUndo::pairTypedAcrossLongLineLimit()
     const QStringList typed{over ? smile : line + smile};
     QCOMPARE(LogicalLines(f.memo), typed);
     QCOMPARE(f.memo.WrapState().LongLineWrap, !wrappedBefore);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(f.memo), QStringList{line});
-    QVERIFY(!f.memo.CanUndo());
-    f.memo.Redo();
+    QVERIFY(!f.memo.UndoList().CanUndo());
+    f.memo.UndoList().Redo();
     QCOMPARE(LogicalLines(f.memo), typed);
     QVERIFY(LoneSurrogate(f.memo).isEmpty());
 }
@@ -298,10 +298,10 @@ void tst_QxMemoUndo::pairTypedAsTwoHalvesInColumnBlock()
         f.memo.InsertChar(half);
     QCOMPARE(f.Lines(), expected);
     QVERIFY(LoneSurrogate(f.memo).isEmpty());
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), lines);
-    QVERIFY(!f.memo.CanUndo());
-    f.memo.Redo();
+    QVERIFY(!f.memo.UndoList().CanUndo());
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), expected);
 }
 
@@ -321,9 +321,9 @@ void tst_QxMemoUndo::limitDropsOldest()
         f.memo.SetCaretPos({i % 2, 0});
         f.memo.InsertChar(QChar('a' + i % 26));
     }
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 100);
-    while (f.memo.CanUndo())
-        f.memo.Undo();
+    QCOMPARE(f.memo.UndoList().Count(), 100);
+    while (f.memo.UndoList().CanUndo())
+        f.memo.UndoList().Undo();
     // The first keystroke stays: its record was dropped.
     QCOMPARE(f.Lines(), (QStringList{"a", ""}));
 }
@@ -341,11 +341,11 @@ void tst_QxMemoUndo::undoLimitClamps()
     QFETCH(int, value);
     QFETCH(int, stored);
     TFixture f({"x"});
-    f.memo.SetUndoLimit(value);
-    QCOMPARE(f.memo.UndoState().UndoLimit, stored);
+    f.memo.UndoList().SetLimit(value);
+    QCOMPARE(f.memo.UndoList().Limit(), stored);
     f.memo.InsertChar(QLatin1Char('a'));
-    f.memo.SetUndoLimit(f.memo.UndoState().UndoList.Limit());
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
+    f.memo.UndoList().SetLimit(f.memo.UndoList().Limit());
+    QCOMPARE(f.memo.UndoList().Count(), 1);
 }
 
 void tst_QxMemoUndo::changeMarksGoWithUndo()
@@ -355,10 +355,10 @@ void tst_QxMemoUndo::changeMarksGoWithUndo()
     const TAttribute *a = f.memo.Attribute(1);
     QVERIFY(a->Modified);
     QCOMPARE(a->ChangeCount, 1);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QVERIFY(!a->Modified);
     QCOMPARE(a->ChangeCount, 0);
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QVERIFY(a->Modified);
     f.memo.MarkLinesSaved();
     QVERIFY(a->Saved);
@@ -372,7 +372,7 @@ void tst_QxMemoUndo::trimmedBlanksDoNotBreakUndo()
     f.Type(QStringLiteral("x  "));
     f.memo.SetCaretPos({1, 0});
     QCOMPARE(f.Lines().at(0), QStringLiteral("abx"));
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"ab", "cd"}));
 }
 
@@ -388,14 +388,14 @@ void tst_QxMemoUndo::blanksTrimmedAfterAnUndoComeBack()
     f.memo.OverwriteChar(QLatin1Char(' '));
     f.memo.OverwriteChar(QLatin1Char('a'));
     QCOMPARE(f.Lines().at(0), QStringLiteral(" a"));
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     f.memo.SetCaretPos({1, 0});
     QCOMPARE(f.Lines().at(0), QString());
-    while (f.memo.CanUndo())
-        f.memo.Undo();
+    while (f.memo.UndoList().CanUndo())
+        f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"x", "y"}));
-    while (f.memo.CanRedo())
-        f.memo.Redo();
+    while (f.memo.UndoList().CanRedo())
+        f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), (QStringList{" a", "y"}));
 }
 
@@ -425,10 +425,10 @@ void tst_QxMemoUndo::replacingIntoFreeSpaceUndoesToTheText()
         f.memo.InsertChar(QLatin1Char('x'));
     else
         f.memo.SetSelText(QStringLiteral("x"));
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
-    f.memo.Redo();
-    f.memo.Undo();
+    f.memo.UndoList().Redo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
 }
 
@@ -464,11 +464,11 @@ void tst_QxMemoUndo::selectionFromFreeSpaceUndoesItsBlanks()
     QCOMPARE(f.Lines().at(0), replace ? QStringLiteral("try  eb") : QStringLiteral("try  b"));
     if (notepad)
         f.memo.SetNotepadCursor(true);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines().at(0), replace ? QStringLiteral("try  eb") : QStringLiteral("try  b"));
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
 }
 
@@ -509,11 +509,11 @@ void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks()
     for (QChar c : how == QLatin1String("paste") ? QString() : typed)
         how == QLatin1String("overwrite") ? f.memo.OverwriteChar(c) : f.memo.InsertChar(c);
     QCOMPARE(f.Lines().at(0), "ab  " + typed);
-    while (f.memo.CanUndo())
-        f.memo.Undo();
+    while (f.memo.UndoList().CanUndo())
+        f.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(f.memo), start);
-    while (f.memo.CanRedo())
-        f.memo.Redo();
+    while (f.memo.UndoList().CanRedo())
+        f.memo.UndoList().Redo();
     QCOMPARE(f.Lines().at(0), "ab  " + typed);
 }
 
@@ -526,9 +526,9 @@ void tst_QxMemoUndo::textOverColumnSelectionUndoes()
     f.Select(0, 0, 1, 1, true);
     f.memo.SetSelText(QStringLiteral(" endregion\r\n "));
     QCOMPARE(f.Lines(), (QStringList{" endregion", " endregion"}));
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), (QStringList{" endregion", " endregion"}));
 }
 
@@ -544,11 +544,11 @@ void tst_QxMemoUndo::columnPasteKeepsTheBlanksItCutToItself()
     f.Select(1, 0, 1, 0, true);
     f.memo.InsertColumnBlock(QStringLiteral(" \r\nZ"), false);
     QCOMPARE(f.Lines(), (QStringList{"x", "aZbQ"}));
-    f.memo.Undo();
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
-    f.memo.Redo();
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), (QStringList{"x", "aZbQ"}));
 }
 
@@ -575,9 +575,9 @@ void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes()
     f.memo.SetCaretPos({0, caret});
     f.memo.InsertLineBreak();
     QCOMPARE(f.Lines(), broken);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), broken);
 }
 
@@ -598,9 +598,9 @@ void tst_QxMemoUndo::replayChecksBounds()
     f.memo.Lines()->Clear();
     f.memo.Lines()->Add(QStringLiteral("x"));
     for (int i = 0; i < 5; ++i)
-        f.memo.Undo();
+        f.memo.UndoList().Undo();
     for (int i = 0; i < 5; ++i)
-        f.memo.Redo();
+        f.memo.UndoList().Redo();
     QVERIFY(f.memo.Lines()->Count() >= 1);
 }
 
@@ -631,14 +631,14 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     f.memo.SetCaretPos({0, 1});
     f.memo.DeleteChar({0, -1});
     const QStringList after = LogicalLines(f.memo);
-    const int records = f.memo.UndoState().UndoList.Count();
+    const int records = f.memo.UndoList().Count();
     QVERIFY(records >= 4);
     for (int i = 0; i < records; ++i)
-        f.memo.Undo();
+        f.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(f.memo), start);
     QCOMPARE(f.memo.WrapState().LongLineWrap, false);
     for (int i = 0; i < records; ++i)
-        f.memo.Redo();
+        f.memo.UndoList().Redo();
     QCOMPARE(LogicalLines(f.memo), after);
     QVERIFY(f.memo.WrapState().LongLineWrap);
     // Taking the long line out again switches the wrap off; undo brings
@@ -646,9 +646,9 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     f.memo.SetCaretPos({1, 0});
     f.memo.DeleteCurrentLine();
     QVERIFY(!f.memo.WrapState().LongLineWrap);
-    const int more = f.memo.UndoState().UndoList.Count();
+    const int more = f.memo.UndoList().Count();
     for (int i = 0; i < more; ++i)
-        f.memo.Undo();
+        f.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(f.memo), start);
 }
 
@@ -659,8 +659,8 @@ void tst_QxMemoUndo::wholeTextChangesClearUndo()
     TFixture f({"abc"}, 3, 0);
     f.Type(QStringLiteral("def"));
     f.memo.AssignText(QStringLiteral("one\r\ntwo\nthree"));
-    QVERIFY(!f.memo.CanUndo());
-    f.memo.Undo();
+    QVERIFY(!f.memo.UndoList().CanUndo());
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
 }
 
@@ -737,16 +737,16 @@ void tst_QxMemoUndo::replayIgnoresLeftSelection()
     f.memo.SetStyles(styles);
     LeftSelectionScenarios().at(scenario)(f);
     const QStringList after = f.Lines();
-    const int records = f.memo.UndoState().UndoList.Count();
+    const int records = f.memo.UndoList().Count();
     QVERIFY(records >= 2);
     for (int i = 0; i < records; ++i)
-        f.memo.Undo();
+        f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
     for (int i = 0; i < records; ++i)
-        f.memo.Redo();
+        f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), after);
     for (int i = 0; i < records; ++i)
-        f.memo.Undo();
+        f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
 }
 
@@ -782,7 +782,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
     if (wrapped)
         memo.SetWordWrap(true);
     memo.SetCaretPos({0, 8});
-    memo.ClearUndo();
+    memo.UndoList().Clear();
     switch (edit) {
     case 0:
         for (QChar c : QStringLiteral("xy"))
@@ -838,11 +838,11 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
         QVERIFY(memo.HasSelection());
     };
     select();
-    memo.Undo();
+    memo.UndoList().Undo();
     QCOMPARE(LogicalLines(memo), start);
     memo.SetColumnMode(false);
     select();
-    memo.Redo();
+    memo.UndoList().Redo();
     QCOMPARE(LogicalLines(memo), after);
 }
 
@@ -927,10 +927,10 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
     const bool trace = qEnvironmentVariableIsSet("QX_UNDO_TRACE");
     int primitives = 0;
     for (int round = 0; round < 60; ++round) {
-        memo.ClearUndo();
+        memo.UndoList().Clear();
         const QStringList before = logical();
         const int steps = 20 + pick(40);
-        for (int step = 0; step < steps && memo.UndoState().UndoList.Count() < 95; ++step, ++primitives) {
+        for (int step = 0; step < steps && memo.UndoList().Count() < 95; ++step, ++primitives) {
             const int rows = memo.Lines()->Count();
             int line = pick(rows);
             if (memo.IsLineHidden(line))
@@ -940,7 +940,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             memo.SetCaretPos({line, col});
             memo.SetAutoIndent(pick(2) == 0);
             const QStringList stepBefore = trace ? logical() : QStringList();
-            const int recordsBefore = memo.UndoState().UndoList.Count();
+            const int recordsBefore = memo.UndoList().Count();
             // A stream selection from the caret over up to four lines, with
             // the caret at its end as a Shift move leaves it.
             const auto selectStream = [&] {
@@ -1137,18 +1137,18 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             QVERIFY2(lone.isEmpty(), qPrintable(QStringLiteral("op %1: %2").arg(op).arg(lone)));
             const QString hidden = HiddenLinesDisagree(memo);
             QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("op %1: %2").arg(op).arg(hidden)));
-            if (trace && memo.UndoState().UndoList.Count() > recordsBefore) {
+            if (trace && memo.UndoList().Count() > recordsBefore) {
                 const QStringList stepAfter = logical();
-                const int added = memo.UndoState().UndoList.Count() - recordsBefore;
+                const int added = memo.UndoList().Count() - recordsBefore;
                 for (int i = 0; i < added; ++i)
-                    memo.Undo();
+                    memo.UndoList().Undo();
                 if (logical() != stepBefore)
                     qWarning() << "undo of op" << op << "at" << col << line << "round" << round
-                               << "step" << step << memo.UndoState().UndoList.GetItem(0)->ClassName()
-                               << memo.UndoState().UndoList.GetItem(0)->Text << "\nbefore" << stepBefore
+                               << "step" << step << UndoRecord(memo.UndoList(), 0)->ClassName()
+                               << UndoRecord(memo.UndoList(), 0)->Text << "\nbefore" << stepBefore
                                << "\nafter" << stepAfter << "\nundone" << LogicalLines(memo);
                 for (int i = 0; i < added; ++i)
-                    memo.Redo();
+                    memo.UndoList().Redo();
                 if (logical() != stepAfter)
                     qWarning() << "redo of op" << op << "at" << col << line << "round" << round
                                << "step" << step << "\nbefore" << stepBefore << "\nafter" << stepAfter << "\nredone"
@@ -1157,13 +1157,13 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             }
         }
         const QStringList after = logical();
-        const int records = memo.UndoState().UndoList.Count();
+        const int records = memo.UndoList().Count();
         for (int i = 0; i < records; ++i)
-            memo.Undo();
-        QVERIFY(!memo.CanUndo());
+            memo.UndoList().Undo();
+        QVERIFY(!memo.UndoList().CanUndo());
         QCOMPARE(logical(), before);
         for (int i = 0; i < records; ++i)
-            memo.Redo();
+            memo.UndoList().Redo();
         // With the free caret, blanks beyond a line end are free space that
         // goes without a record when the caret leaves the line, so redo can
         // meet other blanks than the first run did; only undo is exact there.

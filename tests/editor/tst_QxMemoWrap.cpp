@@ -22,7 +22,7 @@ struct TFixture
     TFixture(const QStringList &lines, int width) : view(8, 16, width + 2, 25)
     {
         memo.SetLines(lines);
-        memo.ClearUndo();
+        memo.UndoList().Clear();
     }
     QStringList Rows() const { return memo.Lines()->ToStringList(); }
     QStringList Logical() const
@@ -133,8 +133,8 @@ void tst_QxMemoWrap::backspaceEmptyingRowKeepsLineBreak()
     for (int i = 0; i < 3; ++i)
         f.memo.Backspace();
     QCOMPARE(f.Logical(), (QStringList{"abcdefghijklmnopqr", "next"}));
-    while (f.memo.CanUndo())
-        f.memo.Undo();
+    while (f.memo.UndoList().CanUndo())
+        f.memo.UndoList().Undo();
     QCOMPARE(f.Logical(), start);
 }
 
@@ -155,8 +155,8 @@ void tst_QxMemoWrap::narrowWindowDropsEmptiedRows()
     f.memo.Backspace();
     f.memo.Backspace();
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr", "next"}));
-    while (f.memo.CanUndo())
-        f.memo.Undo();
+    while (f.memo.UndoList().CanUndo())
+        f.memo.UndoList().Undo();
     QCOMPARE(f.Logical(), start);
 }
 
@@ -208,8 +208,8 @@ void tst_QxMemoWrap::deletingPullsTextBack()
     for (int i = 0; i < 5; ++i)
         f.memo.DeleteChar({0, -1});
     QCOMPARE(f.Rows(), QStringList{"bbbb cccc dddd eeee ffff gggg hhhh"});
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
-    f.memo.Undo();
+    QCOMPARE(f.memo.UndoList().Count(), 1);
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Logical(), QStringList{"aaaa bbbb cccc dddd eeee ffff gggg hhhh"});
 }
 
@@ -227,7 +227,7 @@ void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
     QVERIFY(!f.memo.IsWrapJoin(f.memo.Selection().CaretLine));
     QCOMPARE(f.memo.Selection().CaretCol, 0);
     f.CheckRowsFit(30);
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Logical(), QStringList{line});
 }
 
@@ -237,10 +237,10 @@ void tst_QxMemoWrap::switchingKeepsModifiedAndClearsUndo()
     for (const bool modified : {false, true}) {
         f.memo.InsertChar(QLatin1Char('x'));
         f.memo.SetModified(modified);
-        QVERIFY(f.memo.CanUndo());
+        QVERIFY(f.memo.UndoList().CanUndo());
         f.memo.SetWordWrap(!f.memo.WrapState().WordWrap);
         QCOMPARE(f.memo.GetModified(), modified);
-        QVERIFY(!f.memo.CanUndo());
+        QVERIFY(!f.memo.UndoList().CanUndo());
     }
     QVERIFY(!f.memo.WrapState().WordWrap);
     QCOMPARE(f.memo.Lines()->Count(), 1);
@@ -249,19 +249,19 @@ void tst_QxMemoWrap::switchingKeepsModifiedAndClearsUndo()
 void tst_QxMemoWrap::bookmarksStayOnTheirText()
 {
     TFixture f({Words(20), "second", Words(12)}, 40);
-    f.memo.SetBookmark(1, 1);
-    f.memo.SetBookmark(2, 2);
+    f.memo.BookmarkList().Set(1, 1);
+    f.memo.BookmarkList().Set(2, 2);
     f.memo.SetWordWrap(true);
-    QCOMPARE(f.memo.Lines()->Get(f.memo.GetBookmark(1)), QStringLiteral("second"));
-    QVERIFY(f.memo.Lines()->Get(f.memo.GetBookmark(2)).startsWith(QLatin1String("word0")));
-    QVERIFY(!f.memo.IsWrapJoin(f.memo.GetBookmark(2)));
+    QCOMPARE(f.memo.Lines()->Get(f.memo.BookmarkList().Get(1)), QStringLiteral("second"));
+    QVERIFY(f.memo.Lines()->Get(f.memo.BookmarkList().Get(2)).startsWith(QLatin1String("word0")));
+    QVERIFY(!f.memo.IsWrapJoin(f.memo.BookmarkList().Get(2)));
     // Set on a continuation row: kept on the first row of its line.
-    f.memo.SetBookmark(3, 1);
-    QCOMPARE(f.memo.GetBookmark(3), 0);
+    f.memo.BookmarkList().Set(3, 1);
+    QCOMPARE(f.memo.BookmarkList().Get(3), 0);
     f.memo.SetWordWrap(false);
-    QCOMPARE(f.memo.GetBookmark(1), 1);
-    QCOMPARE(f.memo.GetBookmark(2), 2);
-    QCOMPARE(f.memo.GetBookmark(3), 0);
+    QCOMPARE(f.memo.BookmarkList().Get(1), 1);
+    QCOMPARE(f.memo.BookmarkList().Get(2), 2);
+    QCOMPARE(f.memo.BookmarkList().Get(3), 0);
 }
 
 void tst_QxMemoWrap::longLineWrapsByItself()
@@ -332,11 +332,11 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
     QVERIFY(memo.WrapState().LongLineWrap);
     QVERIFY(memo.Lines()->Count() > 1);
     QCOMPARE(memo.Lines()->ToStringList().join(QString()), longer);
-    memo.Undo();
+    memo.UndoList().Undo();
     QCOMPARE(memo.Switches, 2);
     QVERIFY(!memo.WrapState().LongLineWrap);
     QCOMPARE(memo.Lines()->ToStringList(), QStringList{line});
-    memo.Redo();
+    memo.UndoList().Redo();
     QCOMPARE(memo.Switches, 3);
     QVERIFY(memo.WrapState().LongLineWrap);
     // Loading the long line itself.
@@ -498,7 +498,7 @@ void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
     // The typing run crosses a row end and still makes one record.
     for (QChar c : QStringLiteral("XYZ XYZ XYZ XYZ XYZ "))
         f.memo.InsertChar(c);
-    QCOMPARE(f.memo.UndoState().UndoList.Count(), 1);
+    QCOMPARE(f.memo.UndoList().Count(), 1);
     f.memo.SetCaretPos({2, 0});
     f.memo.Backspace();
     f.memo.Backspace();
@@ -508,11 +508,11 @@ void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
     const QStringList edited = f.Logical();
     QCOMPARE(edited.size(), 2);
     QCOMPARE(edited.first().size(), line.size() + 20 - 2);
-    f.memo.Undo();
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Logical(), (QStringList{line, "next"}));
-    f.memo.Redo();
-    f.memo.Redo();
+    f.memo.UndoList().Redo();
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Logical(), edited);
     f.CheckRowsFit(30);
 }
@@ -522,8 +522,8 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     QStringList lines{"first " + Words(9), "bookmarked", "last " + Words(7)};
     TFixture f(lines, 30);
     f.memo.SetWordWrap(true);
-    f.memo.SetBookmark(4, 3);
-    const int bookmarkedRow = f.memo.GetBookmark(4);
+    f.memo.BookmarkList().Set(4, 3);
+    const int bookmarkedRow = f.memo.BookmarkList().Get(4);
     QCOMPARE(f.memo.Lines()->Get(bookmarkedRow), QStringLiteral("bookmarked"));
     QStringList pasted;
     for (int i = 0; i < 20; ++i)
@@ -538,11 +538,11 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     expected = expected.join(QStringLiteral("\r\n")).split(QStringLiteral("\r\n"));
     QCOMPARE(f.Logical(), expected);
     f.CheckRowsFit(30);
-    QCOMPARE(f.memo.Lines()->Get(f.memo.GetBookmark(4)), QStringLiteral("bookmarked"));
-    f.memo.Undo();
+    QCOMPARE(f.memo.Lines()->Get(f.memo.BookmarkList().Get(4)), QStringLiteral("bookmarked"));
+    f.memo.UndoList().Undo();
     QCOMPARE(f.Logical(), lines);
-    QCOMPARE(f.memo.GetBookmark(4), bookmarkedRow);
-    f.memo.Redo();
+    QCOMPARE(f.memo.BookmarkList().Get(4), bookmarkedRow);
+    f.memo.UndoList().Redo();
     QCOMPARE(f.Logical(), expected);
 }
 
@@ -608,7 +608,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
         const int line = int(rng.bounded(quint32(lines)));
         if (marked.contains(line))
             continue;  // one bookmark a line
-        f.memo.SetBookmark(int(marked.size()), line);
+        f.memo.BookmarkList().Set(int(marked.size()), line);
         marked << line;
     }
     const int caretLine = int(rng.bounded(quint32(lines)));
@@ -637,7 +637,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
         QCOMPARE(f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}),
                  caret);
         for (int b = 0; b < 5; ++b) {
-            const int at = f.memo.GetBookmark(b);
+            const int at = f.memo.BookmarkList().Get(b);
             QVERIFY(!f.memo.IsWrapJoin(at));
             qint64 offset = 0;
             for (int i = 0; i < marked.at(b); ++i)
@@ -683,12 +683,12 @@ void tst_QxMemoWrap::overwriteUndoReflowsRows()
     const QStringList typed = f.Rows();
     QCOMPARE(typed, FreshRows(f.Logical(), 24));
     QVERIFY(typed != start);
-    while (f.memo.UndoState().UndoList.UndoneCount() < f.memo.UndoState().UndoList.Count())
-        f.memo.Undo();
+    while (f.memo.UndoList().UndoneCount() < f.memo.UndoList().Count())
+        f.memo.UndoList().Undo();
     QCOMPARE(f.Logical(), QStringList{"alpha beta gamma zeta,delta epsilon"});
     QCOMPARE(f.Rows(), start);
-    while (f.memo.UndoState().UndoList.UndoneCount() > 0)
-        f.memo.Redo();
+    while (f.memo.UndoList().UndoneCount() > 0)
+        f.memo.UndoList().Redo();
     QCOMPARE(f.Rows(), typed);
 }
 
@@ -715,7 +715,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
     TFixture f(text, width);
     f.memo.SetWrapAtOnceRows(0);
     f.memo.SetWrapStepRows(stepRows);
-    f.memo.SetUndoLimit(100000);
+    f.memo.UndoList().SetLimit(100000);
     QString model = text.join(QStringLiteral("\r\n"));
     QString undoBase = model;
     auto logical = [&f] { return f.Logical().join(QStringLiteral("\r\n")); };
@@ -727,11 +727,11 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
         const QString what = QStringLiteral("step %1 op %2").arg(step).arg(op);
         if (op < 30) {
             // One step of the slices: caret, top row and bookmark stay on their text.
-            f.memo.SetBookmark(0, int(rng.bounded(quint32(f.memo.Lines()->Count()))));
+            f.memo.BookmarkList().Set(0, int(rng.bounded(quint32(f.memo.Lines()->Count()))));
             const qint64 caret =
                 f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
             const qint64 top = f.memo.PosToOffset({f.memo.Metrics().TopLine, 0});
-            const qint64 mark = f.memo.PosToOffset({f.memo.GetBookmark(0), 0});
+            const qint64 mark = f.memo.PosToOffset({f.memo.BookmarkList().Get(0), 0});
             qint64 selStart = 0, selLength = 0;
             if (rng.bounded(2) == 0) {
                 selStart = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
@@ -751,7 +751,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             const int t = f.memo.Metrics().TopLine;
             if (t + 30 < f.memo.Lines()->Count() && t > 0)
                 QVERIFY2(f.memo.PosToOffset({t, 0}) <= top && top < f.memo.PosToOffset({t + 1, 0}), qPrintable(what));
-            const int b = f.memo.GetBookmark(0);
+            const int b = f.memo.BookmarkList().Get(0);
             QVERIFY2(f.memo.PosToOffset({b, 0}) <= mark && mark <= f.memo.PosToOffset({b + 1, 0}), qPrintable(what));
         } else if (op < 55) {
             // Typing or pasting at a random place; breaks only after text.
@@ -787,9 +787,9 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             f.memo.SetWordWrap(!f.memo.WrapState().WordWrap);
             undoBase = model;
         } else if (op < 88) {
-            if (f.memo.CanUndo()) {
-                f.memo.Undo();
-                f.memo.Redo();
+            if (f.memo.UndoList().CanUndo()) {
+                f.memo.UndoList().Undo();
+                f.memo.UndoList().Redo();
             }
         } else {
             // Scrolling onto rows still waiting: the next slice takes them first.
@@ -818,11 +818,11 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
                 QVERIFY2(f.Rows() == f.Logical(), qPrintable(what));
         }
     }
-    while (f.memo.CanUndo())
-        f.memo.Undo();
+    while (f.memo.UndoList().CanUndo())
+        f.memo.UndoList().Undo();
     QCOMPARE(logical(), undoBase);
-    while (f.memo.CanRedo())
-        f.memo.Redo();
+    while (f.memo.UndoList().CanRedo())
+        f.memo.UndoList().Redo();
     QCOMPARE(logical(), model);
     f.memo.FinishWrap();
     if (f.memo.WrapState().WordWrap)
@@ -884,8 +884,8 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     QCOMPARE(f.Rows(), fresh(text));
     QCOMPARE(f.memo.Selection().CaretLine, 0);
     QCOMPARE(f.memo.Selection().CaretCol, 4);
-    f.memo.Undo();
-    f.memo.Undo();
+    f.memo.UndoList().Undo();
+    f.memo.UndoList().Undo();
     text[farLine].remove(0, 4);
     text[0].remove(0, 4);
     QCOMPARE(f.Logical(), text);

@@ -55,7 +55,7 @@ private:
         M().SetLines(kOriginal);
         M().ClearSelection(false);
         M().SetCaretPos({0, 0});
-        M().ClearUndo();
+        M().UndoList().Clear();
     }
     QPoint Cell(int col, int line)
     {

@@ -194,7 +194,7 @@ private slots:
         memo.resize(500, 200);
         memo.Attribute(1)->Modified = true;
         memo.Attribute(2)->Saved = true;
-        memo.SetBookmark(3, 0);
+        memo.BookmarkList().Set(3, 0);
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
         QCoreApplication::processEvents();

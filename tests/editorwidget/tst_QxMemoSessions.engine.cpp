@@ -598,7 +598,7 @@ void LoadText(TQxMemo &m, const QStringList &lines)
     if (wrap)
         m.SetWordWrap(true);
     m.FinishWrap();
-    m.ClearUndo();
+    m.UndoList().Clear();
 }
 
 // The long-line wrap goes on past this many columns and off under it.
@@ -788,7 +788,7 @@ void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
     TQxSyntax reader;
     const QString name = SyntaxFile(s.Syntax);
     reader.LoadSyntax(m, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + name + QStringLiteral(".syx"), name);
-    m.SetUndoLimit(100000);
+    m.UndoList().SetLimit(100000);
     m.SetNotepadCursor(!s.FreeCaret);
     m.SetAutoIndent(s.AutoIndent);
     m.SetSmartBackspace(s.SmartBackspace);
@@ -818,7 +818,7 @@ void TSessionRunner::Setup()
         M().SetWordWrap(true);
     M().SetCaretPos({0, 0});
     M().ClearSelection(false);
-    M().ClearUndo();
+    M().UndoList().Clear();
 
     FFresh = std::make_unique<TQxMemo>();
     FFresh->resize(S.Settings.Width, height);
@@ -1083,10 +1083,10 @@ QString TSessionRunner::Do(const TSessionAction &a)
         M().CopyToClipboard();
     } else if (n == QLatin1String("undo")) {
         for (int i = 0; i < arg(0); ++i)
-            M().Undo();
+            M().UndoList().Undo();
     } else if (n == QLatin1String("redo")) {
         for (int i = 0; i < arg(0); ++i)
-            M().Redo();
+            M().UndoList().Redo();
     } else if (n == QLatin1String("delline")) {
         M().DeleteLine();
     } else if (n == QLatin1String("delcur")) {
@@ -1325,7 +1325,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
 
 QString TSessionRunner::CheckUndo()
 {
-    const TQxUndoList &undo = M().UndoState().UndoList;
+    const TQxUndoList &undo = M().UndoList();
     // With the free caret, blanks at a line end are free space: typing
     // beyond the end puts them there, and a line the caret leaves loses
     // them without a record. Undo and redo are exact up to them.
@@ -1353,7 +1353,7 @@ QString TSessionRunner::CheckUndo()
     const int all = undo.Count();
     const int done = all - undo.UndoneCount();
     for (int i = 0; i < done; ++i)
-        M().Undo();
+        M().UndoList().Undo();
     // A full list drops its oldest records (the control keeps 100): the
     // start text is then what undo-all gives.
     if (FUndoDropped || all >= undo.Limit())
@@ -1366,14 +1366,14 @@ QString TSessionRunner::CheckUndo()
     if (trace)
         std::fprintf(stderr, "undo-all: %s\n", qPrintable(Logical().join(QLatin1String("|"))));
     for (int i = 0; i < all; ++i) {
-        M().Redo();
+        M().UndoList().Redo();
         if (trace)
             std::fprintf(stderr, "redo %d: %s\n", i, qPrintable(Logical().join(QLatin1String("|"))));
     }
     if (Logical() != tip)
         return QStringLiteral("redo-all does not give the end text: ") + FirstDifference(Logical(), tip);
     for (int i = done; i < all; ++i)
-        M().Undo();
+        M().UndoList().Undo();
     if (Logical() != now)
         return QStringLiteral("undo and redo do not come back to the text");
     int col = 0, row = 0;
@@ -1576,7 +1576,7 @@ QString TSessionRunner::Run()
         if (fault.isEmpty()) {
             // Records may only go with a change that clears them (a wrap
             // switch); a text change always leaves one.
-            if (M().UndoState().UndoList.Count() == 0) {
+            if (M().UndoList().Count() == 0) {
                 // (Blanks at a line end the caret leaves go without one with
                 // the free caret.)
                 const auto trimmed = [&](QStringList lines) {
@@ -1592,9 +1592,9 @@ QString TSessionRunner::Run()
             }
             // A list at its limit dropped its oldest records; it stays short
             // of the start text when new records replace undone ones later.
-            if (M().UndoState().UndoList.Count() >= M().UndoState().UndoList.Limit())
+            if (M().UndoList().Count() >= M().UndoList().Limit())
                 FUndoDropped = true;
-            if (M().UndoState().UndoList.UndoneCount() == 0)
+            if (M().UndoList().UndoneCount() == 0)
                 FTip = Logical();
         }
         if (qEnvironmentVariableIsSet("QX_SESSION_TRACE"))

@@ -616,7 +616,7 @@ void TestHtmlDialogs::cssEditorHandsTheTextOver()
     if (step) {
         QVERIFY2(memo->Macros().Steps.first().startsWith(QStringLiteral("13 ")), qPrintable(memo->Macros().Steps.first()));
         // The replacement is one undoable edit.
-        memo->Undo();
+        memo->UndoList().Undo();
         QCOMPARE(memo->GetAllText(), QStringLiteral("p { }\r\nrest\r\n"));
     }
 }

@@ -202,7 +202,7 @@ void TestHtmlInsert::literalCommands()
     Run(command);
     QCOMPARE(Marked(*memo), aroundAbc);
     // One undoable edit: undo gives the selection's text back.
-    memo->Undo();
+    memo->UndoList().Undo();
     QCOMPARE(memo->GetAllText(), QStringLiteral("abc\r\n"));
 }
 
@@ -215,11 +215,11 @@ void TestHtmlInsert::eachLineWrapsLinesAndUndoesOneByOne()
     QCOMPARE(memo->GetAllText(), QStringLiteral("echo \"a\";\r\necho \"\";\r\necho \"b\";\r\n"));
     QCOMPARE(memo->Selection().CaretLine, 2);
     QCOMPARE(memo->Selection().CaretCol, 7); // after b, before the closing quote
-    memo->Undo();
+    memo->UndoList().Undo();
     QCOMPARE(memo->GetAllText(), QStringLiteral("echo \"a\";\r\necho \"\";\r\nb\r\n"));
-    memo->Undo();
+    memo->UndoList().Undo();
     QCOMPARE(memo->GetAllText(), QStringLiteral("echo \"a\";\r\n\r\nb\r\n"));
-    memo->Undo();
+    memo->UndoList().Undo();
     QCOMPARE(memo->GetAllText(), QStringLiteral("a\r\n\r\nb\r\n"));
 }
 

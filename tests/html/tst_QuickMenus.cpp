@@ -247,7 +247,7 @@ void TestQuickMenus::picksInsertWithTheCaretPlaced()
     QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind(tree)));
     QCOMPARE(Marked(*memo), result);
     // One undo step takes the whole insertion back.
-    memo->Undo();
+    memo->UndoList().Undo();
     QCOMPARE(memo->GetAllText().remove(QStringLiteral("\r\n")), wraps ? QStringLiteral("x") : QString());
 }
 

@@ -84,7 +84,7 @@ void TestFindPanel::cleanup()
 void TestFindPanel::SetText(const QString &text)
 {
     FMemo->SetLines(text.split(QStringLiteral("\r\n")));
-    FMemo->ClearUndo();
+    FMemo->UndoList().Clear();
 }
 
 QString TestFindPanel::Text() const
@@ -223,9 +223,9 @@ void TestFindPanel::replaceAllIsOneUndoStep()
     QCOMPARE(second->data(0, rrColumn).toInt(), 1);
     QCOMPARE(second->data(0, rrLineText).toString(), QStringLiteral(" bar foo"));
     QCOMPARE(second->data(0, rrReplaced).toBool(), true);
-    FMemo->Undo();
+    FMemo->UndoList().Undo();
     QCOMPARE(Text(), original);
-    FMemo->Redo();
+    FMemo->UndoList().Redo();
     QCOMPARE(Text(), QStringLiteral("world hello\r\n\tbar foo\r\n😀 日本 é"));
 }
 
@@ -254,9 +254,9 @@ void TestFindPanel::replaceAllInColumnMode()
     FPanel->ReplaceAllInDocument();
     QCOMPARE(Text(), QStringLiteral("rregion\r\nrregion\r\nend r"));
     QVERIFY(FMemo->Selection().ColumnMode);
-    FMemo->Undo();
+    FMemo->UndoList().Undo();
     QCOMPARE(Text(), original);
-    FMemo->Redo();
+    FMemo->UndoList().Redo();
     QCOMPARE(Text(), QStringLiteral("rregion\r\nrregion\r\nend r"));
 }
 
@@ -272,7 +272,7 @@ static QStringList ManyLines()
 void TestFindPanel::longReplaceAllShowsTheProgressBox()
 {
     FMemo->SetLines(ManyLines());
-    FMemo->ClearUndo();
+    FMemo->UndoList().Clear();
     const TQxTextSearcher searcher(TQxSearchQuery{QStringLiteral("name_(\\d+)"), true, true, false, false});
     // The box's own event loop runs the check while the worker computes.
     bool shown = false;
@@ -288,15 +288,15 @@ void TestFindPanel::longReplaceAllShowsTheProgressBox()
     QCOMPARE(FMemo->Lines()->Get(199999), QStringLiteral("199999_n = value"));
     FResults->Flush();
     QCOMPARE(FResults->topLevelItem(0)->childCount(), 200000);
-    FMemo->Undo();
+    FMemo->UndoList().Undo();
     QCOMPARE(FMemo->Lines()->Get(199999), QStringLiteral("name_199999 = value"));
-    QVERIFY(!FMemo->CanUndo());
+    QVERIFY(!FMemo->UndoList().CanUndo());
 }
 
 void TestFindPanel::abortedReplaceAllChangesNothing()
 {
     FMemo->SetLines(ManyLines());
-    FMemo->ClearUndo();
+    FMemo->UndoList().Clear();
     const TQxTextSearcher searcher(TQxSearchQuery{QStringLiteral("value"), false, true, false, false});
     bool shown = false;
     QVERIFY(!RunReplaceAllInMemo(*FHost, *FMemo, searcher, QStringLiteral("x"), false, *FResults, nullptr, 0,
@@ -306,7 +306,7 @@ void TestFindPanel::abortedReplaceAllChangesNothing()
                                  }));
     QVERIFY(shown);
     QCOMPARE(FMemo->Lines()->Get(5), QStringLiteral("name_5 = value"));
-    QVERIFY(!FMemo->CanUndo());
+    QVERIFY(!FMemo->UndoList().CanUndo());
     QCOMPARE(FResults->topLevelItemCount(), 0);
 }
 
@@ -375,7 +375,7 @@ void TestFindPanel::invalidPatternShowsOffsetAndChangesNothing()
     QCOMPARE(FHost->Errors.size(), 1);
     QVERIFY2(FHost->Errors[0].contains(QStringLiteral("offset 3")), qPrintable(FHost->Errors[0]));
     QCOMPARE(Text(), QStringLiteral("a(b"));
-    QVERIFY(!FMemo->CanUndo());
+    QVERIFY(!FMemo->UndoList().CanUndo());
     FPanel->btnFindNext->click();
     QCOMPARE(FHost->Errors.size(), 2);
 }
@@ -391,7 +391,7 @@ void TestFindPanel::catastrophicPatternEndsWithMessage()
     QCOMPARE(FHost->Errors.size(), 1);
     QVERIFY2(FHost->Errors[0].contains(QStringLiteral("simplify the pattern")), qPrintable(FHost->Errors[0]));
     QCOMPARE(Text(), text);
-    QVERIFY(!FMemo->CanUndo());
+    QVERIFY(!FMemo->UndoList().CanUndo());
     FPanel->btnFindNext->click();
     QCOMPARE(FHost->Errors.size(), 2);
 }
@@ -493,9 +493,9 @@ void TestFindPanel::softWrappedReplaceAll()
     else
         FPanel->ReplaceAllInDocument();
     QCOMPARE(LogicalText(), expected);
-    FMemo->Undo();
+    FMemo->UndoList().Undo();
     QCOMPARE(LogicalText(), text);
-    FMemo->Redo();
+    FMemo->UndoList().Redo();
     QCOMPARE(LogicalText(), expected);
 }
 

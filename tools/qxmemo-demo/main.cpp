@@ -77,8 +77,8 @@ void BindKeys(TQxMemo &m)
     bind(QKeySequence::Copy, [&m] { m.CopyToClipboard(); });
     bind(QKeySequence::Cut, [&m] { m.CutToClipboard(); });
     bind(QKeySequence::Paste, [&m] { m.PasteFromClipboard(); });
-    bind(QKeySequence::Undo, [&m] { m.Undo(); });
-    bind(QKeySequence::Redo, [&m] { m.Redo(); });
+    bind(QKeySequence::Undo, [&m] { m.UndoList().Undo(); });
+    bind(QKeySequence::Redo, [&m] { m.UndoList().Redo(); });
     bind(QKeySequence(Qt::Key_Insert), [&m] { m.SetOverwrite(!m.EditOptions().Overwrite); });
     bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] { m.SetColumnMode(!m.Selection().ColumnMode); m.viewport()->update(); });
 }
@@ -121,7 +121,7 @@ bool RunStep(TQxMemo &m, const QString &step)
     } else if (step == QLatin1String("type")) {
         SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     } else if (step == QLatin1String("undo")) {
-        m.Undo();
+        m.UndoList().Undo();
     } else if (step == QLatin1String("wrap")) {
         m.SetWordWrap(true);
     } else if (step == QLatin1String("unwrap")) {

@@ -1,0 +1,115 @@
+#include "editor/core/QxBookmarks.h"
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+
+#include <algorithm>
+
+namespace qx {
+
+namespace {
+void CheckIndex(int index)
+{
+    if (index < 0 || index >= TQxBookmarks::kCount)
+        throw EQxMemoError("Invalid bookmark index");
+}
+} // namespace
+
+TQxBookmarks::TQxBookmarks(TQxMemoCore &memo) : FMemo(memo), FSlots(kCount, -1)
+{
+}
+
+int TQxBookmarks::Get(int index) const
+{
+    CheckIndex(index);
+    return FSlots[index];
+}
+
+void TQxBookmarks::Set(int index, int line)
+{
+    CheckIndex(index);
+    if (FMemo.IsWrapped())
+        while (line > 0 && FMemo.IsWrapJoin(line))
+            --line;
+    if (line >= 0) {
+        for (int i = 0; i < kCount; ++i) {
+            if (i != index && FSlots[i] == line) {
+                SetFlag(line, false);
+                FSlots[i] = -1;
+            }
+        }
+    }
+    const int current = FSlots[index];
+    if (current >= 0)
+        SetFlag(current, false);
+    if (current == line || line < 0) {
+        FSlots[index] = -1;
+    } else {
+        FSlots[index] = line;
+        SetFlag(line, true);
+    }
+}
+
+void TQxBookmarks::Goto(int index)
+{
+    CheckIndex(index);
+    const int line = FSlots[index];
+    if (line < 0)
+        return;
+    const int rows = FMemo.VisibleMetric(1);
+    TQxMetrics &metrics = memo_p::TState::Metrics(FMemo);
+    if (line < metrics.TopLine || line > metrics.TopLine + rows)
+        FMemo.SetTopLine(std::max(0, line - rows / 2));
+    metrics.LeftCol = 0;
+    FMemo.SetCaretLine(line);
+    FMemo.SetCaretCol(0);
+}
+
+void TQxBookmarks::Clear()
+{
+    for (int &b : FSlots)
+        b = -1;
+    for (TAttribute &a : memo_p::TState::LineRecords(FMemo).Attributes)
+        a.Bookmarked = false;
+}
+
+bool TQxBookmarks::Any() const
+{
+    for (int b : FSlots)
+        if (b >= 0)
+            return HasFlag(b);
+    return false;
+}
+
+void TQxBookmarks::LinesInserted(int line, int count)
+{
+    for (int &b : FSlots)
+        if (b >= line)
+            b += count;
+}
+
+void TQxBookmarks::LinesRemoved(int line, int count)
+{
+    for (int &b : FSlots) {
+        if (b >= line + count)
+            b -= count;
+        else if (b >= line)
+            b = -1; // its line is gone
+    }
+}
+
+bool TQxBookmarks::HasFlag(int line) const
+{
+    const TAttribute *a = std::as_const(FMemo).Attribute(line);
+    return a && a->Bookmarked;
+}
+
+void TQxBookmarks::SetFlag(int line, bool on)
+{
+    FMemo.EnsureAttributes(memo_p::StoreCount(FMemo.CurrentLines()));
+    if (TAttribute *a = FMemo.Attribute(line)) {
+        a->Bookmarked = on;
+        FMemo.View()->InvalidateGutter();
+    }
+}
+
+} // namespace qx
