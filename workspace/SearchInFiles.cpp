@@ -320,13 +320,14 @@ TFirstRead ReadListedFile(int fd, qsizetype least, QByteArray &buffer, qint64 &s
     return TFirstRead::Larger;
 }
 
-// Reads a regular file from its start into `buffer`, whose room is kept
-// from file to file; `expected` is its size when it was opened.
-bool ReadWholeFile(int fd, qint64 expected, QByteArray &buffer, QString &failure)
+// Reads a regular file into `buffer`, whose room is kept from file to file,
+// after the first `held` bytes, which it holds already; `expected` is its
+// size when it was opened.
+bool ReadWholeFile(int fd, qint64 expected, QByteArray &buffer, QString &failure, qsizetype held)
 {
-    qsizetype size = 0;
+    qsizetype size = held;
     bool ok = true;
-    buffer.resize(qsizetype(expected) + 1);
+    buffer.resize(std::max(qsizetype(expected), held) + 1);
     for (;;) {
         if (size == buffer.size())
             buffer.resize(size * 2 + 4096); // grown since it was measured
@@ -633,9 +634,12 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
     }
     const TFirstRead first =
         FListedRegular ? ReadListedFile(fd, LargeFilePiece, FBuffer, size, failure) : TFirstRead::Larger;
-    const bool missing = first == TFirstRead::Larger && FindTextMissing(fd, size);
+    // The first bytes of a larger file are read once: what the first read
+    // took stays for the pieces and the whole read, which go on behind it.
+    qsizetype held = first == TFirstRead::Larger && FListedRegular ? FBuffer.size() : 0;
+    const bool missing = first == TFirstRead::Larger && FindTextMissing(fd, size, held);
     const bool read = first == TFirstRead::Whole
-                      || (first == TFirstRead::Larger && (missing || ReadWholeFile(fd, size, FBuffer, failure)));
+                      || (first == TFirstRead::Larger && (missing || ReadWholeFile(fd, size, FBuffer, failure, held)));
     ::close(fd);
     if (missing)
         return;
@@ -697,38 +701,51 @@ void TQxFileSearch::SearchFile(const QString &fileName, IQxFileSearchSink &sink)
     Report(fileName, changed, hits, true, &text.Format, sink);
 }
 
-bool TQxFileSearch::FindTextMissing(int fd, qint64 size)
+bool TQxFileSearch::FindTextMissing(int fd, qint64 size, qsizetype &held)
 {
     constexpr qsizetype piece = LargeFilePiece;
     if (!FPrefilter.Active() || size <= piece)
         return false;
-    // The last bytes of a piece may begin a hit that ends in the next.
-    const qsizetype carry = FPrefilter.NeedleSize() - 1;
-    FBuffer.resize(piece + carry);
-    qsizetype held = 0;
-    bool first = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, FBuffer.data() + held, size_t(piece));
-        if (got < 0 && errno == EINTR)
-            continue;
+    auto readAt = [fd](char *into, qsizetype bytes, qint64 offset) {
+        ssize_t got;
+        do
+            got = ::pread(fd, into, size_t(bytes), off_t(offset));
+        while (got < 0 && errno == EINTR);
+        return got;
+    };
+    if (held == 0) {
+        FBuffer.resize(piece);
+        const ssize_t got = readAt(FBuffer.data(), piece, 0);
         if (got < 0)
             return false; // the whole read says why
+        held = got;
+    }
+    // A text that needs more than its bytes to be looked at is read whole;
+    // so is one whose first bytes may hold the find text, from behind them.
+    const QByteArrayView head(FBuffer.constData(), held);
+    const auto marked = platform::EncodingOfMark(head);
+    if (held < 64 || platform::HasEncryptedSignature(head) || (marked && platform::IsUtf16(*marked))
+        || FPrefilter.MayMatchBytes(FBuffer.constData(), held))
+        return false;
+    // The last bytes of a piece may begin a hit that ends in the next.
+    const qsizetype carry = FPrefilter.NeedleSize() - 1;
+    qint64 offset = held;
+    qsizetype kept = std::min(carry, held);
+    std::memmove(FBuffer.data(), FBuffer.constData() + held - kept, size_t(kept));
+    held = 0; // the pieces move on past the file's start
+    FBuffer.resize(piece + carry);
+    for (;;) {
+        const ssize_t got = readAt(FBuffer.data() + kept, piece, offset);
+        if (got < 0)
+            return false;
         if (got == 0)
             return true;
-        if (first) {
-            // A text that needs more than its bytes to be looked at is read whole.
-            const QByteArrayView head(FBuffer.constData(), got);
-            const auto marked = platform::EncodingOfMark(head);
-            if (got < 64 || platform::HasEncryptedSignature(head) || (marked && platform::IsUtf16(*marked)))
-                return false;
-            first = false;
-        }
-        held += got;
-        if (FPrefilter.MayMatchBytes(FBuffer.constData(), held))
+        offset += got;
+        const qsizetype filled = kept + got;
+        if (FPrefilter.MayMatchBytes(FBuffer.constData(), filled))
             return false;
-        const qsizetype kept = std::min(carry, held);
-        std::memmove(FBuffer.data(), FBuffer.constData() + held - kept, size_t(kept));
-        held = kept;
+        kept = std::min(carry, filled);
+        std::memmove(FBuffer.data(), FBuffer.constData() + filled - kept, size_t(kept));
     }
 }
 

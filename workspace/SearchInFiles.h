@@ -146,7 +146,9 @@ private:
     // Looks through a large file a piece at a time for the find text: true
     // when it stands nowhere in it, so the file need not be read whole.
     // False when it may stand there or the file must be read whole to tell.
-    bool FindTextMissing(int fd, qint64 size);
+    // `held`: the bytes of the file's start in FBuffer, on entry and on
+    // return (0: none), which a whole read need not read again.
+    bool FindTextMissing(int fd, qint64 size, qsizetype &held);
     // A find in unmarked 8-bit bytes that are all ASCII, where text and bytes
     // are one: the find text is looked for in the bytes themselves, nothing
     // is decoded but the lines of hits a sink wants as text, and whether the

@@ -161,6 +161,7 @@ private slots:
     void fileTypesAreASubstringTest_data();
     void fileTypesAreASubstringTest();
     void walkSkipsLinksAndEndsOnALoop();
+    void walkGoesDepthFirstInNameOrder();
     void findCountsEqualGrep();
     void findDecodesEveryEncoding();
     void caselessPrefilterKeepsUnicodeFolds();
@@ -247,6 +248,31 @@ void TestSearchInFiles::walkSkipsLinksAndEndsOnALoop()
     options.FileTypes = QStringLiteral("*.htm");
     QCOMPARE(ListFolderFiles(root, options), QStringList{root + QStringLiteral("/page.htm")});
     QVERIFY(ListFolderFiles(root + QStringLiteral("/missing"), options).isEmpty());
+}
+
+void TestSearchInFiles::walkGoesDepthFirstInNameOrder()
+{
+    // Folders at three depths with files before, between and after their
+    // sub-folders, an empty one and one holding only a folder, made in
+    // reverse order: the names come depth first, each folder in name order.
+    const QString root = FTemp.filePath(QStringLiteral("depth"));
+    QStringList order;
+    for (int i = 0; i < 12; ++i) {
+        const QString d = QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'));
+        order << d + QStringLiteral("/a.txt") << d + QStringLiteral("/M/b.txt") << d + QStringLiteral("/M/n/c.txt")
+              << d + QStringLiteral("/M/z.txt") << d + QStringLiteral("/q.txt") << d + QStringLiteral(".txt");
+    }
+    order << QStringLiteral("g.txt");
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+        QVERIFY(WriteBytes(root + QLatin1Char('/') + *it, "x\n"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/e/f")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/d05/M/empty")));
+    QStringList expected;
+    for (const QString &name : order)
+        expected << root + QLatin1Char('/') + name;
+    TQxFileWalkOptions options;
+    options.SubFolders = true;
+    QCOMPARE(ListFolderFiles(root, options), expected);
 }
 
 void TestSearchInFiles::findCountsEqualGrep()
