@@ -119,7 +119,7 @@ TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
     if (source->FileState().EncodingUnknown)
         memo.SetEncodingUnknown();
     memo.InsertText(text);
-    memo.ReinterpretCodePage(codePage);
+    TQxEditCommands::ReinterpretCodePage(memo, codePage);
     if (FTabs)
         FTabs->ShowEncodingStatus();
     return document;

@@ -222,7 +222,7 @@ void TEditCommands::FillColumn()
                                   FForm.Text(QStringLiteral("Misc"), QStringLiteral("051"), QString()), value, false))
         return;
     if (TQxMemo *memo = FForm.ActiveMemo())
-        memo->FillColumnBlock(value);
+        TQxEditCommands::FillColumnBlock(*memo, value);
 }
 
 void TEditCommands::GotoLine()
@@ -238,7 +238,7 @@ void TEditCommands::GotoLine()
     const int number = value.trimmed().toInt(&ok);
     if (ok)
         if (TQxMemo *memo = FForm.ActiveMemo())
-            memo->GotoLine(number);
+            TQxEditCommands::GotoLine(*memo, number);
 }
 
 void TEditCommands::RemoveLineBreaks()
@@ -250,7 +250,7 @@ void TEditCommands::RemoveLineBreaks()
         != mrYes)
         return;
     if (TQxMemo *memo = FForm.ActiveMemo())
-        memo->RemoveLineBreaks();
+        TQxEditCommands::RemoveLineBreaks(*memo);
 }
 
 void TEditCommands::InsertLineBreaks()
@@ -272,7 +272,7 @@ void TEditCommands::InsertLineBreaks()
         }
     }
     if (memo) {
-        memo->HardWrap(width);
+        TQxEditCommands::HardWrap(*memo, width);
         memo->SetModified(true);
     }
     FForm.Action(cmd::Wrap)->setChecked(false);

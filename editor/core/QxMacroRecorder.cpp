@@ -86,39 +86,39 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
     // selection it indents the lines.
     case 3:
         if (memo.HasSelection())
-            memo.BlockIndent();
+            TQxEditCommands::BlockIndent(memo);
         else
             memo.TabKey();
         break;
     case 4: memo.InsertLineBreak(); break;
     case 5: memo.MoveCaret(value, 0, 0); break;
     case 6: memo.MoveCaret(0, value, 0); break;
-    case 7: memo.GotoLineHome(); break;
-    case 8: memo.GotoLineEnd(); break;
-    case 9: memo.DuplicateLine(); break;
-    case 10: memo.DeleteLine(); break;
+    case 7: TQxEditCommands::GotoLineHome(memo); break;
+    case 8: TQxEditCommands::GotoLineEnd(memo); break;
+    case 9: TQxEditCommands::DuplicateLine(memo); break;
+    case 10: TQxEditCommands::DeleteLine(memo); break;
     case 11: memo.InsertSnippet(text, value, 11); break;
     case 24: memo.InsertIndentedText(text); break;
-    case 27: memo.SelectLineUp(); break;
-    case 28: memo.SelectLineDown(); break;
-    case 29: memo.SelectCharLeft(); break;
-    case 30: memo.SelectCharRight(); break;
-    case 31: memo.SelectWordLeft(); break;
-    case 32: memo.SelectWordRight(); break;
-    case 33: memo.SelectPageUp(); break;
-    case 34: memo.SelectPageDown(); break;
-    case 35: memo.SelectToDocumentStart(); break;
-    case 36: memo.SelectToDocumentEnd(); break;
-    case 37: memo.SelectToLineHome(); break;
-    case 38: memo.SelectToLineEnd(); break;
+    case 27: TQxEditCommands::SelectLineUp(memo); break;
+    case 28: TQxEditCommands::SelectLineDown(memo); break;
+    case 29: TQxEditCommands::SelectCharLeft(memo); break;
+    case 30: TQxEditCommands::SelectCharRight(memo); break;
+    case 31: TQxEditCommands::SelectWordLeft(memo); break;
+    case 32: TQxEditCommands::SelectWordRight(memo); break;
+    case 33: TQxEditCommands::SelectPageUp(memo); break;
+    case 34: TQxEditCommands::SelectPageDown(memo); break;
+    case 35: TQxEditCommands::SelectToDocumentStart(memo); break;
+    case 36: TQxEditCommands::SelectToDocumentEnd(memo); break;
+    case 37: TQxEditCommands::SelectToLineHome(memo); break;
+    case 38: TQxEditCommands::SelectToLineEnd(memo); break;
     case 39:
         if (memo.HasSelection())
             memo.DeleteSelection(true, true, false);
         break;
-    case 40: memo.GotoDocumentStart(); break;
-    case 41: memo.GotoDocumentEnd(); break;
-    case 42: memo.WordRight(); break;
-    case 43: memo.WordLeft(); break;
+    case 40: TQxEditCommands::GotoDocumentStart(memo); break;
+    case 41: TQxEditCommands::GotoDocumentEnd(memo); break;
+    case 42: TQxEditCommands::WordRight(memo); break;
+    case 43: TQxEditCommands::WordLeft(memo); break;
     default: return false;
     }
     return true;

@@ -206,7 +206,7 @@ void TQxMemoCore::NoteTrim(TQxPos at, const QString &blanks)
 
 void TQxMemoCore::InsertColumnText(const QString &text, bool fillRows)
 {
-    InsertColumnBlock(text, fillRows);
+    TQxEditCommands::InsertColumnBlock(*this, text, fillRows);
 }
 
 QString TQxMemoCore::GetAutoIndent() const

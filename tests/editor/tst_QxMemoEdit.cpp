@@ -596,7 +596,7 @@ void tst_QxMemoEdit::wrapKeepsPairs()
 {
     const QString emoji = kSmile.repeated(30);
     TFixture f({emoji, "x" + emoji});
-    f.memo.HardWrap(16);
+    TQxEditCommands::HardWrap(f.memo, 16);
     const QStringList wrapped = f.Lines();
     QVERIFY(wrapped.size() > 4);
     QVERIFY(PairsWhole(wrapped));

@@ -688,7 +688,7 @@ void tst_QxMemoFold::commandsMatchFreshScan()
     } else if (command.startsWith(QLatin1String("column "))) {
         f.memo.SetColumnMode(true);
         f.memo.SetSelectionRange({line, col}, line + 1);
-        f.memo.InsertColumnBlock(command.mid(7), true);
+        TQxEditCommands::InsertColumnBlock(f.memo, command.mid(7), true);
     } else {
         f.memo.DeleteCurrentLine();
     }

@@ -320,11 +320,11 @@ void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
     TFixture f(30, {"a", "void f()", "{", "x;", "}"});
     f.memo.CollapseRegion(1, false);
     f.memo.SetCaretPos({0, 0});
-    f.memo.GotoDocumentEnd();
+    TQxEditCommands::GotoDocumentEnd(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, 8);
     f.memo.SetCaretPos({0, 0});
-    f.memo.SelectToDocumentEnd();
+    TQxEditCommands::SelectToDocumentEnd(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, 8);
     QCOMPARE(f.memo.Selection().SelEndLine, 1);

@@ -252,7 +252,7 @@ void tst_QxMemoUndo::pairTypedAcrossLongLineLimit()
     if (over)
         f.memo.SelectAll();
     else
-        f.memo.GotoDocumentEnd();
+        TQxEditCommands::GotoDocumentEnd(f.memo);
     const QString smile = QStringLiteral("\U0001F600");
     for (QChar half : smile)
         f.memo.InsertChar(half);
@@ -542,7 +542,7 @@ void tst_QxMemoUndo::columnPasteKeepsTheBlanksItCutToItself()
     f.memo.SetNotepadCursor(false);
     f.Type(QStringLiteral("Q"));
     f.Select(1, 0, 1, 0, true);
-    f.memo.InsertColumnBlock(QStringLiteral(" \r\nZ"), false);
+    TQxEditCommands::InsertColumnBlock(f.memo, QStringLiteral(" \r\nZ"), false);
     QCOMPARE(f.Lines(), (QStringList{"x", "aZbQ"}));
     f.memo.Undo();
     f.memo.Undo();
@@ -675,21 +675,21 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
         {"block indent, typing",
          [](TFixture &f) {
              f.Select(0, 0, 0, 2);
-             f.memo.BlockIndent();
+             TQxEditCommands::BlockIndent(f.memo);
              f.memo.SetCaretPos({3, 2});
              f.Type(QStringLiteral("x"));
          }},
         {"block comment, Backspace",
          [](TFixture &f) {
              f.Select(0, 1, 2, 2);
-             f.memo.BlockComment();
+             TQxEditCommands::BlockComment(f.memo);
              f.memo.SetCaretPos({3, 3});
              f.memo.Backspace();
          }},
         {"upper case, Delete",
          [](TFixture &f) {
              f.Select(1, 0, 2, 2);
-             f.memo.UpperCaseCommand();
+             TQxEditCommands::UpperCaseCommand(f.memo);
              f.memo.SetCaretPos({3, 0});
              f.memo.DeleteChar({0, -1});
          }},
@@ -705,10 +705,10 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
         {"block unindent, block indent, typing",
          [](TFixture &f) {
              f.Select(0, 0, 0, 3);
-             f.memo.BlockIndent();
-             f.memo.BlockIndent();
+             TQxEditCommands::BlockIndent(f.memo);
+             TQxEditCommands::BlockIndent(f.memo);
              f.Select(0, 1, 0, 2);
-             f.memo.BlockUnindent();
+             TQxEditCommands::BlockUnindent(f.memo);
              f.memo.SetCaretPos({0, 0});
              f.Type(QStringLiteral("q"));
          }},
@@ -811,7 +811,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
                 memo.SetCaretPos({memo.Selection().CaretLine, 3});
                 memo.ClearSelection(false);
             }
-            memo.SelectCharLeft();
+            TQxEditCommands::SelectCharLeft(memo);
             break;
         case 1: {
             memo.SetCaretPos({0, 2});
@@ -1031,54 +1031,54 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             case 11:
                 selectSome();
                 if (pick(2))
-                    memo.BlockIndent();
+                    TQxEditCommands::BlockIndent(memo);
                 else
-                    memo.BlockUnindent();
+                    TQxEditCommands::BlockUnindent(memo);
                 break;
             case 12: {
                 selectSome();
                 const int which = pick(3);
                 if (which == 0)
-                    memo.BlockComment();
+                    TQxEditCommands::BlockComment(memo);
                 else if (which == 1)
-                    memo.BlockUncomment();
+                    TQxEditCommands::BlockUncomment(memo);
                 else
-                    memo.ToggleComment();
+                    TQxEditCommands::ToggleComment(memo);
                 break;
             }
             case 13: {
                 selectSome();
                 const int which = pick(3);
                 if (which == 0)
-                    memo.UpperCaseCommand();
+                    TQxEditCommands::UpperCaseCommand(memo);
                 else if (which == 1)
-                    memo.LowerCaseCommand();
+                    TQxEditCommands::LowerCaseCommand(memo);
                 else
-                    memo.CapitalizeSelection();
+                    TQxEditCommands::CapitalizeSelection(memo);
                 break;
             }
             case 14:
                 selectStream();
                 if (pick(2))
-                    memo.SortLines();
+                    TQxEditCommands::SortLines(memo);
                 else
-                    memo.SortLinesDescending();
+                    TQxEditCommands::SortLinesDescending(memo);
                 break;
             case 15:
                 if (!memo.IsWrapped())
                     selectColumn(pick(2) == 0);
-                memo.InsertColumnBlock(pick(2) ? QStringLiteral("ab") : QStringLiteral("c1\r\nc2\r\nc3"),
+                TQxEditCommands::InsertColumnBlock(memo, pick(2) ? QStringLiteral("ab") : QStringLiteral("c1\r\nc2\r\nc3"),
                                        pick(2) == 0);
                 break;
             case 16:
                 if (!memo.IsWrapped())
                     selectColumn(pick(2) == 0);
-                memo.FillColumnBlock(QStringLiteral("f"));
+                TQxEditCommands::FillColumnBlock(memo, QStringLiteral("f"));
                 break;
             case 17:
                 if (!memo.IsWrapped())
                     selectColumn(false);
-                memo.ClearColumnBlock();
+                TQxEditCommands::ClearColumnBlock(memo);
                 break;
             case 18:
                 // Typing into a column block, with Backspace and Delete there.
@@ -1092,32 +1092,32 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                     memo.DeleteChar({0, -1});
                 break;
             case 19:
-                memo.InsertLine(pick(rows + 1), phrase(2));
+                TQxEditCommands::InsertLine(memo, pick(rows + 1), phrase(2));
                 break;
             case 20:
-                memo.DuplicateLine();
+                TQxEditCommands::DuplicateLine(memo);
                 break;
             case 21:
-                memo.DeleteLine();
+                TQxEditCommands::DeleteLine(memo);
                 break;
             case 22:
                 selectStream();
                 if (pick(2))
-                    memo.StripTags();
+                    TQxEditCommands::StripTags(memo);
                 else
-                    memo.AppendBrToLines();
+                    TQxEditCommands::AppendBrToLines(memo);
                 break;
             case 23: {
                 selectStream();
                 const int which = pick(4);
                 if (which == 0)
-                    memo.CenterLines(2, 40);
+                    TQxEditCommands::CenterLines(memo, 2, 40);
                 else if (which == 1)
-                    memo.AlignLinesLeft(2, 40);
+                    TQxEditCommands::AlignLinesLeft(memo, 2, 40);
                 else if (which == 2)
-                    memo.AlignLinesRight(2, 40);
+                    TQxEditCommands::AlignLinesRight(memo, 2, 40);
                 else
-                    memo.FormatSelectedLines(2, 30, pick(2) == 0);
+                    TQxEditCommands::FormatSelectedLines(memo, 2, 30, pick(2) == 0);
                 break;
             }
             case 24:
