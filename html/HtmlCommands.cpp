@@ -140,7 +140,7 @@ void THtmlCommands::HtmlAdvTidyClick()
         FHost.ShowMessage(message);
     if (target && result.Output.size() > 2) {
         const QString output = QString::fromUtf8(result.Output);
-        target->InsertText(output);
+        TQxEditOps::SetSelText(*target, output);
         ApplyPageEncoding(*target, DeclaredPageEncoding(output));
     }
 }

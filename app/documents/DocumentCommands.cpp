@@ -118,7 +118,7 @@ TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
     memo.SetEncoding(oldFormat.Encoding);
     if (source->FileState().EncodingUnknown)
         memo.SetEncodingUnknown();
-    memo.InsertText(text);
+    TQxEditOps::SetSelText(memo, text);
     TQxEditCommands::ReinterpretCodePage(memo, codePage);
     if (FTabs)
         FTabs->ShowEncodingStatus();

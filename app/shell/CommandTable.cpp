@@ -114,7 +114,7 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::InternalIE, "Internal IE", {}, {"Actions", "507"}, "", "", "View", kNoIcon, ByOwner, false, true}, nullptr},
     {{cmd::LeftAlignBlock, "Left Align", {"Menu", "4016"}, {"Actions", "311"}, "", "", "Format", kNoIcon, ByOwner, false, true}, [](TMainForm &f) { WithMargin(f, [](TQxMemo &m, int margin) { TQxEditCommands::AlignLinesLeft(m, 0, margin); }); }},
     {{cmd::Lowercase, "LowerCase", {}, {"Actions", "302"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { TQxEditCommands::LowerCaseCommand(m); }},
-    {{cmd::MatchingBrace, "Go to matching brace", {"Menu", "2008"}, {"Actions", "611"}, "Ctrl+.", "", "Search", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { m.GotoMatchingBracket(); }},
+    {{cmd::MatchingBrace, "Go to matching brace", {"Menu", "2008"}, {"Actions", "611"}, "Ctrl+.", "", "Search", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { TQxMemoBrackets::GotoMatchingBracket(m); }},
     {{cmd::NewFile, "New", {}, {"Actions", "000"}, "Ctrl+N", "", "File", IconOf(QStyle::SP_FileIcon), Bound, false, true}, RunOn<&TMainForm::DocumentController, &TDocumentController::FileNewClick>},
     {{cmd::NextEditorTab, "Next Editor Tab", {}, {"Actions", "705"}, "Ctrl+Tab", "", "View", kNoIcon, SeveralDocuments, false, true}, nullptr},
     {{cmd::NextQuickTab, "Next Quick Tab", {}, {"Actions", "707"}, "", "", "View", kNoIcon, TextFocus, false, true}, RunOn<&TMainForm::ViewTabs, &TViewTabs::NextQuickTab>},

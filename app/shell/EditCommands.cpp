@@ -162,9 +162,9 @@ void TEditCommands::Delete()
 {
     if (TQxMemo *memo = FForm.ActiveMemo()) {
         if (memo->Selection().ColumnMode)
-            memo->DeleteColumnBlock(true, true, false, !memo->HasSelection());
+            TQxEditOps::DeleteColumnBlock(*memo, true, true, false, !memo->HasSelection());
         else
-            memo->DeleteSelection(true, true, false);
+            TQxEditOps::DeleteSelection(*memo, true, true, false);
     } else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex()) {
         hex->DeleteSelection();
     }
@@ -196,8 +196,9 @@ void TEditCommands::InsertTimeDate()
         memo->RecordMacroStep(25, 0, QString());
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
-    memo->InsertText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                     + locale.toString(now.time(), QLocale::LongFormat));
+    TQxEditOps::SetSelText(*memo, locale.toString(now.date(), QLocale::ShortFormat) +
+                                      QLatin1Char(' ') +
+                                      locale.toString(now.time(), QLocale::LongFormat));
 }
 
 void TEditCommands::ToggleWrap()

@@ -51,7 +51,7 @@ struct TQxEditCommands
     static void InsertLine(TQxMemoCore &m, int index, const QString &text);
     static void DuplicateLine(TQxMemoCore &m);
     static void DeleteLine(TQxMemoCore &m);
-    // The column-block insert (InsertColumnText forwards to it).
+    // The column-block insert (typing and pasting in column mode).
     static void InsertColumnBlock(TQxMemoCore &m, const QString &text, bool fillRows);
     // Puts `lines` in place of the whole text as logical lines (rewrapped
     // while soft wrap is in force); no undo record.

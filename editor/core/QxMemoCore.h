@@ -8,6 +8,11 @@
 #include "editor/core/QxPosition.h"
 #include "editor/core/QxMemoView.h"
 #include "editor/core/QxEditCommands.h"
+#include "editor/core/QxEditOps.h"
+#include "editor/core/QxMemoBrackets.h"
+#include "editor/core/QxMemoExport.h"
+#include "editor/core/QxMemoFind.h"
+#include "editor/core/QxMemoWords.h"
 #include "editor/core/QxSyncEdit.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
@@ -973,18 +978,18 @@ public:
     int FoldVisibleLinesBetween(int a, int b) const;
     int FoldRowDistance(int from, int to) const;
 
-    // ---- bracket and tag matching (QxMemoBrackets.cpp) --------------------
+    // ---- bracket and tag matching (TQxMemoBrackets) ----------------------
     // The scanner's bracket hook: brackets met in code, per line and kind.
     void CollectBrackets(QChar c, int line);
-    // kind 1 round, 2 curly, 3 square.
-    bool BracketCounts(const TStyle &state, int kind) const;
-    void GotoMatchingBracket() { DoGotoMatchingBracket(); }
-    virtual void DoGotoMatchingBracket();
-    // ">" was just typed: closes the tag it ends.
-    void AutoCloseTag();
-    // What MatchBracket and UpdateBracketHighlight do when styles are set.
-    bool MatchBracketPair();
-    void UpdateBracketPair(int oldLine, int newLine, bool textChanged);
+    // forwarder: TQxMemoBrackets
+    void AutoCloseTag() { TQxMemoBrackets::AutoCloseTag(*this); }
+    // forwarder: TQxMemoBrackets
+    bool MatchBracketPair() { return TQxMemoBrackets::MatchBracketPair(*this); }
+    // forwarder: TQxMemoBrackets
+    void UpdateBracketPair(int oldLine, int newLine, bool textChanged)
+    {
+        TQxMemoBrackets::UpdateBracketPair(*this, oldLine, newLine, textChanged);
+    }
 
     // ---- synchronised editing (TQxSyncEdit) ---------------------------------
     void CollectSyncOccurrences() { FSyncEdit.CollectOccurrences(*this); }
@@ -1118,16 +1123,6 @@ public:
     const TQxPaintState &PaintState() const { return *this; }
     void SetKeyDownSeen(bool value) { KeyDownSeen = value; }
 
-    // ---- words at a position ----------------------------------------------
-    QString WordAt(TQxPos pos) const;
-    QString TokenAt(TQxPos pos) const;
-    QString TokenBefore(TQxPos pos) const;
-    // Start is the word's first column counted from 1.
-    QString WordAroundCaret(int &start) const;
-    QString WordAtCaret() const;
-    QString BlankWordBeforeCaret() const;
-    QString TagTokenAtCaret() const;
-
     // ---- geometry and scrolling -------------------------------------------
     int VisibleMetric(int kind);
     void EnsureCaretVisible(bool horizontal, bool vertical);
@@ -1152,49 +1147,40 @@ public:
     QRect LineRect(int line);
     QRect LinesRect(int line1, int line2);
 
-    // ---- find --------------------------------------------------------------
-    // 1 + the offset of the hit's start, or -1.
-    int FindText(const QString &text, int options);
-    void FindSelectionNext();
-    void FindSelectionPrev();
-
-    // ---- text insertion and deletion (QxMemoEdit.cpp) ---------------------
-    // Each primitive pushes one undo record. While soft wrap is in force
-    // the records carry offsets and the changed rows are reflowed.
-    void InsertText(const QString &text) { SetSelText(text); }
-    void SetSelText(const QString &text);
-    void PasteText(const QString &text);
-    void InsertIndentedText(const QString &text);
-    void InsertSnippet(const QString &text, int caretOffset, int macroCode);
-    void InsertChar(QChar ch);
-    void OverwriteChar(QChar ch);
-    void InsertLineBreak();
-    void TabKey();
-    QString GetAutoIndent() const;
-    void DeleteSelection(bool redraw, bool addUndo, bool keepCaret);
-    void DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn);
-    // A column below 0: a forward delete at the caret; else the caret's
-    // place before a Backspace moved it.
-    void DeleteChar(TQxPos from);
-    void Backspace();
-    void DeleteCurrentLine();
-    void AssignText(const QString &text);
-    // The indent of the nearest line with text at or above from's line, as
-    // a column of the caret's line: PrevIndent passes over lines indented
-    // as far as from's column or further, IndentAbove gives 0 unless the
-    // indent is right of it.
-    int PrevIndent(TQxPos from) const;
-    int IndentAbove(TQxPos from) const;
+    // ---- text insertion and deletion (TQxEditOps, QxMemoEdit.cpp) ---------
+    // forwarder: TQxEditOps
+    void SetSelText(const QString &text) { TQxEditOps::SetSelText(*this, text); }
+    // forwarder: TQxEditOps
+    void PasteText(const QString &text) { TQxEditOps::PasteText(*this, text); }
+    // forwarder: TQxEditOps
+    void InsertChar(QChar ch) { TQxEditOps::InsertChar(*this, ch); }
+    // forwarder: TQxEditOps
+    void OverwriteChar(QChar ch) { TQxEditOps::OverwriteChar(*this, ch); }
+    // forwarder: TQxEditOps
+    void InsertLineBreak() { TQxEditOps::InsertLineBreak(*this); }
+    // forwarder: TQxEditOps
+    void TabKey() { TQxEditOps::TabKey(*this); }
+    // forwarder: TQxEditOps
+    void DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
+    {
+        TQxEditOps::DeleteSelection(*this, redraw, addUndo, keepCaret);
+    }
+    // forwarder: TQxEditOps
+    void DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn)
+    {
+        TQxEditOps::DeleteColumnBlock(*this, redraw, addUndo, backward, oneColumn);
+    }
+    // forwarder: TQxEditOps
+    void DeleteChar(TQxPos from) { TQxEditOps::DeleteChar(*this, from); }
+    // forwarder: TQxEditOps
+    void Backspace() { TQxEditOps::Backspace(*this); }
+    // forwarder: TQxEditOps
+    void DeleteCurrentLine() { TQxEditOps::DeleteCurrentLine(*this); }
     // Pushes a record onto the undo list (merged or dropped: -1).
     int PushUndo(std::unique_ptr<TUndo> record);
     // Runs an undo record's replay on the unwrapped lines while the
     // long-line wrap is on (the record was made before it switched on).
     void ReplayOnLines(const std::function<void()> &replay);
-    // The column-block insert of the editing commands, and the
-    // synchronised edit.
-    virtual void InsertColumnText(const QString &text, bool fillRows);
-    virtual void SyncEditInsertChar(QChar ch) { FSyncEdit.InsertChar(*this, ch); }
-    virtual void SyncEditDeleteChar(bool backward) { (void)backward; FSyncEdit.DeleteChar(*this); }
 
     // ---- soft word wrap (QxMemoWrap.cpp) ----------------------------------
     void SetWordWrap(bool value);
@@ -1229,17 +1215,9 @@ public:
     // Every row followed by CR LF (the wrapped rows while wrapped).
     QString GetAllText() const;
 
-    // ---- HTML export (QxMemoExport.cpp) --------------------------------------
-    // The whole text (unwrapped) as a coloured or plain page, saved in the
-    // document's encoding and line ends; a failed write throws
-    // EQxStringsError and leaves the file as it was.
-    bool SaveAsHtml(const QString &fileName);
-    bool SaveAsPlainHtml(const QString &fileName);
-    void ExportHtml(QStringList &lines);
-    void ExportPlainHtml(QStringList &lines);
-    // The selected lines, whole (the caret line without a selection), as a
-    // fragment; its lines joined by LF.
-    QString HtmlFragment(bool coloured);
+    // ---- HTML export (TQxMemoExport) ------------------------------------------
+    // forwarder: TQxMemoExport
+    QString HtmlFragment(bool coloured) { return TQxMemoExport::HtmlFragment(*this, coloured); }
     // Wrap width of a row in visual columns.
     int WrapWidth(int row);
 
@@ -1335,8 +1313,12 @@ private:
     friend class TQxMemoLineStore;
     // The core's own parts (QxMemo_p.h) change the state groups in place.
     friend struct memo_p::TState;
-    // The editing commands work on the control as its methods did.
+    // The editing commands and primitives work on the control as its
+    // methods did.
     friend struct TQxEditCommands;
+    friend struct TQxEditOps;
+    friend struct TQxMemoFind;
+    friend struct TQxMemoBrackets;
     TQxSyncEdit FSyncEdit;
     // Typing aids and the macro holder, made on first use.
     std::shared_ptr<TQxCompletion> FCompletion;
@@ -1356,9 +1338,7 @@ private:
     // that came or went left.
     int FBarsReflow = 0;
     void ApplyLongLineWrap();
-    void ClampCaretLine();
     void ClampSelectionToRows();
-    void CheckLongLine(int line);
     void PutLine(TQxMemoStrings *store, int line, const QString &text);
     // `count` lines were inserted (negative: removed) at `line`: the cached
     // extents behind them move along; offsets are measured again from
@@ -1383,7 +1363,6 @@ private:
     // Records replaced or moved as a whole: the count follows them.
     void RecountJoins() { FJoinCount = JoinsIn(0, int(Attributes.size())); }
     void ReplaceRecord(TAttribute &into, TAttribute &&from);
-    qint64 WrapOffset(TQxPos pos) const;
     // The rows are soft wrapped now: a long-line switch asked for during an
     // edit changes the flag at once and the rows when the edit ends.
     bool RowsWrapped() const { return WordWrap || LongLineWrap != FLongWrapPending; }
@@ -1476,7 +1455,6 @@ private:
     QString ColumnSelText() const;
     QString StreamSelText() const;
     void MoveLeftPastStart();
-    int FindInLine(QStringView line, const QString &needle, int options, int from) const;
     void MeasureMetrics();
     void ShowCaretIfAllowed();
 

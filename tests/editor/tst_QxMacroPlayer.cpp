@@ -145,7 +145,7 @@ void tst_QxMacroPlayer::snippetSurvivesTheFile()
     TFixture f;
     f.memo.SetMacroFolder(dir.path());
     f.memo.SetMacroRecording(true);
-    f.memo.InsertSnippet(QStringLiteral("<p>\r\n</p>"), 3, 11);
+    TQxEditOps::InsertSnippet(f.memo, QStringLiteral("<p>\r\n</p>"), 3, 11);
     f.memo.SetMacroRecording(false);
     const QStringList recorded = f.memo.Lines()->ToStringList();
     QCOMPARE(f.memo.Macros().GetCount(), 1);
@@ -194,7 +194,7 @@ void tst_QxMacroPlayer::acceptedEntryReplays()
         auto type = [&f](const QString &text) {
             for (QChar c : text) {
                 f.memo.RecordMacroStep(0, 0, QString(c));
-                f.memo.InsertChar(c);
+                TQxEditOps::InsertChar(f.memo, c);
             }
         };
         type(QStringLiteral("if"));

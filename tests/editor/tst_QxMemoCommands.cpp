@@ -59,17 +59,23 @@ const std::map<QString, TCommand> &Commands()
         {"reflow8", [](TQxMemoCore &m) { TQxEditCommands::ReflowSelection(m, 0, 8); }},
         {"reflow5", [](TQxMemoCore &m) { TQxEditCommands::ReflowSelection(m, 0, 5); }},
         {"paragraph10", [](TQxMemoCore &m) { TQxEditCommands::FormatParagraph(m, 0, 10); }},
-        {"selectedKeep12", [](TQxMemoCore &m) { TQxEditCommands::FormatSelectedLines(m, 0, 12, true); }},
+        {"selectedKeep12",
+         [](TQxMemoCore &m) { TQxEditCommands::FormatSelectedLines(m, 0, 12, true); }},
         {"removeBreaks", [](TQxMemoCore &m) { TQxEditCommands::RemoveLineBreaks(m); }},
         {"duplicate", [](TQxMemoCore &m) { TQxEditCommands::DuplicateLine(m); }},
         {"deleteLine", [](TQxMemoCore &m) { TQxEditCommands::DeleteLine(m); }},
-        {"insertLine1", [](TQxMemoCore &m) { TQxEditCommands::InsertLine(m, 1, QStringLiteral("new")); }},
+        {"insertLine1",
+         [](TQxMemoCore &m) { TQxEditCommands::InsertLine(m, 1, QStringLiteral("new")); }},
         {"fillX", [](TQxMemoCore &m) { TQxEditCommands::FillColumnBlock(m, QStringLiteral("X")); }},
         {"clearBlock", [](TQxMemoCore &m) { TQxEditCommands::ClearColumnBlock(m); }},
         {"insertRows",
-         [](TQxMemoCore &m) { TQxEditCommands::InsertColumnBlock(m, QStringLiteral("X\r\nY\r\nZ"), false); }},
+         [](TQxMemoCore &m) {
+             TQxEditCommands::InsertColumnBlock(m, QStringLiteral("X\r\nY\r\nZ"), false);
+         }},
         {"replaceBlock",
-         [](TQxMemoCore &m) { TQxEditCommands::InsertColumnBlock(m, QStringLiteral("XY\r\nZW"), false); }},
+         [](TQxMemoCore &m) {
+             TQxEditCommands::InsertColumnBlock(m, QStringLiteral("XY\r\nZW"), false);
+         }},
     };
     return commands;
 }
@@ -371,7 +377,7 @@ void tst_QxMemoCommands::hardWrapClearsUndo()
 {
     TFixture f({QString(40, 'x'), "short"});
     f.Select(0, 0, 0, 0);
-    f.memo.InsertChar('y');
+    TQxEditOps::InsertChar(f.memo, 'y');
     QVERIFY(f.memo.CanUndo());
     TQxEditCommands::HardWrap(f.memo, 10);
     QCOMPARE(f.Lines(),
@@ -494,7 +500,7 @@ void tst_QxMemoCommands::reinterpretCodePage()
     TFixture f({QString(QChar(0xC0)) + "b", "plain"});
     f.memo.SetCodePage(1252);
     f.Select(0, 0, 0, 0);
-    f.memo.InsertChar('x');
+    TQxEditOps::InsertChar(f.memo, 'x');
     TQxEditCommands::ReinterpretCodePage(f.memo, 1251);
     QCOMPARE(f.Lines(), (QStringList{QString("x") + QChar(0x0410) + "b", "plain"}));
     QCOMPARE(f.memo.FileState().Format.CodePage, 1251u);

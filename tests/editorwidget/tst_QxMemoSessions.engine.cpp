@@ -1090,7 +1090,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
     } else if (n == QLatin1String("delline")) {
         TQxEditCommands::DeleteLine(M());
     } else if (n == QLatin1String("delcur")) {
-        M().DeleteCurrentLine();
+        TQxEditOps::DeleteCurrentLine(M());
     } else if (n == QLatin1String("enterafter")) {
         // Enter with a selection, then a paste.
         SendKey(Qt::Key_Return, Qt::NoModifier);
@@ -1156,8 +1156,8 @@ QString TSessionRunner::Do(const TSessionAction &a)
         if (!M().IsWrapped())
             M().SetAllowFolding(arg(0) != 0);
     } else if (n == QLatin1String("find") || n == QLatin1String("replace")) {
-        if (M().FindText(text(0), foForward) > 0 && n == QLatin1String("replace"))
-            M().SetSelText(text(1));
+        if (TQxMemoFind::FindText(M(), text(0), foForward) > 0 && n == QLatin1String("replace"))
+            TQxEditOps::SetSelText(M(), text(1));
     } else if (n == QLatin1String("replaceall")) {
         TQxSearchQuery q;
         q.Text = text(0);
@@ -1192,7 +1192,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         else if (c == QLatin1String("br"))
             TQxEditCommands::AppendBrToLines(M());
         else if (c == QLatin1String("tabkey"))
-            M().TabKey();
+            TQxEditOps::TabKey(M());
         else if (c == QLatin1String("selectall"))
             M().SelectAll();
         else if (c == QLatin1String("wordleft"))
@@ -1210,7 +1210,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         else if (c == QLatin1String("colinsert"))
             TQxEditCommands::InsertColumnBlock(M(), QStringLiteral("c1\r\nc2"), false);
         else if (c == QLatin1String("deletesel"))
-            M().DeleteSelection(true, true, false);
+            TQxEditOps::DeleteSelection(M(), true, true, false);
         else if (c == QLatin1String("collapsecaret"))
             M().CollapseRegionAtCaret();
         else if (c == QLatin1String("expandcaret"))
@@ -1218,7 +1218,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         else if (c == QLatin1String("duplicate"))
             TQxEditCommands::DuplicateLine(M());
         else if (c == QLatin1String("matchbracket"))
-            M().GotoMatchingBracket();
+            TQxMemoBrackets::GotoMatchingBracket(M());
         else if (c == QLatin1String("viewtop"))
             TQxEditCommands::GotoViewTop(M());
         else if (c == QLatin1String("viewbottom"))
@@ -1284,7 +1284,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         default: M().CollapseNestedRegions2(line); break;
         }
     } else if (n == QLatin1String("raw")) {
-        M().InsertText(text(0));
+        TQxEditOps::SetSelText(M(), text(0));
     } else if (n == QLatin1String("pastewrap")) {
         FClip.Value = text(0);
         M().PasteFromClipboard();
