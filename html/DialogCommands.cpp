@@ -366,13 +366,13 @@ void THtmlDialogCommands::HtmlCSSClick()
         return;
     if (memo->EditOptions().MacroRecording)
         memo->RecordMacroStep(MacroCssStep, 0);
-    memo->SetSelText(text);
+    TQxEditOps::SetSelText(*memo, text);
 }
 
 void THtmlDialogCommands::CSSColorSelect(const QString &name)
 {
     if (TQxMemo *memo = Memo())
-        memo->InsertText(name);
+        TQxEditOps::SetSelText(*memo, name);
 }
 
 void THtmlDialogCommands::etCSSFontClick()
@@ -382,13 +382,13 @@ void THtmlDialogCommands::etCSSFontClick()
         return;
     TQxMemo *memo = Memo();
     if (memo && !memo->SyncState().SyncEditActive)
-        memo->InsertText(*family);
+        TQxEditOps::SetSelText(*memo, *family);
 }
 
 void THtmlDialogCommands::CSSFontSelect(const QString &name)
 {
     if (TQxMemo *memo = Memo())
-        memo->InsertText(name);
+        TQxEditOps::SetSelText(*memo, name);
 }
 
 } // namespace qx

@@ -97,7 +97,7 @@ void THtmlCharsDialog::SelectCell(int grid, int column, int row)
         return;
     if (memo->EditOptions().MacroRecording)
         memo->RecordMacroStep(CharGridMacroKind(grid, memo->Syntax().TagMode), 0, text);
-    memo->InsertText(text);
+    TQxEditOps::SetSelText(*memo, text);
     memo->setFocus();
 }
 

@@ -140,7 +140,7 @@ void THtmlCommands::HtmlAdvTidyClick()
         FHost.ShowMessage(message);
     if (target && result.Output.size() > 2) {
         const QString output = QString::fromUtf8(result.Output);
-        target->InsertText(output);
+        TQxEditOps::SetSelText(*target, output);
         ApplyPageEncoding(*target, DeclaredPageEncoding(output));
     }
 }
@@ -212,9 +212,9 @@ void THtmlCommands::RemoveTagsActionExecute()
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     TWorking working(FHost.Window(), FHost.Text("Messages", "008", "Working..."));
     working.ShowNow();
-    target->ReplaceLogicalText(TextLines(HtmlToText->Convert(page)));
+    TQxEditCommands::ReplaceLogicalText(*target, TextLines(HtmlToText->Convert(page)));
     if (width >= 0)
-        target->HardWrap(width);
+        TQxEditCommands::HardWrap(*target, width);
     target->SetModified(true);
     if (QAction *wrap = FHost.Action(cmd::Wrap))
         wrap->setChecked(false);
@@ -223,13 +223,13 @@ void THtmlCommands::RemoveTagsActionExecute()
 void THtmlCommands::StripTagsActionExecute()
 {
     if (TQxMemo *memo = FHost.ActiveMemo())
-        memo->StripTags();
+        TQxEditCommands::StripTags(*memo);
 }
 
 void THtmlCommands::AddHtmlLineBreaksActionExecute()
 {
     if (TQxMemo *memo = FHost.ActiveMemo())
-        memo->AppendBrToLines();
+        TQxEditCommands::AppendBrToLines(*memo);
 }
 
 } // namespace qx

@@ -164,7 +164,7 @@ THtmlMarkup WrapMarkup(const QString &text, int closeLen, int caretPos, const QS
 void InsertMarkup(TQxMemoCore &memo, const QString &text, int closeLen, int caretPos, int macroCode)
 {
     const THtmlMarkup markup = WrapMarkup(text, closeLen, caretPos, memo.GetSelText());
-    memo.InsertSnippet(markup.Text, markup.Caret, macroCode);
+    TQxEditOps::InsertSnippet(memo, markup.Text, markup.Caret, macroCode);
 }
 
 void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, int caretPos, int macroCode)
@@ -179,7 +179,7 @@ void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, i
     for (int line = first; line <= last; ++line) {
         SelectWholeLines(memo, line, line);
         const THtmlMarkup markup = WrapMarkup(text, closeLen, caretPos, LineAt(memo, line));
-        memo.InsertSnippet(markup.Text, markup.Caret, macroCode);
+        TQxEditOps::InsertSnippet(memo, markup.Text, markup.Caret, macroCode);
     }
 }
 
@@ -193,7 +193,7 @@ void InsertDocBlock(TQxMemoCore &memo, bool canEdit)
             block += QStringLiteral("* ") + LineAt(memo, line) + CrLf;
         block += QStringLiteral("*/");
         SelectWholeLines(memo, first, last);
-        memo.InsertText(block);
+        TQxEditOps::SetSelText(memo, block);
         return;
     }
     InsertMarkup(memo, QStringLiteral("/*\r\n* \r\n*\r\n*/"), -7, -1, MacroSnippetStep);

@@ -214,7 +214,7 @@ void THtmlInsertCommands::OpenColorsActionExecute()
     if (memo->EditOptions().MacroRecording)
         memo->RecordMacroStep(MacroColorStep, 0);
     const QString prefix = memo->Syntax().Styles && (caret || memo->PaintState().CaretShown) ? memo->Syntax().Styles->HexIdentifier : QString();
-    memo->InsertText(ColorMarkup(color, prefix));
+    TQxEditOps::SetSelText(*memo, ColorMarkup(color, prefix));
 }
 
 void THtmlInsertCommands::phpToPHPActionExecute()

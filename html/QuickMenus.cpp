@@ -406,7 +406,7 @@ void THtmlQuickMenus::OpenLoremIpsumActionExecute()
     if (ExecDialog(form) != QDialog::Accepted)
         return;
     if (TQxMemo *memo = Memo())
-        memo->InsertText(form.Text());
+        TQxEditOps::SetSelText(*memo, form.Text());
 }
 
 void THtmlQuickMenus::scriptOpenActiveXActionExecute()
@@ -422,7 +422,7 @@ void THtmlQuickMenus::scriptOpenActiveXActionExecute()
         return;
     TQxMemo *memo = Memo();
     if (memo && !form.ResultText.isEmpty())
-        memo->InsertText(form.ResultText);
+        TQxEditOps::SetSelText(*memo, form.ResultText);
 }
 
 void THtmlQuickMenus::UpdateActions()

@@ -341,7 +341,7 @@ void InsertMarkupInto(TQxMemo &memo, QString text, int closeLen, int caretPos, i
         text = text.left(text.size() - n) + selected + text.right(n);
     if (caretPos < 0)
         caretPos = int(text.size()) - n;
-    memo.InsertSnippet(text, caretPos, macroCode);
+    TQxEditOps::InsertSnippet(memo, text, caretPos, macroCode);
 }
 
 void InsertClip(TQxMemo &memo, const TClipText &clip)

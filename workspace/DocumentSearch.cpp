@@ -75,7 +75,7 @@ void ApplyReplaceAll(TQxMemo &memo, TQxReplaceAll &change, bool deleting, TSearc
         const bool columnMode = memo.Selection().ColumnMode;
         memo.SetColumnMode(false);
         SelectRange(memo, change.Start, change.OldEnd);
-        memo.SetSelText(change.Text);
+        TQxEditOps::SetSelText(memo, change.Text);
         memo.SetColumnMode(columnMode);
     }
     change.Text = QString();

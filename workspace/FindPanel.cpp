@@ -286,7 +286,7 @@ bool TFindPanel::RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit)
 
 bool TFindPanel::PlainFind(TQxMemo &memo)
 {
-    return memo.FindText(FFindText, FSearchOptions & ~soRegex) != -1;
+    return TQxMemoFind::FindText(memo, FFindText, FSearchOptions & ~soRegex) != -1;
 }
 
 bool TFindPanel::FindInDocument(bool backward)
@@ -377,7 +377,7 @@ void TFindPanel::btnReplaceClick()
     if (!FContinued)
         UpdateSearchOptions(true);
     // The replacement goes in as typed, also for regular expressions.
-    memo->SetSelText(txtReplace->text());
+    TQxEditOps::SetSelText(*memo, txtReplace->text());
     memo->setFocus();
     btnReplace->setEnabled(false);
 }
@@ -389,7 +389,7 @@ void TFindPanel::btnDeleteClick()
         return;
     if (!FContinued)
         UpdateSearchOptions(true);
-    memo->SetSelText(QString());
+    TQxEditOps::SetSelText(*memo, QString());
     memo->setFocus();
     btnDelete->setEnabled(false);
 }

@@ -78,13 +78,13 @@ void TQxSearchCommands::FindPreviousActionExecute()
 void TQxSearchCommands::NextOccurrence()
 {
     if (TQxMemo *memo = FHost.ActiveMemo(); memo && memo->hasFocus())
-        memo->FindSelectionNext();
+        TQxMemoFind::FindSelectionNext(*memo);
 }
 
 void TQxSearchCommands::PreviousOccurrence()
 {
     if (TQxMemo *memo = FHost.ActiveMemo(); memo && memo->hasFocus())
-        memo->FindSelectionPrev();
+        TQxMemoFind::FindSelectionPrev(*memo);
 }
 
 void TQxSearchCommands::SearchAdvancedClick()

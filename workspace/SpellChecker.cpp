@@ -350,7 +350,7 @@ void TSpellChecker::ChangeWord(const QString &replacement)
     // changed only where the word still stands.
     if (WordStillInDocument()) {
         SelectWordInDocument();
-        FMemo->SetSelText(replacement);
+        TQxEditOps::SetSelText(*FMemo, replacement);
     }
     FChunk.replace(WordStart, WordLength, replacement);
     ChunkEnd += int(replacement.size()) - WordLength;
@@ -405,7 +405,7 @@ void TSpellChecker::DeleteWord()
         ChunkToDocument(WordStart, line, column);
         FMemo->GotoLineCol({line, column});
         FMemo->SetSelLength(length);
-        FMemo->SetSelText(QString());
+        TQxEditOps::SetSelText(*FMemo, QString());
     }
     FChunk.remove(WordStart, length);
     ChunkEnd -= length;

@@ -118,8 +118,8 @@ TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
     memo.SetEncoding(oldFormat.Encoding);
     if (source->FileState().EncodingUnknown)
         memo.SetEncodingUnknown();
-    memo.InsertText(text);
-    memo.ReinterpretCodePage(codePage);
+    TQxEditOps::SetSelText(memo, text);
+    TQxEditCommands::ReinterpretCodePage(memo, codePage);
     if (FTabs)
         FTabs->ShowEncodingStatus();
     return document;

@@ -167,9 +167,9 @@ void TEditCommands::Delete()
 {
     if (TQxMemo *memo = FForm.ActiveMemo()) {
         if (memo->Selection().ColumnMode)
-            memo->DeleteColumnBlock(true, true, false, !memo->HasSelection());
+            TQxEditOps::DeleteColumnBlock(*memo, true, true, false, !memo->HasSelection());
         else
-            memo->DeleteSelection(true, true, false);
+            TQxEditOps::DeleteSelection(*memo, true, true, false);
     } else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex()) {
         hex->DeleteSelection();
     }
@@ -201,8 +201,9 @@ void TEditCommands::InsertTimeDate()
         memo->RecordMacroStep(25, 0, QString());
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
-    memo->InsertText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                     + locale.toString(now.time(), QLocale::LongFormat));
+    TQxEditOps::SetSelText(*memo, locale.toString(now.date(), QLocale::ShortFormat) +
+                                      QLatin1Char(' ') +
+                                      locale.toString(now.time(), QLocale::LongFormat));
 }
 
 void TEditCommands::ToggleWrap()
@@ -227,7 +228,7 @@ void TEditCommands::FillColumn()
                                   FForm.Text(QStringLiteral("Misc"), QStringLiteral("051"), QString()), value, false))
         return;
     if (TQxMemo *memo = FForm.ActiveMemo())
-        memo->FillColumnBlock(value);
+        TQxEditCommands::FillColumnBlock(*memo, value);
 }
 
 void TEditCommands::GotoLine()
@@ -243,7 +244,7 @@ void TEditCommands::GotoLine()
     const int number = value.trimmed().toInt(&ok);
     if (ok)
         if (TQxMemo *memo = FForm.ActiveMemo())
-            memo->GotoLine(number);
+            TQxEditCommands::GotoLine(*memo, number);
 }
 
 void TEditCommands::RemoveLineBreaks()
@@ -255,7 +256,7 @@ void TEditCommands::RemoveLineBreaks()
         != mrYes)
         return;
     if (TQxMemo *memo = FForm.ActiveMemo())
-        memo->RemoveLineBreaks();
+        TQxEditCommands::RemoveLineBreaks(*memo);
 }
 
 void TEditCommands::InsertLineBreaks()
@@ -277,7 +278,7 @@ void TEditCommands::InsertLineBreaks()
         }
     }
     if (memo) {
-        memo->HardWrap(width);
+        TQxEditCommands::HardWrap(*memo, width);
         memo->SetModified(true);
     }
     FForm.Action(cmd::Wrap)->setChecked(false);

@@ -152,7 +152,7 @@ bool DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text)
     if (text.isEmpty() || memo.EditOptions().ReadOnly)
         return false;
     memo.MoveCaretToPoint(pos.x(), pos.y());
-    memo.InsertText(text);
+    TQxEditOps::SetSelText(memo, text);
     memo.setFocus();
     return true;
 }

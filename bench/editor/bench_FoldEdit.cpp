@@ -99,11 +99,11 @@ void EditMiddle(benchmark::State &state, const QString &syntax, const QStringLis
         m.SetCaretPos({line, column});
         m.SetSelStart(m.PosToOffset({line, column}));
         m.SetSelLength(0);
-        m.SetSelText(text);
+        TQxEditOps::SetSelText(m, text);
         state.PauseTiming();
         m.SetSelStart(m.PosToOffset({line, column}));
         m.SetSelLength(text.size());
-        m.SetSelText(QString());
+        TQxEditOps::SetSelText(m, QString());
         state.ResumeTiming();
     }
     state.counters["lines"] = m.Lines()->Count();

@@ -78,7 +78,7 @@ void BM_Keystroke(benchmark::State &state)
         state.PauseTiming();
         memo.SetCaretPos({line, 4});
         state.ResumeTiming();
-        memo.InsertChar(QLatin1Char('x'));
+        TQxEditOps::InsertChar(memo, QLatin1Char('x'));
         state.PauseTiming();
         memo.UndoList().Undo();
         memo.UndoList().Clear();
@@ -101,7 +101,7 @@ void BM_Enter(benchmark::State &state)
         state.PauseTiming();
         memo.SetCaretPos({line, 8});
         state.ResumeTiming();
-        memo.InsertLineBreak();
+        TQxEditOps::InsertLineBreak(memo);
         state.PauseTiming();
         memo.UndoList().Undo();
         memo.UndoList().Clear();
@@ -130,7 +130,7 @@ void BM_Paste10k(benchmark::State &state)
     const int line = LineAt(memo, 1);
     auto paste = [&] {
         memo.SetCaretPos({line, 0});
-        memo.InsertText(text);
+        TQxEditOps::SetSelText(memo, text);
     };
     auto removePasted = [&] {
         TQxSelection selState = memo.Selection();
@@ -139,7 +139,7 @@ void BM_Paste10k(benchmark::State &state)
         selState.SelEndCol = selState.CaretCol;
         selState.SelEndLine = selState.CaretLine;
         memo.RestoreSelection(selState);
-        memo.DeleteSelection(true, true, false);
+        TQxEditOps::DeleteSelection(memo, true, true, false);
     };
     for (auto _ : state) {
         state.PauseTiming();

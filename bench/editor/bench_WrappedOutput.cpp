@@ -82,7 +82,7 @@ void BM_FragmentOfOneLine(benchmark::State &state, const char *name)
     Measure(state, name, [](TQxMemoCore &memo) {
         memo.ClearSelection(false);
         memo.SetCaretPos({memo.Lines()->Count() / 2, 0});
-        benchmark::DoNotOptimize(memo.HtmlFragment(true));
+        benchmark::DoNotOptimize(TQxMemoExport::HtmlFragment(memo, true));
     });
 }
 
@@ -90,7 +90,7 @@ void BM_SavePlainHtml(benchmark::State &state, const char *name)
 {
     QTemporaryDir dir;
     Measure(state, name, [&dir](TQxMemoCore &memo) {
-        memo.SaveAsPlainHtml(dir.filePath(QStringLiteral("page.html")));
+        TQxMemoExport::SaveAsPlainHtml(memo, dir.filePath(QStringLiteral("page.html")));
     });
 }
 

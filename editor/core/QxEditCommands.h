@@ -13,8 +13,8 @@ class TQxMemoCore;
 // wrap, joining lines, line and column-block commands, and the navigation
 // moves of the command table (QxMemoCommands.cpp). Each records its change
 // as undo records; each does nothing where its guard fails (soft wrap,
-// synchronised edit, no selection, no comment marker). The control's
-// methods of the same names forward here while their callers move.
+// synchronised edit, no selection, no comment marker). Keys, menus and
+// macros call them here; a new editing command goes here too.
 struct TQxEditCommands
 {
     static void UpperCaseStream(TQxMemoCore &m);
@@ -51,7 +51,7 @@ struct TQxEditCommands
     static void InsertLine(TQxMemoCore &m, int index, const QString &text);
     static void DuplicateLine(TQxMemoCore &m);
     static void DeleteLine(TQxMemoCore &m);
-    // The column-block insert (InsertColumnText forwards to it).
+    // The column-block insert (typing and pasting in column mode).
     static void InsertColumnBlock(TQxMemoCore &m, const QString &text, bool fillRows);
     // Puts `lines` in place of the whole text as logical lines (rewrapped
     // while soft wrap is in force); no undo record.

@@ -51,74 +51,74 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
             // Typed in insert mode whatever the control's mode is now.
             const bool overwrite = memo.EditOptions().Overwrite;
             memo_p::TState::EditOptions(memo).Overwrite = false;
-            memo.InsertChar(text.at(0));
+            TQxEditOps::InsertChar(memo, text.at(0));
             memo_p::TState::EditOptions(memo).Overwrite = overwrite;
         } else if (!text.isEmpty()) {
             memo.ClearSelection(false);
-            memo.InsertText(text);
+            TQxEditOps::SetSelText(memo, text);
         }
         break;
     // A paste (value 1) replays as a paste: over a column block, or with
     // smart paste on, it does not simply replace the selection.
     case 1:
         if (value == 1)
-            memo.PasteText(text);
+            TQxEditOps::PasteText(memo, text);
         else
-            memo.InsertText(text);
+            TQxEditOps::SetSelText(memo, text);
         break;
     case 2:
         // Over a column block the keys delete columns of the block, as they
         // did when recorded.
         if (value == 1 && memo.Selection().ColumnMode && memo.EditOptions().DelErase &&
             memo.HasSelection())
-            memo.DeleteColumnBlock(true, true, false, true);
+            TQxEditOps::DeleteColumnBlock(memo, true, true, false, true);
         else if (value == -1 && memo.Selection().ColumnMode && memo.EditOptions().DelErase &&
                  memo.HasSelection())
-            memo.DeleteColumnBlock(true, true, true,
-                                   memo.Selection().SelStartCol == memo.Selection().SelEndCol);
+            TQxEditOps::DeleteColumnBlock(
+                memo, true, true, true, memo.Selection().SelStartCol == memo.Selection().SelEndCol);
         else if (value == 1)
-            memo.DeleteChar({-1, -1});
+            TQxEditOps::DeleteChar(memo, {-1, -1});
         else if (value == -1)
-            memo.Backspace();
+            TQxEditOps::Backspace(memo);
         break;
     // The Tab key as it was pressed: a tab, or spaces when tabs are typed as
     // spaces, so that the replayed text is the recorded one; over a
     // selection it indents the lines.
     case 3:
         if (memo.HasSelection())
-            memo.BlockIndent();
+            TQxEditCommands::BlockIndent(memo);
         else
-            memo.TabKey();
+            TQxEditOps::TabKey(memo);
         break;
-    case 4: memo.InsertLineBreak(); break;
+    case 4: TQxEditOps::InsertLineBreak(memo); break;
     case 5: memo.MoveCaret(value, 0, 0); break;
     case 6: memo.MoveCaret(0, value, 0); break;
-    case 7: memo.GotoLineHome(); break;
-    case 8: memo.GotoLineEnd(); break;
-    case 9: memo.DuplicateLine(); break;
-    case 10: memo.DeleteLine(); break;
-    case 11: memo.InsertSnippet(text, value, 11); break;
-    case 24: memo.InsertIndentedText(text); break;
-    case 27: memo.SelectLineUp(); break;
-    case 28: memo.SelectLineDown(); break;
-    case 29: memo.SelectCharLeft(); break;
-    case 30: memo.SelectCharRight(); break;
-    case 31: memo.SelectWordLeft(); break;
-    case 32: memo.SelectWordRight(); break;
-    case 33: memo.SelectPageUp(); break;
-    case 34: memo.SelectPageDown(); break;
-    case 35: memo.SelectToDocumentStart(); break;
-    case 36: memo.SelectToDocumentEnd(); break;
-    case 37: memo.SelectToLineHome(); break;
-    case 38: memo.SelectToLineEnd(); break;
+    case 7: TQxEditCommands::GotoLineHome(memo); break;
+    case 8: TQxEditCommands::GotoLineEnd(memo); break;
+    case 9: TQxEditCommands::DuplicateLine(memo); break;
+    case 10: TQxEditCommands::DeleteLine(memo); break;
+    case 11: TQxEditOps::InsertSnippet(memo, text, value, 11); break;
+    case 24: TQxEditOps::InsertIndentedText(memo, text); break;
+    case 27: TQxEditCommands::SelectLineUp(memo); break;
+    case 28: TQxEditCommands::SelectLineDown(memo); break;
+    case 29: TQxEditCommands::SelectCharLeft(memo); break;
+    case 30: TQxEditCommands::SelectCharRight(memo); break;
+    case 31: TQxEditCommands::SelectWordLeft(memo); break;
+    case 32: TQxEditCommands::SelectWordRight(memo); break;
+    case 33: TQxEditCommands::SelectPageUp(memo); break;
+    case 34: TQxEditCommands::SelectPageDown(memo); break;
+    case 35: TQxEditCommands::SelectToDocumentStart(memo); break;
+    case 36: TQxEditCommands::SelectToDocumentEnd(memo); break;
+    case 37: TQxEditCommands::SelectToLineHome(memo); break;
+    case 38: TQxEditCommands::SelectToLineEnd(memo); break;
     case 39:
         if (memo.HasSelection())
-            memo.DeleteSelection(true, true, false);
+            TQxEditOps::DeleteSelection(memo, true, true, false);
         break;
-    case 40: memo.GotoDocumentStart(); break;
-    case 41: memo.GotoDocumentEnd(); break;
-    case 42: memo.WordRight(); break;
-    case 43: memo.WordLeft(); break;
+    case 40: TQxEditCommands::GotoDocumentStart(memo); break;
+    case 41: TQxEditCommands::GotoDocumentEnd(memo); break;
+    case 42: TQxEditCommands::WordRight(memo); break;
+    case 43: TQxEditCommands::WordLeft(memo); break;
     default: return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // Bracket and quote matching, the jump to the partner, and closing-tag
 // completion.
 
+#include "editor/core/QxMemoBrackets.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 #include "syntax/QxScanner.h"
@@ -61,12 +62,12 @@ void TQxMemoCore::CollectBrackets(QChar c, int line)
         b->append(char(u));
 }
 
-bool TQxMemoCore::BracketCounts(const TStyle &state, int kind) const
+bool TQxMemoBrackets::BracketCounts(const TQxMemoCore &memo, const TStyle &state, int kind)
 {
-    if (!Styles || kind < 1 || kind > 3)
+    if (!memo.Styles || kind < 1 || kind > 3)
         return false;
-    const TQxCustomMemoStyles &S = *Styles;
-    if (TagMode && !state.InScript)
+    const TQxCustomMemoStyles &S = *memo.Styles;
+    if (memo.TagMode && !state.InScript)
         return false;
     const QString open{QLatin1Char(kOpen[kind])};
     const QString close{QLatin1Char(kClose[kind])};
@@ -122,7 +123,7 @@ struct TLineBrackets final : IQxTokenObserver
             if (Text[i] != open && Text[i] != close)
                 continue;
             if (counts < 0)
-                counts = M.BracketCounts(state, Kind) ? 1 : 0;
+                counts = TQxMemoBrackets::BracketCounts(M, state, Kind) ? 1 : 0;
             Counts[std::size_t(i)] = counts;
         }
     }
@@ -134,7 +135,10 @@ struct TMatcher
     TQxLineScanner &Sc;
     int Kind;
 
-    bool Counts(int line, int col) const { return M.BracketCounts(StateBefore(Sc, line, col), Kind); }
+    bool Counts(int line, int col) const
+    {
+        return TQxMemoBrackets::BracketCounts(M, StateBefore(Sc, line, col), Kind);
+    }
 
     // A bracket inside a block painted whole may still count when a comment
     // delimiter is this bracket and a block starts or ends with it; only
@@ -305,63 +309,64 @@ struct TMatcher
 
 } // namespace
 
-bool TQxMemoCore::MatchBracketPair()
+bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
 {
-    if (!Styles)
+    if (!memo.Styles)
         return false;
-    const QPoint old1 = BracePos1, old2 = BracePos2;
-    BracePos1 = BracePos2 = QPoint(-1, -1);
-    const TQxMemoStrings *store = CurrentLines();
+    const QPoint old1 = memo.BracePos1, old2 = memo.BracePos2;
+    memo.BracePos1 = memo.BracePos2 = QPoint(-1, -1);
+    const TQxMemoStrings *store = memo.CurrentLines();
     const int count = StoreCount(store);
-    if (!HighlightBraces || CaretLine < 0 || CaretLine >= count)
+    if (!memo.HighlightBraces || memo.CaretLine < 0 || memo.CaretLine >= count)
         return false;
-    const QString &text = StoreLine(store, CaretLine);
-    if (CaretCol < 0 || CaretCol >= text.size())
+    const QString &text = StoreLine(store, memo.CaretLine);
+    if (memo.CaretCol < 0 || memo.CaretCol >= text.size())
         return false;
-    const QChar ch = text[CaretCol];
-    TQxLineScanner &scanner = FoldScanner();
+    const QChar ch = text[memo.CaretCol];
+    TQxLineScanner &scanner = memo.FoldScanner();
     // Far from any known line state (just after a jump to the end of a big
     // file) the pair is looked for once the states have caught up with the
     // screen, rather than scanning there now with the window frozen.
-    if (scanner.Index().Active()
-        && CaretLine - 1 - scanner.ColourKnownAtOrBefore(CaretLine - 1) > kPaintScanLimit) {
-        FBracketsPending = true;
-        return BracePos1 != old1 || BracePos2 != old2;
+    if (scanner.Index().Active() &&
+        memo.CaretLine - 1 - scanner.ColourKnownAtOrBefore(memo.CaretLine - 1) >
+            TQxMemoCore::kPaintScanLimit) {
+        memo.FBracketsPending = true;
+        return memo.BracePos1 != old1 || memo.BracePos2 != old2;
     }
-    const TQxCustomMemoStyles &S = *Styles;
-    auto changed = [&] { return BracePos1 != old1 || BracePos2 != old2; };
+    const TQxCustomMemoStyles &S = *memo.Styles;
+    auto changed = [&] { return memo.BracePos1 != old1 || memo.BracePos2 != old2; };
 
     // Quotes.
     if (!ch.isNull() && (ch == S.CharDelimiter || ch == S.StringDelimiter)) {
         // Whether Ch opens or closes a string: the state in front of it, then
         // the step over Ch alone (a scan over both ends of a short string
         // reports both).
-        TStyle s = StateBefore(scanner, CaretLine, CaretCol);
+        TStyle s = StateBefore(scanner, memo.CaretLine, memo.CaretCol);
         const bool inString = s.StringKind >= 0;
-        scanner.ScanLineState(CaretLine, CaretCol + 1, s, 1);
+        scanner.ScanLineState(memo.CaretLine, memo.CaretCol + 1, s, 1);
         const bool opened = !inString && s.StringOpened;
         const bool closed = inString && s.StringClosed;
         if (opened) {
-            BracePos1 = QPoint(CaretCol + 1, CaretLine);
-            qsizetype from = CaretCol + 1;
-            for (int l = CaretLine; l < count; ++l, from = 0) {
+            memo.BracePos1 = QPoint(memo.CaretCol + 1, memo.CaretLine);
+            qsizetype from = memo.CaretCol + 1;
+            for (int l = memo.CaretLine; l < count; ++l, from = 0) {
                 const QString &t = StoreLine(store, l);
                 for (qsizetype i = t.indexOf(ch, from); i >= 0; i = t.indexOf(ch, i + 1)) {
                     if (Unescaped(t, i)) {
-                        BracePos2 = QPoint(int(i) + 1, l);
+                        memo.BracePos2 = QPoint(int(i) + 1, l);
                         return changed();
                     }
                 }
             }
         } else if (closed) {
-            BracePos2 = QPoint(CaretCol + 1, CaretLine);
-            for (int l = CaretLine; l >= 0; --l) {
+            memo.BracePos2 = QPoint(memo.CaretCol + 1, memo.CaretLine);
+            for (int l = memo.CaretLine; l >= 0; --l) {
                 const QString &t = StoreLine(store, l);
-                qsizetype from = l == CaretLine ? CaretCol - 1 : t.size() - 1;
+                qsizetype from = l == memo.CaretLine ? memo.CaretCol - 1 : t.size() - 1;
                 for (qsizetype i = from >= 0 ? t.lastIndexOf(ch, from) : -1; i >= 0;
                      i = i > 0 ? t.lastIndexOf(ch, i - 1) : -1) {
                     if (Unescaped(t, i)) {
-                        BracePos1 = QPoint(int(i) + 1, l);
+                        memo.BracePos1 = QPoint(int(i) + 1, l);
                         return changed();
                     }
                 }
@@ -372,54 +377,55 @@ bool TQxMemoCore::MatchBracketPair()
     }
 
     if (const int kind = OpenKind(ch)) {
-        TMatcher m{*this, scanner, kind};
-        if (m.Counts(CaretLine, CaretCol)) {
-            BracePos1 = QPoint(CaretCol + 1, CaretLine);
-            BracePos2 = m.FindClosing(CaretLine, CaretCol);
+        TMatcher m{memo, scanner, kind};
+        if (m.Counts(memo.CaretLine, memo.CaretCol)) {
+            memo.BracePos1 = QPoint(memo.CaretCol + 1, memo.CaretLine);
+            memo.BracePos2 = m.FindClosing(memo.CaretLine, memo.CaretCol);
         }
         return changed();
     }
     if (const int kind = CloseKind(ch)) {
-        TMatcher m{*this, scanner, kind};
-        if (m.Counts(CaretLine, CaretCol)) {
-            BracePos2 = QPoint(CaretCol + 1, CaretLine);
-            BracePos1 = m.FindOpening(CaretLine, CaretCol);
+        TMatcher m{memo, scanner, kind};
+        if (m.Counts(memo.CaretLine, memo.CaretCol)) {
+            memo.BracePos2 = QPoint(memo.CaretCol + 1, memo.CaretLine);
+            memo.BracePos1 = m.FindOpening(memo.CaretLine, memo.CaretCol);
         }
         return changed();
     }
     return false;
 }
 
-void TQxMemoCore::UpdateBracketPair(int oldLine, int newLine, bool textChanged)
+void TQxMemoBrackets::UpdateBracketPair(TQxMemoCore &memo, int oldLine, int newLine,
+                                        bool textChanged)
 {
     auto refresh = [&](int line) {
         if (textChanged)
-            RepaintLine(line);
+            memo.RepaintLine(line);
         else
-            RedrawLine(line);
+            memo.RedrawLine(line);
     };
-    const QPoint old1 = BracePos1, old2 = BracePos2;
-    BracePos1.setX(-1);
-    BracePos2.setX(-1);
-    if (HighlightBraces) {
+    const QPoint old1 = memo.BracePos1, old2 = memo.BracePos2;
+    memo.BracePos1.setX(-1);
+    memo.BracePos2.setX(-1);
+    if (memo.HighlightBraces) {
         if (old1.y() >= 0 && old1.y() != oldLine && old1.y() != newLine)
             refresh(old1.y());
         else if (old2.y() >= 0 && old2.y() != oldLine && old2.y() != newLine)
             refresh(old2.y());
     }
     // The comparison is with the pair as it was, not the cleared columns.
-    BracePos1 = old1;
-    BracePos2 = old2;
-    if (MatchBracket()) {
-        const int line = BracePos1.y() >= 0 ? BracePos1.y() : BracePos2.y();
+    memo.BracePos1 = old1;
+    memo.BracePos2 = old2;
+    if (memo.MatchBracket()) {
+        const int line = memo.BracePos1.y() >= 0 ? memo.BracePos1.y() : memo.BracePos2.y();
         if (line >= 0 && line != oldLine && line != newLine)
             refresh(line);
     }
-    if (oldLine == newLine && BracePos1.x() == old1.x() && BracePos2.x() == old2.x()) {
+    if (oldLine == newLine && memo.BracePos1.x() == old1.x() && memo.BracePos2.x() == old2.x()) {
         if (textChanged)
-            RepaintLine(newLine);
-        else if (HasCaret())
-            ShowCaret(true);
+            memo.RepaintLine(newLine);
+        else if (memo.HasCaret())
+            memo.ShowCaret(true);
         return;
     }
     if (oldLine != newLine)
@@ -427,41 +433,41 @@ void TQxMemoCore::UpdateBracketPair(int oldLine, int newLine, bool textChanged)
     refresh(newLine);
 }
 
-void TQxMemoCore::DoGotoMatchingBracket()
+void TQxMemoBrackets::GotoMatchingBracket(TQxMemoCore &memo)
 {
     QPoint target;
-    if (CaretCol + 1 == BracePos1.x() && CaretLine == BracePos1.y())
-        target = BracePos2;
-    else if (CaretCol + 1 == BracePos2.x() && CaretLine == BracePos2.y())
-        target = BracePos1;
+    if (memo.CaretCol + 1 == memo.BracePos1.x() && memo.CaretLine == memo.BracePos1.y())
+        target = memo.BracePos2;
+    else if (memo.CaretCol + 1 == memo.BracePos2.x() && memo.CaretLine == memo.BracePos2.y())
+        target = memo.BracePos1;
     else
         return;
     if (target.x() < 0 || target.y() < 0)
         return;
-    ShowCaret(false);
-    SetCaretLine(target.y());
-    SetCaretCol(target.x() - 1);
-    if (HasCaret())
-        ShowCaret(true);
+    memo.ShowCaret(false);
+    memo.SetCaretLine(target.y());
+    memo.SetCaretCol(target.x() - 1);
+    if (memo.HasCaret())
+        memo.ShowCaret(true);
 }
 
-void TQxMemoCore::AutoCloseTag()
+void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)
 {
-    if (!Styles)
+    if (!memo.Styles)
         return;
-    const TQxMemoStrings *store = CurrentLines();
-    if (CaretLine < 0 || CaretLine >= StoreCount(store))
+    const TQxMemoStrings *store = memo.CurrentLines();
+    if (memo.CaretLine < 0 || memo.CaretLine >= StoreCount(store))
         return;
-    const QString &text = StoreLine(store, CaretLine);
+    const QString &text = StoreLine(store, memo.CaretLine);
     // The ">" just typed stands left of the caret; the tag is judged by the
     // state in front of it.
-    const int gt = CaretCol - 1;
+    const int gt = memo.CaretCol - 1;
     if (gt < 0 || gt >= text.size() || text[gt] != QLatin1Char('>'))
         return;
-    const TStyle s = StateBefore(FoldScanner(), CaretLine, gt);
-    bool acts = TagMode && s.InTag && s.StringKind != 1;
+    const TStyle s = StateBefore(memo.FoldScanner(), memo.CaretLine, gt);
+    bool acts = memo.TagMode && s.InTag && s.StringKind != 1;
     if (!acts && s.BlockState.Block > 0) {
-        for (const TBlock &b : Styles->Blocks)
+        for (const TBlock &b : memo.Styles->Blocks)
             if (b.BlockStart == QLatin1String("<") && b.BlockEnd == QLatin1String(">"))
                 acts = true;
     }
@@ -472,9 +478,9 @@ void TQxMemoCore::AutoCloseTag()
     if (gt >= 2 && text[gt - 1] == QLatin1Char(' ') && text[gt - 2] == QLatin1Char('/'))
         return;
     // The nearest "<" to the left, up through the lines above.
-    for (int l = CaretLine; l >= 0; --l) {
+    for (int l = memo.CaretLine; l >= 0; --l) {
         const QString &t = StoreLine(store, l);
-        const qsizetype from = l == CaretLine ? gt - 1 : t.size() - 1;
+        const qsizetype from = l == memo.CaretLine ? gt - 1 : t.size() - 1;
         const qsizetype lt = from >= 0 ? t.lastIndexOf(QLatin1Char('<'), from) : -1;
         if (lt < 0)
             continue;
@@ -495,7 +501,7 @@ void TQxMemoCore::AutoCloseTag()
             }
         }
         const QString name = t.mid(lt + 1, end - lt - 1);
-        InsertSnippet(QStringLiteral("</") + name + QStringLiteral(">"), 0, 11);
+        TQxEditOps::InsertSnippet(memo, QStringLiteral("</") + name + QStringLiteral(">"), 0, 11);
         return;
     }
 }

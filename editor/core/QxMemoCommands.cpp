@@ -105,7 +105,7 @@ void ReplaceRange(TQxMemoCore &m, int c1, int l1, int c2, int l2, const QString 
     memo_p::TState::Selection(m).SelEndLine = l2;
     memo_p::TState::Selection(m).TrackCol = memo_p::TState::Selection(m).CaretCol = c2;
     memo_p::TState::Selection(m).TrackLine = memo_p::TState::Selection(m).CaretLine = l2;
-    m.SetSelText(text);
+    TQxEditOps::SetSelText(m, text);
 }
 
 QString RangeText(TQxMemoCore &m, int c1, int l1, int c2, int l2)
@@ -411,7 +411,7 @@ void TQxEditCommands::BlockComment(TQxMemoCore &m)
         m.ClearSelection(false);
         m.SetCaretCol(0);
         QScopedValueRollback<bool> mode(m.ColumnMode, false);
-        m.SetSelText(marker);
+        TQxEditOps::SetSelText(m, marker);
         return;
     }
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
@@ -440,7 +440,7 @@ void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
         m.SelStartCol = 0;
         m.SelStartLine = m.SelEndLine = m.CaretLine;
         m.SelEndCol = int(marker.size());
-        m.DeleteSelection(true, true, false);
+        TQxEditOps::DeleteSelection(m, true, true, false);
         return;
     }
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
@@ -492,7 +492,7 @@ void TQxEditCommands::BlockIndent(TQxMemoCore &m)
     if (!m.CanEdit() || m.ReadOnly || m.IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
     if (!HasStreamSelection(m)) {
-        m.InsertChar(QLatin1Char('\t'));
+        TQxEditOps::InsertChar(m, QLatin1Char('\t'));
         return;
     }
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
@@ -819,7 +819,7 @@ void TQxEditCommands::DeleteLine(TQxMemoCore &m)
         m.IsCollapsedRegionStart(m.CaretLine) || m.IsCollapsedRegion2Start(m.CaretLine))
         return;
     m.RecordMacroStep(10, 0);
-    m.DeleteCurrentLine();
+    TQxEditOps::DeleteCurrentLine(m);
 }
 
 // ---- column blocks ------------------------------------------------------------------------

@@ -412,12 +412,12 @@ TRemoveLineBreaksUndo::TRemoveLineBreaksUndo(const QStringList &oldLines, const 
 void TRemoveLineBreaksUndo::DoUndo()
 {
     QScopedValueRollback<bool> flag(Memo->UndoList().Undoing, true);
-    Memo->ReplaceLogicalText(OldLines);
+    TQxEditCommands::ReplaceLogicalText(*Memo, OldLines);
 }
 
 void TRemoveLineBreaksUndo::DoRedo()
 {
-    Memo->ReplaceLogicalText(QStringList{Joined});
+    TQxEditCommands::ReplaceLogicalText(*Memo, QStringList{Joined});
 }
 
 } // namespace qx

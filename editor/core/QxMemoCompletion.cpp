@@ -124,7 +124,7 @@ void TQxCompletion::CompletionTimerTick()
         View->StopCompletionTimer();
     if (!Active)
         return;
-    const QString t = FMemo.TagTokenAtCaret();
+    const QString t = TQxMemoWords::TagTokenAtCaret(FMemo);
     if ((!t.isEmpty() && t != QLatin1String(".")) || (FMemo.Syntax().TagMode && t.isEmpty() && IsCaretInTag())) {
         memo_p::TState::PopupState(FMemo).CompletionOpen = true;
         memo_p::TState::PopupState(FMemo).CompletionCol = FMemo.Selection().CaretCol;
@@ -144,7 +144,7 @@ bool TQxCompletion::ShowCompletion()
         return false;
     }
     const bool typed = m.PopupState().CompletionOpen;
-    QString token = m.BlankWordBeforeCaret();
+    QString token = TQxMemoWords::BlankWordBeforeCaret(m);
     if (!m.Syntax().CaseSensitive)
         token = token.toLower();
 
@@ -176,7 +176,8 @@ bool TQxCompletion::ShowCompletion()
         }
     }
     if (!tagContext)
-        header = m.WordAt({m.Selection().CaretLine, std::max(0, m.Selection().CaretCol - 1)});
+        header = TQxMemoWords::WordAt(
+            m, {m.Selection().CaretLine, std::max(0, m.Selection().CaretCol - 1)});
     Header = header;
     Token = token;
 
@@ -233,7 +234,8 @@ bool TQxCompletion::ShowCompletion()
     // The first candidate, or the one the word at the opening place begins.
     Selected = 0;
     if (typed && kind != ckTagNames) {
-        const QString word = m.TokenAt({m.PopupState().CompletionLine, m.PopupState().CompletionCol});
+        const QString word =
+            TQxMemoWords::TokenAt(m, {m.PopupState().CompletionLine, m.PopupState().CompletionCol});
         if (!word.isEmpty())
             SelectCompletionItem(word.toUpper());
     }
@@ -307,7 +309,7 @@ void TQxCompletion::AcceptCompletion()
 
     // The word left of the caret gives way to the entry.
     const int wordLength =
-        int(m.TokenBefore({m.Selection().CaretLine, m.Selection().CaretCol}).size());
+        int(TQxMemoWords::TokenBefore(m, {m.Selection().CaretLine, m.Selection().CaretCol}).size());
     memo_p::TState::Selection(m).SelStartCol = m.Selection().CaretCol - wordLength;
     memo_p::TState::Selection(m).SelStartLine = m.Selection().CaretLine;
     memo_p::TState::Selection(m).SelEndCol = m.Selection().CaretCol;
@@ -336,7 +338,7 @@ void TQxCompletion::AcceptCompletion()
     RecordStep(11, p >= 0 && oneLine ? int(p + 1) : int(entry.size()), entry);
     const bool wasRecording = m.EditOptions().MacroRecording;
     memo_p::TState::EditOptions(m).MacroRecording = false;
-    m.SetSelText(entry);
+    TQxEditOps::SetSelText(m, entry);
     memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
     if (p >= 0 && oneLine) {
         m.SetCaretCol(std::max(0, m.Selection().CaretCol - int(entry.size() - (p + 1))));
@@ -374,12 +376,13 @@ bool TQxCompletion::CompletionKeyDown(int key)
         RecordStep(2, -1);
         const bool wasRecording = m.EditOptions().MacroRecording;
         memo_p::TState::EditOptions(m).MacroRecording = false;
-        m.Backspace();
+        TQxEditOps::Backspace(m);
         memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
         const bool typed = m.PopupState().CompletionOpen;
         const QString w =
-            (typed ? m.TokenAt({m.PopupState().CompletionLine, m.PopupState().CompletionCol})
-                   : m.TokenAt({m.Selection().CaretLine, m.Selection().CaretCol}))
+            (typed ? TQxMemoWords::TokenAt(
+                         m, {m.PopupState().CompletionLine, m.PopupState().CompletionCol})
+                   : TQxMemoWords::TokenAt(m, {m.Selection().CaretLine, m.Selection().CaretCol}))
                 .toUpper();
         if (typed && m.Selection().CaretCol < m.PopupState().CompletionCol)
             HideCompletion();
@@ -392,7 +395,7 @@ bool TQxCompletion::CompletionKeyDown(int key)
             RecordStep(2, 1);
             const bool wasRecording = m.EditOptions().MacroRecording;
             memo_p::TState::EditOptions(m).MacroRecording = false;
-            m.DeleteChar({-1, -1});
+            TQxEditOps::DeleteChar(m, {-1, -1});
             memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
         }
         return true;
@@ -408,7 +411,7 @@ void TQxCompletion::InsertTyped(QChar c)
     RecordStep(0, 0, QString(c));
     const bool wasRecording = FMemo.EditOptions().MacroRecording;
     memo_p::TState::EditOptions(FMemo).MacroRecording = false;
-    FMemo.InsertChar(c);
+    TQxEditOps::InsertChar(FMemo, c);
     memo_p::TState::EditOptions(FMemo).MacroRecording = wasRecording;
 }
 
@@ -433,7 +436,7 @@ void TQxCompletion::CompletionKeyPress(QChar c)
     InsertTyped(c);
     const int line =
         m.PopupState().CompletionOpen ? m.PopupState().CompletionLine : m.Selection().CaretLine;
-    QString w = m.TokenBefore({line, m.Selection().CaretCol}).toUpper();
+    QString w = TQxMemoWords::TokenBefore(m, {line, m.Selection().CaretCol}).toUpper();
     if (m.Syntax().TagMode && w.startsWith(QLatin1Char('/')))
         w.remove(0, 1);
     SelectCompletionItem(w);
@@ -668,7 +671,7 @@ bool TQxCompletion::WordComplete()
     if (!OnWordComplete && AutoCorrectOld.isEmpty())
         return false;
     int start = 0;
-    const QString word = m.WordAroundCaret(start);
+    const QString word = TQxMemoWords::WordAroundCaret(m, start);
     if (word.isEmpty())
         return false;
     // Only a word that ends at the caret is replaced: inside a word the
@@ -699,7 +702,7 @@ bool TQxCompletion::WordComplete()
     RecordStep(1, 0, newWord);
     const bool wasRecording = m.EditOptions().MacroRecording;
     memo_p::TState::EditOptions(m).MacroRecording = false;
-    m.SetSelText(newWord);
+    TQxEditOps::SetSelText(m, newWord);
     memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
     return true;
 }
@@ -713,7 +716,7 @@ bool TQxCompletion::HintFor(TQxPos pos, QString &hint)
     // Show starts true and passes from the word's event to the token's.
     bool show = true;
     if (OnHintForWord) {
-        const QString word = FMemo.WordAt(pos);
+        const QString word = TQxMemoWords::WordAt(FMemo, pos);
         if (!word.isEmpty()) {
             hint = word;
             OnHintForWord(pos, word, hint, show);
@@ -722,7 +725,7 @@ bool TQxCompletion::HintFor(TQxPos pos, QString &hint)
         }
     }
     if (OnHintForToken) {
-        const QString token = FMemo.TokenAt(pos);
+        const QString token = TQxMemoWords::TokenAt(FMemo, pos);
         if (!token.isEmpty()) {
             hint = token;
             OnHintForToken(pos, token, hint, show);

@@ -9,6 +9,11 @@
 #include "editor/core/QxPosition.h"
 #include "editor/core/QxMemoView.h"
 #include "editor/core/QxEditCommands.h"
+#include "editor/core/QxEditOps.h"
+#include "editor/core/QxMemoBrackets.h"
+#include "editor/core/QxMemoExport.h"
+#include "editor/core/QxMemoFind.h"
+#include "editor/core/QxMemoWords.h"
 #include "editor/core/QxSyncEdit.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
@@ -970,18 +975,18 @@ public:
     int FoldVisibleLinesBetween(int a, int b) const;
     int FoldRowDistance(int from, int to) const;
 
-    // ---- bracket and tag matching (QxMemoBrackets.cpp) --------------------
+    // ---- bracket and tag matching (TQxMemoBrackets) ----------------------
     // The scanner's bracket hook: brackets met in code, per line and kind.
     void CollectBrackets(QChar c, int line);
-    // kind 1 round, 2 curly, 3 square.
-    bool BracketCounts(const TStyle &state, int kind) const;
-    void GotoMatchingBracket() { DoGotoMatchingBracket(); }
-    virtual void DoGotoMatchingBracket();
-    // ">" was just typed: closes the tag it ends.
-    void AutoCloseTag();
-    // What MatchBracket and UpdateBracketHighlight do when styles are set.
-    bool MatchBracketPair();
-    void UpdateBracketPair(int oldLine, int newLine, bool textChanged);
+    // forwarder: TQxMemoBrackets
+    void AutoCloseTag() { TQxMemoBrackets::AutoCloseTag(*this); }
+    // forwarder: TQxMemoBrackets
+    bool MatchBracketPair() { return TQxMemoBrackets::MatchBracketPair(*this); }
+    // forwarder: TQxMemoBrackets
+    void UpdateBracketPair(int oldLine, int newLine, bool textChanged)
+    {
+        TQxMemoBrackets::UpdateBracketPair(*this, oldLine, newLine, textChanged);
+    }
 
     // ---- synchronised editing (TQxSyncEdit) ---------------------------------
     void CollectSyncOccurrences() { FSyncEdit.CollectOccurrences(*this); }
@@ -1113,16 +1118,6 @@ public:
     const TQxPaintState &PaintState() const { return *this; }
     void SetKeyDownSeen(bool value) { KeyDownSeen = value; }
 
-    // ---- words at a position ----------------------------------------------
-    QString WordAt(TQxPos pos) const;
-    QString TokenAt(TQxPos pos) const;
-    QString TokenBefore(TQxPos pos) const;
-    // Start is the word's first column counted from 1.
-    QString WordAroundCaret(int &start) const;
-    QString WordAtCaret() const;
-    QString BlankWordBeforeCaret() const;
-    QString TagTokenAtCaret() const;
-
     // ---- geometry and scrolling -------------------------------------------
     int VisibleMetric(int kind);
     void EnsureCaretVisible(bool horizontal, bool vertical);
@@ -1147,49 +1142,40 @@ public:
     QRect LineRect(int line);
     QRect LinesRect(int line1, int line2);
 
-    // ---- find --------------------------------------------------------------
-    // 1 + the offset of the hit's start, or -1.
-    int FindText(const QString &text, int options);
-    void FindSelectionNext();
-    void FindSelectionPrev();
-
-    // ---- text insertion and deletion (QxMemoEdit.cpp) ---------------------
-    // Each primitive pushes one undo record. While soft wrap is in force
-    // the records carry offsets and the changed rows are reflowed.
-    void InsertText(const QString &text) { SetSelText(text); }
-    void SetSelText(const QString &text);
-    void PasteText(const QString &text);
-    void InsertIndentedText(const QString &text);
-    void InsertSnippet(const QString &text, int caretOffset, int macroCode);
-    void InsertChar(QChar ch);
-    void OverwriteChar(QChar ch);
-    void InsertLineBreak();
-    void TabKey();
-    QString GetAutoIndent() const;
-    void DeleteSelection(bool redraw, bool addUndo, bool keepCaret);
-    void DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn);
-    // A column below 0: a forward delete at the caret; else the caret's
-    // place before a Backspace moved it.
-    void DeleteChar(TQxPos from);
-    void Backspace();
-    void DeleteCurrentLine();
-    void AssignText(const QString &text);
-    // The indent of the nearest line with text at or above from's line, as
-    // a column of the caret's line: PrevIndent passes over lines indented
-    // as far as from's column or further, IndentAbove gives 0 unless the
-    // indent is right of it.
-    int PrevIndent(TQxPos from) const;
-    int IndentAbove(TQxPos from) const;
+    // ---- text insertion and deletion (TQxEditOps, QxMemoEdit.cpp) ---------
+    // forwarder: TQxEditOps
+    void SetSelText(const QString &text) { TQxEditOps::SetSelText(*this, text); }
+    // forwarder: TQxEditOps
+    void PasteText(const QString &text) { TQxEditOps::PasteText(*this, text); }
+    // forwarder: TQxEditOps
+    void InsertChar(QChar ch) { TQxEditOps::InsertChar(*this, ch); }
+    // forwarder: TQxEditOps
+    void OverwriteChar(QChar ch) { TQxEditOps::OverwriteChar(*this, ch); }
+    // forwarder: TQxEditOps
+    void InsertLineBreak() { TQxEditOps::InsertLineBreak(*this); }
+    // forwarder: TQxEditOps
+    void TabKey() { TQxEditOps::TabKey(*this); }
+    // forwarder: TQxEditOps
+    void DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
+    {
+        TQxEditOps::DeleteSelection(*this, redraw, addUndo, keepCaret);
+    }
+    // forwarder: TQxEditOps
+    void DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn)
+    {
+        TQxEditOps::DeleteColumnBlock(*this, redraw, addUndo, backward, oneColumn);
+    }
+    // forwarder: TQxEditOps
+    void DeleteChar(TQxPos from) { TQxEditOps::DeleteChar(*this, from); }
+    // forwarder: TQxEditOps
+    void Backspace() { TQxEditOps::Backspace(*this); }
+    // forwarder: TQxEditOps
+    void DeleteCurrentLine() { TQxEditOps::DeleteCurrentLine(*this); }
     // Pushes a record onto the undo list (merged or dropped: -1).
     int PushUndo(std::unique_ptr<TUndo> record);
     // Runs an undo record's replay on the unwrapped lines while the
     // long-line wrap is on (the record was made before it switched on).
     void ReplayOnLines(const std::function<void()> &replay);
-    // The column-block insert of the editing commands, and the
-    // synchronised edit.
-    virtual void InsertColumnText(const QString &text, bool fillRows);
-    virtual void SyncEditInsertChar(QChar ch) { FSyncEdit.InsertChar(*this, ch); }
-    virtual void SyncEditDeleteChar(bool backward) { (void)backward; FSyncEdit.DeleteChar(*this); }
 
     // ---- soft word wrap (QxMemoWrap.cpp) ----------------------------------
     void SetWordWrap(bool value);
@@ -1224,17 +1210,9 @@ public:
     // Every row followed by CR LF (the wrapped rows while wrapped).
     QString GetAllText() const;
 
-    // ---- HTML export (QxMemoExport.cpp) --------------------------------------
-    // The whole text (unwrapped) as a coloured or plain page, saved in the
-    // document's encoding and line ends; a failed write throws
-    // EQxStringsError and leaves the file as it was.
-    bool SaveAsHtml(const QString &fileName);
-    bool SaveAsPlainHtml(const QString &fileName);
-    void ExportHtml(QStringList &lines);
-    void ExportPlainHtml(QStringList &lines);
-    // The selected lines, whole (the caret line without a selection), as a
-    // fragment; its lines joined by LF.
-    QString HtmlFragment(bool coloured);
+    // ---- HTML export (TQxMemoExport) ------------------------------------------
+    // forwarder: TQxMemoExport
+    QString HtmlFragment(bool coloured) { return TQxMemoExport::HtmlFragment(*this, coloured); }
     // Wrap width of a row in visual columns.
     int WrapWidth(int row);
 
@@ -1271,99 +1249,6 @@ public:
     // display gets that text, endState the tokeniser's state after the line.
     void LineTokens(int line, std::vector<TQxToken> &tokens, QString *display = nullptr,
                     TStyle *endState = nullptr);
-
-    // ---- editing commands (TQxEditCommands) --------------------------------
-    void UpperCaseCommand() { TQxEditCommands::UpperCaseCommand(*this); }
-    void LowerCaseCommand() { TQxEditCommands::LowerCaseCommand(*this); }
-    void CapitalizeSelection() { TQxEditCommands::CapitalizeSelection(*this); }
-    void SortLines() { TQxEditCommands::SortLines(*this); }
-    void SortLinesDescending() { TQxEditCommands::SortLinesDescending(*this); }
-    void BlockComment() { TQxEditCommands::BlockComment(*this); }
-    void BlockUncomment() { TQxEditCommands::BlockUncomment(*this); }
-    void ToggleComment() { TQxEditCommands::ToggleComment(*this); }
-    void StripTags() { TQxEditCommands::StripTags(*this); }
-    void AppendBrToLines() { TQxEditCommands::AppendBrToLines(*this); }
-    void IndentCommand() { TQxEditCommands::IndentCommand(*this); }
-    void UnindentCommand() { TQxEditCommands::UnindentCommand(*this); }
-    void BlockIndent() { TQxEditCommands::BlockIndent(*this); }
-    void BlockUnindent() { TQxEditCommands::BlockUnindent(*this); }
-    void CenterLines(int indent, int width) { TQxEditCommands::CenterLines(*this, indent, width); }
-    void AlignLinesLeft(int indent, int width)
-    {
-        TQxEditCommands::AlignLinesLeft(*this, indent, width);
-    }
-    void AlignLinesRight(int indent, int width)
-    {
-        TQxEditCommands::AlignLinesRight(*this, indent, width);
-    }
-    void FormatParagraph(int indent, int width)
-    {
-        TQxEditCommands::FormatParagraph(*this, indent, width);
-    }
-    void FormatSelectedLines(int indent, int width, bool keepFirstIndent)
-    {
-        TQxEditCommands::FormatSelectedLines(*this, indent, width, keepFirstIndent);
-    }
-    void ReflowSelection(int indent, int width)
-    {
-        TQxEditCommands::ReflowSelection(*this, indent, width);
-    }
-    // Whole-text rewrites; the undo list is cleared (no record fits them).
-    void HardWrap(int width) { TQxEditCommands::HardWrap(*this, width); }
-    void ReinterpretCodePage(unsigned codePage)
-    {
-        TQxEditCommands::ReinterpretCodePage(*this, codePage);
-    }
-    void RemoveLineBreaks() { TQxEditCommands::RemoveLineBreaks(*this); }
-    void InsertLine(int index, const QString &text)
-    {
-        TQxEditCommands::InsertLine(*this, index, text);
-    }
-    void DuplicateLine() { TQxEditCommands::DuplicateLine(*this); }
-    void DeleteLine() { TQxEditCommands::DeleteLine(*this); }
-    // The column-block insert (InsertColumnText forwards to it).
-    void InsertColumnBlock(const QString &text, bool fillRows)
-    {
-        TQxEditCommands::InsertColumnBlock(*this, text, fillRows);
-    }
-    // Puts `lines` in place of the whole text as logical lines (rewrapped
-    // while soft wrap is in force); no undo record.
-    void ReplaceLogicalText(const QStringList &lines)
-    {
-        TQxEditCommands::ReplaceLogicalText(*this, lines);
-    }
-    void FillColumnBlock(const QString &text) { TQxEditCommands::FillColumnBlock(*this, text); }
-    void ClearColumnBlock() { TQxEditCommands::ClearColumnBlock(*this); }
-    // 0 when there is none (caret column below 2 or past the line end).
-    QChar CharTwoLeftOfCaret() const { return TQxEditCommands::CharTwoLeftOfCaret(*this); }
-    // Navigation and selection moves of the command table.
-    void GotoLineHome() { TQxEditCommands::GotoLineHome(*this); }
-    void GotoLineEnd() { TQxEditCommands::GotoLineEnd(*this); }
-    void SelectLineUp() { TQxEditCommands::SelectLineUp(*this); }
-    void SelectLineDown() { TQxEditCommands::SelectLineDown(*this); }
-    void SelectCharLeft() { TQxEditCommands::SelectCharLeft(*this); }
-    void SelectCharRight() { TQxEditCommands::SelectCharRight(*this); }
-    void SelectWordLeft() { TQxEditCommands::SelectWordLeft(*this); }
-    void SelectWordRight() { TQxEditCommands::SelectWordRight(*this); }
-    void SelectPageUp() { TQxEditCommands::SelectPageUp(*this); }
-    void SelectPageDown() { TQxEditCommands::SelectPageDown(*this); }
-    void SelectToDocumentStart() { TQxEditCommands::SelectToDocumentStart(*this); }
-    void SelectToDocumentEnd() { TQxEditCommands::SelectToDocumentEnd(*this); }
-    void SelectToLineHome() { TQxEditCommands::SelectToLineHome(*this); }
-    void SelectToLineEnd() { TQxEditCommands::SelectToLineEnd(*this); }
-    void GotoDocumentStart() { TQxEditCommands::GotoDocumentStart(*this); }
-    void GotoDocumentEnd() { TQxEditCommands::GotoDocumentEnd(*this); }
-    void WordRight() { TQxEditCommands::WordRight(*this); }
-    void WordLeft() { TQxEditCommands::WordLeft(*this); }
-    void PageDown() { TQxEditCommands::PageDown(*this); }
-    void PageUp() { TQxEditCommands::PageUp(*this); }
-    void ScrollLineDown() { TQxEditCommands::ScrollLineDown(*this); }
-    void ScrollLineUp() { TQxEditCommands::ScrollLineUp(*this); }
-    void GotoViewTop() { TQxEditCommands::GotoViewTop(*this); }
-    void GotoViewBottom() { TQxEditCommands::GotoViewBottom(*this); }
-    // 1-based line number.
-    void GotoLine(int number) { TQxEditCommands::GotoLine(*this, number); }
-    void ToggleOverwrite() { TQxEditCommands::ToggleOverwrite(*this); }
 
     // ---- line stores ------------------------------------------------------
     // The document (its lines, its file) and the buffer of an HTML export,
@@ -1422,8 +1307,12 @@ private:
     friend class TQxMemoLineStore;
     // The core's own parts (QxMemo_p.h) change the state groups in place.
     friend struct memo_p::TState;
-    // The editing commands work on the control as its methods did.
+    // The editing commands and primitives work on the control as its
+    // methods did.
     friend struct TQxEditCommands;
+    friend struct TQxEditOps;
+    friend struct TQxMemoFind;
+    friend struct TQxMemoBrackets;
     TQxSyncEdit FSyncEdit;
     // Typing aids and the macro holder, made on first use.
     std::shared_ptr<TQxCompletion> FCompletion;
@@ -1443,9 +1332,7 @@ private:
     // that came or went left.
     int FBarsReflow = 0;
     void ApplyLongLineWrap();
-    void ClampCaretLine();
     void ClampSelectionToRows();
-    void CheckLongLine(int line);
     void PutLine(TQxMemoStrings *store, int line, const QString &text);
     // `count` lines were inserted (negative: removed) at `line`: the cached
     // extents behind them move along; offsets are measured again from
@@ -1468,7 +1355,6 @@ private:
     // Records replaced or moved as a whole: the count follows them.
     void RecountJoins() { FJoinCount = FRecords.JoinsIn(0, int(FRecords.Attributes.size())); }
     void ReplaceRecord(TAttribute &into, TAttribute &&from);
-    qint64 WrapOffset(TQxPos pos) const;
     // The rows are soft wrapped now: a long-line switch asked for during an
     // edit changes the flag at once and the rows when the edit ends.
     bool RowsWrapped() const { return WordWrap || LongLineWrap != FLongWrapPending; }
@@ -1561,7 +1447,6 @@ private:
     QString ColumnSelText() const;
     QString StreamSelText() const;
     void MoveLeftPastStart();
-    int FindInLine(QStringView line, const QString &needle, int options, int from) const;
     void MeasureMetrics();
     void ShowCaretIfAllowed();
 

@@ -82,15 +82,15 @@ int LeadingSpaces(const QString &text)
 
 // ---- shared helpers -----------------------------------------------------------------
 
-void TQxMemoCore::ClampCaretLine()
+void TQxEditOps::ClampCaretLine(TQxMemoCore &m)
 {
-    TQxMemoStrings *s = CurrentLines();
+    TQxMemoStrings *s = m.CurrentLines();
     if (StoreCount(s) == 0) {
-        TTrackingOff off(this);
+        TTrackingOff off(&m);
         StoreAddRaw(s, QString());
     }
-    CaretLine = std::clamp(CaretLine, 0, StoreCount(s) - 1);
-    CaretCol = std::max(0, CaretCol);
+    m.CaretLine = std::clamp(m.CaretLine, 0, StoreCount(s) - 1);
+    m.CaretCol = std::max(0, m.CaretCol);
 }
 
 void TQxMemoCore::PutLine(TQxMemoStrings *store, int line, const QString &text)
@@ -143,12 +143,12 @@ void TQxMemoCore::ShiftTextCaches(int line, int count, int startsFrom)
     FExtentTailValid = true;
 }
 
-void TQxMemoCore::CheckLongLine(int line)
+void TQxEditOps::CheckLongLine(TQxMemoCore &m, int line)
 {
     // Single-line edits skip the whole-text LinesChanged; a line that grew
     // past the long-line limit (2048 columns) still switches long-line wrap.
-    if (!LongLineWrap && !WordWrap && DisplayLength(line) > 2048)
-        LinesChanged(false);
+    if (!m.LongLineWrap && !m.WordWrap && m.DisplayLength(line) > 2048)
+        m.LinesChanged(false);
 }
 
 void TQxMemoCore::ClampSelectionToRows()
@@ -162,9 +162,9 @@ void TQxMemoCore::ClampSelectionToRows()
     SelEndCol = std::min(SelEndCol, LineLength(SelEndLine));
 }
 
-qint64 TQxMemoCore::WrapOffset(TQxPos pos) const
+qint64 TQxEditOps::WrapOffset(const TQxMemoCore &m, TQxPos pos)
 {
-    return RowsWrapped() ? PosToOffset(pos) : 0;
+    return m.RowsWrapped() ? m.PosToOffset(pos) : 0;
 }
 
 int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
@@ -205,66 +205,61 @@ void TQxMemoCore::NoteTrim(TQxPos at, const QString &blanks)
         KeepTrim(UndoList(), at, blanks);
 }
 
-void TQxMemoCore::InsertColumnText(const QString &text, bool fillRows)
+QString TQxEditOps::GetAutoIndent(const TQxMemoCore &m)
 {
-    InsertColumnBlock(text, fillRows);
-}
-
-QString TQxMemoCore::GetAutoIndent() const
-{
-    if (!AutoIndent)
+    if (!m.AutoIndent)
         return QString();
-    const QString text = LineText(CaretLine);
+    const QString text = m.LineText(m.CaretLine);
     int i = 0;
-    while (i < text.size() && i < CaretCol &&
+    while (i < text.size() && i < m.CaretCol &&
            (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
         ++i;
     return text.left(i);
 }
 
-int TQxMemoCore::PrevIndent(TQxPos from) const
+int TQxEditOps::PrevIndent(const TQxMemoCore &m, TQxPos from)
 {
     const auto [line, col] = from;
-    for (int i = std::min(line, StoreCount(CurrentLines()) - 1); i >= 0; --i) {
-        const QString text = LineText(i);
+    for (int i = std::min(line, StoreCount(m.CurrentLines()) - 1); i >= 0; --i) {
+        const QString text = m.LineText(i);
         if (text.isEmpty())
             continue;
         const int n = LeadingSpaces(text);
         if (n < col)
-            return ColumnToCharIndex(CaretLine, n);
+            return m.ColumnToCharIndex(m.CaretLine, n);
     }
     return 0;
 }
 
-int TQxMemoCore::IndentAbove(TQxPos from) const
+int TQxEditOps::IndentAbove(const TQxMemoCore &m, TQxPos from)
 {
     const auto [line, col] = from;
-    for (int i = std::min(line, StoreCount(CurrentLines()) - 1); i >= 0; --i) {
-        const QString text = LineText(i);
+    for (int i = std::min(line, StoreCount(m.CurrentLines()) - 1); i >= 0; --i) {
+        const QString text = m.LineText(i);
         if (text.isEmpty())
             continue;
         const int n = LeadingSpaces(text);
-        return n > col ? ColumnToCharIndex(CaretLine, n) : 0;
+        return n > col ? m.ColumnToCharIndex(m.CaretLine, n) : 0;
     }
     return 0;
 }
 
 // ---- inserting text --------------------------------------------------------------------
 
-void TQxMemoCore::SetSelText(const QString &given)
+void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
 {
-    if (FSyncEdit.SyncEditActive)
+    if (m.FSyncEdit.SyncEditActive)
         return;
     const QString text = commands::CrLfBreaks(given);
-    TEditGuard edit(this);
-    ClampCaretLine();
-    TQxMemoStrings *s = CurrentLines();
-    const bool wrapped = IsWrapped();
-    ClampSelectionToRows();
-    const bool hadSel = HasSelection();
-    int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
+    TQxMemoCore::TEditGuard edit(&m);
+    ClampCaretLine(m);
+    TQxMemoStrings *s = m.CurrentLines();
+    const bool wrapped = m.IsWrapped();
+    m.ClampSelectionToRows();
+    const bool hadSel = m.HasSelection();
+    int c1 = m.CaretCol, l1 = m.CaretLine, c2 = m.CaretCol, l2 = m.CaretLine;
     if (hadSel) {
-        const TQxPos first = SelRange().First(), end = SelRange().Last();
+        const TQxPos first = m.SelRange().First(), end = m.SelRange().Last();
         const int last = StoreCount(s) - 1;
         l1 = std::clamp(first.Line, 0, last);
         l2 = std::clamp(end.Line, 0, last);
@@ -272,43 +267,43 @@ void TQxMemoCore::SetSelText(const QString &given)
         c2 = end.Col;
         // An end in the free space beyond the last line's end takes no
         // blanks with it: only what the text holds goes, and comes back.
-        c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, LineLength(l2)));
-        SelStartCol = c1;
-        SelStartLine = l1;
-        SelEndCol = c2;
-        SelEndLine = l2;
+        c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, m.LineLength(l2)));
+        m.SelStartCol = c1;
+        m.SelStartLine = l1;
+        m.SelEndCol = c2;
+        m.SelEndLine = l2;
     }
     // The range goes as a stream even in column mode: its record keeps the
     // text that goes, not the column block.
-    const QString oldText = hadSel ? StreamSelText() : QString();
+    const QString oldText = hadSel ? m.StreamSelText() : QString();
     // The deletion joins the rest at a start in the free space: the blanks
     // up to it come in with the edit.
-    const int selPadded = hadSel && !wrapped ? std::max(0, c1 - LineLength(l1)) : 0;
-    if (wrapped && LineLength(l1) < c1) {
-        c1 = LineLength(l1);
+    const int selPadded = hadSel && !wrapped ? std::max(0, c1 - m.LineLength(l1)) : 0;
+    if (wrapped && m.LineLength(l1) < c1) {
+        c1 = m.LineLength(l1);
         if (!hadSel)
-            CaretCol = c1;
+            m.CaretCol = c1;
     }
-    const qint64 startOffset = WrapOffset({l1, c1});
-    const qint64 selEndOffset = WrapOffset({l2, c2});
+    const qint64 startOffset = WrapOffset(m, {l1, c1});
+    const qint64 selEndOffset = WrapOffset(m, {l2, c2});
 
-    const int expand = PreserveTabs ? 0 : std::max(1, TabSize);
+    const int expand = m.PreserveTabs ? 0 : std::max(1, m.TabSize);
     auto expanded = [expand](const QString &t) { return expand ? ExpandTabs(t, expand) : t; };
     const QStringList pieces = text.split(QStringLiteral("\r\n"));
     int endLine = l1;
     int endCol = c1;
     int padded = 0;
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&m);
         if (hadSel) {
-            SelStartCol = c1;
-            SelStartLine = l1;
-            SelEndCol = c2;
-            SelEndLine = l2;
-            DeleteSelection(false, false, false);
+            m.SelStartCol = c1;
+            m.SelStartLine = l1;
+            m.SelEndCol = c2;
+            m.SelEndLine = l2;
+            DeleteSelection(m, false, false, false);
         }
         QString line = StoreCopy(s, l1);
-        if (!wrapped && !NotepadCursor && c1 > 0 && line.size() < c1) {
+        if (!wrapped && !m.NotepadCursor && c1 > 0 && line.size() < c1) {
             padded = c1 - int(line.size());
             line += SpaceRun(padded);
         }
@@ -316,23 +311,23 @@ void TQxMemoCore::SetSelText(const QString &given)
         const QString rest = line.mid(c1);
         if (pieces.size() == 1) {
             const QString before = expanded(head + text);
-            PutLine(s, l1, expanded(head + text + rest));
-            LineModified(l1);
+            m.PutLine(s, l1, expanded(head + text + rest));
+            m.LineModified(l1);
             endCol = int(before.size());
         } else {
-            PutLine(s, l1, expanded(head + pieces.first()));
+            m.PutLine(s, l1, expanded(head + pieces.first()));
             QList<QString> added;
             added.reserve(pieces.size() - 1);
             // While wrapped, the whole lines in the middle go in as their
             // rows already; only the two ends are reflowed afterwards.
             std::vector<int> joins;
-            const int width = wrapped ? WrapWidth(l1) : 0;
+            const int width = wrapped ? m.WrapWidth(l1) : 0;
             for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
                 if (!wrapped) {
                     added << expanded(pieces.at(i));
                     continue;
                 }
-                const QList<QString> rows = WrapLogical(expanded(pieces.at(i)), width);
+                const QList<QString> rows = m.WrapLogical(expanded(pieces.at(i)), width);
                 for (qsizetype r = 0; r < rows.size(); ++r) {
                     if (r > 0)
                         joins.push_back(int(added.size()));
@@ -341,51 +336,51 @@ void TQxMemoCore::SetSelText(const QString &given)
             }
             added << expanded(pieces.last() + rest);
             s->InsertRawLines(l1 + 1, added);
-            UpdateMaxLineWidth(false);
+            m.UpdateMaxLineWidth(false);
             if (!joins.empty()) {
-                EnsureAttributes(StoreCount(s));
+                m.EnsureAttributes(StoreCount(s));
                 for (int j : joins) {
-                    TAttribute &a = Attributes[size_t(l1 + 1 + j)];
-                    FJoinCount += int(!a.WrapJoin);
+                    TAttribute &a = m.Attributes[size_t(l1 + 1 + j)];
+                    m.FJoinCount += int(!a.WrapJoin);
                     a.WrapJoin = true;
                 }
-                FJoinsMaybe = true;
-                JoinsChangedFrom(l1 + 1 + joins.front(), l1 + 1 + joins.back());
+                m.FJoinsMaybe = true;
+                m.JoinsChangedFrom(l1 + 1 + joins.front(), l1 + 1 + joins.back());
             }
             for (int i = l1; i <= l1 + int(added.size()); ++i)
-                LineModified(i);
+                m.LineModified(i);
             endLine = l1 + int(added.size());
             endCol = int(expanded(pieces.last()).size());
         }
     }
     if (!wrapped && pieces.size() > 1)
-        LinesChanged(false);
+        m.LinesChanged(false);
     else if (!wrapped)
-        CheckLongLine(l1);
+        CheckLongLine(m, l1);
     if (!wrapped)
-        UpdateFolding(l1, pieces.size() > 1);
-    if (CaretTracking) {
-        QScopedValueRollback<bool> update(InTextUpdate, true);
-        SetCaretLine(endLine);
-        SetCaretCol(endCol);
+        m.UpdateFolding(l1, pieces.size() > 1);
+    if (m.CaretTracking) {
+        QScopedValueRollback<bool> update(m.InTextUpdate, true);
+        m.SetCaretLine(endLine);
+        m.SetCaretCol(endCol);
     } else {
-        CaretLine = endLine;
-        CaretCol = endCol;
+        m.CaretLine = endLine;
+        m.CaretCol = endCol;
     }
-    const qint64 endOffset = WrapOffset({endLine, endCol});
-    if (wrapped && CaretTracking) {
+    const qint64 endOffset = WrapOffset(m, {endLine, endCol});
+    if (wrapped && m.CaretTracking) {
         {
             // The bars are laid out for the rows once both ends are
             // reflowed: the first line, still one row while the last
             // reflows, would have the vertical bar go and the rows follow
             // the wider window.
-            QScopedValueRollback<bool> rewrap(InRewrap, endLine != l1);
-            RewrapRows(endLine, endLine, true);
+            QScopedValueRollback<bool> rewrap(m.InRewrap, endLine != l1);
+            m.RewrapRows(endLine, endLine, true);
             if (endLine != l1)
-                RewrapRows(l1, l1, true);
+                m.RewrapRows(l1, l1, true);
         }
         if (endLine != l1)
-            LayoutScrollBars(false);
+            m.LayoutScrollBars(false);
     }
 
     if (hadSel) {
@@ -393,40 +388,41 @@ void TQxMemoCore::SetSelText(const QString &given)
                                                      TQxPos{endLine, endCol}, oldText, 0);
         record->SetSelection({l1, c1}, {l2, c2}, startOffset, selEndOffset);
         record->Padded = selPadded;
-        PushUndo(std::move(record));
+        m.PushUndo(std::move(record));
     } else {
         // The blanks up to the caret go with the text, as with typing.
-        PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, TQxPos{l1, c1 - padded},
-                                              TQxPos{endLine, endCol}, SpaceRun(padded) + text, 0));
+        m.PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, TQxPos{l1, c1 - padded},
+                                                TQxPos{endLine, endCol}, SpaceRun(padded) + text,
+                                                0));
     }
-    if (!Dragging) {
-        SelStartCol = SelEndCol = TrackCol = CaretCol;
-        SelStartLine = SelEndLine = TrackLine = CaretLine;
+    if (!m.Dragging) {
+        m.SelStartCol = m.SelEndCol = m.TrackCol = m.CaretCol;
+        m.SelStartLine = m.SelEndLine = m.TrackLine = m.CaretLine;
     }
-    if (!wrapped && CaretTracking)
-        RepaintAll();
+    if (!wrapped && m.CaretTracking)
+        m.RepaintAll();
 }
 
-void TQxMemoCore::PasteText(const QString &given)
+void TQxEditOps::PasteText(TQxMemoCore &m, const QString &given)
 {
     const QLatin1String crlf("\r\n");
     const QString text = commands::CrLfBreaks(given);
-    if (ColumnMode) {
-        InsertColumnText(text, SmartPaste && !text.contains(crlf));
+    if (m.ColumnMode) {
+        TQxEditCommands::InsertColumnBlock(m, text, m.SmartPaste && !text.contains(crlf));
         return;
     }
-    if (!SmartPaste) {
-        SetSelText(text);
+    if (!m.SmartPaste) {
+        SetSelText(m, text);
         return;
     }
-    ClampCaretLine();
-    const QString line = LineText(CaretLine);
+    ClampCaretLine(m);
+    const QString line = m.LineText(m.CaretLine);
     int indent;
     if (line.isEmpty()) {
-        indent = std::max(1, CaretCol);
+        indent = std::max(1, m.CaretCol);
     } else {
-        const int visual = CharsToColumn({CaretLine, CaretCol});
-        const int expandedLength = DisplayLength(CaretLine);
+        const int visual = m.CharsToColumn({m.CaretLine, m.CaretCol});
+        const int expandedLength = m.DisplayLength(m.CaretLine);
         indent = std::max(1, std::min({1 + LeadingSpaces(line), visual, expandedLength}));
     }
     QStringList pieces = text.split(crlf);
@@ -445,24 +441,24 @@ void TQxMemoCore::PasteText(const QString &given)
         else
             p.prepend(SpaceRun(indent - least));
     }
-    SetSelText(pieces.join(crlf));
+    SetSelText(m, pieces.join(crlf));
 }
 
-void TQxMemoCore::InsertIndentedText(const QString &given)
+void TQxEditOps::InsertIndentedText(TQxMemoCore &m, const QString &given)
 {
     const QLatin1String crlf("\r\n");
     const QString text = commands::CrLfBreaks(given);
     if (!text.contains(crlf)) {
-        SetSelText(text);
+        SetSelText(m, text);
         return;
     }
     QStringList pieces = text.split(crlf);
     for (qsizetype i = 1; i < pieces.size(); ++i)
-        pieces[i].prepend(SpaceRun(CaretCol));
-    SetSelText(pieces.join(crlf));
+        pieces[i].prepend(SpaceRun(m.CaretCol));
+    SetSelText(m, pieces.join(crlf));
 }
 
-void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macroCode)
+void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOffset, int macroCode)
 {
     // The caret offset counts in the text as given; its breaks become CR LF.
     const QString text = commands::CrLfBreaks(given);
@@ -471,29 +467,29 @@ void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macro
     // Code 11 replays the snippet itself; the main window's dialog codes
     // replay the dialog.
     if (macroCode == 11)
-        RecordMacroStep(11, caretOffset, text);
+        m.RecordMacroStep(11, caretOffset, text);
     else if (macroCode >= 0)
-        RecordMacroStep(macroCode, 0);
-    ClampCaretLine();
-    int pCol = CaretCol, pLine = CaretLine;
-    if (HasSelection()) {
-        const TQxPos first = SelRange().First();
+        m.RecordMacroStep(macroCode, 0);
+    ClampCaretLine(m);
+    int pCol = m.CaretCol, pLine = m.CaretLine;
+    if (m.HasSelection()) {
+        const TQxPos first = m.SelRange().First();
         pCol = first.Col;
-        pLine = std::clamp(first.Line, 0, StoreCount(CurrentLines()) - 1);
+        pLine = std::clamp(first.Line, 0, StoreCount(m.CurrentLines()) - 1);
     }
-    if (IsWrapped())
-        pCol = std::min(pCol, LineLength(pLine));
+    if (m.IsWrapped())
+        pCol = std::min(pCol, m.LineLength(pLine));
     // The caret goes where the marker is in the text as it was stored: tabs
     // may have been expanded, and only to the next tab stop.
-    QString head = LineText(pLine).left(pCol);
-    if (!IsWrapped() && head.size() < pCol)
+    QString head = m.LineText(pLine).left(pCol);
+    if (!m.IsWrapped() && head.size() < pCol)
         head += SpaceRun(pCol - head.size());
-    const qint64 startOffset = PosToOffset({pLine, pCol});
-    SetSelText(text);
+    const qint64 startOffset = m.PosToOffset({pLine, pCol});
+    SetSelText(m, text);
 
     const QString prefix = text.left(std::clamp(caretOffset, 0, int(text.size())));
     const QStringList pieces = prefix.split(QStringLiteral("\r\n"));
-    const int expand = PreserveTabs ? 0 : std::max(1, TabSize);
+    const int expand = m.PreserveTabs ? 0 : std::max(1, m.TabSize);
     auto stored = [expand](const QString &t) { return expand ? ExpandTabs(t, expand) : t; };
     int col;
     int line = pLine + int(pieces.size()) - 1;
@@ -507,39 +503,39 @@ void TQxMemoCore::InsertSnippet(const QString &given, int caretOffset, int macro
             storedLength += 2 + stored(pieces.at(i)).size();
         col = int(stored(pieces.last()).size());
     }
-    if (IsWrapped()) {
-        const TQxPos end = OffsetToPos(startOffset + storedLength);
+    if (m.IsWrapped()) {
+        const TQxPos end = m.OffsetToPos(startOffset + storedLength);
         col = end.Col;
         line = end.Line;
     }
-    ClearSelection(false);
-    SetCaretLine(line);
-    SetCaretCol(col);
-    ClearSelection(true);
+    m.ClearSelection(false);
+    m.SetCaretLine(line);
+    m.SetCaretCol(col);
+    m.ClearSelection(true);
 }
 
-void TQxMemoCore::InsertChar(QChar ch)
+void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
 {
-    if (!CanEdit() || ReadOnly)
+    if (!m.CanEdit() || m.ReadOnly)
         return;
-    if (FSyncEdit.SyncEditActive) {
-        SyncEditInsertChar(ch);
-        return;
-    }
-    if (ColumnMode) {
-        InsertColumnText(QString(ch), true);
+    if (m.FSyncEdit.SyncEditActive) {
+        m.FSyncEdit.InsertChar(m, ch);
         return;
     }
-    TEditGuard edit(this);
-    ClampCaretLine();
-    TQxMemoStrings *s = CurrentLines();
-    const bool wrapped = IsWrapped();
-    ClampSelectionToRows();
-    const bool hadSel = HasSelection();
+    if (m.ColumnMode) {
+        TQxEditCommands::InsertColumnBlock(m, QString(ch), true);
+        return;
+    }
+    TQxMemoCore::TEditGuard edit(&m);
+    ClampCaretLine(m);
+    TQxMemoStrings *s = m.CurrentLines();
+    const bool wrapped = m.IsWrapped();
+    m.ClampSelectionToRows();
+    const bool hadSel = m.HasSelection();
     QString oldText;
-    int c1 = CaretCol, l1 = CaretLine, c2 = CaretCol, l2 = CaretLine;
+    int c1 = m.CaretCol, l1 = m.CaretLine, c2 = m.CaretCol, l2 = m.CaretLine;
     if (hadSel) {
-        const TQxPos first = SelRange().First(), end = SelRange().Last();
+        const TQxPos first = m.SelRange().First(), end = m.SelRange().Last();
         const int last = StoreCount(s) - 1;
         l1 = std::clamp(first.Line, 0, last);
         l2 = std::clamp(end.Line, 0, last);
@@ -547,32 +543,32 @@ void TQxMemoCore::InsertChar(QChar ch)
         c2 = end.Col;
         // As with a paste over it: no blanks from the free space beyond
         // the last line's end go, and those up to a start there come in.
-        c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, LineLength(l2)));
-        SelStartCol = c1;
-        SelStartLine = l1;
-        SelEndCol = c2;
-        SelEndLine = l2;
-        oldText = StreamSelText();
+        c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, m.LineLength(l2)));
+        m.SelStartCol = c1;
+        m.SelStartLine = l1;
+        m.SelEndCol = c2;
+        m.SelEndLine = l2;
+        oldText = m.StreamSelText();
     }
-    const int selPadded = hadSel && !wrapped ? std::max(0, c1 - LineLength(l1)) : 0;
+    const int selPadded = hadSel && !wrapped ? std::max(0, c1 - m.LineLength(l1)) : 0;
     int b = c1;
     const int line = l1;
     if (wrapped)
-        b = std::min(b, LineLength(line));
-    const qint64 startOffset = WrapOffset({line, b});
-    const qint64 selStartOffset = WrapOffset({l1, c1});
-    const qint64 selEndOffset = WrapOffset({l2, c2});
+        b = std::min(b, m.LineLength(line));
+    const qint64 startOffset = WrapOffset(m, {line, b});
+    const qint64 selStartOffset = WrapOffset(m, {l1, c1});
+    const qint64 selEndOffset = WrapOffset(m, {l2, c2});
 
     QString insertion;
     int padded = 0;
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&m);
         if (hadSel) {
-            SelStartCol = c1;
-            SelStartLine = l1;
-            SelEndCol = c2;
-            SelEndLine = l2;
-            DeleteSelection(false, false, false);
+            m.SelStartCol = c1;
+            m.SelStartLine = l1;
+            m.SelEndCol = c2;
+            m.SelEndLine = l2;
+            DeleteSelection(m, false, false, false);
         }
         QString text = StoreCopy(s, line);
         // Text typed beyond the line end lands where the caret shows it.
@@ -580,8 +576,8 @@ void TQxMemoCore::InsertChar(QChar ch)
             padded = b - int(text.size());
             text += SpaceRun(padded);
         }
-        const int tab = std::max(1, TabSize);
-        if (TabAsSpaces && ch == QLatin1Char('\t'))
+        const int tab = std::max(1, m.TabSize);
+        if (m.TabAsSpaces && ch == QLatin1Char('\t'))
             insertion = SpaceRun(tab - b % tab);
         else
             insertion = ch == QChar(26) ? QStringLiteral("\t") : QString(ch);
@@ -589,57 +585,57 @@ void TQxMemoCore::InsertChar(QChar ch)
             text += insertion;
         else
             text.insert(b, insertion);
-        PutLine(s, line, text);
+        m.PutLine(s, line, text);
     }
-    CaretLine = line;
-    SetCaretCol(b + int(insertion.size()));
-    LineModified(line);
-    ClearSelection(true);
-    UpdateFolding(line, hadSel && l2 > l1);
+    m.CaretLine = line;
+    m.SetCaretCol(b + int(insertion.size()));
+    m.LineModified(line);
+    m.ClearSelection(true);
+    m.UpdateFolding(line, hadSel && l2 > l1);
     const int endCol = b + int(insertion.size());
     const qint64 endOffset = wrapped ? startOffset + insertion.size() : 0;
     if (wrapped)
-        RewrapRows(line, line, true);
+        m.RewrapRows(line, line, true);
 
     if (hadSel) {
         auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, TQxPos{line, b},
                                                      TQxPos{line, endCol}, oldText, 0);
         record->SetSelection({l1, c1}, {l2, c2}, selStartOffset, selEndOffset);
         record->Padded = selPadded;
-        PushUndo(std::move(record));
+        m.PushUndo(std::move(record));
     } else {
         // The blanks up to the caret are part of the typing: undo takes
         // them back with it and leaves the line as it was.
-        PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset, TQxPos{line, b - padded},
-                                                   TQxPos{line, endCol}, SpaceRun(padded) + insertion,
-                                                   0));
+        m.PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset,
+                                                     TQxPos{line, b - padded}, TQxPos{line, endCol},
+                                                     SpaceRun(padded) + insertion, 0));
     }
     if (!wrapped) {
-        RepaintLine(line);
-        CheckLongLine(line);
+        m.RepaintLine(line);
+        CheckLongLine(m, line);
     }
 }
 
-void TQxMemoCore::OverwriteChar(QChar ch)
+void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
 {
-    if (!CanEdit() || ReadOnly)
+    if (!m.CanEdit() || m.ReadOnly)
         return;
-    TEditGuard edit(this);
-    ClampCaretLine();
-    TQxMemoStrings *s = CurrentLines();
-    const bool wrapped = IsWrapped();
+    TQxMemoCore::TEditGuard edit(&m);
+    ClampCaretLine(m);
+    TQxMemoStrings *s = m.CurrentLines();
+    const bool wrapped = m.IsWrapped();
     if (wrapped)
-        CaretCol = std::min(CaretCol, LineLength(CaretLine));
-    const int line = CaretLine;
-    const int col = CaretCol;
-    const qint64 offset = WrapOffset({line, col});
+        m.CaretCol = std::min(m.CaretCol, m.LineLength(m.CaretLine));
+    const int line = m.CaretLine;
+    const int col = m.CaretCol;
+    const qint64 offset = WrapOffset(m, {line, col});
     const bool realTab = ch == QChar(26);
     if (realTab)
         ch = QLatin1Char('\t');
-    if (TabAsSpaces && ch == QLatin1Char('\t') && !realTab) {
-        const int tab = std::max(1, TabSize);
-        if (col < LineLength(line))
-            SetCaretCol(std::min((col / tab + 1) * tab, LineLength(line)));
+    if (m.TabAsSpaces && ch == QLatin1Char('\t') && !realTab) {
+        const int tab = std::max(1, m.TabSize);
+        if (col < m.LineLength(line))
+            m.SetCaretCol(std::min((col / tab + 1) * tab, m.LineLength(line)));
         return;
     }
     QString text = StoreCopy(s, line);
@@ -659,142 +655,143 @@ void TQxMemoCore::OverwriteChar(QChar ch)
         text.replace(col, replaced.size(), ch);
     }
     {
-        TTrackingOff off(this);
-        PutLine(s, line, text);
+        TTrackingOff off(&m);
+        m.PutLine(s, line, text);
     }
-    SetCaretCol(col + 1);
-    LineModified(line);
-    ClearSelection(true);
-    UpdateFolding(line, false);
+    m.SetCaretCol(col + 1);
+    m.LineModified(line);
+    m.ClearSelection(true);
+    m.UpdateFolding(line, false);
     if (wrapped)
-        RewrapRows(line, line, true);
+        m.RewrapRows(line, line, true);
     else
-        RepaintLine(line);
+        m.RepaintLine(line);
     if (inserted)
-        PushUndo(std::make_unique<TInsertCharUndo>(offset, wrapped ? offset + 1 : 0,
-                                                   TQxPos{line, col - padded},
-                                                   TQxPos{line, col + 1}, SpaceRun(padded) + ch, 0));
+        m.PushUndo(std::make_unique<TInsertCharUndo>(
+            offset, wrapped ? offset + 1 : 0, TQxPos{line, col - padded}, TQxPos{line, col + 1},
+            SpaceRun(padded) + ch, 0));
     else
-        PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, TQxPos{line, col},
-                                                      TQxPos{line, col}, replaced, 0));
+        m.PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, TQxPos{line, col},
+                                                        TQxPos{line, col}, replaced, 0));
     // Typing at or past the end, or a tab, lengthens the line: past the
     // long-line limit it switches long-line wrap, as in insert mode.
     if (!wrapped)
-        CheckLongLine(line);
+        CheckLongLine(m, line);
 }
 
-void TQxMemoCore::InsertLineBreak()
+void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
 {
-    if (!CanEdit() || FSyncEdit.SyncEditActive || (ColumnMode && SelStartLine != SelEndLine))
+    if (!m.CanEdit() || m.FSyncEdit.SyncEditActive ||
+        (m.ColumnMode && m.SelStartLine != m.SelEndLine))
         return;
-    TEditGuard edit(this);
-    QScopedValueRollback<bool> update(InTextUpdate, true);
-    ShowCaret(false);
-    ClampCaretLine();
-    TQxMemoStrings *s = CurrentLines();
-    const bool wrapped = IsWrapped();
+    TQxMemoCore::TEditGuard edit(&m);
+    QScopedValueRollback<bool> update(m.InTextUpdate, true);
+    m.ShowCaret(false);
+    ClampCaretLine(m);
+    TQxMemoStrings *s = m.CurrentLines();
+    const bool wrapped = m.IsWrapped();
     if (wrapped)
-        CaretCol = std::min(CaretCol, LineLength(CaretLine));
+        m.CaretCol = std::min(m.CaretCol, m.LineLength(m.CaretLine));
     // A collapsed region starting on the line opens before it is split.
     if (!wrapped)
-        ExpandCollapsedAt(CaretLine);
-    const int line = CaretLine;
-    const int col = CaretCol;
+        m.ExpandCollapsedAt(m.CaretLine);
+    const int line = m.CaretLine;
+    const int col = m.CaretCol;
     // The break goes in at the line end when the caret stands beyond it:
     // the blanks up to the caret are no text.
-    const int breakCol = wrapped || Overwrite ? col : std::min(col, LineLength(line));
-    const QString indent = GetAutoIndent();
-    const qint64 startOffset = WrapOffset({line, col});
+    const int breakCol = wrapped || m.Overwrite ? col : std::min(col, m.LineLength(line));
+    const QString indent = GetAutoIndent(m);
+    const qint64 startOffset = WrapOffset(m, {line, col});
     {
-        QScopedValueRollback<bool> tracking(CaretTracking, false);
-        if (!Overwrite) {
+        QScopedValueRollback<bool> tracking(m.CaretTracking, false);
+        if (!m.Overwrite) {
             const QString text = StoreCopy(s, line);
             QString rest = col < text.size() ? text.mid(col) : QString();
             // The blanks cut from the moved part's end are noted: undo puts
             // them back before it joins the lines again (replay gives back
             // exactly what it took and cuts nothing).
-            if (!wrapped && !NotepadCursor && !UndoList().Replaying()) {
+            if (!wrapped && !m.NotepadCursor && !m.UndoList().Replaying()) {
                 const QString trimmed = TrimTrailingSpaces(rest);
                 if (trimmed.size() < rest.size())
-                    NoteTrim({line + 1, int(indent.size() + trimmed.size())},
-                             rest.mid(trimmed.size()));
+                    m.NoteTrim({line + 1, int(indent.size() + trimmed.size())},
+                               rest.mid(trimmed.size()));
                 rest = trimmed;
             }
-            PutLine(s, line, text.left(col));
+            m.PutLine(s, line, text.left(col));
             s->InsertRaw(line + 1, indent + rest);
-            UpdateMaxLineWidth(false);
-            SetWrapJoin(line + 1, false);
-            LineModified(line);
-            LineModified(line + 1);
-            UpdateFolding(line, false);
-            SetCaretLine(LineBelow(line, line + 1));
+            m.UpdateMaxLineWidth(false);
+            m.SetWrapJoin(line + 1, false);
+            m.LineModified(line);
+            m.LineModified(line + 1);
+            m.UpdateFolding(line, false);
+            m.SetCaretLine(m.LineBelow(line, line + 1));
         } else {
-            SetCaretLine(line + 1 < StoreCount(s) ? line + 1 : line);
+            m.SetCaretLine(line + 1 < StoreCount(s) ? line + 1 : line);
         }
-        SetCaretCol(int(indent.size()));
-        LeftCol = 0;
+        m.SetCaretCol(int(indent.size()));
+        m.LeftCol = 0;
     }
     // The break goes in at the caret, not over the selection; a selection
     // left standing would make the next paste replace text the break moved.
-    ClearSelection(true);
-    const int endLine = CaretLine;
-    const int endCol = CaretCol;
-    const qint64 endOffset = WrapOffset({endLine, endCol});
-    if (!Overwrite) {
-        LinesChanged(false);
-        EnsureCaretVisible(true, true);
+    m.ClearSelection(true);
+    const int endLine = m.CaretLine;
+    const int endCol = m.CaretCol;
+    const qint64 endOffset = WrapOffset(m, {endLine, endCol});
+    if (!m.Overwrite) {
+        m.LinesChanged(false);
+        m.EnsureCaretVisible(true, true);
     }
-    if (wrapped && !Overwrite)
-        RewrapRows(line, line + 1, true);
-    PushUndo(std::make_unique<TPasteUndo>(
+    if (wrapped && !m.Overwrite)
+        m.RewrapRows(line, line + 1, true);
+    m.PushUndo(std::make_unique<TPasteUndo>(
         startOffset, endOffset, TQxPos{line, breakCol}, TQxPos{endLine, endCol},
-        Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
-    ShowCaret(true);
+        m.Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
+    m.ShowCaret(true);
 }
 
-void TQxMemoCore::TabKey()
+void TQxEditOps::TabKey(TQxMemoCore &m)
 {
-    if (SmartTab && CaretCol == 0) {
-        const int c = IndentAbove({CaretLine - 1, 0});
+    if (m.SmartTab && m.CaretCol == 0) {
+        const int c = IndentAbove(m, {m.CaretLine - 1, 0});
         if (c >= 1) {
-            SetSelText(SpaceRun(c));
+            SetSelText(m, SpaceRun(c));
             return;
         }
     }
-    InsertChar(QLatin1Char('\t'));
+    InsertChar(m, QLatin1Char('\t'));
 }
 
 // ---- deleting ----------------------------------------------------------------------------
 
-void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
+void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool keepCaret)
 {
-    if (!CanEdit() || FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.FSyncEdit.SyncEditActive)
         return;
-    ClampSelectionToRows();
-    if (!HasSelection())
+    m.ClampSelectionToRows();
+    if (!m.HasSelection())
         return;
-    TEditGuard edit(this);
-    TQxMemoStrings *s = CurrentLines();
+    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoStrings *s = m.CurrentLines();
     const int count = StoreCount(s);
-    auto [l1, c1] = SelRange().First();
-    auto [l2, c2] = SelRange().Last();
+    auto [l1, c1] = m.SelRange().First();
+    auto [l2, c2] = m.SelRange().Last();
     if (count == 0 || l1 < 0 || l2 >= count) {
-        SelStartCol = SelStartLine = SelEndCol = SelEndLine = 0;
+        m.SelStartCol = m.SelStartLine = m.SelEndCol = m.SelEndLine = 0;
         return;
     }
     c1 = std::max(0, c1);
     c2 = std::max(0, c2);
-    const bool wrapped = IsWrapped();
-    const int oldCol = CaretCol, oldLine = CaretLine;
-    const qint64 caretOffset = WrapOffset({oldLine, oldCol});
-    const qint64 selStartOffset = WrapOffset({l1, c1});
-    const qint64 selEndOffset = WrapOffset({l2, c2});
-    const bool touchesFold = RangeTouchesFold(l1, l2);
+    const bool wrapped = m.IsWrapped();
+    const int oldCol = m.CaretCol, oldLine = m.CaretLine;
+    const qint64 caretOffset = WrapOffset(m, {oldLine, oldCol});
+    const qint64 selStartOffset = WrapOffset(m, {l1, c1});
+    const qint64 selEndOffset = WrapOffset(m, {l2, c2});
+    const bool touchesFold = m.RangeTouchesFold(l1, l2);
 
     QString deleted;
     int padded = 0;
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&m);
         QString first = StoreCopy(s, l1);
         // A selection that starts in the free space beyond the line end
         // keeps its column: the rest joins there, as its undo puts it back.
@@ -808,7 +805,7 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
         } else {
             deleted = first.mid(c1);
             for (int line = l1 + 1; line <= l2; ++line) {
-                if (!IsWrapJoin(line))
+                if (!m.IsWrapJoin(line))
                     deleted += QLatin1String("\r\n");
                 const QString &text = StoreCopy(s, line);
                 deleted += line < l2 ? text : text.left(c2);
@@ -816,54 +813,56 @@ void TQxMemoCore::DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
         }
         const QString joined =
             first.left(c1) + (l1 == l2 ? first.mid(c2) : last.mid(std::min<qsizetype>(c2, last.size())));
-        PutLine(s, l1, joined);
+        m.PutLine(s, l1, joined);
         if (l2 > l1) {
             s->DeleteRawLines(l1 + 1, l2 - l1);
-            UpdateMaxLineWidth(false);
+            m.UpdateMaxLineWidth(false);
         }
-        LineModified(l1);
+        m.LineModified(l1);
         if (!keepCaret) {
-            CaretCol = c1;
-            CaretLine = l1;
+            m.CaretCol = c1;
+            m.CaretLine = l1;
         }
-        ClearSelection(redraw);
+        m.ClearSelection(redraw);
     }
-    UpdateFolding(CaretLine, touchesFold);
-    DoSelectionChange();
+    m.UpdateFolding(m.CaretLine, touchesFold);
+    m.DoSelectionChange();
     if (wrapped && redraw)
-        RewrapRows(l1, l1, true);
+        m.RewrapRows(l1, l1, true);
     if (addUndo) {
         auto record = std::make_unique<TDeleteBufUndo>(
-            caretOffset, WrapOffset({CaretLine, CaretCol}), TQxPos{oldLine, oldCol},
-            TQxPos{CaretLine, CaretCol}, deleted, 0);
+            caretOffset, WrapOffset(m, {m.CaretLine, m.CaretCol}), TQxPos{oldLine, oldCol},
+            TQxPos{m.CaretLine, m.CaretCol}, deleted, 0);
         record->SetSelection({l1, c1}, {l2, c2}, selStartOffset, selEndOffset);
         record->Padded = padded;
-        PushUndo(std::move(record));
+        m.PushUndo(std::move(record));
     }
     if (redraw) {
-        StatesDirty = true;
-        RepaintAll();
-        StatesDirty = false;
+        m.StatesDirty = true;
+        m.RepaintAll();
+        m.StatesDirty = false;
     }
     if (l2 > l1)
-        LinesChanged(false);
+        m.LinesChanged(false);
     // Only a deletion of its own is a step; inside another primitive the
     // caller's step covers it.
-    if (FEditDepth == 1 && !UndoList().Replaying())
-        RecordMacroStep(39, 0);
+    if (m.FEditDepth == 1 && !m.UndoList().Replaying())
+        m.RecordMacroStep(39, 0);
 }
 
-void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn)
+void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bool backward,
+                                   bool oneColumn)
 {
-    if (!CanEdit() || IsWrapped() || FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
-    int c1 = std::min(SelStartCol, SelEndCol), c2 = std::max(SelStartCol, SelEndCol);
-    const int l1 = std::min(SelStartLine, SelEndLine), l2 = std::max(SelStartLine, SelEndLine);
-    if ((c1 == c2 && !oneColumn) || (backward && CaretCol <= 0))
+    int c1 = std::min(m.SelStartCol, m.SelEndCol), c2 = std::max(m.SelStartCol, m.SelEndCol);
+    const int l1 = std::min(m.SelStartLine, m.SelEndLine),
+              l2 = std::max(m.SelStartLine, m.SelEndLine);
+    if ((c1 == c2 && !oneColumn) || (backward && m.CaretCol <= 0))
         return;
-    TQxMemoStrings *s = CurrentLines();
+    TQxMemoStrings *s = m.CurrentLines();
     if (l1 < 0 || l2 >= StoreCount(s)) {
-        ClearSelection(true);
+        m.ClearSelection(true);
         return;
     }
     if (oneColumn) {
@@ -876,18 +875,18 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
     }
     if (c1 < 0)
         return;
-    TEditGuard edit(this);
-    const int oldCol = CaretCol, oldLine = CaretLine;
-    CaretCol = c1;
-    CaretLine = l2;
-    ClearSelection(true);
+    TQxMemoCore::TEditGuard edit(&m);
+    const int oldCol = m.CaretCol, oldLine = m.CaretLine;
+    m.CaretCol = c1;
+    m.CaretLine = l2;
+    m.ClearSelection(true);
     QString recorded;
     QStringList oldLines;
     // The caret stays in front of what went on its line: before a surrogate
     // pair that went whole, not between its halves.
     int caretCol = c1;
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&m);
         for (int line = l1; line <= l2; ++line) {
             QString text = StoreCopy(s, line);
             oldLines << text;
@@ -899,89 +898,90 @@ void TQxMemoCore::DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bo
                     caretCol = from;
                 recorded += text.mid(from, to - from);
                 text.remove(from, to - from);
-                PutLine(s, line, text);
-                LineModified(line);
+                m.PutLine(s, line, text);
+                m.LineModified(line);
             }
             recorded += QLatin1String("\n\n");
         }
     }
-    UpdateFolding(l1, false);
-    DoSelectionChange();
+    m.UpdateFolding(l1, false);
+    m.DoSelectionChange();
     if (redraw) {
-        RepaintAll();
+        m.RepaintAll();
     }
-    SetCaretCol(caretCol);
-    SelStartCol = SelEndCol = caretCol;
-    SelStartLine = l1;
-    SelEndLine = l2;
+    m.SetCaretCol(caretCol);
+    m.SelStartCol = m.SelEndCol = caretCol;
+    m.SelStartLine = l1;
+    m.SelEndLine = l2;
     if (addUndo) {
         auto record = std::make_unique<TColDeleteBufUndo>(0, 0, TQxPos{oldLine, oldCol},
                                                           TQxPos{l2, caretCol}, recorded, 1);
         record->SetSelection({l1, c1}, {l2, c2}, 0, 0);
         record->OldLines = oldLines;
-        PushUndo(std::move(record));
+        m.PushUndo(std::move(record));
     }
 }
 
-void TQxMemoCore::DeleteChar(TQxPos from)
+void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
 {
-    if (!CanEdit() || ReadOnly)
+    if (!m.CanEdit() || m.ReadOnly)
         return;
     const bool backward = from.Col >= 0;
-    if (FSyncEdit.SyncEditActive) {
-        SyncEditDeleteChar(backward);
+    if (m.FSyncEdit.SyncEditActive) {
+        m.FSyncEdit.DeleteChar(m);
         return;
     }
-    if (ColumnMode && SelStartLine != SelEndLine) {
-        DeleteColumnBlock(true, true, backward, true);
+    if (m.ColumnMode && m.SelStartLine != m.SelEndLine) {
+        DeleteColumnBlock(m, true, true, backward, true);
         return;
     }
-    TEditGuard edit(this);
-    ClampCaretLine();
-    TQxMemoStrings *s = CurrentLines();
-    const bool wrapped = IsWrapped();
-    const int startCol = backward ? from.Col : CaretCol;
-    const int startLine = backward ? from.Line : CaretLine;
-    const qint64 startOffset = WrapOffset({startLine, startCol});
-    const int row = CaretLine;
+    TQxMemoCore::TEditGuard edit(&m);
+    ClampCaretLine(m);
+    TQxMemoStrings *s = m.CurrentLines();
+    const bool wrapped = m.IsWrapped();
+    const int startCol = backward ? from.Col : m.CaretCol;
+    const int startLine = backward ? from.Line : m.CaretLine;
+    const qint64 startOffset = WrapOffset(m, {startLine, startCol});
+    const int row = m.CaretLine;
     QString removed;
     bool structure = false;
     int padded = 0;
     {
-        TTrackingOff off(this);
-        ClearSelection(false);
+        TTrackingOff off(&m);
+        m.ClearSelection(false);
         QString text = StoreCopy(s, row);
-        const int c = CaretCol;
+        const int c = m.CaretCol;
         if (c < text.size()) {
             removed = text.mid(c, CharUnits(text, c));
             text.remove(c, removed.size());
-            PutLine(s, row, text);
-            LineModified(row);
+            m.PutLine(s, row, text);
+            m.LineModified(row);
         } else if ((!backward || from.Col == 0) && row + 1 < StoreCount(s)) {
             // Empty continuation rows hold no text; they go first. A
             // Backspace from one of them still meets a soft break.
             bool emptied = false;
-            while (wrapped && row + 1 < StoreCount(s) && IsWrapJoin(row + 1) &&
+            while (wrapped && row + 1 < StoreCount(s) && m.IsWrapJoin(row + 1) &&
                    StoreCopy(s, row + 1).isEmpty()) {
                 s->DeleteRaw(row + 1);
-                UpdateMaxLineWidth(false);
+                m.UpdateMaxLineWidth(false);
                 structure = emptied = true;
             }
-            if ((row + 1 < StoreCount(s) && wrapped && IsWrapJoin(row + 1)) || (backward && emptied)) {
+            if ((row + 1 < StoreCount(s) && wrapped && m.IsWrapJoin(row + 1)) ||
+                (backward && emptied)) {
                 // A soft break: the character on the other side goes.
                 if (backward) {
                     if (!text.isEmpty()) {
                         removed = text.right(CharUnitsBefore(text, int(text.size())));
                         text.chop(removed.size());
-                        PutLine(s, row, text);
-                        LineModified(row);
-                        CaretCol = int(text.size());
+                        m.PutLine(s, row, text);
+                        m.LineModified(row);
+                        m.CaretCol = int(text.size());
                     }
                 } else {
                     const QString next = StoreCopy(s, row + 1);
                     removed = next.left(CharUnits(next, 0));
-                    PutLine(s, row + 1, next.mid(removed.size()));
-                    LineModified(row + 1);
+                    m.PutLine(s, row + 1, next.mid(removed.size()));
+                    m.LineModified(row + 1);
                 }
             } else if (row + 1 < StoreCount(s)) {
                 if (text.size() < c) {
@@ -989,93 +989,93 @@ void TQxMemoCore::DeleteChar(TQxPos from)
                     text += SpaceRun(padded);
                 }
                 const int joint = int(text.size());
-                PutLine(s, row, text + StoreCopy(s, row + 1));
+                m.PutLine(s, row, text + StoreCopy(s, row + 1));
                 s->DeleteRaw(row + 1);
-                UpdateMaxLineWidth(false);
-                LineModified(row);
+                m.UpdateMaxLineWidth(false);
+                m.LineModified(row);
                 structure = true;
                 removed = QStringLiteral("\r");
-                CaretCol = joint;
+                m.CaretCol = joint;
             }
         }
     }
     if (structure)
-        LinesChanged(false);
-    UpdateFolding(row, structure);
-    SetCaretCol(CaretCol);
-    const int endCol = CaretCol, endLine = CaretLine;
-    const qint64 endOffset = WrapOffset({endLine, endCol});
+        m.LinesChanged(false);
+    m.UpdateFolding(row, structure);
+    m.SetCaretCol(m.CaretCol);
+    const int endCol = m.CaretCol, endLine = m.CaretLine;
+    const qint64 endOffset = WrapOffset(m, {endLine, endCol});
     if (wrapped)
-        RewrapRows(std::max(0, row - 1), row + 1, true);
+        m.RewrapRows(std::max(0, row - 1), row + 1, true);
     else if (!structure)
-        RepaintLine(row);
+        m.RepaintLine(row);
     else
-        RepaintAll();
+        m.RepaintAll();
     if (!removed.isEmpty()) {
         auto record =
             std::make_unique<TDeleteCharUndo>(startOffset, endOffset, TQxPos{startLine, startCol},
                                               TQxPos{endLine, endCol}, removed, 0);
         record->Backward = backward ? 1 : 0;
         record->Padded = padded;
-        PushUndo(std::move(record));
+        m.PushUndo(std::move(record));
     }
 }
 
-void TQxMemoCore::Backspace()
+void TQxEditOps::Backspace(TQxMemoCore &m)
 {
-    if (!CanEdit() || ReadOnly)
+    if (!m.CanEdit() || m.ReadOnly)
         return;
-    ClampCaretLine();
+    ClampCaretLine(m);
     // A column block over several lines loses the column left of it on
     // every line; moving the caret first would drop the block.
-    if (ColumnMode && SelStartLine != SelEndLine && !FSyncEdit.SyncEditActive) {
-        DeleteChar({CaretLine, CaretCol});
+    if (m.ColumnMode && m.SelStartLine != m.SelEndLine && !m.FSyncEdit.SyncEditActive) {
+        DeleteChar(m, {m.CaretLine, m.CaretCol});
         return;
     }
-    const QString text = LineText(CaretLine);
+    const QString text = m.LineText(m.CaretLine);
     const int spaces = LeadingSpaces(text);
-    if (SmartBackspace && spaces >= 1 && CaretCol == spaces &&
-        CharsToColumn({CaretLine, CaretCol}) == spaces) {
-        const int from = PrevIndent({CaretLine - 1, spaces});
-        SelStartCol = from;
-        SelEndCol = CaretCol;
-        SelStartLine = SelEndLine = CaretLine;
+    if (m.SmartBackspace && spaces >= 1 && m.CaretCol == spaces &&
+        m.CharsToColumn({m.CaretLine, m.CaretCol}) == spaces) {
+        const int from = PrevIndent(m, {m.CaretLine - 1, spaces});
+        m.SelStartCol = from;
+        m.SelEndCol = m.CaretCol;
+        m.SelStartLine = m.SelEndLine = m.CaretLine;
         // Redrawn, so that soft-wrapped rows reflow as well.
-        DeleteSelection(true, true, false);
-        RepaintLine(CaretLine);
+        DeleteSelection(m, true, true, false);
+        m.RepaintLine(m.CaretLine);
         return;
     }
     // The break before the caret may end a line a collapsed region hides:
     // the region opens first, or the move up would land on its start line
     // and join that with the hidden line below it instead.
-    if (CaretCol == 0 && CaretLine > 0 && IsLineHidden(CaretLine - 1))
-        RevealLines(CaretLine - 1, CaretLine - 1);
-    const int oldCol = CaretCol, oldLine = CaretLine;
-    BackspaceMove = true;
-    MoveCaret(-1, 0, 0);
-    BackspaceMove = false;
-    if (CaretCol != oldCol || CaretLine != oldLine)
-        DeleteChar({oldLine, oldCol});
-    ClearSelection(false);
+    if (m.CaretCol == 0 && m.CaretLine > 0 && m.IsLineHidden(m.CaretLine - 1))
+        m.RevealLines(m.CaretLine - 1, m.CaretLine - 1);
+    const int oldCol = m.CaretCol, oldLine = m.CaretLine;
+    m.BackspaceMove = true;
+    m.MoveCaret(-1, 0, 0);
+    m.BackspaceMove = false;
+    if (m.CaretCol != oldCol || m.CaretLine != oldLine)
+        DeleteChar(m, {oldLine, oldCol});
+    m.ClearSelection(false);
 }
 
-void TQxMemoCore::DeleteCurrentLine()
+void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
 {
-    if (!CanEdit() || FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.FSyncEdit.SyncEditActive)
         return;
-    TEditGuard edit(this);
-    ClampCaretLine();
-    TQxMemoStrings *s = CurrentLines();
-    const bool wrapped = IsWrapped();
-    const int startCol = CaretCol, startLine = CaretLine;
-    const qint64 startOffset = WrapOffset({startLine, startCol});
+    TQxMemoCore::TEditGuard edit(&m);
+    ClampCaretLine(m);
+    TQxMemoStrings *s = m.CurrentLines();
+    const bool wrapped = m.IsWrapped();
+    const int startCol = m.CaretCol, startLine = m.CaretLine;
+    const qint64 startOffset = WrapOffset(m, {startLine, startCol});
     // While wrapped the whole logical line goes, so that its undo puts a
     // hard break back only where there was one.
-    int first = CaretLine, last = CaretLine;
+    int first = m.CaretLine, last = m.CaretLine;
     if (wrapped) {
-        while (first > 0 && IsWrapJoin(first))
+        while (first > 0 && m.IsWrapJoin(first))
             --first;
-        while (last + 1 < StoreCount(s) && IsWrapJoin(last + 1))
+        while (last + 1 < StoreCount(s) && m.IsWrapJoin(last + 1))
             ++last;
     }
     QString text;
@@ -1084,71 +1084,71 @@ void TQxMemoCore::DeleteCurrentLine()
     // A collapsed region starting on the line opens before the line goes,
     // so that no line stays hidden under a start that is gone.
     if (!wrapped)
-        ExpandCollapsedAt(first);
+        m.ExpandCollapsedAt(first);
     quint8 place = 0;
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&m);
         const int count = StoreCount(s);
         if (first == 0 && last == count - 1) {
             place = 2;
             if (last > 0)
                 s->DeleteRawLines(1, last);
-            UpdateMaxLineWidth(false);
-            PutLine(s, 0, QString());
-            SetWrapJoin(0, false);
-            CaretLine = 0;
+            m.UpdateMaxLineWidth(false);
+            m.PutLine(s, 0, QString());
+            m.SetWrapJoin(0, false);
+            m.CaretLine = 0;
         } else if (last == count - 1) {
             place = 1;
             s->DeleteRawLines(first, last - first + 1);
-            UpdateMaxLineWidth(false);
-            CaretLine = first - 1;
+            m.UpdateMaxLineWidth(false);
+            m.CaretLine = first - 1;
         } else {
             s->DeleteRawLines(first, last - first + 1);
-            UpdateMaxLineWidth(false);
-            CaretLine = first;
+            m.UpdateMaxLineWidth(false);
+            m.CaretLine = first;
         }
-        CaretCol = 0;
-        SetModified(true);
+        m.CaretCol = 0;
+        m.SetModified(true);
     }
-    ClearSelection(true);
-    LinesChanged(false);
+    m.ClearSelection(true);
+    m.LinesChanged(false);
     if (!wrapped) {
-        UpdateFolding(std::max(0, CaretLine), true);
-        SyncHiddenLines();
+        m.UpdateFolding(std::max(0, m.CaretLine), true);
+        m.SyncHiddenLines();
     }
     if (wrapped && place == 1) {
         // The caret goes to the start of the logical line above.
-        while (CaretLine > 0 && IsWrapJoin(CaretLine))
-            --CaretLine;
+        while (m.CaretLine > 0 && m.IsWrapJoin(m.CaretLine))
+            --m.CaretLine;
     }
-    SetCaretLine(CaretLine);
-    SetCaretCol(0);
-    auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset({CaretLine, 0}),
+    m.SetCaretLine(m.CaretLine);
+    m.SetCaretCol(0);
+    auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset(m, {m.CaretLine, 0}),
                                                     TQxPos{startLine, startCol},
-                                                    TQxPos{CaretLine, 0}, text, 0);
+                                                    TQxPos{m.CaretLine, 0}, text, 0);
     record->Place = place;
-    PushUndo(std::move(record));
+    m.PushUndo(std::move(record));
     if (!wrapped)
-        RepaintAll();
+        m.RepaintAll();
 }
 
-void TQxMemoCore::AssignText(const QString &text)
+void TQxEditOps::AssignText(TQxMemoCore &m, const QString &text)
 {
-    TEditGuard edit(this);
+    TQxMemoCore::TEditGuard edit(&m);
     {
-        TTrackingOff off(this);
-        CurrentLines()->SetTextRaw(text);
-        if (StoreCount(CurrentLines()) == 0)
-            StoreAddRaw(CurrentLines(), QString());
+        TTrackingOff off(&m);
+        m.CurrentLines()->SetTextRaw(text);
+        if (StoreCount(m.CurrentLines()) == 0)
+            StoreAddRaw(m.CurrentLines(), QString());
     }
-    SetModified(true);
-    ClampCaretLine();
+    m.SetModified(true);
+    ClampCaretLine(m);
     // A whole new text: no record fits it any more.
-    if (!UndoList().Replaying())
-        UndoList().Clear();
-    LinesChanged(false);
-    if (IsWrapped())
-        WrapAll();
+    if (!m.UndoList().Replaying())
+        m.UndoList().Clear();
+    m.LinesChanged(false);
+    if (m.IsWrapped())
+        m.WrapAll();
 }
 
 } // namespace qx

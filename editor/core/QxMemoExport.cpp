@@ -4,6 +4,7 @@
 #include "editor/export/QxHtmlExport.h"
 #include "editor/core/QxLogicalLines.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemoExport.h"
 #include "text/QxMemoStrings.h"
 #include "editor/core/QxMemo_p.h"
 
@@ -85,38 +86,40 @@ bool SaveHtmlPage(TQxMemoCore &memo, const QString &fileName, bool coloured)
 
 } // namespace
 
-bool TQxMemoCore::SaveAsHtml(const QString &fileName)
+bool TQxMemoExport::SaveAsHtml(TQxMemoCore &memo, const QString &fileName)
 {
-    return SaveHtmlPage(*this, fileName, true);
+    return SaveHtmlPage(memo, fileName, true);
 }
 
-bool TQxMemoCore::SaveAsPlainHtml(const QString &fileName)
+bool TQxMemoExport::SaveAsPlainHtml(TQxMemoCore &memo, const QString &fileName)
 {
-    return SaveHtmlPage(*this, fileName, false);
+    return SaveHtmlPage(memo, fileName, false);
 }
 
-void TQxMemoCore::ExportHtml(QStringList &lines)
+void TQxMemoExport::ExportHtml(TQxMemoCore &memo, QStringList &lines)
 {
-    TBusyScope scope(*this);
-    lines = Page(*this, true);
+    TBusyScope scope(memo);
+    lines = Page(memo, true);
 }
 
-void TQxMemoCore::ExportPlainHtml(QStringList &lines)
+void TQxMemoExport::ExportPlainHtml(TQxMemoCore &memo, QStringList &lines)
 {
-    TBusyScope scope(*this);
-    lines = Page(*this, false);
+    TBusyScope scope(memo);
+    lines = Page(memo, false);
 }
 
-QString TQxMemoCore::HtmlFragment(bool coloured)
+QString TQxMemoExport::HtmlFragment(TQxMemoCore &memo, bool coloured)
 {
-    const int a = HasSelection() ? std::min(SelStartLine, SelEndLine) : CaretLine;
-    const int b = HasSelection() ? std::max(SelStartLine, SelEndLine) : CaretLine;
-    TBusyScope scope(*this);
-    const TQxLogicalLines lines(*this);
-    TQxHtmlExportOptions o = Options(*this, coloured, true);
+    const TQxSelection &sel = memo.Selection();
+    const int a = memo.HasSelection() ? std::min(sel.SelStartLine, sel.SelEndLine) : sel.CaretLine;
+    const int b = memo.HasSelection() ? std::max(sel.SelStartLine, sel.SelEndLine) : sel.CaretLine;
+    TBusyScope scope(memo);
+    const TQxLogicalLines lines(memo);
+    TQxHtmlExportOptions o = Options(memo, coloured, true);
     o.FirstLine = lines.LineOfRow(a);
     o.LastLine = lines.LineOfRow(b);
-    QString text = TQxHtmlExporter(LineScanner().Index(), o).ExportText(TQxLogicalSource(lines));
+    QString text =
+        TQxHtmlExporter(memo.LineScanner().Index(), o).ExportText(TQxLogicalSource(lines));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text;

@@ -1,6 +1,7 @@
 // Find in the document.
 
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemoFind.h"
 #include "editor/core/QxMemo_p.h"
 
 #include <algorithm>
@@ -49,10 +50,8 @@ qsizetype IndexOf(QStringView hay, QStringView needle, qsizetype from, bool matc
     return -1;
 }
 
-} // namespace
-
 // The first acceptable hit in `line` at or after `from`, or -1.
-int TQxMemoCore::FindInLine(QStringView line, const QString &needle, int options, int from) const
+int FindInLine(QStringView line, const QString &needle, int options, int from)
 {
     const bool matchCase = options & foMatchCase;
     const qsizetype m = needle.size();
@@ -85,11 +84,13 @@ int TQxMemoCore::FindInLine(QStringView line, const QString &needle, int options
     }
 }
 
-int TQxMemoCore::FindText(const QString &text, int options)
+} // namespace
+
+int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
 {
     if (text.isEmpty())
         return -1;
-    QScopedValueRollback<bool> paging(PageMoving, true);
+    QScopedValueRollback<bool> paging(memo.PageMoving, true);
     const bool backward = options & foBackward;
     const QString needle = (options & foMatchCase) ? text : [&] {
         QString lowered = text;
@@ -101,23 +102,23 @@ int TQxMemoCore::FindText(const QString &text, int options)
 
     // Soft-wrapped rows are searched as the lines they make: a hit may run
     // over a soft break. `line` is the first row of a line, `last` its last.
-    auto headOf = [this](int row) {
-        while (row > 0 && IsWrapJoin(row))
+    auto headOf = [&memo](int row) {
+        while (row > 0 && memo.IsWrapJoin(row))
             --row;
         return row;
     };
-    int line = headOf(CaretLine);
-    const int c = SelEndCol;
+    int line = headOf(memo.CaretLine);
+    const int c = memo.SelEndCol;
     QString buffer; // a byte line widened, reused from line to line
     while (true) {
-        const TQxMemoStrings *lines = CurrentLines();
+        const TQxMemoStrings *lines = memo.CurrentLines();
         const int count = StoreCount(lines);
         if (line < 0 || line >= count) {
-            ClearSelection(true);
+            memo.ClearSelection(true);
             return -1;
         }
         int last = line;
-        while (last + 1 < count && IsWrapJoin(last + 1))
+        while (last + 1 < count && memo.IsWrapJoin(last + 1))
             ++last;
         QString joined;
         if (last > line)
@@ -131,21 +132,22 @@ int TQxMemoCore::FindText(const QString &text, int options)
                 n += lines->Length(r);
             return n;
         };
-        while (!t.isEmpty() && IsBlank(t.back()))
+        while (!t.isEmpty() && memo.IsBlank(t.back()))
             t.chop(1);
         bool skip = false;
         int from = 0;
-        if (SelStartLine >= line && SelStartLine <= last && SelEndLine >= line && SelEndLine <= last) {
-            const qsizetype at = before(SelEndLine) + c;
+        if (memo.SelStartLine >= line && memo.SelStartLine <= last && memo.SelEndLine >= line &&
+            memo.SelEndLine <= last) {
+            const qsizetype at = before(memo.SelEndLine) + c;
             if (at >= t.size())
                 skip = true;
             else
                 from = int(std::max<qsizetype>(at, 0));
         }
-        ClearSelection(true);
+        memo.ClearSelection(true);
         const int hit = skip ? -1 : FindInLine(t, needle, options, from);
         if (hit >= 0) {
-            RevealLines(line, last);
+            memo.RevealLines(line, last);
             // The hit's ends as rows: its start opens the next row at a
             // soft break, its end closes the row before it.
             auto toRow = [&](qsizetype at, bool end, int &col, int &row) {
@@ -161,37 +163,41 @@ int TQxMemoCore::FindText(const QString &text, int options)
             int startCol = 0, startRow = line, endCol = 0, endRow = line;
             toRow(hit, false, startCol, startRow);
             toRow(hit + text.size(), true, endCol, endRow);
-            SelStartLine = startRow;
-            SelStartCol = startCol;
-            SelEndLine = endRow;
-            SelEndCol = endCol;
-            if (CaretTracking) {
-                SetCaretLine(endRow);
-                SetCaretCol(endCol);
+            memo.SelStartLine = startRow;
+            memo.SelStartCol = startCol;
+            memo.SelEndLine = endRow;
+            memo.SelEndCol = endCol;
+            if (memo.CaretTracking) {
+                memo.SetCaretLine(endRow);
+                memo.SetCaretCol(endCol);
             } else {
-                CaretLine = endRow;
-                CaretCol = endCol;
+                memo.CaretLine = endRow;
+                memo.CaretCol = endCol;
             }
-            const qint64 result = GetSelStart() + 1;
-            ExtendSelectionToCaret();
+            const qint64 result = memo.GetSelStart() + 1;
+            memo.ExtendSelectionToCaret();
             return int(std::min<qint64>(result, std::numeric_limits<int>::max()));
         }
         line = backward ? headOf(line - 1) : last + 1;
     }
 }
 
-void TQxMemoCore::FindSelectionNext()
+void TQxMemoFind::FindSelectionNext(TQxMemoCore &memo)
 {
-    const QString text = HasSelection() ? GetSelText() : TokenAt({CaretLine, CaretCol});
+    const QString text = memo.HasSelection()
+                             ? memo.GetSelText()
+                             : TQxMemoWords::TokenAt(memo, {memo.CaretLine, memo.CaretCol});
     if (!text.isEmpty())
-        FindText(text, foForward);
+        FindText(memo, text, foForward);
 }
 
-void TQxMemoCore::FindSelectionPrev()
+void TQxMemoFind::FindSelectionPrev(TQxMemoCore &memo)
 {
-    const QString text = HasSelection() ? GetSelText() : TokenAt({CaretLine, CaretCol});
+    const QString text = memo.HasSelection()
+                             ? memo.GetSelText()
+                             : TQxMemoWords::TokenAt(memo, {memo.CaretLine, memo.CaretCol});
     if (!text.isEmpty())
-        FindText(text, foBackward);
+        FindText(memo, text, foBackward);
 }
 
 } // namespace qx

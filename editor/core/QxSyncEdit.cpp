@@ -70,7 +70,7 @@ void TQxSyncEdit::Update(TQxMemoCore &memo)
 void TQxSyncEdit::CollectOccurrences(const TQxMemoCore &memo)
 {
     int start = 0;
-    const QString word = memo.WordAroundCaret(start);
+    const QString word = TQxMemoWords::WordAroundCaret(memo, start);
     const int caretLine = memo.Selection().CaretLine;
     if ((caretLine == SyncStartLine && start <= SyncStartCol)
         || (caretLine == SyncEndLine && start - 1 + word.size() > SyncEndCol) || word.isEmpty()) {
@@ -119,7 +119,7 @@ const TSyncRow *TQxSyncEdit::RowOf(int line) const
 int TQxSyncEdit::PlaceInWord(const TQxMemoCore &memo) const
 {
     int start = 0;
-    memo.WordAroundCaret(start);
+    TQxMemoWords::WordAroundCaret(memo, start);
     return memo.Selection().CaretCol - start + 2;
 }
 

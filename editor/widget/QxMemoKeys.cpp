@@ -105,10 +105,10 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
         }
         if (HasSelection()) {
             if (shift & Qt::ShiftModifier) {
-                BlockUnindent();
+                TQxEditCommands::BlockUnindent(*this);
             } else {
                 RecordMacroStep(3, 0);
-                BlockIndent();
+                TQxEditCommands::BlockIndent(*this);
             }
         } else if (!(shift & Qt::ShiftModifier)) {
             RecordMacroStep(3, 0);

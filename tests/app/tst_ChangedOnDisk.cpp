@@ -77,7 +77,7 @@ void tst_ChangedOnDisk::ChangeBehindTabA(TMainForm &form, const QString &writer,
     QVERIFY(form.OpenFile(Page()));
     TDocumentTab *a = form.ActiveDocument();
     a->Memo()->SetCaretPos({0, 0});
-    a->Memo()->InsertText(QStringLiteral("A "));
+    TQxEditOps::SetSelText(*a->Memo(), QStringLiteral("A "));
     const platform::TFileStamp read = platform::FileStampOf(Page());
     if (writer.startsWith(QLatin1String("second tab"))) {
         // The same path again: a second tab, which types and saves.
@@ -89,11 +89,11 @@ void tst_ChangedOnDisk::ChangeBehindTabA(TMainForm &form, const QString &writer,
         const bool sameSize = writer.endsWith(QLatin1String("same size and time"));
         if (sameSize) {
             form.ActiveMemo()->SelectAll();
-            form.ActiveMemo()->InsertText(QStringLiteral("two"));
+            TQxEditOps::SetSelText(*form.ActiveMemo(), QStringLiteral("two"));
             onDisk = "two\n";
         } else {
             form.ActiveMemo()->SetCaretPos({0, 0});
-            form.ActiveMemo()->InsertText(QStringLiteral("B "));
+            TQxEditOps::SetSelText(*form.ActiveMemo(), QStringLiteral("B "));
             onDisk = "B one\n";
         }
         QVERIFY(form.Saving().FileSaveClick());
@@ -175,7 +175,7 @@ void tst_ChangedOnDisk::saveAsksBeforeOverwritingAChange()
     // Overwritten or reloaded, the document is in step with its file: the
     // next save asks nothing.
     if (answer != mrCancel) {
-        a->InsertText(QStringLiteral("z"));
+        TQxEditOps::SetSelText(*a, QStringLiteral("z"));
         QVERIFY(form->Saving().FileSaveClick());
         QCOMPARE(FPrompts.Asked.size(), 1);
     }
@@ -268,7 +268,7 @@ void tst_ChangedOnDisk::saveAsOntoItsOwnFileAsks()
     // Overwritten or reloaded, the document is in step with its file: the
     // next Save As onto it asks nothing.
     if (answer != mrCancel) {
-        a->InsertText(QStringLiteral("z"));
+        TQxEditOps::SetSelText(*a, QStringLiteral("z"));
         FPrompts.Inputs = {QStringLiteral("secret"), QStringLiteral("secret")};
         saveAs();
         QCOMPARE(FPrompts.Asked.size(), 1);
@@ -286,28 +286,28 @@ void tst_ChangedOnDisk::ownSavesAskNothing()
     auto form = ShowForm(FormOptions({Page()}));
     TQxMemo *a = form->ActiveMemo();
     for (int i = 0; i < 3; ++i) {
-        a->InsertText(QStringLiteral("a"));
+        TQxEditOps::SetSelText(*a, QStringLiteral("a"));
         QVERIFY(form->Saving().FileSaveClick());
-        a->InsertText(QStringLiteral("b"));
+        TQxEditOps::SetSelText(*a, QStringLiteral("b"));
         QVERIFY(form->Saving().SaveAllDocuments());
-        a->InsertText(QStringLiteral("c"));
+        TQxEditOps::SetSelText(*a, QStringLiteral("c"));
         form->FileWatch().TimerAutoSaveTimer();
         QCOMPARE(ReadBytes(Page()), a->Lines()->Encoded());
     }
     // The file's time alone moves (a touch, a copy back): that is a change
     // too, and reloading settles it.
     QVERIFY(SetModifiedNs(Page(), platform::FileStampOf(Page()).ModifiedNs - 5000000000));
-    a->InsertText(QStringLiteral("d"));
+    TQxEditOps::SetSelText(*a, QStringLiteral("d"));
     FPrompts.Answers = {mrNo};
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), 1);
-    a->InsertText(QStringLiteral("e"));
+    TQxEditOps::SetSelText(*a, QStringLiteral("e"));
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), 1);
     // Two tabs, each saving after the other read the file: no question.
     QVERIFY(form->OpenFile(Page()));
     TQxMemo *b = form->ActiveMemo();
-    b->InsertText(QStringLiteral("B"));
+    TQxEditOps::SetSelText(*b, QStringLiteral("B"));
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), 1);
     QCOMPARE(ReadBytes(Page()), b->Lines()->Encoded());
@@ -325,7 +325,7 @@ void tst_ChangedOnDisk::replaceInFilesReloadsUnmodifiedTabs()
     TQxMemo *c = form->Documents().at(0)->Memo();
     TQxMemo *e = form->Documents().at(1)->Memo();
     e->SetCaretPos({0, 0});
-    e->InsertText(QStringLiteral("mine "));
+    TQxEditOps::SetSelText(*e, QStringLiteral("mine "));
     TAdvSearchOptions options;
     options.Current = false;
     options.Folder = true;

@@ -211,7 +211,7 @@ void tst_Controllers::encryptedDocumentRoundTrip()
     TDocumentController documents(FServices);
     const QString path = FDir.filePath(QStringLiteral("secret.txt"));
     TQxMemo written;
-    written.InsertText(QStringLiteral("first line\r\nsecond line"));
+    TQxEditOps::SetSelText(written, QStringLiteral("first line\r\nsecond line"));
     written.SetPassword(QStringLiteral("open sesame"));
     QCOMPARE(documents.SaveEncryptedDocument(written, path), QString());
     QVERIFY(!ReadBytes(path).contains("first line"));
@@ -239,7 +239,7 @@ void tst_Controllers::encryptedWriteThatFailsLeavesNoFile()
     QVERIFY(WriteBytes(blocker, "a file"));
     const QString path = blocker + QStringLiteral("/doc.txt");
     TQxMemo memo;
-    memo.InsertText(QStringLiteral("text"));
+    TQxEditOps::SetSelText(memo, QStringLiteral("text"));
     memo.SetPassword(QStringLiteral("pw"));
     QVERIFY(!documents.SaveEncryptedDocument(memo, path).isEmpty());
     QVERIFY(!QFile::exists(path));
@@ -309,7 +309,7 @@ void tst_Controllers::saveAsOnItsOwnKeepsTheDocumentOnFailure()
     TSaveController saving(FServices, documents, window);
     documents.NewFromExtension(QStringLiteral(".txt"));
     TQxMemo &memo = *window.Active->Memo();
-    memo.InsertText(QStringLiteral("kept"));
+    TQxEditOps::SetSelText(memo, QStringLiteral("kept"));
     const QString name = memo.FileState().FileName;
     const auto encoding = memo.FileState().Format.Encoding;
 
@@ -348,7 +348,7 @@ void tst_Controllers::encodingAndLineEndsChangeOnlyTheNextSave()
     TDocumentController documents(FServices, &window);
     documents.NewFromExtension(QStringLiteral(".txt"));
     TQxMemo &memo = *window.Active->Memo();
-    memo.InsertText(QStringLiteral("one\r\ntwo"));
+    TQxEditOps::SetSelText(memo, QStringLiteral("one\r\ntwo"));
     memo.SetModified(false);
     const QString text = memo.GetAllText();
 
@@ -397,7 +397,7 @@ void tst_Controllers::codePageReloadMakesANewDocument()
     // Cyrillic bytes read as Western text.
     source->Memo()->SetEncoding(platform::TTextEncoding::Ansi);
     source->Memo()->SetCodePage(1252);
-    source->Memo()->InsertText(QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
+    TQxEditOps::SetSelText(*source->Memo(), QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
 
     // A recording the user keeps running: nothing is done.
     window.KeepRecording = true;
@@ -491,7 +491,7 @@ void tst_Controllers::previewCopiesNeverReplaceTheUsersFiles()
     // An untitled page: a copy in temp, removed when the preview is left.
     fixture.Active = true;
     fixture.Memo.SetFileName(QStringLiteral("*New.html"));
-    fixture.Memo.InsertText(QStringLiteral("<p>draft</p>"));
+    TQxEditOps::SetSelText(fixture.Memo, QStringLiteral("<p>draft</p>"));
     const QString untitled = browsing.WritePreviewFile();
     QCOMPARE(untitled, FDir.filePath(QStringLiteral("temp/~New.html")));
     QCOMPARE(browsing.PreviewTempFile(), untitled);
@@ -531,7 +531,7 @@ void tst_Controllers::encryptedPreviewGoesToAPrivateFolder()
     const QString page = FDir.filePath(QStringLiteral("secret.html"));
     QVERIFY(WriteBytes(page, "cipher text"));
     fixture.Memo.SetFileName(page);
-    fixture.Memo.InsertText(QStringLiteral("<p>plain</p>"));
+    TQxEditOps::SetSelText(fixture.Memo, QStringLiteral("<p>plain</p>"));
     fixture.Memo.SetPassword(QStringLiteral("pw"));
     const QString copy = fixture.Browsing->WritePreviewFile();
     const QFileInfo info(copy);

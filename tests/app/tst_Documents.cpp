@@ -365,7 +365,7 @@ void tst_Documents::untitledCopyStaysOutOfTheRecentList()
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
     // Its first save asks for a name.
     FDialogs.SaveName = Path(QStringLiteral("page.html"));
-    document->Memo()->InsertText(QStringLiteral("x"));
+    TQxEditOps::SetSelText(*document->Memo(), QStringLiteral("x"));
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(document->FileName(), Path(QStringLiteral("page.html")));
@@ -427,7 +427,7 @@ void tst_Documents::closeQuestion()
         QVERIFY(form->OpenFile(file));
     TQxMemo *memo = form->ActiveMemo();
     memo->SetCaretPos({0, 0});
-    memo->InsertText(QStringLiteral("edit "));
+    TQxEditOps::SetSelText(*memo, QStringLiteral("edit "));
     QVERIFY(memo->FileState().Modified);
     if (saveFails) {
         QVERIFY(QDir(Path(QStringLiteral("folder"))).removeRecursively());
@@ -470,7 +470,7 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     QVERIFY(document->Untitled());
     QCOMPARE(document->FileName(), QStringLiteral("*latin.txt"));
     // Save goes through Save As; cancelling it writes nothing.
-    document->Memo()->InsertText(QStringLiteral("x"));
+    TQxEditOps::SetSelText(*document->Memo(), QStringLiteral("x"));
     QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(ReadBytes(file), original);

@@ -221,7 +221,7 @@ void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
     const qsizetype asked = FPrompts.Asked.size();
     QVERIFY(form->DocumentController().SuspectPassword(*memo));
 
-    memo->InsertText(QStringLiteral("x"));
+    TQxEditOps::SetSelText(*memo, QStringLiteral("x"));
     form->FileWatch().TimerAutoSaveTimer(); // auto-save leaves it alone, asking nothing
     QCOMPARE(FPrompts.Asked.size(), asked);
     QCOMPARE(ReadBytes(target), original);
@@ -254,7 +254,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     QCOMPARE(memo->Lines()->Get(0), QStringLiteral("secret text"));
     QVERIFY(form->DocumentController().EncryptedWithoutPassword(*memo));
     memo->SetCaretPos({0, 0});
-    memo->InsertText(QStringLiteral("more "));
+    TQxEditOps::SetSelText(*memo, QStringLiteral("more "));
 
     form->FileWatch().TimerAutoSaveTimer();
     QCOMPARE(ReadBytes(target), original);
@@ -537,7 +537,7 @@ void tst_Encodings::emptyFileKeepsTheReadingItWasOpenedWith()
     QVERIFY(memo && memo->GetAllText().trimmed().isEmpty());
     QCOMPARE(Controls(form).StatusPanel(3), status.isNull() ? before : status);
     if (saveAsRefused) {
-        memo->InsertText(QStringLiteral("\u03a9\u03bc"));
+        TQxEditOps::SetSelText(*memo, QStringLiteral("\u03a9\u03bc"));
         FDialogs.Names = {Path(QStringLiteral("other.txt"))};
         FDialogs.Encoding = 0;
         FPrompts.PushAnswer(mrNo);

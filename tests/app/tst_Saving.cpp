@@ -243,7 +243,7 @@ void tst_Saving::lostCharactersAreAskedForAndShown()
     }
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    memo->InsertText(QStringLiteral("\u03a9\u03bc"));
+    TQxEditOps::SetSelText(*memo, QStringLiteral("\u03a9\u03bc"));
     FDialogs.Names = {target};
     FDialogs.Encoding = index;
     FPrompts.Answers = {answer};
@@ -269,7 +269,7 @@ void tst_Saving::saveOnUntitledProposesNameWithoutStar()
 {
     auto form = MakeForm();
     form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
-    form->ActiveMemo()->InsertText(QStringLiteral("hello"));
+    TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("hello"));
     FDialogs.Names = {QString()};
     QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.Shown.size(), 1);
@@ -333,7 +333,7 @@ void tst_Saving::failedWritesKeepEverything()
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
     memo->SetCaretPos({0, 0});
-    memo->InsertText(QStringLiteral("new "));
+    TQxEditOps::SetSelText(*memo, QStringLiteral("new "));
     const auto encoding = memo->FileState().Format.Encoding;
     FDialogs.Names = {target};
     FDialogs.Encoding = 1;
@@ -362,8 +362,8 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     QVERIFY(WriteBytes(b, "b\r\n"));
     auto form = MakeForm({a, b});
     form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
-    form->ActiveMemo()->InsertText(QStringLiteral("untitled"));
-    form->Documents().first()->Memo()->InsertText(QStringLiteral("A"));
+    TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("untitled"));
+    TQxEditOps::SetSelText(*form->Documents().first()->Memo(), QStringLiteral("A"));
 
     // Cancelled for the untitled one: it stays modified and unlisted.
     FDialogs.Names = {QString()};
@@ -408,7 +408,8 @@ void tst_Saving::randomSavesNeverLoseEdits()
         const int op = int(random.bounded(5));
         if (op == 0) {
             memo->SetCaretPos({int(random.bounded(memo->Lines()->Count())), 0});
-            memo->InsertText(random.bounded(3) == 0 ? QStringLiteral("\u00E9\r\nx") : QStringLiteral("ab"));
+            TQxEditOps::SetSelText(*memo, random.bounded(3) == 0 ? QStringLiteral("\u00E9\r\nx")
+                                                                 : QStringLiteral("ab"));
         } else if (op == 1 || op == 2 || op == 3) {
             FPrompts.Answers = {mrOk};
             if (op == 1)
@@ -461,7 +462,7 @@ void tst_Saving::closeQuestionCancelsUnlessAllSaved()
     QFETCH(bool, closes);
     auto form = MakeForm();
     form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
-    form->ActiveMemo()->InsertText(QStringLiteral("x"));
+    TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("x"));
     FDialogs.Names = {saveAsName.isEmpty() || saveAsName.startsWith(QLatin1Char('/')) ? saveAsName : Path(saveAsName)};
     FPrompts.Answers = {answer, mrOk};
     QCOMPARE(form->Opening().QueryCloseAll(), closes);
@@ -478,7 +479,7 @@ void tst_Saving::htmlExportIsACopy()
     QVERIFY(WriteBytes(file, "int a = 1 < 2;\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
-    memo->InsertText(QStringLiteral("/* x */ "));
+    TQxEditOps::SetSelText(*memo, QStringLiteral("/* x */ "));
     QVERIFY(memo->FileState().Modified);
     const auto encoding = memo->FileState().Format.Encoding;
     const bool bom = memo->FileState().Format.Bom;
@@ -563,10 +564,10 @@ void tst_Saving::autoSaveFollowsItsSwitches()
     if (enable)
         QCOMPARE(Controls(form).TimerAutoSave()->interval(), 60000); // at least a minute
     for (TDocumentTab *document : form->Documents())
-        document->Memo()->InsertText(QStringLiteral("x"));
+        TQxEditOps::SetSelText(*document->Memo(), QStringLiteral("x"));
     if (untitledActive) {
         form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
-        form->ActiveMemo()->InsertText(QStringLiteral("x"));
+        TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("x"));
     }
     form->FileWatch().TimerAutoSaveTimer();
     QCOMPARE(ReadBytes(a), written.contains(QLatin1Char('a')) ? QByteArray("xa\r\n") : QByteArray("a\r\n"));
@@ -641,7 +642,7 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     memo->SetEncoding(platform::TTextEncoding::Utf8);
-    memo->InsertText(QStringLiteral("edited "));
+    TQxEditOps::SetSelText(*memo, QStringLiteral("edited "));
     QRandomGenerator random(18);
     QByteArray noise(4096, '\0');
     for (char &c : noise)
@@ -717,7 +718,7 @@ void tst_Saving::updateHandlers()
     QVERIFY(enabled("SaveAsTemplateAction"));
     QVERIFY(enabled("SaveAsHtmlAction"));
     QVERIFY(!enabled("SaveAllAction"));
-    form->ActiveMemo()->InsertText(QStringLiteral("x"));
+    TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("x"));
     QTRY_VERIFY(enabled("SaveAction"));
     QVERIFY(enabled("SaveAllAction"));
     QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));

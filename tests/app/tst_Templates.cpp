@@ -214,7 +214,7 @@ void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
     auto form = MakeForm();
     form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     TQxMemo *memo = form->ActiveMemo();
-    memo->InsertText(QStringLiteral("Dear \u00E9"));
+    TQxEditOps::SetSelText(*memo, QStringLiteral("Dear \u00E9"));
     QString proposed;
     FAnswer = [&](TNewFile &dialog) {
         proposed = dialog.Edit1->text();
@@ -316,7 +316,7 @@ void tst_Templates::newLanguageFileFindsTheTemplateInAnyCase()
     QCOMPARE(document->FileName(), FData + QStringLiteral("/Language/New.ini"));
     QCOMPARE(document->Memo()->Lines()->At(0), QStringLiteral("[Menu]"));
     // Its file does not exist yet: Save goes through Save As in the folder.
-    document->Memo()->InsertText(QStringLiteral("x"));
+    TQxEditOps::SetSelText(*document->Memo(), QStringLiteral("x"));
     form->Saving().FileSaveClick();
     QCOMPARE(FDialogs.Shown.size(), 1);
     QCOMPARE(FDialogs.Shown.first().InitialDir, FData + QStringLiteral("/Language"));

@@ -182,9 +182,9 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         wrapped->SetWrapHeld(true);  // no idle slice while the test runs events
         QVERIFY2(wrapped->Lines()->Count() > text.size(), qPrintable(what));
         wrapped->SetCaretPos({0, 0});
-        wrapped->InsertText(QStringLiteral("int "));
+        TQxEditOps::SetSelText(*wrapped, QStringLiteral("int "));
         reference->SetCaretPos({0, 0});
-        reference->InsertText(QStringLiteral("int "));
+        TQxEditOps::SetSelText(*reference, QStringLiteral("int "));
         const TState before(*wrapped);
 
         // The plain bytes an encrypted save writes.

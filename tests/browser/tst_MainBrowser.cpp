@@ -169,7 +169,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
     memo->SetCaretPos({0, 0});
-    memo->InsertText("<title>Changed</title>");
+    TQxEditOps::SetSelText(*memo, "<title>Changed</title>");
     QVERIFY(memo->FileState().Modified);
 
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
@@ -261,7 +261,7 @@ void TestMainBrowser::userTildeFileSurvives()
     QVERIFY(WriteBytes(page, "<html><body>doc</body></html>"));
     QVERIFY(WriteBytes(users, "the user's own file"));
     auto form = MakeForm({page});
-    form->ActiveMemo()->InsertText("x");
+    TQxEditOps::SetSelText(*form->ActiveMemo(), "x");
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     const QString copy = form->Browsing().PreviewTempFile();
     QVERIFY(!copy.isEmpty());
@@ -276,7 +276,7 @@ void TestMainBrowser::newDocumentPreviewsFromTemp()
 {
     auto form = MakeForm();
     form->DocumentTabs().NewDocument("New.html", platform::TTextEncoding::Utf8, false);
-    form->ActiveMemo()->InsertText("<html><head><title>Fresh</title></head></html>");
+    TQxEditOps::SetSelText(*form->ActiveMemo(), "<html><head><title>Fresh</title></head></html>");
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QCOMPARE(form->Browsing().PreviewTempFile(), FData + "/temp/~New.html");
     QTRY_COMPARE_WITH_TIMEOUT(FBrowser->PreviewForm()->Browser()->Title(), QStringLiteral("Fresh"), 15000);
@@ -465,7 +465,7 @@ void TestMainBrowser::mailCommands()
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     memo->SetCaretPos({0, 0});
-    memo->InsertText(QString::fromUtf8("caf\u00e9 "));
+    TQxEditOps::SetSelText(*memo, QString::fromUtf8("caf\u00e9 "));
 
     // As attachment: the changes are saved first, then the file goes.
     form->Browsing().SendToAsAttachedClick();
@@ -475,7 +475,7 @@ void TestMainBrowser::mailCommands()
     QVERIFY(ReadBytes(file).startsWith("caf"));
 
     // As text: the body keeps every character, the document stays as it is.
-    memo->InsertText("x");
+    TQxEditOps::SetSelText(*memo, "x");
     form->Browsing().SendToAsTextClick();
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 2, 10000);
     QCOMPARE(Recorded(FRecord).at(1),
@@ -517,7 +517,7 @@ void TestMainBrowser::mailErrors()
 
     // A body too long for one argument is refused before any program runs.
     QFile::remove(FRecord);
-    form->ActiveMemo()->InsertText(QString(200 * 1024, QLatin1Char('a')));
+    TQxEditOps::SetSelText(*form->ActiveMemo(), QString(200 * 1024, QLatin1Char('a')));
     form->Browsing().SendToAsTextClick();
     QTRY_COMPARE_WITH_TIMEOUT(FPrompts.Asked.size(), 2, 10000);
     QVERIFY(FPrompts.Asked.last().endsWith("Error code: MAPI_E_TEXT_TOO_LARGE"));

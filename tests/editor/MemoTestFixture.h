@@ -29,7 +29,7 @@ struct TMemoFixture
     void Type(const QString &text)
     {
         for (QChar c : text)
-            memo.InsertChar(c);
+            TQxEditOps::InsertChar(memo, c);
     }
 
     // Caret at the selection end, as a drag or Shift move leaves it.

@@ -196,7 +196,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
             wrapped.memo.RunWrapSlice(-1);
         // An edit leaves an undo record and the modified flag.
         wrapped.memo.SetCaretPos({0, 0});
-        wrapped.memo.InsertText(QStringLiteral("key "));
+        TQxEditOps::SetSelText(wrapped.memo, QStringLiteral("key "));
         text[0].prepend(QStringLiteral("key "));
         const int rows = wrapped.memo.Lines()->Count();
 
@@ -228,11 +228,11 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         const TSnapshot before(wrapped.memo);
         TControl reference(text, width);
         QStringList page, expected;
-        wrapped.memo.ExportHtml(page);
-        reference.memo.ExportHtml(expected);
+        TQxMemoExport::ExportHtml(wrapped.memo, page);
+        TQxMemoExport::ExportHtml(reference.memo, expected);
         QVERIFY2(page == expected, qPrintable(what));
-        wrapped.memo.ExportPlainHtml(page);
-        reference.memo.ExportPlainHtml(expected);
+        TQxMemoExport::ExportPlainHtml(wrapped.memo, page);
+        TQxMemoExport::ExportPlainHtml(reference.memo, expected);
         QVERIFY2(page == expected, qPrintable(what));
         const int a = int(rng.bounded(quint32(rows)));
         const int b = std::min(rows - 1, a + int(rng.bounded(8)));
@@ -251,8 +251,12 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
             reference.memo.RestoreSelection(selState);
         }
         const TSnapshot selected(wrapped.memo);
-        QVERIFY2(wrapped.memo.HtmlFragment(true) == reference.memo.HtmlFragment(true), qPrintable(what));
-        QVERIFY2(wrapped.memo.HtmlFragment(false) == reference.memo.HtmlFragment(false), qPrintable(what));
+        QVERIFY2(TQxMemoExport::HtmlFragment(wrapped.memo, true) ==
+                     TQxMemoExport::HtmlFragment(reference.memo, true),
+                 qPrintable(what));
+        QVERIFY2(TQxMemoExport::HtmlFragment(wrapped.memo, false) ==
+                     TQxMemoExport::HtmlFragment(reference.memo, false),
+                 qPrintable(what));
         QVERIFY2(TSnapshot(wrapped.memo) == selected, qPrintable(what));
         {
             TQxSelection selState = wrapped.memo.Selection();

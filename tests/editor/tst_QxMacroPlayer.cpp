@@ -14,7 +14,7 @@ using namespace qx;
 
 namespace {
 
-using TCommand = void (TQxMemoCore::*)();
+using TCommand = void (*)(TQxMemoCore &);
 
 struct TFixture
 {
@@ -66,26 +66,26 @@ void tst_QxMacroPlayer::commandCodes_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<TCommand>("command");
-    QTest::newRow("7 home") << 7 << &TQxMemoCore::GotoLineHome;
-    QTest::newRow("8 end") << 8 << &TQxMemoCore::GotoLineEnd;
-    QTest::newRow("9 duplicate") << 9 << &TQxMemoCore::DuplicateLine;
-    QTest::newRow("10 delete line") << 10 << &TQxMemoCore::DeleteLine;
-    QTest::newRow("27 select line up") << 27 << &TQxMemoCore::SelectLineUp;
-    QTest::newRow("28 select line down") << 28 << &TQxMemoCore::SelectLineDown;
-    QTest::newRow("29 select char left") << 29 << &TQxMemoCore::SelectCharLeft;
-    QTest::newRow("30 select char right") << 30 << &TQxMemoCore::SelectCharRight;
-    QTest::newRow("31 select word left") << 31 << &TQxMemoCore::SelectWordLeft;
-    QTest::newRow("32 select word right") << 32 << &TQxMemoCore::SelectWordRight;
-    QTest::newRow("33 select page up (not a line)") << 33 << &TQxMemoCore::SelectPageUp;
-    QTest::newRow("34 select page down") << 34 << &TQxMemoCore::SelectPageDown;
-    QTest::newRow("35 select to start") << 35 << &TQxMemoCore::SelectToDocumentStart;
-    QTest::newRow("36 select to end") << 36 << &TQxMemoCore::SelectToDocumentEnd;
-    QTest::newRow("37 select to home") << 37 << &TQxMemoCore::SelectToLineHome;
-    QTest::newRow("38 select to line end") << 38 << &TQxMemoCore::SelectToLineEnd;
-    QTest::newRow("40 document start") << 40 << &TQxMemoCore::GotoDocumentStart;
-    QTest::newRow("41 document end") << 41 << &TQxMemoCore::GotoDocumentEnd;
-    QTest::newRow("42 word right") << 42 << &TQxMemoCore::WordRight;
-    QTest::newRow("43 word left") << 43 << &TQxMemoCore::WordLeft;
+    QTest::newRow("7 home") << 7 << &TQxEditCommands::GotoLineHome;
+    QTest::newRow("8 end") << 8 << &TQxEditCommands::GotoLineEnd;
+    QTest::newRow("9 duplicate") << 9 << &TQxEditCommands::DuplicateLine;
+    QTest::newRow("10 delete line") << 10 << &TQxEditCommands::DeleteLine;
+    QTest::newRow("27 select line up") << 27 << &TQxEditCommands::SelectLineUp;
+    QTest::newRow("28 select line down") << 28 << &TQxEditCommands::SelectLineDown;
+    QTest::newRow("29 select char left") << 29 << &TQxEditCommands::SelectCharLeft;
+    QTest::newRow("30 select char right") << 30 << &TQxEditCommands::SelectCharRight;
+    QTest::newRow("31 select word left") << 31 << &TQxEditCommands::SelectWordLeft;
+    QTest::newRow("32 select word right") << 32 << &TQxEditCommands::SelectWordRight;
+    QTest::newRow("33 select page up (not a line)") << 33 << &TQxEditCommands::SelectPageUp;
+    QTest::newRow("34 select page down") << 34 << &TQxEditCommands::SelectPageDown;
+    QTest::newRow("35 select to start") << 35 << &TQxEditCommands::SelectToDocumentStart;
+    QTest::newRow("36 select to end") << 36 << &TQxEditCommands::SelectToDocumentEnd;
+    QTest::newRow("37 select to home") << 37 << &TQxEditCommands::SelectToLineHome;
+    QTest::newRow("38 select to line end") << 38 << &TQxEditCommands::SelectToLineEnd;
+    QTest::newRow("40 document start") << 40 << &TQxEditCommands::GotoDocumentStart;
+    QTest::newRow("41 document end") << 41 << &TQxEditCommands::GotoDocumentEnd;
+    QTest::newRow("42 word right") << 42 << &TQxEditCommands::WordRight;
+    QTest::newRow("43 word left") << 43 << &TQxEditCommands::WordLeft;
 }
 
 // Each code replays its own command, which moves or changes something.
@@ -95,7 +95,7 @@ void tst_QxMacroPlayer::commandCodes()
     QFETCH(TCommand, command);
     TFixture direct;
     const QString before = direct.State();
-    (direct.memo.*command)();
+    command(direct.memo);
     QVERIFY2(direct.State() != before, "the command changes nothing here");
     TFixture replayed;
     QVERIFY(TQxMacroPlayer::ReplayStep(replayed.memo, code, 0, QString()));
@@ -145,7 +145,7 @@ void tst_QxMacroPlayer::snippetSurvivesTheFile()
     TFixture f;
     f.memo.SetMacroFolder(dir.path());
     f.memo.SetMacroRecording(true);
-    f.memo.InsertSnippet(QStringLiteral("<p>\r\n</p>"), 3, 11);
+    TQxEditOps::InsertSnippet(f.memo, QStringLiteral("<p>\r\n</p>"), 3, 11);
     f.memo.SetMacroRecording(false);
     const QStringList recorded = f.memo.Lines()->ToStringList();
     QCOMPARE(f.memo.Macros().GetCount(), 1);
@@ -194,7 +194,7 @@ void tst_QxMacroPlayer::acceptedEntryReplays()
         auto type = [&f](const QString &text) {
             for (QChar c : text) {
                 f.memo.RecordMacroStep(0, 0, QString(c));
-                f.memo.InsertChar(c);
+                TQxEditOps::InsertChar(f.memo, c);
             }
         };
         type(QStringLiteral("if"));

@@ -144,20 +144,20 @@ void tst_QxMemoBrackets::gotoJumpsBothWays()
     f.memo.SetCaretPos({0, 1});
     QCOMPARE(f.memo.PaintState().BracePos1, QPoint(2, 0));
     QCOMPARE(f.memo.PaintState().BracePos2, QPoint(8, 0));
-    f.memo.GotoMatchingBracket();
+    TQxMemoBrackets::GotoMatchingBracket(f.memo);
     QCOMPARE(f.memo.Selection().CaretCol, 7);
-    f.memo.GotoMatchingBracket();
+    TQxMemoBrackets::GotoMatchingBracket(f.memo);
     QCOMPARE(f.memo.Selection().CaretCol, 1);
     // Not on a bracket of the pair: nothing.
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 2;
     f.memo.RestoreSelection(selState);
-    f.memo.GotoMatchingBracket();
+    TQxMemoBrackets::GotoMatchingBracket(f.memo);
     QCOMPARE(f.memo.Selection().CaretCol, 2);
     // No partner: no jump.
     TFixture g({"f(a"});
     g.memo.SetCaretPos({0, 1});
-    g.memo.GotoMatchingBracket();
+    TQxMemoBrackets::GotoMatchingBracket(g.memo);
     QCOMPARE(g.memo.Selection().CaretCol, 1);
 }
 
@@ -222,7 +222,7 @@ void tst_QxMemoBrackets::randomTextsMatchBracketByBracket()
                 const int kind = QStringLiteral("({[").indexOf(ch) >= 0
                     ? int(QStringLiteral("({[").indexOf(ch)) + 1
                     : int(QStringLiteral(")}]").indexOf(ch)) + 1;
-                all.push_back({c, l, ch, f.memo.BracketCounts(s, kind)});
+                all.push_back({c, l, ch, TQxMemoBrackets::BracketCounts(f.memo, s, kind)});
             }
         }
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -370,7 +370,7 @@ void tst_QxMemoBrackets::autoCloseTag()
     const int last = int(lines.size()) - 1;
     const int col = int(lines.last().size());
     memo.SetCaretPos({last, col});
-    memo.AutoCloseTag();
+    TQxMemoBrackets::AutoCloseTag(memo);
     QCOMPARE(memo.Lines()->At(last), want);
     QCOMPARE(memo.Selection().CaretLine, last);
     QCOMPARE(memo.Selection().CaretCol, col);

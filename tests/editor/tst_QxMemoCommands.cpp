@@ -36,40 +36,46 @@ using TCommand = std::function<void(TQxMemoCore &)>;
 const std::map<QString, TCommand> &Commands()
 {
     static const std::map<QString, TCommand> commands = {
-        {"upper", [](TQxMemoCore &m) { m.UpperCaseCommand(); }},
-        {"lower", [](TQxMemoCore &m) { m.LowerCaseCommand(); }},
-        {"capitalize", [](TQxMemoCore &m) { m.CapitalizeSelection(); }},
-        {"sort", [](TQxMemoCore &m) { m.SortLines(); }},
-        {"sortDesc", [](TQxMemoCore &m) { m.SortLinesDescending(); }},
-        {"comment", [](TQxMemoCore &m) { m.BlockComment(); }},
-        {"uncomment", [](TQxMemoCore &m) { m.BlockUncomment(); }},
-        {"toggle", [](TQxMemoCore &m) { m.ToggleComment(); }},
-        {"stripTags", [](TQxMemoCore &m) { m.StripTags(); }},
-        {"br", [](TQxMemoCore &m) { m.AppendBrToLines(); }},
-        {"indent", [](TQxMemoCore &m) { m.IndentCommand(); }},
-        {"unindent", [](TQxMemoCore &m) { m.UnindentCommand(); }},
+        {"upper", [](TQxMemoCore &m) { TQxEditCommands::UpperCaseCommand(m); }},
+        {"lower", [](TQxMemoCore &m) { TQxEditCommands::LowerCaseCommand(m); }},
+        {"capitalize", [](TQxMemoCore &m) { TQxEditCommands::CapitalizeSelection(m); }},
+        {"sort", [](TQxMemoCore &m) { TQxEditCommands::SortLines(m); }},
+        {"sortDesc", [](TQxMemoCore &m) { TQxEditCommands::SortLinesDescending(m); }},
+        {"comment", [](TQxMemoCore &m) { TQxEditCommands::BlockComment(m); }},
+        {"uncomment", [](TQxMemoCore &m) { TQxEditCommands::BlockUncomment(m); }},
+        {"toggle", [](TQxMemoCore &m) { TQxEditCommands::ToggleComment(m); }},
+        {"stripTags", [](TQxMemoCore &m) { TQxEditCommands::StripTags(m); }},
+        {"br", [](TQxMemoCore &m) { TQxEditCommands::AppendBrToLines(m); }},
+        {"indent", [](TQxMemoCore &m) { TQxEditCommands::IndentCommand(m); }},
+        {"unindent", [](TQxMemoCore &m) { TQxEditCommands::UnindentCommand(m); }},
         {"indentTab",
          [](TQxMemoCore &m) {
              m.SetTabAsSpaces(false);
-             m.BlockIndent();
+             TQxEditCommands::BlockIndent(m);
          }},
-        {"center80", [](TQxMemoCore &m) { m.CenterLines(0, 80); }},
-        {"left2", [](TQxMemoCore &m) { m.AlignLinesLeft(2, 80); }},
-        {"right10", [](TQxMemoCore &m) { m.AlignLinesRight(0, 10); }},
-        {"reflow8", [](TQxMemoCore &m) { m.ReflowSelection(0, 8); }},
-        {"reflow5", [](TQxMemoCore &m) { m.ReflowSelection(0, 5); }},
-        {"paragraph10", [](TQxMemoCore &m) { m.FormatParagraph(0, 10); }},
-        {"selectedKeep12", [](TQxMemoCore &m) { m.FormatSelectedLines(0, 12, true); }},
-        {"removeBreaks", [](TQxMemoCore &m) { m.RemoveLineBreaks(); }},
-        {"duplicate", [](TQxMemoCore &m) { m.DuplicateLine(); }},
-        {"deleteLine", [](TQxMemoCore &m) { m.DeleteLine(); }},
-        {"insertLine1", [](TQxMemoCore &m) { m.InsertLine(1, QStringLiteral("new")); }},
-        {"fillX", [](TQxMemoCore &m) { m.FillColumnBlock(QStringLiteral("X")); }},
-        {"clearBlock", [](TQxMemoCore &m) { m.ClearColumnBlock(); }},
+        {"center80", [](TQxMemoCore &m) { TQxEditCommands::CenterLines(m, 0, 80); }},
+        {"left2", [](TQxMemoCore &m) { TQxEditCommands::AlignLinesLeft(m, 2, 80); }},
+        {"right10", [](TQxMemoCore &m) { TQxEditCommands::AlignLinesRight(m, 0, 10); }},
+        {"reflow8", [](TQxMemoCore &m) { TQxEditCommands::ReflowSelection(m, 0, 8); }},
+        {"reflow5", [](TQxMemoCore &m) { TQxEditCommands::ReflowSelection(m, 0, 5); }},
+        {"paragraph10", [](TQxMemoCore &m) { TQxEditCommands::FormatParagraph(m, 0, 10); }},
+        {"selectedKeep12",
+         [](TQxMemoCore &m) { TQxEditCommands::FormatSelectedLines(m, 0, 12, true); }},
+        {"removeBreaks", [](TQxMemoCore &m) { TQxEditCommands::RemoveLineBreaks(m); }},
+        {"duplicate", [](TQxMemoCore &m) { TQxEditCommands::DuplicateLine(m); }},
+        {"deleteLine", [](TQxMemoCore &m) { TQxEditCommands::DeleteLine(m); }},
+        {"insertLine1",
+         [](TQxMemoCore &m) { TQxEditCommands::InsertLine(m, 1, QStringLiteral("new")); }},
+        {"fillX", [](TQxMemoCore &m) { TQxEditCommands::FillColumnBlock(m, QStringLiteral("X")); }},
+        {"clearBlock", [](TQxMemoCore &m) { TQxEditCommands::ClearColumnBlock(m); }},
         {"insertRows",
-         [](TQxMemoCore &m) { m.InsertColumnBlock(QStringLiteral("X\r\nY\r\nZ"), false); }},
+         [](TQxMemoCore &m) {
+             TQxEditCommands::InsertColumnBlock(m, QStringLiteral("X\r\nY\r\nZ"), false);
+         }},
         {"replaceBlock",
-         [](TQxMemoCore &m) { m.InsertColumnBlock(QStringLiteral("XY\r\nZW"), false); }},
+         [](TQxMemoCore &m) {
+             TQxEditCommands::InsertColumnBlock(m, QStringLiteral("XY\r\nZW"), false);
+         }},
     };
     return commands;
 }
@@ -371,9 +377,9 @@ void tst_QxMemoCommands::hardWrapClearsUndo()
 {
     TFixture f({QString(40, 'x'), "short"});
     f.Select(0, 0, 0, 0);
-    f.memo.InsertChar('y');
+    TQxEditOps::InsertChar(f.memo, 'y');
     QVERIFY(f.memo.UndoList().CanUndo());
-    f.memo.HardWrap(10);
+    TQxEditCommands::HardWrap(f.memo, 10);
     QCOMPARE(f.Lines(),
              (QStringList{"y" + QString(14, 'x'), QString(15, 'x'), QString(11, 'x'), "short"}));
     // A whole new layout: the old records would replay at the wrong lines.
@@ -386,7 +392,7 @@ void tst_QxMemoCommands::hardWrapClearsUndo()
     TFixture g({QString("abc ").repeated(40)});
     g.memo.SetWordWrap(true);
     QVERIFY(g.memo.Lines()->Count() > 1);
-    g.memo.HardWrap(100);
+    TQxEditCommands::HardWrap(g.memo, 100);
     QVERIFY(!g.memo.WrapState().WordWrap);
     QCOMPARE(g.Lines(), (QStringList{QString("abc ").repeated(24), QString("abc ").repeated(16)}));
 }
@@ -409,13 +415,13 @@ void tst_QxMemoCommands::fillLeavesZeroWidthBlock()
 {
     TFixture f({"abc", "abc", "abc", "abc", "abc"});
     f.Select(1, 0, 1, 4, true);
-    f.memo.FillColumnBlock("X");
+    TQxEditCommands::FillColumnBlock(f.memo, "X");
     QCOMPARE(f.memo.Selection().SelStartCol, 2);
     QCOMPARE(f.memo.Selection().SelEndCol, 2);
     QCOMPARE(f.memo.Selection().SelStartLine, 0);
     QCOMPARE(f.memo.Selection().SelEndLine, 4);
     // The next fill goes on the same rows.
-    f.memo.FillColumnBlock("Y");
+    TQxEditCommands::FillColumnBlock(f.memo, "Y");
     QCOMPARE(f.Lines(), (QStringList(5, "aXYbc")));
     QCOMPARE(f.memo.UndoList().Count(), 2);
     auto *record = UndoRecord(f.memo.UndoList(), 0);
@@ -431,7 +437,7 @@ void tst_QxMemoCommands::fillLeavesZeroWidthBlock()
 
     TFixture g({"ab"});
     g.Select(1, 0, 1, 0, true);
-    g.memo.InsertColumnBlock("X\r\nY\r\nZ", false);
+    TQxEditCommands::InsertColumnBlock(g.memo, "X\r\nY\r\nZ", false);
     QCOMPARE(UndoRecord(g.memo.UndoList(), 0)->AddedLines, 2);
 }
 
@@ -439,7 +445,7 @@ void tst_QxMemoCommands::blockCommandsPlaceSelection()
 {
     TFixture f({"a", "b", "c", "d"});
     f.Select(0, 0, 0, 3);
-    f.memo.BlockComment();
+    TQxEditCommands::BlockComment(f.memo);
     // The left-out end line keeps the caret at its column 0.
     QCOMPARE(f.memo.Selection().CaretLine, 3);
     QCOMPARE(f.memo.Selection().CaretCol, 0);
@@ -451,7 +457,7 @@ void tst_QxMemoCommands::blockCommandsPlaceSelection()
 
     TFixture g({"      a", "  b", "\tc"});
     g.Select(0, 0, 2, 2);
-    g.memo.BlockUnindent();
+    TQxEditCommands::BlockUnindent(g.memo);
     QCOMPARE(UndoRecord(g.memo.UndoList(), 0)->Text, QStringLiteral("2;2;$;"));
     QCOMPARE(g.memo.Selection().CaretCol, g.memo.Lines()->At(2).size());
     g.memo.UndoList().Undo();
@@ -463,14 +469,14 @@ void tst_QxMemoCommands::blockCommandsPlaceSelection()
 
     TFixture h({"      a"});
     h.Select(0, 0, 3, 0);
-    h.memo.BlockIndent();
+    TQxEditCommands::BlockIndent(h.memo);
     QCOMPARE(UndoRecord(h.memo.UndoList(), 0)->Text, QStringLiteral("2"));
 }
 
 void tst_QxMemoCommands::removeLineBreaksRecordsPositions()
 {
     TFixture f({"ab", "", "c"});
-    f.memo.RemoveLineBreaks();
+    TQxEditCommands::RemoveLineBreaks(f.memo);
     QCOMPARE(f.Lines(), (QStringList{"ab  c"}));
     auto *record = UndoRecord(f.memo.UndoList(), 0);
     QCOMPARE(record->ClassName(), "TRemoveLineBreaksUndo");
@@ -483,7 +489,7 @@ void tst_QxMemoCommands::unindentCommandInColumnModeOnlyMoves()
 {
     TFixture f({"abc def"});
     f.Select(5, 0, 5, 0, true);
-    f.memo.UnindentCommand();
+    TQxEditCommands::UnindentCommand(f.memo);
     QCOMPARE(f.Lines(), (QStringList{"abc def"}));
     QCOMPARE(f.memo.Selection().CaretCol, 4);
     QCOMPARE(f.memo.UndoList().Count(), 0);
@@ -494,8 +500,8 @@ void tst_QxMemoCommands::reinterpretCodePage()
     TFixture f({QString(QChar(0xC0)) + "b", "plain"});
     f.memo.SetCodePage(1252);
     f.Select(0, 0, 0, 0);
-    f.memo.InsertChar('x');
-    f.memo.ReinterpretCodePage(1251);
+    TQxEditOps::InsertChar(f.memo, 'x');
+    TQxEditCommands::ReinterpretCodePage(f.memo, 1251);
     QCOMPARE(f.Lines(), (QStringList{QString("x") + QChar(0x0410) + "b", "plain"}));
     QCOMPARE(f.memo.FileState().Format.CodePage, 1251u);
     QVERIFY(!f.memo.UndoList().CanUndo());
@@ -503,7 +509,7 @@ void tst_QxMemoCommands::reinterpretCodePage()
     // A Unicode document becomes an ANSI one in the new page.
     TFixture g({"abc"});
     g.memo.SetEncoding(platform::TTextEncoding::Utf8);
-    g.memo.ReinterpretCodePage(1251);
+    TQxEditCommands::ReinterpretCodePage(g.memo, 1251);
     QCOMPARE(g.memo.FileState().Format.Encoding, platform::TTextEncoding::Ansi);
     QCOMPARE(g.Lines(), (QStringList{"abc"}));
 }
@@ -512,20 +518,20 @@ void tst_QxMemoCommands::charTwoLeftOfCaret()
 {
     TFixture f({"abcd"});
     f.memo.SetCaretPos({0, 3});
-    QCOMPARE(f.memo.CharTwoLeftOfCaret(), QChar('b'));
+    QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar('b'));
     f.memo.SetCaretPos({0, 1});
-    QCOMPARE(f.memo.CharTwoLeftOfCaret(), QChar(0));
+    QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar(0));
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 9;
     f.memo.RestoreSelection(selState);
-    QCOMPARE(f.memo.CharTwoLeftOfCaret(), QChar(0));
+    QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar(0));
     {
         TQxSelection selState = f.memo.Selection();
         selState.CaretCol = 4;
         selState.CaretLine = 7;
         f.memo.RestoreSelection(selState);
     }
-    QCOMPARE(f.memo.CharTwoLeftOfCaret(), QChar('c'));
+    QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar('c'));
 }
 
 void tst_QxMemoCommands::underSoftWrap_data()
@@ -597,7 +603,7 @@ void tst_QxMemoCommands::sortUnderSoftWrap()
     f.memo.UndoList().Clear();
     const int rows = f.memo.Lines()->Count();
     f.Select(0, 1, 1, rows - 1); // from a continuation row: whole lines
-    f.memo.SortLines();
+    TQxEditCommands::SortLines(f.memo);
     f.memo.SetWordWrap(false);
     QCOMPARE(f.Lines(), (QStringList{"a", "b", longLine}));
 }
@@ -610,51 +616,51 @@ void tst_QxMemoCommands::navigation()
     TFixture f(lines);
     f.memo.SetCaretPos({50, 3});
     f.memo.ClearSelection(false);
-    f.memo.GotoDocumentStart();
+    TQxEditCommands::GotoDocumentStart(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 0);
     QVERIFY(!f.memo.HasSelection());
-    f.memo.GotoDocumentEnd();
+    TQxEditCommands::GotoDocumentEnd(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 99);
     QCOMPARE(f.memo.Selection().CaretCol, 7);
-    f.memo.GotoLine(10);
+    TQxEditCommands::GotoLine(f.memo, 10);
     QCOMPARE(f.memo.Selection().CaretLine, 9);
     QCOMPARE(f.memo.Selection().CaretCol, 0);
-    f.memo.GotoLine(1000); // no such line: the caret stays
+    TQxEditCommands::GotoLine(f.memo, 1000); // no such line: the caret stays
     QCOMPARE(f.memo.Selection().CaretLine, 9);
-    f.memo.SelectLineDown();
-    f.memo.SelectCharRight();
+    TQxEditCommands::SelectLineDown(f.memo);
+    TQxEditCommands::SelectCharRight(f.memo);
     QCOMPARE(f.memo.Selection().SelEndLine, 10);
     QCOMPARE(f.memo.Selection().SelEndCol, 1);
     QCOMPARE(f.memo.Selection().SelStartLine, 9);
-    f.memo.SelectToLineEnd();
+    TQxEditCommands::SelectToLineEnd(f.memo);
     QCOMPARE(f.memo.Selection().SelEndCol, 7);
-    f.memo.GotoLineHome();
+    TQxEditCommands::GotoLineHome(f.memo);
     QVERIFY(!f.memo.HasSelection());
     QCOMPARE(f.memo.Selection().CaretCol, 0);
     // A page up from near the top ends on line 0.
-    f.memo.GotoLine(5);
-    f.memo.SelectPageUp();
+    TQxEditCommands::GotoLine(f.memo, 5);
+    TQxEditCommands::SelectPageUp(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 0);
     QCOMPARE(f.memo.Selection().SelStartLine, 4);
-    f.memo.SelectToDocumentEnd();
+    TQxEditCommands::SelectToDocumentEnd(f.memo);
     QCOMPARE(f.memo.Selection().SelEndLine, 99);
     QCOMPARE(f.memo.Selection().SelStartLine, 4);
 
     // Near the end a page down selects to the last line.
-    f.memo.GotoLine(90);
-    f.memo.SelectPageDown();
+    TQxEditCommands::GotoLine(f.memo, 90);
+    TQxEditCommands::SelectPageDown(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 99);
     QCOMPARE(f.memo.Selection().SelStartLine, 89);
-    f.memo.GotoLine(1);
-    f.memo.PageDown();
+    TQxEditCommands::GotoLine(f.memo, 1);
+    TQxEditCommands::PageDown(f.memo);
     QVERIFY(f.memo.Selection().CaretLine > 10);
     QVERIFY(!f.memo.HasSelection());
-    f.memo.GotoViewTop();
+    TQxEditCommands::GotoViewTop(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, f.memo.Metrics().TopLine);
     const int top = f.memo.Metrics().TopLine;
-    f.memo.ScrollLineDown();
+    TQxEditCommands::ScrollLineDown(f.memo);
     QCOMPARE(f.memo.Metrics().TopLine, top + 1);
-    f.memo.GotoViewBottom();
+    TQxEditCommands::GotoViewBottom(f.memo);
     QVERIFY(f.memo.Selection().CaretLine > f.memo.Metrics().TopLine + 10);
     QVERIFY(f.memo.Selection().CaretLine < f.memo.Metrics().TopLine + 25);
 
@@ -663,11 +669,11 @@ void tst_QxMemoCommands::navigation()
         asked = true;
         allow = false;
     });
-    f.memo.ToggleOverwrite();
+    TQxEditCommands::ToggleOverwrite(f.memo);
     QVERIFY(asked);
     QVERIFY(!f.memo.EditOptions().Overwrite);
     f.memo.SetOnOverwriteToggle(nullptr);
-    f.memo.ToggleOverwrite();
+    TQxEditCommands::ToggleOverwrite(f.memo);
     QVERIFY(f.memo.EditOptions().Overwrite);
 }
 
@@ -679,16 +685,16 @@ void tst_QxMemoCommands::commandsRecordMacroSteps()
         lines << QString("line %1").arg(i);
     TFixture f(lines);
     f.memo.SetMacroFolder(folder.path() + "/");
-    f.memo.GotoLine(60);
+    TQxEditCommands::GotoLine(f.memo, 60);
     f.memo.SetMacroRecording(true);
-    f.memo.SelectPageUp();
-    f.memo.SelectWordRight();
-    f.memo.GotoLineEnd();
-    f.memo.DuplicateLine();
-    f.memo.GotoDocumentStart();
-    f.memo.DeleteLine();
+    TQxEditCommands::SelectPageUp(f.memo);
+    TQxEditCommands::SelectWordRight(f.memo);
+    TQxEditCommands::GotoLineEnd(f.memo);
+    TQxEditCommands::DuplicateLine(f.memo);
+    TQxEditCommands::GotoDocumentStart(f.memo);
+    TQxEditCommands::DeleteLine(f.memo);
     const QPoint caret(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
-    f.memo.PageDown(); // records nothing
+    TQxEditCommands::PageDown(f.memo); // records nothing
     f.memo.SetMacroRecording(false);
 
     QList<int> codes;
@@ -703,12 +709,12 @@ void tst_QxMemoCommands::commandsRecordMacroSteps()
 
     // Replayed from the same place, the page step selects a page, not a line.
     TFixture g(lines);
-    g.memo.GotoLine(60);
-    g.memo.SelectPageUp();
+    TQxEditCommands::GotoLine(g.memo, 60);
+    TQxEditCommands::SelectPageUp(g.memo);
     const int pageLine = g.memo.Selection().CaretLine;
     QVERIFY(pageLine < 58);
     TFixture h(lines);
-    h.memo.GotoLine(60);
+    TQxEditCommands::GotoLine(h.memo, 60);
     QVERIFY(TQxMacroPlayer::Replay(h.memo, f.memo.Macros()));
     QCOMPARE(h.Lines(), f.Lines());
     QCOMPARE(QPoint(h.memo.Selection().CaretCol, h.memo.Selection().CaretLine), caret);
@@ -743,8 +749,8 @@ void tst_QxMemoCommands::foldedText()
 
     // A collapsed region's start line is neither duplicated nor deleted.
     memo.SetCaretPos({0, 0});
-    memo.DuplicateLine();
-    memo.DeleteLine();
+    TQxEditCommands::DuplicateLine(memo);
+    TQxEditCommands::DeleteLine(memo);
     QCOMPARE(memo.Lines()->ToStringList(), text);
     QVERIFY(!memo.UndoList().CanUndo());
 
@@ -757,7 +763,7 @@ void tst_QxMemoCommands::foldedText()
     selState.SelEndCol = 0;
     selState.SelEndLine = 4;
     memo.RestoreSelection(selState);
-    memo.BlockComment();
+    TQxEditCommands::BlockComment(memo);
     QCOMPARE(memo.Lines()->ToStringList(),
              (QStringList{"//void f()", "//{", "//  a();", "//}", "int c;"}));
     QVERIFY(!memo.IsCollapsedRegionStart(0));
@@ -827,7 +833,7 @@ void tst_QxMemoCommands::commandThatMakesALongLine()
     const QString line = QString(2046, 'x');
     TFixture f({line, "b"});
     f.Select(0, 0, 1, 1);
-    f.memo.BlockIndent();
+    TQxEditCommands::BlockIndent(f.memo);
     // The long-line wrap switched on; the record, made on the lines, stays
     // and takes the command back on them.
     QVERIFY(f.memo.WrapState().LongLineWrap);
@@ -838,7 +844,7 @@ void tst_QxMemoCommands::commandThatMakesALongLine()
 
     TFixture g({"ab", "cd"});
     g.Select(1, 0, 1, 1, true);
-    g.memo.InsertColumnBlock(QString(2100, 'y'), true);
+    TQxEditCommands::InsertColumnBlock(g.memo, QString(2100, 'y'), true);
     QVERIFY(g.memo.WrapState().LongLineWrap);
     const QStringList wide{"a" + QString(2100, 'y') + "b", "c" + QString(2100, 'y') + "d"};
     QCOMPARE(LogicalLines(g.memo), wide);
@@ -860,7 +866,7 @@ void tst_QxMemoCommands::undoUnderNotepadCaretKeepsSelectionInLines()
     f.memo.SetCaretPos({0, 6});
     f.memo.ExtendSelectionToCaret();
     QCOMPARE(f.memo.Selection().SelEndCol, 6);
-    f.memo.DuplicateLine();
+    TQxEditCommands::DuplicateLine(f.memo);
     f.memo.SetNotepadCursor(true);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"abc", "de"}));
@@ -889,10 +895,10 @@ void tst_QxMemoCommands::selectPageKeepsCaretInTheLine()
     f.memo.ClearSelection(false);
     if (down) {
         f.memo.SetTopLine(10);
-        f.memo.SelectPageDown();
+        TQxEditCommands::SelectPageDown(f.memo);
     } else {
         f.memo.SetTopLine(10);
-        f.memo.SelectPageUp();
+        TQxEditCommands::SelectPageUp(f.memo);
     }
     QCOMPARE(f.memo.Selection().CaretLine, down ? 39 : 0);
     QVERIFY2(f.memo.Selection().CaretCol <= 1,

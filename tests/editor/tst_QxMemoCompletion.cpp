@@ -84,7 +84,7 @@ struct TFixture
     void Type(const QString &text)
     {
         for (QChar ch : text)
-            memo.InsertChar(ch);
+            TQxEditOps::InsertChar(memo, ch);
     }
 };
 
@@ -470,7 +470,7 @@ void tst_QxMemoCompletion::manualHintHonoursNone()
     f.memo.SetCaretPos({0, 0});
     f.memo.SetLines({QString()});
     f.Type(QStringLiteral("f"));
-    f.memo.InsertChar(QLatin1Char('('));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('('));
     f.C().ShowParameterHint();
     QVERIFY(f.C().HintVisible);
     // A comma moves the bold part; the anchor stays.
@@ -492,7 +492,7 @@ void tst_QxMemoCompletion::autoCorrectKeepsUndoAligned()
     f.C().AutoCorrectNew = {QStringLiteral("the")};
     f.Type(QStringLiteral("x teh"));
     QVERIFY(f.C().WordComplete());
-    f.memo.InsertChar(QLatin1Char(' '));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char(' '));
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("x the ")});
     QCOMPARE(f.memo.Selection().CaretCol, 6);
     // Undo walks back through the replacement to the typed text.

@@ -25,6 +25,7 @@ struct TFixture
             memo->SetLines(lines);
     }
     TQxMemoCore *operator->() { return memo.get(); }
+    TQxMemoCore &operator*() { return *memo; }
 };
 
 // A position as (column, line), which a failed comparison prints.
@@ -76,6 +77,8 @@ private slots:
     void selStartAndLength();
     void wordsAtPosition_data();
     void wordsAtPosition();
+    void wordsAtCaret_data();
+    void wordsAtCaret();
     void pixelsAndPositions();
     void complexLinesGoThroughTheShaper();
     void findTextOptions_data();
@@ -263,7 +266,7 @@ void tst_QxMemoCore::clearingModifiedResetsUndoOnlyWhenAsked()
         int undoEvents = 0;
         f->SetOnUndoChange([&](TQxMemoCore *, bool, bool) { ++undoEvents; });
         f->UndoList().SetClearOnSave(reset);
-        f->InsertChar(QLatin1Char('x'));
+        TQxEditOps::InsertChar(*f, QLatin1Char('x'));
         f->SetModified(true);
         QVERIFY(f->GetModified());
         QVERIFY(f->UndoList().CanUndo());
@@ -312,7 +315,7 @@ void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
     QCOMPARE(f->Attribute(1)->ChangeCount, 1);
     // A change its undo takes back counts down again.
     f->SetCaretPos({0, 0});
-    f->InsertChar(QLatin1Char('x'));
+    TQxEditOps::InsertChar(*f, QLatin1Char('x'));
     QVERIFY(f->Attribute(0)->Modified);
     f->UndoList().Undo();
     QVERIFY(!f->Attribute(0)->Modified);
@@ -740,10 +743,46 @@ void tst_QxMemoCore::wordsAtPosition()
     QFETCH(QString, token);
     QFETCH(QString, before);
     TFixture f({line});
-    QCOMPARE(f->WordAt({0, col}), word);
-    QCOMPARE(f->TokenAt({0, col}), token);
-    QCOMPARE(f->TokenBefore({0, col}), before);
-    QCOMPARE(f->TokenAt({3, col}), QString());
+    QCOMPARE(TQxMemoWords::WordAt(*f, {0, col}), word);
+    QCOMPARE(TQxMemoWords::TokenAt(*f, {0, col}), token);
+    QCOMPARE(TQxMemoWords::TokenBefore(*f, {0, col}), before);
+    QCOMPARE(TQxMemoWords::TokenAt(*f, {3, col}), QString());
+}
+
+// The caret's word (between blanks, and its 1-based start), the blank-free
+// run before it and the tag token (between blanks and the tag brackets).
+void tst_QxMemoCore::wordsAtCaret_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("blankWord");
+    QTest::addColumn<QString>("tagToken");
+    const QString tag = QStringLiteral("<a href=x>text</a> more");
+    QTest::newRow("inside tag text") << tag << 12 << "href=x>text</a>" << 4 << "href=x>te" << "text";
+    QTest::newRow("at the line end") << tag << 23 << "more" << 20 << "more" << "more";
+    QTest::newRow("on leading blanks") << "  ab" << 0 << "" << 1 << "" << "";
+    QTest::newRow("beyond the line end") << tag << 30 << "" << 0 << "" << "";
+}
+
+void tst_QxMemoCore::wordsAtCaret()
+{
+    QFETCH(QString, line);
+    QFETCH(int, col);
+    QFETCH(QString, word);
+    QFETCH(int, start);
+    QFETCH(QString, blankWord);
+    QFETCH(QString, tagToken);
+    TFixture f({line, QStringLiteral("next")});
+    f->SetCaretPos({0, col});
+    QCOMPARE(f->Selection().CaretCol, col);
+    int at = -1;
+    QCOMPARE(TQxMemoWords::WordAroundCaret(*f, at), word);
+    QCOMPARE(at, start);
+    QCOMPARE(TQxMemoWords::WordAtCaret(*f), word);
+    QCOMPARE(TQxMemoWords::BlankWordBeforeCaret(*f), blankWord);
+    QCOMPARE(TQxMemoWords::TagTokenAtCaret(*f), tagToken);
 }
 
 void tst_QxMemoCore::pixelsAndPositions()
@@ -855,7 +894,7 @@ void tst_QxMemoCore::findTextOptions()
     f->SetNotepadCursor(true);
     f->SetCaretPos({caret.y(), caret.x()});
     f->ClearSelection(false); // a click leaves the empty selection at the caret
-    QCOMPARE(f->FindText(what, options), result);
+    QCOMPARE(TQxMemoFind::FindText(*f, what, options), result);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), selStart);
     if (result > 0) {
         QCOMPARE(f->GetSelText().toLower(), what.toLower());
@@ -873,7 +912,7 @@ void tst_QxMemoCore::findNextWalksEveryHit()
     TFixture f({QStringLiteral("ab ab"), QStringLiteral(""), QStringLiteral("xab")});
     QList<int> hits;
     for (int i = 0; i < 4; ++i)
-        hits << f->FindText(QStringLiteral("ab"), 0x10);
+        hits << TQxMemoFind::FindText(*f, QStringLiteral("ab"), 0x10);
     QCOMPARE(hits, (QList<int>{1, 4, 11, -1}));
 }
 
@@ -882,10 +921,11 @@ void tst_QxMemoCore::findBackwardVisitsLinesUpward()
     TFixture f({QStringLiteral("one x"), QStringLiteral("x two x"), QStringLiteral("three")});
     f->SetCaretPos({2, 0});
     f->ClearSelection(false);
-    QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), 8);  // leftmost hit of line 1
-    QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), 14); // same line, right of the hit
-    QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), 5);  // then line 0
-    QCOMPARE(f->FindText(QStringLiteral("x"), 0x20), -1);
+    // The leftmost hit of line 1, then the one right of it, then line 0.
+    QCOMPARE(TQxMemoFind::FindText(*f, QStringLiteral("x"), 0x20), 8);
+    QCOMPARE(TQxMemoFind::FindText(*f, QStringLiteral("x"), 0x20), 14);
+    QCOMPARE(TQxMemoFind::FindText(*f, QStringLiteral("x"), 0x20), 5);
+    QCOMPARE(TQxMemoFind::FindText(*f, QStringLiteral("x"), 0x20), -1);
 }
 
 void tst_QxMemoCore::findWithoutHitCollapsesSelection()
@@ -899,7 +939,7 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
     selState.CaretCol = 2;
     selState.TrackCol = 2;
     f->RestoreSelection(selState);
-    QCOMPARE(f->FindText(QStringLiteral("zzz"), 0), -1);
+    QCOMPARE(TQxMemoFind::FindText(*f, QStringLiteral("zzz"), 0), -1);
     QVERIFY(!f->HasSelection());
     QCOMPARE(selectionEvents, 1);
 }
@@ -909,14 +949,14 @@ void tst_QxMemoCore::findSelectionNextUsesWordAtCaret()
     TFixture f({QStringLiteral("alpha beta"), QStringLiteral("BETA alpha")});
     f->SetCaretPos({0, 7});
     f->ClearSelection(false);
-    f->FindSelectionNext();
+    TQxMemoFind::FindSelectionNext(*f);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(0, 1));
     QCOMPARE(f->GetSelText(), QStringLiteral("BETA"));
-    f->FindSelectionNext(); // now the selected text
+    TQxMemoFind::FindSelectionNext(*f); // now the selected text
     QVERIFY(!f->HasSelection());
     f->SetCaretPos({1, 2});
     f->ClearSelection(false);
-    f->FindSelectionPrev();
+    TQxMemoFind::FindSelectionPrev(*f);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(6, 0));
 }
 

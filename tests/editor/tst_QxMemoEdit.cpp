@@ -92,7 +92,7 @@ void tst_QxMemoEdit::insertChar()
     QFETCH(int, caret);
     TFixture f({line}, col, 0);
     f.memo.SetTabAsSpaces(tabAsSpaces);
-    f.memo.InsertChar(QChar(ch));
+    TQxEditOps::InsertChar(f.memo, QChar(ch));
     QCOMPARE(f.Lines(), QStringList{expected});
     QCOMPARE(f.memo.Selection().CaretCol, caret);
     QVERIFY(f.memo.GetModified());
@@ -105,7 +105,7 @@ void tst_QxMemoEdit::typingReplacesSelection()
     selState.SelStartCol = 0;
     selState.SelEndCol = 5;
     f.memo.RestoreSelection(selState);
-    f.memo.InsertChar(QLatin1Char('J'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('J'));
     QCOMPARE(f.Lines(), QStringList{"J world"});
     QCOMPARE(f.memo.UndoList().Count(), 1);
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->ClassName(), "TReplaceUndo");
@@ -122,7 +122,7 @@ void tst_QxMemoEdit::typingOverSelectionBeyondEndUndoes()
     selState.SelStartCol = 0;
     selState.SelEndCol = 3;
     f.memo.RestoreSelection(selState);
-    f.memo.InsertChar(QLatin1Char('x'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     QCOMPARE(f.Lines(), QStringList{"x"});
     f.memo.UndoList().Undo();
     QCOMPARE(TrimTrailingSpaces(f.Lines().first()), QString());
@@ -161,7 +161,7 @@ void tst_QxMemoEdit::smartTab()
     TFixture f({"        x", "ab"}, col, 1);
     f.memo.SetSmartTab(true);
     f.memo.SetTabAsSpaces(false);
-    f.memo.TabKey();
+    TQxEditOps::TabKey(f.memo);
     QCOMPARE(f.Lines().at(1), expected);
 }
 
@@ -181,7 +181,7 @@ void tst_QxMemoEdit::enterSplitsWithAutoIndent()
     QFETCH(int, caret);
     TFixture f({"    foo bar"}, 8, 0);
     f.memo.SetAutoIndent(autoIndent);
-    f.memo.InsertLineBreak();
+    TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.Lines(), expected);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, caret);
@@ -196,7 +196,7 @@ void tst_QxMemoEdit::enterInOverwriteModeOnlyMovesCaret()
 {
     TFixture f({"  ab", "cd"}, 3, 0);
     f.memo.SetOverwrite(true);
-    f.memo.InsertLineBreak();
+    TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.Lines(), (QStringList{"  ab", "cd"}));
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, 2);
@@ -229,9 +229,9 @@ void tst_QxMemoEdit::enterLeavesNoSelection()
     TFixture f(start, caret, 0);
     f.memo.SetOverwrite(overwrite);
     f.Select(from, 0, caret, 0);
-    f.memo.InsertLineBreak();
+    TQxEditOps::InsertLineBreak(f.memo);
     QVERIFY(!f.memo.HasSelection());
-    f.memo.SetSelText(QStringLiteral("X"));
+    TQxEditOps::SetSelText(f.memo, QStringLiteral("X"));
     QCOMPARE(f.Lines(), expected);
     QVERIFY(LoneSurrogate(f.memo).isEmpty());
     while (f.memo.UndoList().CanUndo())
@@ -257,7 +257,7 @@ void tst_QxMemoEdit::overwriteChar()
     QFETCH(QString, expected);
     QFETCH(QString, recordClass);
     TFixture f({"abc"}, col, 0);
-    f.memo.OverwriteChar(QChar(ch));
+    TQxEditOps::OverwriteChar(f.memo, QChar(ch));
     QCOMPARE(f.Lines(), QStringList{expected});
     QCOMPARE(QString::fromLatin1(UndoRecord(f.memo.UndoList(), 0)->ClassName()), recordClass);
     f.memo.UndoList().Undo();
@@ -289,9 +289,9 @@ void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
     QFETCH(int, caretCol);
     TFixture f({"one", "two", "three"}, col, line);
     if (backspace)
-        f.memo.Backspace();
+        TQxEditOps::Backspace(f.memo);
     else
-        f.memo.DeleteChar({0, -1});
+        TQxEditOps::DeleteChar(f.memo, {0, -1});
     QCOMPARE(f.Lines(), expected);
     QCOMPARE(f.memo.Selection().CaretCol, caretCol);
     if (f.memo.UndoList().CanUndo()) {
@@ -307,7 +307,7 @@ void tst_QxMemoEdit::smartBackspaceUnindents()
 {
     TFixture f({"    if", "        x"}, 8, 1);
     f.memo.SetSmartBackspace(true);
-    f.memo.Backspace();
+    TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Lines(), (QStringList{"    if", "    x"}));
     QCOMPARE(f.memo.Selection().CaretCol, 4);
     f.memo.UndoList().Undo();
@@ -337,7 +337,7 @@ void tst_QxMemoEdit::smartPaste()
     QFETCH(QStringList, expected);
     TFixture f(lines, col, 0);
     f.memo.SetSmartPaste(true);
-    f.memo.PasteText(paste);
+    TQxEditOps::PasteText(f.memo, paste);
     QCOMPARE(f.Lines(), expected);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), lines);
@@ -346,7 +346,7 @@ void tst_QxMemoEdit::smartPaste()
 void tst_QxMemoEdit::setSelTextMultiLine()
 {
     TFixture f({"abcdef", "ghi"}, 2, 0);
-    f.memo.SetSelText(QStringLiteral("X\r\nY\r\nZ"));
+    TQxEditOps::SetSelText(f.memo, QStringLiteral("X\r\nY\r\nZ"));
     QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
     QCOMPARE(f.memo.Selection().CaretLine, 2);
     QCOMPARE(f.memo.Selection().CaretCol, 1);
@@ -357,14 +357,14 @@ void tst_QxMemoEdit::setSelTextMultiLine()
     QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
     // A trailing break gives a final empty piece.
     f.memo.SetCaretPos({3, 0});
-    f.memo.SetSelText(QStringLiteral("new\r\n"));
+    TQxEditOps::SetSelText(f.memo, QStringLiteral("new\r\n"));
     QCOMPARE(f.Lines().mid(3), (QStringList{"new", "ghi"}));
 }
 
 void tst_QxMemoEdit::insertIndentedText()
 {
     TFixture f({"  "}, 2, 0);
-    f.memo.InsertIndentedText(QStringLiteral("if {\r\n}"));
+    TQxEditOps::InsertIndentedText(f.memo, QStringLiteral("if {\r\n}"));
     QCOMPARE(f.Lines(), (QStringList{"  if {", "  }"}));
 }
 
@@ -400,7 +400,7 @@ void tst_QxMemoEdit::snippetCaretLandsOnMarker()
     QFETCH(QStringList, expected);
     TFixture f({line}, col, 0);
     f.memo.SetTabOptions(preserveTabs, true);
-    f.memo.InsertSnippet(snippet, offset, 11);
+    TQxEditOps::InsertSnippet(f.memo, snippet, offset, 11);
     QCOMPARE(f.Lines(), expected);
     QCOMPARE(f.memo.Selection().CaretLine, caretLine);
     QCOMPARE(f.memo.Selection().CaretCol, caretCol);
@@ -415,7 +415,7 @@ void tst_QxMemoEdit::deleteSelectionAcrossLines()
     selState.SelEndCol = 2;
     selState.SelEndLine = 2;
     f.memo.RestoreSelection(selState);
-    f.memo.DeleteSelection(true, true, false);
+    TQxEditOps::DeleteSelection(f.memo, true, true, false);
     QCOMPARE(f.Lines(), QStringList{"oree"});
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("ne\r\ntwo\r\nth"));
     f.memo.UndoList().Undo();
@@ -431,7 +431,7 @@ void tst_QxMemoEdit::deleteSelectionBeyondTextResets()
     selState.SelStartCol = 1;
     selState.SelEndLine = 7;
     f.memo.RestoreSelection(selState);
-    f.memo.DeleteSelection(true, true, false);
+    TQxEditOps::DeleteSelection(f.memo, true, true, false);
     QCOMPARE(f.Lines(), (QStringList{"one", "two"}));
     QVERIFY(!f.memo.HasSelection());
     QVERIFY(!f.memo.UndoList().CanUndo());
@@ -447,7 +447,7 @@ void tst_QxMemoEdit::deleteColumnBlockSkipsShortLines()
     selState.SelEndCol = 4;
     selState.SelEndLine = 2;
     f.memo.RestoreSelection(selState);
-    f.memo.DeleteColumnBlock(true, true, false, false);
+    TQxEditOps::DeleteColumnBlock(f.memo, true, true, false, false);
     QCOMPARE(f.Lines(), (QStringList{"abef", "ab", "abef"}));
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("cd\n\n\n\ncd\n\n"));
     f.memo.UndoList().Undo();
@@ -473,7 +473,7 @@ void tst_QxMemoEdit::deleteCurrentLine()
     QFETCH(int, line);
     QFETCH(QStringList, expected);
     TFixture f(lines, 1, line);
-    f.memo.DeleteCurrentLine();
+    TQxEditOps::DeleteCurrentLine(f.memo);
     QCOMPARE(f.Lines(), expected);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), lines);
@@ -485,9 +485,9 @@ void tst_QxMemoEdit::readOnlyBlocksTyping()
 {
     TFixture f({"abc"}, 1, 0);
     f.memo.SetReadOnly(true);
-    f.memo.InsertChar(QLatin1Char('x'));
-    f.memo.Backspace();
-    f.memo.DeleteChar({0, -1});
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
+    TQxEditOps::Backspace(f.memo);
+    TQxEditOps::DeleteChar(f.memo, {0, -1});
     QCOMPARE(f.Lines(), QStringList{"abc"});
     QVERIFY(!f.memo.UndoList().CanUndo());
 }
@@ -503,11 +503,11 @@ void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
         QCOMPARE(f.memo.UndoList().Count(), before + 1);
         QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->ClassName(), cls);
     };
-    step([&] { f.memo.InsertChar(QLatin1Char('x')); }, "TInsertCharUndo");
-    step([&] { f.memo.InsertLineBreak(); }, "TPasteUndo");
-    step([&] { f.memo.Backspace(); }, "TDeleteCharUndo");
-    step([&] { f.memo.InsertText(QStringLiteral("p\r\nq")); }, "TPasteUndo");
-    step([&] { f.memo.DeleteCurrentLine(); }, "TDeleteLineUndo");
+    step([&] { TQxEditOps::InsertChar(f.memo, QLatin1Char('x')); }, "TInsertCharUndo");
+    step([&] { TQxEditOps::InsertLineBreak(f.memo); }, "TPasteUndo");
+    step([&] { TQxEditOps::Backspace(f.memo); }, "TDeleteCharUndo");
+    step([&] { TQxEditOps::SetSelText(f.memo, QStringLiteral("p\r\nq")); }, "TPasteUndo");
+    step([&] { TQxEditOps::DeleteCurrentLine(f.memo); }, "TDeleteLineUndo");
     step([&] {
         TQxSelection selState = f.memo.Selection();
         selState.SelStartCol = 0;
@@ -515,7 +515,7 @@ void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
         selState.SelEndCol = 2;
         selState.SelEndLine = 1;
         f.memo.RestoreSelection(selState);
-        f.memo.DeleteSelection(true, true, false);
+        TQxEditOps::DeleteSelection(f.memo, true, true, false);
     }, "TDeleteBufUndo");
     QCOMPARE(events, 6);
 }
@@ -573,14 +573,14 @@ void tst_QxMemoEdit::surrogatePairsStayWhole()
     if (action == "right" || action == "left" || action == "down") {
         f.memo.MoveCaret(action == "right" ? 1 : action == "left" ? -1 : 0,
                          action == "down" ? 1 : 0, 0);
-        f.memo.InsertChar(QLatin1Char('x'));
+        TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     } else {
         const int times = action.endsWith('2') ? 2 : 1;
         for (int i = 0; i < times; ++i) {
             if (action.startsWith("backspace"))
-                f.memo.Backspace();
+                TQxEditOps::Backspace(f.memo);
             else
-                f.memo.DeleteChar({0, -1});
+                TQxEditOps::DeleteChar(f.memo, {0, -1});
         }
     }
     QCOMPARE(f.Lines(), expected);
@@ -596,7 +596,7 @@ void tst_QxMemoEdit::wrapKeepsPairs()
 {
     const QString emoji = kSmile.repeated(30);
     TFixture f({emoji, "x" + emoji});
-    f.memo.HardWrap(16);
+    TQxEditCommands::HardWrap(f.memo, 16);
     const QStringList wrapped = f.Lines();
     QVERIFY(wrapped.size() > 4);
     QVERIFY(PairsWhole(wrapped));
@@ -611,9 +611,9 @@ void tst_QxMemoEdit::wrapKeepsPairs()
     QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
     memo.SetCaretPos({1, 3});
     memo.MoveCaret(1, 0, 0);
-    memo.InsertChar(QLatin1Char('y'));
-    memo.Backspace();
-    memo.Backspace();
+    TQxEditOps::InsertChar(memo, QLatin1Char('y'));
+    TQxEditOps::Backspace(memo);
+    TQxEditOps::Backspace(memo);
     QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
     QCOMPARE(test::LogicalLines(memo).join(QString()).size(), 2 * emoji.size() - 1);
     memo.UndoList().Undo();
@@ -641,25 +641,25 @@ void tst_QxMemoEdit::insertionSplitsEveryBreak()
     TFixture f({""});
     switch (path) {
     case 0:
-        f.memo.InsertText(text);
+        TQxEditOps::SetSelText(f.memo, text);
         break;
     case 1:
     case 2:
         f.memo.SetSmartPaste(path == 2);
-        f.memo.PasteText(text);
+        TQxEditOps::PasteText(f.memo, text);
         break;
     case 3:
-        f.memo.InsertIndentedText(text);
+        TQxEditOps::InsertIndentedText(f.memo, text);
         break;
     case 4:
-        f.memo.InsertSnippet(text, 3, -1);
+        TQxEditOps::InsertSnippet(f.memo, text, 3, -1);
         QCOMPARE(f.memo.Selection().CaretLine, 1);
         QCOMPARE(f.memo.Selection().CaretCol, 1);
         break;
     default:
         f.memo.SetColumnMode(true);
         f.memo.SetSmartPaste(false);
-        f.memo.PasteText(text);
+        TQxEditOps::PasteText(f.memo, text);
         f.memo.SetColumnMode(false);
         break;
     }
@@ -675,9 +675,9 @@ void tst_QxMemoEdit::columnBackspaceOnZeroWidthBlock()
         TFixture f({"abc", "def", "ghi"});
         f.Select(2, 0, 2, 2, true);
         if (backspace)
-            f.memo.Backspace();
+            TQxEditOps::Backspace(f.memo);
         else
-            f.memo.DeleteChar({0, -1});
+            TQxEditOps::DeleteChar(f.memo, {0, -1});
         QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
                                       : (QStringList{"ab", "de", "gh"}));
         f.memo.SetColumnMode(false);
@@ -704,7 +704,7 @@ void tst_QxMemoEdit::insertBeyondLineEnd()
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     TFixture f({"ab", "cd"}, 5, 0);
-    f.memo.InsertText(text);
+    TQxEditOps::SetSelText(f.memo, text);
     QCOMPARE(f.Lines(), expected);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines().at(1), QStringLiteral("cd"));
@@ -738,7 +738,7 @@ void tst_QxMemoEdit::columnBackspaceAfterPairs()
     QFETCH(int, caret);
     TFixture f(lines);
     f.Select(col, 0, col, 1, true);
-    f.memo.Backspace();
+    TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Lines(), expected);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, caret);
@@ -753,11 +753,11 @@ void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()
     // A line deleted through the control's store is an edit like any other:
     // it is recorded, and the records around it replay on the right lines.
     TFixture f({"one", "two", "three"}, 5, 2);
-    f.memo.InsertChar(QLatin1Char('!'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('!'));
     f.memo.Lines()->Delete(0);
     QCOMPARE(f.Lines(), (QStringList{"two", "three!"}));
     f.memo.SetCaretPos({0, 0});
-    f.memo.InsertChar(QLatin1Char('>'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('>'));
     QCOMPARE(f.memo.UndoList().Count(), 3);
     f.memo.UndoList().Undo();
     f.memo.UndoList().Undo();
@@ -796,11 +796,11 @@ void tst_QxMemoEdit::verticalBarFollowsRowCount()
     f.memo.SetWordWrap(wrap);
     f.Select(2, 2, 2, 25);
     if (edit == QLatin1String("type") || edit == QLatin1String("undo"))
-        f.memo.InsertChar(QLatin1Char('x'));
+        TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     else if (edit == QLatin1String("word"))
-        f.memo.SetSelText(QStringLiteral("word"));
+        TQxEditOps::SetSelText(f.memo, QStringLiteral("word"));
     else
-        f.memo.SetSelText(lines.join(QStringLiteral("\r\n")));
+        TQxEditOps::SetSelText(f.memo, lines.join(QStringLiteral("\r\n")));
     if (edit == QLatin1String("undo"))
         f.memo.UndoList().Undo();
     const int rows = f.memo.VisibleLineCount();

@@ -109,7 +109,7 @@ void tst_QxMemoExport::savedInDocumentEncoding()
     f.memo.SetFileName(QStringLiteral("/x/doc.txt"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.html"));
-    QVERIFY(f.memo.SaveAsHtml(path));
+    QVERIFY(TQxMemoExport::SaveAsHtml(f.memo, path));
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -125,7 +125,7 @@ void tst_QxMemoExport::savedInDocumentEncoding()
         text = d(bytes.mid(mark));
     }
     QStringList page;
-    f.memo.ExportHtml(page);
+    TQxMemoExport::ExportHtml(f.memo, page);
     QCOMPARE(text, page.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     QVERIFY(text.contains(QStringLiteral("charset=") + charset + QLatin1Char('"')));
     QVERIFY(text.contains(cyrillic));
@@ -145,7 +145,8 @@ void tst_QxMemoExport::failedSaveKeepsFileAndEmptiesBuffer()
         QVERIFY(b.open(QIODevice::WriteOnly));
         b.write("keep");
     }
-    QVERIFY_THROWS_EXCEPTION(EQxStringsError, f.memo.SaveAsHtml(blocker + QStringLiteral("/page.html")));
+    QVERIFY_THROWS_EXCEPTION(
+        EQxStringsError, TQxMemoExport::SaveAsHtml(f.memo, blocker + QStringLiteral("/page.html")));
     QCOMPARE(f.memo.ExportLines()->Count(), 0);
     QVERIFY(!f.view.Busy);
     QFile b(blocker);
@@ -157,8 +158,8 @@ void tst_QxMemoExport::pageListsBothFlavours()
 {
     TFixture f({QStringLiteral("key x"), QStringLiteral("a < b")});
     QStringList coloured, plain;
-    f.memo.ExportHtml(coloured);
-    f.memo.ExportPlainHtml(plain);
+    TQxMemoExport::ExportHtml(f.memo, coloured);
+    TQxMemoExport::ExportPlainHtml(f.memo, plain);
     QCOMPARE(coloured.first(), QStringLiteral("<!DOCTYPE html"));
     QCOMPARE(coloured.last(), QStringLiteral("</html>"));
     QVERIFY(Body(coloured).join(QLatin1Char('\n')).contains(QLatin1String("color: #FF0000;\">key")));
@@ -174,10 +175,10 @@ void tst_QxMemoExport::fragmentHoldsSelectedLinesWhole()
     TQxSelection selState = f.memo.Selection();
     selState.SelEndCol = 1;
     f.memo.RestoreSelection(selState);
-    const QStringList plain = f.memo.HtmlFragment(false).split(QLatin1Char('\n'));
+    const QStringList plain = TQxMemoExport::HtmlFragment(f.memo, false).split(QLatin1Char('\n'));
     QCOMPARE(plain, (QStringList{plain.first(), "one key", "two", "</pre>"}));
     QVERIFY(plain.first().startsWith(QLatin1String("<pre ")));
-    const QStringList coloured = f.memo.HtmlFragment(true).split(QLatin1Char('\n'));
+    const QStringList coloured = TQxMemoExport::HtmlFragment(f.memo, true).split(QLatin1Char('\n'));
     QCOMPARE(coloured.first(), QStringLiteral("<!-- You may want to put these lines in your style sheet section"));
     QCOMPARE(Body(coloured).size(), 3);  // two lines and the closing span
 
@@ -188,7 +189,8 @@ void tst_QxMemoExport::fragmentHoldsSelectedLinesWhole()
         selState.CaretLine = 3;
         f.memo.RestoreSelection(selState);
     }
-    QCOMPARE(Body(f.memo.HtmlFragment(false).split(QLatin1Char('\n'))), QStringList{"three"});
+    QCOMPARE(Body(TQxMemoExport::HtmlFragment(f.memo, false).split(QLatin1Char('\n'))),
+             QStringList{"three"});
 }
 
 // While wrapped, pages and fragments are built from the logical lines, and
@@ -198,12 +200,12 @@ void tst_QxMemoExport::wrappedTextExportsUnwrapped()
     const QStringList lines{Words(30), QStringLiteral("short"), Words(20)};
     TFixture f(lines, 40);
     QStringList before;
-    f.memo.ExportPlainHtml(before);
+    TQxMemoExport::ExportPlainHtml(f.memo, before);
     f.memo.SetWordWrap(true);
     const QStringList rows = f.memo.Lines()->ToStringList();
     QVERIFY(rows.size() > 5);
     QStringList wrapped;
-    f.memo.ExportPlainHtml(wrapped);
+    TQxMemoExport::ExportPlainHtml(f.memo, wrapped);
     QCOMPARE(wrapped, before);
     QCOMPARE(f.memo.Lines()->ToStringList(), rows);
     QVERIFY(f.memo.IsWrapped());
@@ -211,7 +213,8 @@ void tst_QxMemoExport::wrappedTextExportsUnwrapped()
     // A selection on the rows of the last logical line gives that line once.
     const int lastRow = int(rows.size()) - 1;
     f.memo.SetSelectionRange({lastRow - 1, 0}, lastRow);
-    QCOMPARE(Body(f.memo.HtmlFragment(false).split(QLatin1Char('\n'))), QStringList{lines[2]});
+    QCOMPARE(Body(TQxMemoExport::HtmlFragment(f.memo, false).split(QLatin1Char('\n'))),
+             QStringList{lines[2]});
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoExport)

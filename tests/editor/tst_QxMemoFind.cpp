@@ -94,7 +94,7 @@ void tst_QxMemoFind::hitInCollapsedRegionsIsShown()
     QVERIFY(memo.IsLineHidden(6));
     memo.SetCaretPos({options == 0x20 ? 9 : 0, 0});
 
-    QVERIFY(memo.FindText(QStringLiteral("needle"), options) > 0);
+    QVERIFY(TQxMemoFind::FindText(memo, QStringLiteral("needle"), options) > 0);
     QCOMPARE(memo.Selection().CaretLine, 6);
     QCOMPARE(memo.Selection().SelStartLine, 6);
     QCOMPARE(memo.Selection().SelStartCol, 4);

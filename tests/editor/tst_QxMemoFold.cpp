@@ -430,7 +430,7 @@ void tst_QxMemoFold::caretLeavingHiddenLineStaysInItsLine()
     selState.SelStartCol = 2;
     selState.SelEndCol = 3;
     f.memo.RestoreSelection(selState);
-    f.memo.SetSelText(QStringLiteral("a_rather_long_name"));
+    TQxEditOps::SetSelText(f.memo, QStringLiteral("a_rather_long_name"));
     QCOMPARE(f.memo.Lines()->Get(1), QStringLiteral("  a_rather_long_name = 1;"));
     QCOMPARE(f.memo.Selection().CaretLine, 0);
     QVERIFY2(f.memo.Selection().CaretCol <= f.memo.Lines()->Get(0).size(),
@@ -511,7 +511,7 @@ void tst_QxMemoFold::editAfterRowsReplacedScansOldFoldData()
     TStyle state;
     f.memo.LineScanner().GetLineStyle(3, state);
     f.memo.SetCaretPos({2, 0});
-    f.memo.InsertChar(QLatin1Char('}'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('}'));
     f.memo.LineScanner().GetLineStyle(f.memo.Lines()->Count() - 1, state);
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("a brace typed after the rows were replaced"));
 }
@@ -546,7 +546,7 @@ void tst_QxMemoFold::repaintDecisionKeepsFoldData()
     TFixture f(CLike(), {"  } else {", "int main(void) {", "    x();", "void f(int a,", "}",
                          " } else {)", "{", "  }"});
     f.memo.SetCaretPos({5, 10});
-    f.memo.InsertChar(QLatin1Char('x'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     TStyle start;
     QVERIFY(!f.memo.LineScanner().EditReachesFollowingLines(5, start));
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("repaint"));
@@ -584,14 +584,14 @@ void tst_QxMemoFold::editOnTheLastScannedLine()
     f.memo.SetLines({"{$REGION 'a'}", "x;", "{$ENDREGION}", "y;"});
     // Typing before any scan: nothing to build yet.
     f.memo.SetCaretPos({3, 0});
-    f.memo.InsertChar(QLatin1Char('z'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('z'));
     TStyle state;
     f.memo.LineScanner().GetLineStyle(2, state);
     QCOMPARE(f.memo.LineRecords().Attributes[0].RegionEnd(), 2);
     f.memo.SetCaretPos({2, col});
     f.memo.SetSelStart(f.memo.PosToOffset({2, col}));
     f.memo.SetSelLength(text == QLatin1String("x") ? f.memo.Lines()->Get(2).size() : 0);
-    f.memo.SetSelText(text);
+    TQxEditOps::SetSelText(f.memo, text);
     CompareWithFreshScan(f.memo, QStringLiteral("pascal"), QStringLiteral("edit"));
 }
 
@@ -631,7 +631,7 @@ void tst_QxMemoFold::editsMatchFreshScan()
     f.memo.SetCaretPos({line, 0});
     f.memo.SetSelStart(f.memo.PosToOffset({line, 0}));
     f.memo.SetSelLength(f.memo.Lines()->Get(line).size());
-    f.memo.SetSelText(text);
+    TQxEditOps::SetSelText(f.memo, text);
     QCOMPARE(f.memo.Lines()->Get(line), text);
     CompareWithFreshScan(f.memo, model, QStringLiteral("edit"));
 }
@@ -677,20 +677,20 @@ void tst_QxMemoFold::commandsMatchFreshScan()
     f.memo.UndoList().Clear();
     if (command.startsWith(QLatin1String("overwrite "))) {
         f.memo.SetOverwrite(true);
-        f.memo.OverwriteChar(command.back());
+        TQxEditOps::OverwriteChar(f.memo, command.back());
     } else if (command == QLatin1String("column delete")) {
         f.memo.SetColumnMode(true);
         f.memo.SetSelectionRange({line, col}, line + 1);
         TQxSelection selState = f.memo.Selection();
         selState.SelEndCol = col + 2;
         f.memo.RestoreSelection(selState);
-        f.memo.DeleteColumnBlock(true, true, false, false);
+        TQxEditOps::DeleteColumnBlock(f.memo, true, true, false, false);
     } else if (command.startsWith(QLatin1String("column "))) {
         f.memo.SetColumnMode(true);
         f.memo.SetSelectionRange({line, col}, line + 1);
-        f.memo.InsertColumnBlock(command.mid(7), true);
+        TQxEditCommands::InsertColumnBlock(f.memo, command.mid(7), true);
     } else {
-        f.memo.DeleteCurrentLine();
+        TQxEditOps::DeleteCurrentLine(f.memo);
     }
     QVERIFY(LinesOf(f.memo) != lines);
     CompareWithFreshScan(f.memo, QStringLiteral("c"), command);
@@ -759,7 +759,7 @@ void tst_QxMemoFold::randomEditsMatchFreshScan()
         f.memo.SetCaretPos(f.memo.OffsetToPos(at));
         f.memo.SetSelStart(at);
         f.memo.SetSelLength(length);
-        f.memo.SetSelText(text);
+        TQxEditOps::SetSelText(f.memo, text);
         CompareWithFreshScan(f.memo, model,
                              QStringLiteral("step %1 (%2 at %3 +%4)")
                                  .arg(step)

@@ -320,11 +320,11 @@ void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
     TFixture f(30, {"a", "void f()", "{", "x;", "}"});
     f.memo.CollapseRegion(1, false);
     f.memo.SetCaretPos({0, 0});
-    f.memo.GotoDocumentEnd();
+    TQxEditCommands::GotoDocumentEnd(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, 8);
     f.memo.SetCaretPos({0, 0});
-    f.memo.SelectToDocumentEnd();
+    TQxEditCommands::SelectToDocumentEnd(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, 8);
     QCOMPARE(f.memo.Selection().SelEndLine, 1);
@@ -379,7 +379,7 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     selState.SelStartCol = 10;
     selState.SelEndCol = 12;
     f.memo.RestoreSelection(selState);
-    f.memo.SetSelText(QStringLiteral("}"));
+    TQxEditOps::SetSelText(f.memo, QStringLiteral("}"));
     QCOMPARE(f.memo.VisibleLineCount(), 18);
     QVERIFY(f.memo.Metrics().VertScrollBar.Visible);
 }
@@ -397,7 +397,7 @@ void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
     f.memo.ExtendSelectionToCaret();
     f.memo.SetCaretPos({0, 7});
     f.memo.ExtendSelectionToCaret();
-    f.memo.SetSelText(QStringLiteral("}"));
+    TQxEditOps::SetSelText(f.memo, QStringLiteral("}"));
     QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("/* a }"));
     QVERIFY(!f.memo.IsCollapsedRegionStart(1));
     QCOMPARE(f.memo.VisibleLineCount(), 7);
@@ -443,7 +443,7 @@ void tst_QxMemoFoldRows::editsKeepRegionsInStep()
     f.memo.CollapseRegion(8, false);
     // A line break at the start of line 0: everything moves down one line.
     f.memo.SetCaretPos({0, 0});
-    f.memo.InsertLineBreak();
+    TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->Count(), 19);
     QVERIFY(f.memo.IsCollapsedRegionStart(9));
     QVERIFY(f.memo.IsLineHidden(12));
@@ -452,14 +452,14 @@ void tst_QxMemoFoldRows::editsKeepRegionsInStep()
     QCOMPARE(f.memo.RowToLine(10), 13);
     // Removing line 0 again brings the region back to line 8.
     f.memo.SetCaretPos({0, 0});
-    f.memo.DeleteCurrentLine();
+    TQxEditOps::DeleteCurrentLine(f.memo);
     QCOMPARE(f.memo.Lines()->Count(), 18);
     QVERIFY(f.memo.IsCollapsedRegionStart(8));
     CheckConsistent(f.memo);
     QCOMPARE(f.memo.RowToLine(9), 12);
     // Pasting several lines above it.
     f.memo.SetCaretPos({7, 0});
-    f.memo.SetSelText(QStringLiteral("int p;\r\nint q;\r\n"));
+    TQxEditOps::SetSelText(f.memo, QStringLiteral("int p;\r\nint q;\r\n"));
     QCOMPARE(f.memo.Lines()->Count(), 20);
     QVERIFY(f.memo.IsCollapsedRegionStart(10));
     CheckConsistent(f.memo);
@@ -470,7 +470,7 @@ void tst_QxMemoFoldRows::enterOnCollapsedStartExpandsFirst()
     TFixture f(30);
     f.memo.CollapseRegion(8, false);
     f.memo.SetCaretPos({8, 8}); // end of "void b()"
-    f.memo.InsertLineBreak();
+    TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->At(8), QStringLiteral("void b()"));
     QCOMPARE(f.memo.Lines()->At(10), QStringLiteral("{"));
     for (int i = 8; i < 13; ++i)
@@ -483,10 +483,10 @@ void tst_QxMemoFoldRows::typedBraceMakesRegion()
     TFixture f(30, {"void f()", "  x;", "}", "int y;"});
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), -1);
     f.memo.SetCaretPos({0, 8});
-    f.memo.InsertChar(QLatin1Char('{'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('{'));
     QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("void f(){"));
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 2);
-    f.memo.Backspace();
+    TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), -1);
 }
 
@@ -497,7 +497,7 @@ void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
     TFixture f(30);
     f.memo.CollapseRegion(8, false);
     f.memo.SetCaretPos({12, 0});
-    f.memo.InsertLineBreak();
+    TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->At(12), QString());
     QCOMPARE(f.memo.Lines()->At(13), QStringLiteral("int z;"));
     QVERIFY(f.memo.IsCollapsedRegionStart(8));
@@ -601,29 +601,30 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
         switch (op) {
         case 3:
         case 4:
-            m.InsertLineBreak();
+            TQxEditOps::InsertLineBreak(m);
             break;
         case 5:
-            m.Backspace();
+            TQxEditOps::Backspace(m);
             break;
         case 6:
-            m.DeleteChar({0, -1});
+            TQxEditOps::DeleteChar(m, {0, -1});
             break;
         case 7:
-            m.InsertChar(QLatin1Char(pick(2) ? '{' : '}'));
+            TQxEditOps::InsertChar(m, QLatin1Char(pick(2) ? '{' : '}'));
             break;
         case 8:
-            m.InsertText(QStringLiteral("if (q) {\r\n  r();\r\n}"));
+            TQxEditOps::SetSelText(m, QStringLiteral("if (q) {\r\n  r();\r\n}"));
             break;
         case 9:
             if (count > 3)
-                m.DeleteCurrentLine();
+                TQxEditOps::DeleteCurrentLine(m);
             break;
         case 10:
             m.UndoList().Undo();
             break;
         default:
-            m.InsertText(pick(2) ? QStringLiteral("#region x\r\n") : QStringLiteral("#endregion\r\n"));
+            TQxEditOps::SetSelText(m, pick(2) ? QStringLiteral("#region x\r\n")
+                                              : QStringLiteral("#endregion\r\n"));
             break;
         }
         CheckConsistent(m);

@@ -77,12 +77,12 @@ void tst_QxMemoSyncEdit::fiveOccurrencesUndoneInOneStep()
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 6; // between "fo" and "o"
     f.memo.RestoreSelection(selState);
-    f.memo.InsertChar(QLatin1Char('x'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     QCOMPARE(f.Text(), (QStringList{"foxo(foxo, foxo);", "bar = foxo + foo2 + xfoo;",
                                     "return foxo;", "foo outside;"}));
     // Two occurrences start at or before the caret on its line: it moves by two.
     QCOMPARE(f.memo.Selection().CaretCol, 8);
-    f.memo.InsertChar(QLatin1Char('y'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('y'));
     QCOMPARE(f.memo.Lines()->Get(0), QStringLiteral("foxyo(foxyo, foxyo);"));
     QCOMPARE(f.memo.SyncState().SyncEndCol, 13);
     f.Stop();
@@ -142,8 +142,8 @@ void tst_QxMemoSyncEdit::breaksAndNoWordInsertNothing()
 {
     TFixture f;
     f.Start(0, 0, 11, 2, 1, 0);
-    f.memo.InsertChar(QLatin1Char(' '));
-    f.memo.InsertChar(QLatin1Char('.'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char(' '));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('.'));
     QCOMPARE(f.Text(), kText);
     // Between "," and " ": on no word, nothing typed.
     TQxSelection selState = f.memo.Selection();
@@ -152,7 +152,7 @@ void tst_QxMemoSyncEdit::breaksAndNoWordInsertNothing()
     f.memo.MoveCaret(1, 0, 0);
     QCOMPARE(f.memo.Selection().CaretCol, 8);
     QVERIFY(f.memo.SyncState().SyncWord.isEmpty());
-    f.memo.InsertChar(QLatin1Char('z'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('z'));
     QCOMPARE(f.Text(), kText);
     f.Stop();
     QVERIFY(!f.memo.UndoList().CanUndo());
@@ -169,7 +169,7 @@ void tst_QxMemoSyncEdit::deletingShrinksEveryOccurrence()
     }
     f.memo.CollectSyncOccurrences();
     QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));
-    f.memo.DeleteChar({0, -1});
+    TQxEditOps::DeleteChar(f.memo, {0, -1});
     QCOMPARE(f.Text(), (QStringList{"fo(fo, fo);", "bar = fo + foo2 + xfoo;", "return fo;",
                                     "foo outside;"}));
     // The two occurrences wholly left of the caret moved it two left.
@@ -185,7 +185,7 @@ void tst_QxMemoSyncEdit::caretLeavingTheRangeEndsTheMode()
     TFixture f;
     f.Start(0, 1, 11, 2, 7, 1);
     QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));
-    f.memo.InsertChar(QLatin1Char('d'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('d'));
     QCOMPARE(f.memo.Lines()->Get(2), QStringLiteral("return fdoo;"));
     f.memo.MoveCaret(0, -1, 0);
     QVERIFY(!f.memo.SyncState().SyncEditActive);
@@ -199,8 +199,8 @@ void tst_QxMemoSyncEdit::bulkEditsRefusedWhileActive()
 {
     TFixture f;
     f.Start(0, 0, 11, 2, 1, 0);
-    f.memo.InsertLineBreak();
-    f.memo.SetSelText(QStringLiteral("zzz"));
+    TQxEditOps::InsertLineBreak(f.memo);
+    TQxEditOps::SetSelText(f.memo, QStringLiteral("zzz"));
     QCOMPARE(f.Text(), kText);
 }
 

@@ -98,7 +98,7 @@ void tst_QxMemoUndo::backspaceRunKeepsDocumentOrder()
 {
     TFixture f({"abcdef"}, 5, 0);
     for (int i = 0; i < 3; ++i)
-        f.memo.Backspace();
+        TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Lines(), QStringList{"abf"});
     QCOMPARE(f.memo.UndoList().Count(), 1);
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("cde"));
@@ -112,9 +112,9 @@ void tst_QxMemoUndo::backspaceRunKeepsDocumentOrder()
 void tst_QxMemoUndo::deleteAndBackspaceNeverMerge()
 {
     TFixture f({"abcdef"}, 3, 0);
-    f.memo.DeleteChar({0, -1});
-    f.memo.DeleteChar({0, -1});
-    f.memo.Backspace();
+    TQxEditOps::DeleteChar(f.memo, {0, -1});
+    TQxEditOps::DeleteChar(f.memo, {0, -1});
+    TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Lines(), QStringList{"abf"});
     QCOMPARE(f.memo.UndoList().Count(), 2);
     QCOMPARE(UndoRecord(f.memo.UndoList(), 1)->Text, QStringLiteral("de"));
@@ -140,7 +140,7 @@ void tst_QxMemoUndo::overwriteRecordsEachCharacter()
     TFixture f({QStringLiteral("a\u0416c")}, 0, 0);
     f.memo.SetOverwrite(true);
     for (QChar c : QStringLiteral("xyz"))
-        f.memo.OverwriteChar(c);
+        TQxEditOps::OverwriteChar(f.memo, c);
     QCOMPARE(f.Lines(), QStringList{"xyz"});
     QCOMPARE(f.memo.UndoList().Count(), 3);
     for (int i = 0; i < 3; ++i)
@@ -163,7 +163,7 @@ void tst_QxMemoUndo::overwriteEnterBeyondLineEndRedoesAsAMove()
     f.memo.SetNotepadCursor(false);
     f.memo.SetOverwrite(true);
     f.memo.SetCaretPos({0, 6});
-    f.memo.InsertLineBreak();
+    TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     f.memo.UndoList().Undo();
     f.memo.UndoList().Redo();
@@ -215,9 +215,9 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     const QString smile = QStringLiteral("\U0001F600");
     for (QChar half : smile) {
         if (overwrite)
-            f.memo.OverwriteChar(half);
+            TQxEditOps::OverwriteChar(f.memo, half);
         else
-            f.memo.InsertChar(half);
+            TQxEditOps::InsertChar(f.memo, half);
     }
     QCOMPARE(f.Lines(), QStringList{expected});
     const int typedEnd = int(expected.indexOf(smile)) + 2;
@@ -252,10 +252,10 @@ void tst_QxMemoUndo::pairTypedAcrossLongLineLimit()
     if (over)
         f.memo.SelectAll();
     else
-        f.memo.GotoDocumentEnd();
+        TQxEditCommands::GotoDocumentEnd(f.memo);
     const QString smile = QStringLiteral("\U0001F600");
     for (QChar half : smile)
-        f.memo.InsertChar(half);
+        TQxEditOps::InsertChar(f.memo, half);
     const QStringList typed{over ? smile : line + smile};
     QCOMPARE(LogicalLines(f.memo), typed);
     QCOMPARE(f.memo.WrapState().LongLineWrap, !wrappedBefore);
@@ -295,7 +295,7 @@ void tst_QxMemoUndo::pairTypedAsTwoHalvesInColumnBlock()
     TFixture f(lines);
     f.Select(from, 0, to, 1, true);
     for (QChar half : QStringLiteral("\U0001F600"))
-        f.memo.InsertChar(half);
+        TQxEditOps::InsertChar(f.memo, half);
     QCOMPARE(f.Lines(), expected);
     QVERIFY(LoneSurrogate(f.memo).isEmpty());
     f.memo.UndoList().Undo();
@@ -319,7 +319,7 @@ void tst_QxMemoUndo::limitDropsOldest()
     TFixture f({"", ""});
     for (int i = 0; i < 101; ++i) {
         f.memo.SetCaretPos({i % 2, 0});
-        f.memo.InsertChar(QChar('a' + i % 26));
+        TQxEditOps::InsertChar(f.memo, QChar('a' + i % 26));
     }
     QCOMPARE(f.memo.UndoList().Count(), 100);
     while (f.memo.UndoList().CanUndo())
@@ -343,7 +343,7 @@ void tst_QxMemoUndo::undoLimitClamps()
     TFixture f({"x"});
     f.memo.UndoList().SetLimit(value);
     QCOMPARE(f.memo.UndoList().Limit(), stored);
-    f.memo.InsertChar(QLatin1Char('a'));
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('a'));
     f.memo.UndoList().SetLimit(f.memo.UndoList().Limit());
     QCOMPARE(f.memo.UndoList().Count(), 1);
 }
@@ -385,8 +385,8 @@ void tst_QxMemoUndo::blanksTrimmedAfterAnUndoComeBack()
     f.memo.SetNotepadCursor(false);
     f.memo.SetOverwrite(true);
     f.memo.SetCaretPos({0, 0});
-    f.memo.OverwriteChar(QLatin1Char(' '));
-    f.memo.OverwriteChar(QLatin1Char('a'));
+    TQxEditOps::OverwriteChar(f.memo, QLatin1Char(' '));
+    TQxEditOps::OverwriteChar(f.memo, QLatin1Char('a'));
     QCOMPARE(f.Lines().at(0), QStringLiteral(" a"));
     f.memo.UndoList().Undo();
     f.memo.SetCaretPos({1, 0});
@@ -422,9 +422,9 @@ void tst_QxMemoUndo::replacingIntoFreeSpaceUndoesToTheText()
     f.memo.SetNotepadCursor(false);
     f.Select(from.x(), from.y(), to.x(), to.y());
     if (typed)
-        f.memo.InsertChar(QLatin1Char('x'));
+        TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     else
-        f.memo.SetSelText(QStringLiteral("x"));
+        TQxEditOps::SetSelText(f.memo, QStringLiteral("x"));
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
     f.memo.UndoList().Redo();
@@ -456,11 +456,11 @@ void tst_QxMemoUndo::selectionFromFreeSpaceUndoesItsBlanks()
     f.memo.SetNotepadCursor(false);
     f.Select(5, 0, 1, 1);
     if (how == QLatin1String("replace"))
-        f.memo.SetSelText(QStringLiteral("e"));
+        TQxEditOps::SetSelText(f.memo, QStringLiteral("e"));
     else if (how == QLatin1String("type"))
-        f.memo.InsertChar(QLatin1Char('e'));
+        TQxEditOps::InsertChar(f.memo, QLatin1Char('e'));
     else
-        f.memo.DeleteSelection(true, true, true);
+        TQxEditOps::DeleteSelection(f.memo, true, true, true);
     QCOMPARE(f.Lines().at(0), replace ? QStringLiteral("try  eb") : QStringLiteral("try  b"));
     if (notepad)
         f.memo.SetNotepadCursor(true);
@@ -499,15 +499,16 @@ void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks()
     if (longLine) {
         QVERIFY(f.memo.WrapState().LongLineWrap);
         f.memo.SetCaretPos({2, 0});
-        f.memo.DeleteCurrentLine();
+        TQxEditOps::DeleteCurrentLine(f.memo);
         QVERIFY(!f.memo.WrapState().LongLineWrap);
     }
     f.memo.SetCaretPos({0, 4});
     const QString typed = QStringLiteral("x\U0001F600");
     if (how == QLatin1String("paste"))
-        f.memo.SetSelText(typed);
+        TQxEditOps::SetSelText(f.memo, typed);
     for (QChar c : how == QLatin1String("paste") ? QString() : typed)
-        how == QLatin1String("overwrite") ? f.memo.OverwriteChar(c) : f.memo.InsertChar(c);
+        how == QLatin1String("overwrite") ? TQxEditOps::OverwriteChar(f.memo, c)
+                                          : TQxEditOps::InsertChar(f.memo, c);
     QCOMPARE(f.Lines().at(0), "ab  " + typed);
     while (f.memo.UndoList().CanUndo())
         f.memo.UndoList().Undo();
@@ -524,7 +525,7 @@ void tst_QxMemoUndo::textOverColumnSelectionUndoes()
     const QStringList start{"#endregion", "#endregion"};
     TFixture f(start);
     f.Select(0, 0, 1, 1, true);
-    f.memo.SetSelText(QStringLiteral(" endregion\r\n "));
+    TQxEditOps::SetSelText(f.memo, QStringLiteral(" endregion\r\n "));
     QCOMPARE(f.Lines(), (QStringList{" endregion", " endregion"}));
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
@@ -542,7 +543,7 @@ void tst_QxMemoUndo::columnPasteKeepsTheBlanksItCutToItself()
     f.memo.SetNotepadCursor(false);
     f.Type(QStringLiteral("Q"));
     f.Select(1, 0, 1, 0, true);
-    f.memo.InsertColumnBlock(QStringLiteral(" \r\nZ"), false);
+    TQxEditCommands::InsertColumnBlock(f.memo, QStringLiteral(" \r\nZ"), false);
     QCOMPARE(f.Lines(), (QStringList{"x", "aZbQ"}));
     f.memo.UndoList().Undo();
     f.memo.UndoList().Undo();
@@ -573,7 +574,7 @@ void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes()
     TFixture f(start);
     f.memo.SetNotepadCursor(false);
     f.memo.SetCaretPos({0, caret});
-    f.memo.InsertLineBreak();
+    TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.Lines(), broken);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
@@ -586,14 +587,14 @@ void tst_QxMemoUndo::replayChecksBounds()
     TFixture f({"hello", "world"}, 5, 1);
     f.Type(QStringLiteral("!!"));
     f.memo.SetCaretPos({0, 3});
-    f.memo.InsertLineBreak();
+    TQxEditOps::InsertLineBreak(f.memo);
     TQxSelection selState = f.memo.Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
     selState.SelEndCol = 2;
     selState.SelEndLine = 2;
     f.memo.RestoreSelection(selState);
-    f.memo.DeleteSelection(true, true, false);
+    TQxEditOps::DeleteSelection(f.memo, true, true, false);
     // Someone rewrites the text behind the list's back.
     f.memo.Lines()->Clear();
     f.memo.Lines()->Add(QStringLiteral("x"));
@@ -621,7 +622,7 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     f.Type(QStringLiteral("bc"));
     f.memo.SetCaretPos({1, int(start.at(1).size())});
     if (paste)
-        f.memo.InsertText(QString(3000, QLatin1Char('w')));
+        TQxEditOps::SetSelText(f.memo, QString(3000, QLatin1Char('w')));
     else
         f.Type(QStringLiteral("xyz"));
     QVERIFY(f.memo.WrapState().LongLineWrap);
@@ -629,7 +630,7 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     f.memo.SetCaretPos({2, 2});
     f.Type(QStringLiteral("zz"));
     f.memo.SetCaretPos({0, 1});
-    f.memo.DeleteChar({0, -1});
+    TQxEditOps::DeleteChar(f.memo, {0, -1});
     const QStringList after = LogicalLines(f.memo);
     const int records = f.memo.UndoList().Count();
     QVERIFY(records >= 4);
@@ -644,7 +645,7 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     // Taking the long line out again switches the wrap off; undo brings
     // the line back on the wrapped rows.
     f.memo.SetCaretPos({1, 0});
-    f.memo.DeleteCurrentLine();
+    TQxEditOps::DeleteCurrentLine(f.memo);
     QVERIFY(!f.memo.WrapState().LongLineWrap);
     const int more = f.memo.UndoList().Count();
     for (int i = 0; i < more; ++i)
@@ -658,7 +659,7 @@ void tst_QxMemoUndo::wholeTextChangesClearUndo()
     // at the wrong places, so they go.
     TFixture f({"abc"}, 3, 0);
     f.Type(QStringLiteral("def"));
-    f.memo.AssignText(QStringLiteral("one\r\ntwo\nthree"));
+    TQxEditOps::AssignText(f.memo, QStringLiteral("one\r\ntwo\nthree"));
     QVERIFY(!f.memo.UndoList().CanUndo());
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
@@ -675,23 +676,23 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
         {"block indent, typing",
          [](TFixture &f) {
              f.Select(0, 0, 0, 2);
-             f.memo.BlockIndent();
+             TQxEditCommands::BlockIndent(f.memo);
              f.memo.SetCaretPos({3, 2});
              f.Type(QStringLiteral("x"));
          }},
         {"block comment, Backspace",
          [](TFixture &f) {
              f.Select(0, 1, 2, 2);
-             f.memo.BlockComment();
+             TQxEditCommands::BlockComment(f.memo);
              f.memo.SetCaretPos({3, 3});
-             f.memo.Backspace();
+             TQxEditOps::Backspace(f.memo);
          }},
         {"upper case, Delete",
          [](TFixture &f) {
              f.Select(1, 0, 2, 2);
-             f.memo.UpperCaseCommand();
+             TQxEditCommands::UpperCaseCommand(f.memo);
              f.memo.SetCaretPos({3, 0});
-             f.memo.DeleteChar({0, -1});
+             TQxEditOps::DeleteChar(f.memo, {0, -1});
          }},
         {"column typing, typing, Enter",
          [](TFixture &f) {
@@ -700,15 +701,15 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
              f.memo.SetColumnMode(false);
              f.memo.SetCaretPos({3, 1});
              f.Type(QStringLiteral("z"));
-             f.memo.InsertLineBreak();
+             TQxEditOps::InsertLineBreak(f.memo);
          }},
         {"block unindent, block indent, typing",
          [](TFixture &f) {
              f.Select(0, 0, 0, 3);
-             f.memo.BlockIndent();
-             f.memo.BlockIndent();
+             TQxEditCommands::BlockIndent(f.memo);
+             TQxEditCommands::BlockIndent(f.memo);
              f.Select(0, 1, 0, 2);
-             f.memo.BlockUnindent();
+             TQxEditCommands::BlockUnindent(f.memo);
              f.memo.SetCaretPos({0, 0});
              f.Type(QStringLiteral("q"));
          }},
@@ -786,20 +787,20 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
     switch (edit) {
     case 0:
         for (QChar c : QStringLiteral("xy"))
-            memo.InsertChar(c);
+            TQxEditOps::InsertChar(memo, c);
         break;
     case 1:
-        memo.Backspace();
-        memo.Backspace();
+        TQxEditOps::Backspace(memo);
+        TQxEditOps::Backspace(memo);
         break;
     case 2:
-        memo.DeleteChar({0, -1});
+        TQxEditOps::DeleteChar(memo, {0, -1});
         break;
     case 3:
-        memo.InsertLineBreak();
+        TQxEditOps::InsertLineBreak(memo);
         break;
     default:
-        memo.InsertText(QStringLiteral("p\r\nq"));
+        TQxEditOps::SetSelText(memo, QStringLiteral("p\r\nq"));
         break;
     }
     const QStringList after = LogicalLines(memo);
@@ -811,7 +812,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
                 memo.SetCaretPos({memo.Selection().CaretLine, 3});
                 memo.ClearSelection(false);
             }
-            memo.SelectCharLeft();
+            TQxEditCommands::SelectCharLeft(memo);
             break;
         case 1: {
             memo.SetCaretPos({0, 2});
@@ -986,142 +987,144 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             case 0:
             case 1:
                 for (QChar c : phrase(1 + pick(2)))
-                    memo.InsertChar(c);
+                    TQxEditOps::InsertChar(memo, c);
                 break;
             case 2:
-                memo.InsertText(phrase(1 + pick(3)) + QStringLiteral("\r\n  ") + phrase(2) +
-                                (pick(2) ? QStringLiteral("\n") : QStringLiteral("\r")) + phrase(1));
+                TQxEditOps::SetSelText(
+                    memo, phrase(1 + pick(3)) + QStringLiteral("\r\n  ") + phrase(2) +
+                              (pick(2) ? QStringLiteral("\n") : QStringLiteral("\r")) + phrase(1));
                 break;
             case 3:
-                memo.InsertLineBreak();
+                TQxEditOps::InsertLineBreak(memo);
                 break;
             case 4:
-                memo.Backspace();
+                TQxEditOps::Backspace(memo);
                 break;
             case 5:
-                memo.DeleteChar({0, -1});
+                TQxEditOps::DeleteChar(memo, {0, -1});
                 break;
             case 6:
                 selectStream();
                 if (pick(2))
-                    memo.DeleteSelection(true, true, false);
+                    TQxEditOps::DeleteSelection(memo, true, true, false);
                 else
-                    memo.InsertChar(QLatin1Char('#'));
+                    TQxEditOps::InsertChar(memo, QLatin1Char('#'));
                 break;
             case 7:
                 if (!memo.IsWrapped()) {
                     selectColumn(false);
-                    memo.DeleteColumnBlock(true, true, false, false);
+                    TQxEditOps::DeleteColumnBlock(memo, true, true, false, false);
                 } else {
-                    memo.DeleteCurrentLine();
+                    TQxEditOps::DeleteCurrentLine(memo);
                 }
                 break;
             case 8:
                 memo.SetOverwrite(true);
-                memo.OverwriteChar(QLatin1Char('o'));
+                TQxEditOps::OverwriteChar(memo, QLatin1Char('o'));
                 memo.SetOverwrite(false);
                 break;
             case 9:
                 memo.SetSmartPaste(pick(2) == 0);
-                memo.PasteText(QStringLiteral("p1\r\n   p2\r\n p3"));
+                TQxEditOps::PasteText(memo, QStringLiteral("p1\r\n   p2\r\n p3"));
                 break;
             case 10:
-                memo.DeleteCurrentLine();
+                TQxEditOps::DeleteCurrentLine(memo);
                 break;
             case 11:
                 selectSome();
                 if (pick(2))
-                    memo.BlockIndent();
+                    TQxEditCommands::BlockIndent(memo);
                 else
-                    memo.BlockUnindent();
+                    TQxEditCommands::BlockUnindent(memo);
                 break;
             case 12: {
                 selectSome();
                 const int which = pick(3);
                 if (which == 0)
-                    memo.BlockComment();
+                    TQxEditCommands::BlockComment(memo);
                 else if (which == 1)
-                    memo.BlockUncomment();
+                    TQxEditCommands::BlockUncomment(memo);
                 else
-                    memo.ToggleComment();
+                    TQxEditCommands::ToggleComment(memo);
                 break;
             }
             case 13: {
                 selectSome();
                 const int which = pick(3);
                 if (which == 0)
-                    memo.UpperCaseCommand();
+                    TQxEditCommands::UpperCaseCommand(memo);
                 else if (which == 1)
-                    memo.LowerCaseCommand();
+                    TQxEditCommands::LowerCaseCommand(memo);
                 else
-                    memo.CapitalizeSelection();
+                    TQxEditCommands::CapitalizeSelection(memo);
                 break;
             }
             case 14:
                 selectStream();
                 if (pick(2))
-                    memo.SortLines();
+                    TQxEditCommands::SortLines(memo);
                 else
-                    memo.SortLinesDescending();
+                    TQxEditCommands::SortLinesDescending(memo);
                 break;
             case 15:
                 if (!memo.IsWrapped())
                     selectColumn(pick(2) == 0);
-                memo.InsertColumnBlock(pick(2) ? QStringLiteral("ab") : QStringLiteral("c1\r\nc2\r\nc3"),
-                                       pick(2) == 0);
+                TQxEditCommands::InsertColumnBlock(
+                    memo, pick(2) ? QStringLiteral("ab") : QStringLiteral("c1\r\nc2\r\nc3"),
+                    pick(2) == 0);
                 break;
             case 16:
                 if (!memo.IsWrapped())
                     selectColumn(pick(2) == 0);
-                memo.FillColumnBlock(QStringLiteral("f"));
+                TQxEditCommands::FillColumnBlock(memo, QStringLiteral("f"));
                 break;
             case 17:
                 if (!memo.IsWrapped())
                     selectColumn(false);
-                memo.ClearColumnBlock();
+                TQxEditCommands::ClearColumnBlock(memo);
                 break;
             case 18:
                 // Typing into a column block, with Backspace and Delete there.
                 if (!memo.IsWrapped())
                     selectColumn(pick(2) == 0);
                 for (QChar c : phrase(1))
-                    memo.InsertChar(c);
+                    TQxEditOps::InsertChar(memo, c);
                 if (pick(2))
-                    memo.Backspace();
+                    TQxEditOps::Backspace(memo);
                 if (pick(3) == 0)
-                    memo.DeleteChar({0, -1});
+                    TQxEditOps::DeleteChar(memo, {0, -1});
                 break;
             case 19:
-                memo.InsertLine(pick(rows + 1), phrase(2));
+                TQxEditCommands::InsertLine(memo, pick(rows + 1), phrase(2));
                 break;
             case 20:
-                memo.DuplicateLine();
+                TQxEditCommands::DuplicateLine(memo);
                 break;
             case 21:
-                memo.DeleteLine();
+                TQxEditCommands::DeleteLine(memo);
                 break;
             case 22:
                 selectStream();
                 if (pick(2))
-                    memo.StripTags();
+                    TQxEditCommands::StripTags(memo);
                 else
-                    memo.AppendBrToLines();
+                    TQxEditCommands::AppendBrToLines(memo);
                 break;
             case 23: {
                 selectStream();
                 const int which = pick(4);
                 if (which == 0)
-                    memo.CenterLines(2, 40);
+                    TQxEditCommands::CenterLines(memo, 2, 40);
                 else if (which == 1)
-                    memo.AlignLinesLeft(2, 40);
+                    TQxEditCommands::AlignLinesLeft(memo, 2, 40);
                 else if (which == 2)
-                    memo.AlignLinesRight(2, 40);
+                    TQxEditCommands::AlignLinesRight(memo, 2, 40);
                 else
-                    memo.FormatSelectedLines(2, 30, pick(2) == 0);
+                    TQxEditCommands::FormatSelectedLines(memo, 2, 30, pick(2) == 0);
                 break;
             }
             case 24:
-                memo.TabKey();
+                TQxEditOps::TabKey(memo);
                 break;
             default:
                 // Collapsing and expanding changes no text and has no record.

@@ -131,7 +131,7 @@ void tst_QxMemoWrap::backspaceEmptyingRowKeepsLineBreak()
     f.view.SetTextSize(10, 25);
     f.memo.SetCaretPos({1, 2});
     for (int i = 0; i < 3; ++i)
-        f.memo.Backspace();
+        TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Logical(), (QStringList{"abcdefghijklmnopqr", "next"}));
     while (f.memo.UndoList().CanUndo())
         f.memo.UndoList().Undo();
@@ -149,11 +149,11 @@ void tst_QxMemoWrap::narrowWindowDropsEmptiedRows()
     f.view.SetTextSize(10, 25);
     f.memo.SetCaretPos({1, 19});
     for (int i = 0; i < 19; ++i)
-        f.memo.Backspace();
+        TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "k", "next"}));
     f.memo.SetCaretPos({1, 1});
-    f.memo.Backspace();
-    f.memo.Backspace();
+    TQxEditOps::Backspace(f.memo);
+    TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr", "next"}));
     while (f.memo.UndoList().CanUndo())
         f.memo.UndoList().Undo();
@@ -192,7 +192,7 @@ void tst_QxMemoWrap::typingMovesLastWordDown()
     QCOMPARE(f.memo.Lines()->Count(), 1);
     f.memo.SetCaretPos({0, 37});
     for (QChar c : QStringLiteral("hh"))
-        f.memo.InsertChar(c);
+        TQxEditOps::InsertChar(f.memo, c);
     QCOMPARE(f.Rows(), (QStringList{"aaaa bbbb cccc dddd eeee ffff gggg ", "hhhh"}));
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, 4);
@@ -206,7 +206,7 @@ void tst_QxMemoWrap::deletingPullsTextBack()
     QCOMPARE(f.memo.Lines()->Count(), 2);
     f.memo.SetCaretPos({0, 0});
     for (int i = 0; i < 5; ++i)
-        f.memo.DeleteChar({0, -1});
+        TQxEditOps::DeleteChar(f.memo, {0, -1});
     QCOMPARE(f.Rows(), QStringList{"bbbb cccc dddd eeee ffff gggg hhhh"});
     QCOMPARE(f.memo.UndoList().Count(), 1);
     f.memo.UndoList().Undo();
@@ -220,7 +220,7 @@ void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
     f.memo.SetWordWrap(true);
     f.memo.SetCaretPos({1, 3});
     f.memo.SetAutoIndent(false);
-    f.memo.InsertLineBreak();
+    TQxEditOps::InsertLineBreak(f.memo);
     const QStringList logical = f.Logical();
     QCOMPARE(logical.size(), 2);
     QCOMPARE(logical.join(QString()), line);
@@ -235,7 +235,7 @@ void tst_QxMemoWrap::switchingKeepsModifiedAndClearsUndo()
 {
     TFixture f({Words(20)}, 40);
     for (const bool modified : {false, true}) {
-        f.memo.InsertChar(QLatin1Char('x'));
+        TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
         f.memo.SetModified(modified);
         QVERIFY(f.memo.UndoList().CanUndo());
         f.memo.SetWordWrap(!f.memo.WrapState().WordWrap);
@@ -273,7 +273,7 @@ void tst_QxMemoWrap::longLineWrapsByItself()
     QCOMPARE(f.Logical().at(1).size(), 3000);
     // Removing the long line unwraps the text.
     f.memo.SetCaretPos({1, 0});
-    f.memo.DeleteCurrentLine();
+    TQxEditOps::DeleteCurrentLine(f.memo);
     QVERIFY(!f.memo.WrapState().LongLineWrap);
     QCOMPARE(f.Rows(), (QStringList{"top", "end"}));
     // Text loaded while the wrap is on has its long lines wrapped afresh.
@@ -327,7 +327,7 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
     QVERIFY(!memo.WrapState().LongLineWrap);
     // Typing one character switches once; so do its undo and redo.
     memo.SetCaretPos({0, int(line.size())});
-    memo.InsertChar(QLatin1Char('y'));
+    TQxEditOps::InsertChar(memo, QLatin1Char('y'));
     QCOMPARE(memo.Switches, 1);
     QVERIFY(memo.WrapState().LongLineWrap);
     QVERIFY(memo.Lines()->Count() > 1);
@@ -349,7 +349,7 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
     // An edit that keeps the line over the limit switches nothing.
     memo.Switches = 0;
     memo.SetCaretPos({0, 3});
-    memo.InsertChar(QLatin1Char('z'));
+    TQxEditOps::InsertChar(memo, QLatin1Char('z'));
     QCOMPARE(memo.Switches, 0);
     QVERIFY(memo.WrapState().LongLineWrap);
 }
@@ -443,8 +443,8 @@ void tst_QxMemoWrap::wideCharactersTakeTwoColumns()
     }
     // A reflow of one line after an edit keeps the same rows.
     f.memo.SetCaretPos({0, 0});
-    f.memo.InsertChar(QLatin1Char('x'));
-    f.memo.Backspace();
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
+    TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Rows(), rows);
 }
 
@@ -497,11 +497,11 @@ void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
     f.memo.SetCaretPos({0, 2});
     // The typing run crosses a row end and still makes one record.
     for (QChar c : QStringLiteral("XYZ XYZ XYZ XYZ XYZ "))
-        f.memo.InsertChar(c);
+        TQxEditOps::InsertChar(f.memo, c);
     QCOMPARE(f.memo.UndoList().Count(), 1);
     f.memo.SetCaretPos({2, 0});
-    f.memo.Backspace();
-    f.memo.Backspace();
+    TQxEditOps::Backspace(f.memo);
+    TQxEditOps::Backspace(f.memo);
     // Row 2 continues the line: Backspace takes characters across the soft
     // break, never the break itself.
     QVERIFY(f.memo.IsWrapJoin(2));
@@ -532,7 +532,7 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     QVERIFY(f.memo.IsWrapJoin(1));
     f.memo.SetCaretPos({1, 4});
     const int at = int(f.memo.PosToOffset({1, 4}));
-    f.memo.InsertText(pasted.join(QStringLiteral("\r\n")));
+    TQxEditOps::SetSelText(f.memo, pasted.join(QStringLiteral("\r\n")));
     QStringList expected = lines;
     expected[0].insert(at, pasted.join(QStringLiteral("\r\n")));
     expected = expected.join(QStringLiteral("\r\n")).split(QStringLiteral("\r\n"));
@@ -679,7 +679,7 @@ void tst_QxMemoWrap::overwriteUndoReflowsRows()
     const QStringList start = f.Rows();
     f.memo.SetCaretPos({0, 16});
     for (QChar c : QStringLiteral("XYZXYZ"))
-        f.memo.OverwriteChar(c);
+        TQxEditOps::OverwriteChar(f.memo, c);
     const QStringList typed = f.Rows();
     QCOMPARE(typed, FreshRows(f.Logical(), 24));
     QVERIFY(typed != start);
@@ -766,7 +766,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             QVERIFY2(
                 f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == at,
                 qPrintable(what));
-            f.memo.InsertText(piece);
+            TQxEditOps::SetSelText(f.memo, piece);
             model.insert(at, piece);
         } else if (op < 68) {
             const qint64 a = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
@@ -775,7 +775,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
                 continue;
             f.memo.SetSelStart(a);
             f.memo.SetSelLength(b - a);
-            f.memo.DeleteSelection(true, true, false);
+            TQxEditOps::DeleteSelection(f.memo, true, true, false);
             model.remove(a, b - a);
         } else if (op < 78) {
             static const int widths[] = {30, 45, 50, 64, 90};
@@ -864,9 +864,9 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     while (f.memo.IsWrapJoin(far))
         --far;
     f.memo.SetCaretPos({far, 0});
-    f.memo.InsertText(QStringLiteral("far "));
+    TQxEditOps::SetSelText(f.memo, QStringLiteral("far "));
     f.memo.SetCaretPos({0, 0});
-    f.memo.InsertText(QStringLiteral("top "));
+    TQxEditOps::SetSelText(f.memo, QStringLiteral("top "));
     int farLine = 0;
     for (int row = 1; row <= far; ++row)
         farLine += f.memo.IsWrapJoin(row) ? 0 : 1;

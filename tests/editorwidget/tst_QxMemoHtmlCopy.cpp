@@ -42,7 +42,7 @@ void tst_QxMemoHtmlCopy::offersHtmlAndItsSource()
         memo.CopyAsHtml();
     else
         memo.CopyAsPlainHtml();
-    const QString expected = memo.HtmlFragment(coloured);
+    const QString expected = TQxMemoExport::HtmlFragment(memo, coloured);
     QVERIFY(expected.contains(QLatin1String("a <samp>&lt;</samp> b &amp; c")));
     QVERIFY(!expected.contains(QLatin1String("first")));
     const QMimeData *data = clipboard->mimeData();

@@ -1055,13 +1055,13 @@ QString TSessionRunner::Do(const TSessionAction &a)
                               it->second == Qt::Key_Up || it->second == Qt::Key_Down;
             SendKey(it->second, move ? mods : Qt::NoModifier);
         } else if (key == QLatin1String("home")) {
-            arg(1) ? M().SelectToLineHome() : M().GotoLineHome();
+            arg(1) ? TQxEditCommands::SelectToLineHome(M()) : TQxEditCommands::GotoLineHome(M());
         } else if (key == QLatin1String("end")) {
-            arg(1) ? M().SelectToLineEnd() : M().GotoLineEnd();
+            arg(1) ? TQxEditCommands::SelectToLineEnd(M()) : TQxEditCommands::GotoLineEnd(M());
         } else if (key == QLatin1String("pgdn")) {
-            arg(1) ? M().SelectPageDown() : M().PageDown();
+            arg(1) ? TQxEditCommands::SelectPageDown(M()) : TQxEditCommands::PageDown(M());
         } else {
-            arg(1) ? M().SelectPageUp() : M().PageUp();
+            arg(1) ? TQxEditCommands::SelectPageUp(M()) : TQxEditCommands::PageUp(M());
         }
     } else if (n == QLatin1String("click")) {
         const int line = VisibleRowLine(arg(0));
@@ -1088,9 +1088,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
         for (int i = 0; i < arg(0); ++i)
             M().UndoList().Redo();
     } else if (n == QLatin1String("delline")) {
-        M().DeleteLine();
+        TQxEditCommands::DeleteLine(M());
     } else if (n == QLatin1String("delcur")) {
-        M().DeleteCurrentLine();
+        TQxEditOps::DeleteCurrentLine(M());
     } else if (n == QLatin1String("enterafter")) {
         // Enter with a selection, then a paste.
         SendKey(Qt::Key_Return, Qt::NoModifier);
@@ -1156,8 +1156,8 @@ QString TSessionRunner::Do(const TSessionAction &a)
         if (!M().IsWrapped())
             M().SetAllowFolding(arg(0) != 0);
     } else if (n == QLatin1String("find") || n == QLatin1String("replace")) {
-        if (M().FindText(text(0), foForward) > 0 && n == QLatin1String("replace"))
-            M().SetSelText(text(1));
+        if (TQxMemoFind::FindText(M(), text(0), foForward) > 0 && n == QLatin1String("replace"))
+            TQxEditOps::SetSelText(M(), text(1));
     } else if (n == QLatin1String("replaceall")) {
         TQxSearchQuery q;
         q.Text = text(0);
@@ -1168,73 +1168,73 @@ QString TSessionRunner::Do(const TSessionAction &a)
     } else if (n == QLatin1String("cmd")) {
         const QString c = kCommands.at(std::abs(arg(0)) % kCommands.size());
         if (c == QLatin1String("indent"))
-            M().BlockIndent();
+            TQxEditCommands::BlockIndent(M());
         else if (c == QLatin1String("unindent"))
-            M().BlockUnindent();
+            TQxEditCommands::BlockUnindent(M());
         else if (c == QLatin1String("comment"))
-            M().BlockComment();
+            TQxEditCommands::BlockComment(M());
         else if (c == QLatin1String("uncomment"))
-            M().BlockUncomment();
+            TQxEditCommands::BlockUncomment(M());
         else if (c == QLatin1String("togglecomment"))
-            M().ToggleComment();
+            TQxEditCommands::ToggleComment(M());
         else if (c == QLatin1String("upper"))
-            M().UpperCaseCommand();
+            TQxEditCommands::UpperCaseCommand(M());
         else if (c == QLatin1String("lower"))
-            M().LowerCaseCommand();
+            TQxEditCommands::LowerCaseCommand(M());
         else if (c == QLatin1String("capitalize"))
-            M().CapitalizeSelection();
+            TQxEditCommands::CapitalizeSelection(M());
         else if (c == QLatin1String("sort"))
-            M().SortLines();
+            TQxEditCommands::SortLines(M());
         else if (c == QLatin1String("sortdesc"))
-            M().SortLinesDescending();
+            TQxEditCommands::SortLinesDescending(M());
         else if (c == QLatin1String("striptags"))
-            M().StripTags();
+            TQxEditCommands::StripTags(M());
         else if (c == QLatin1String("br"))
-            M().AppendBrToLines();
+            TQxEditCommands::AppendBrToLines(M());
         else if (c == QLatin1String("tabkey"))
-            M().TabKey();
+            TQxEditOps::TabKey(M());
         else if (c == QLatin1String("selectall"))
             M().SelectAll();
         else if (c == QLatin1String("wordleft"))
-            M().WordLeft();
+            TQxEditCommands::WordLeft(M());
         else if (c == QLatin1String("wordright"))
-            M().WordRight();
+            TQxEditCommands::WordRight(M());
         else if (c == QLatin1String("docstart"))
-            M().GotoDocumentStart();
+            TQxEditCommands::GotoDocumentStart(M());
         else if (c == QLatin1String("docend"))
-            M().GotoDocumentEnd();
+            TQxEditCommands::GotoDocumentEnd(M());
         else if (c == QLatin1String("fill"))
-            M().FillColumnBlock(QStringLiteral("f"));
+            TQxEditCommands::FillColumnBlock(M(), QStringLiteral("f"));
         else if (c == QLatin1String("colclear"))
-            M().ClearColumnBlock();
+            TQxEditCommands::ClearColumnBlock(M());
         else if (c == QLatin1String("colinsert"))
-            M().InsertColumnBlock(QStringLiteral("c1\r\nc2"), false);
+            TQxEditCommands::InsertColumnBlock(M(), QStringLiteral("c1\r\nc2"), false);
         else if (c == QLatin1String("deletesel"))
-            M().DeleteSelection(true, true, false);
+            TQxEditOps::DeleteSelection(M(), true, true, false);
         else if (c == QLatin1String("collapsecaret"))
             M().CollapseRegionAtCaret();
         else if (c == QLatin1String("expandcaret"))
             M().ExpandRegionAtCaret();
         else if (c == QLatin1String("duplicate"))
-            M().DuplicateLine();
+            TQxEditCommands::DuplicateLine(M());
         else if (c == QLatin1String("matchbracket"))
-            M().GotoMatchingBracket();
+            TQxMemoBrackets::GotoMatchingBracket(M());
         else if (c == QLatin1String("viewtop"))
-            M().GotoViewTop();
+            TQxEditCommands::GotoViewTop(M());
         else if (c == QLatin1String("viewbottom"))
-            M().GotoViewBottom();
+            TQxEditCommands::GotoViewBottom(M());
         else if (c == QLatin1String("scrolldown"))
-            M().ScrollLineDown();
+            TQxEditCommands::ScrollLineDown(M());
         else if (c == QLatin1String("scrollup"))
-            M().ScrollLineUp();
+            TQxEditCommands::ScrollLineUp(M());
         else if (c == QLatin1String("selwordleft"))
-            M().SelectWordLeft();
+            TQxEditCommands::SelectWordLeft(M());
         else if (c == QLatin1String("selwordright"))
-            M().SelectWordRight();
+            TQxEditCommands::SelectWordRight(M());
         else if (c == QLatin1String("seldocstart"))
-            M().SelectToDocumentStart();
+            TQxEditCommands::SelectToDocumentStart(M());
         else if (c == QLatin1String("seldocend"))
-            M().SelectToDocumentEnd();
+            TQxEditCommands::SelectToDocumentEnd(M());
         else if (c == QLatin1String("collapseregion"))
             M().CollapseRegion2AtCaret();
         else if (c == QLatin1String("expandregion"))
@@ -1245,26 +1245,26 @@ QString TSessionRunner::Do(const TSessionAction &a)
             M().CollapseChildRegions2();
         // The text commands take the margin the window's commands give them.
         else if (c == QLatin1String("formatparagraph"))
-            M().FormatParagraph(0, 40);
+            TQxEditCommands::FormatParagraph(M(), 0, 40);
         else if (c == QLatin1String("formatlines"))
-            M().FormatSelectedLines(0, 40, false);
+            TQxEditCommands::FormatSelectedLines(M(), 0, 40, false);
         else if (c == QLatin1String("formatlinesindent"))
-            M().FormatSelectedLines(0, 40, true);
+            TQxEditCommands::FormatSelectedLines(M(), 0, 40, true);
         else if (c == QLatin1String("alignleft"))
-            M().AlignLinesLeft(0, 40);
+            TQxEditCommands::AlignLinesLeft(M(), 0, 40);
         else if (c == QLatin1String("alignright"))
-            M().AlignLinesRight(0, 40);
+            TQxEditCommands::AlignLinesRight(M(), 0, 40);
         else if (c == QLatin1String("center"))
-            M().CenterLines(0, 40);
+            TQxEditCommands::CenterLines(M(), 0, 40);
         else if (c == QLatin1String("hardwrap")) {
             // A new text with no records (as a wrap switch leaves none).
-            M().HardWrap(40);
+            TQxEditCommands::HardWrap(M(), 40);
             FBaseline = FTip = Logical();
             FUndoDropped = false;
             FTextReset = true;
         }
         else if (c == QLatin1String("removebreaks"))
-            M().RemoveLineBreaks();
+            TQxEditCommands::RemoveLineBreaks(M());
         else if (c == QLatin1String("smartpaste")) {
             FClip.Value = QStringLiteral("  if (x) {\r\n    y();\r\n  }");
             const bool was = M().EditOptions().SmartPaste;
@@ -1284,7 +1284,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         default: M().CollapseNestedRegions2(line); break;
         }
     } else if (n == QLatin1String("raw")) {
-        M().InsertText(text(0));
+        TQxEditOps::SetSelText(M(), text(0));
     } else if (n == QLatin1String("pastewrap")) {
         FClip.Value = text(0);
         M().PasteFromClipboard();
@@ -1293,20 +1293,20 @@ QString TSessionRunner::Do(const TSessionAction &a)
         FTextReset = true;
     } else if (n == QLatin1String("hardwrapindent")) {
         // As the hard-wrap command above: a new text with no records.
-        M().HardWrap(40);
+        TQxEditCommands::HardWrap(M(), 40);
         FBaseline = FTip = Logical();
         FUndoDropped = false;
         FTextReset = true;
-        arg(0) ? M().BlockUnindent() : M().BlockIndent();
+        arg(0) ? TQxEditCommands::BlockUnindent(M()) : TQxEditCommands::BlockIndent(M());
     } else if (n == QLatin1String("longcol")) {
         FClip.Value = text(0);
         M().PasteFromClipboard();
         Settle();
         Select(arg(1), arg(2), arg(3), arg(4), true);
         switch (std::abs(arg(0)) % 5) {
-        case 0: M().ClearColumnBlock(); break;
-        case 1: M().InsertColumnBlock(QStringLiteral("c1\r\nc2"), false); break;
-        case 2: M().FillColumnBlock(QStringLiteral("f")); break;
+        case 0: TQxEditCommands::ClearColumnBlock(M()); break;
+        case 1: TQxEditCommands::InsertColumnBlock(M(), QStringLiteral("c1\r\nc2"), false); break;
+        case 2: TQxEditCommands::FillColumnBlock(M(), QStringLiteral("f")); break;
         case 3: SendText(QStringLiteral("xy")); break;
         default: SendKey(Qt::Key_Delete, Qt::NoModifier); break;
         }

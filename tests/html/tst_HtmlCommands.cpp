@@ -179,7 +179,7 @@ void TestHtmlCommands::aTidyPanicIsListedAndTheDocumentsStay()
 {
     TQxMemo *source = OpenPage(QStringLiteral("plain.txt"), "hello");
     QVERIFY(source);
-    source->InsertText(QStringLiteral(" unsaved"));
+    TQxEditOps::SetSelText(*source, QStringLiteral(" unsaved"));
     Commands()->ExecDialog = [](QDialog &dialog) {
         if (auto *output = dialog.findChild<QComboBox *>(QStringLiteral("cboOutput")))
             output->setCurrentText(QStringLiteral("xml"));

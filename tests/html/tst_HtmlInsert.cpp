@@ -196,7 +196,7 @@ void TestHtmlInsert::literalCommands()
     Run(command);
     QCOMPARE(Marked(*memo), alone);
 
-    memo->AssignText(QStringLiteral("abc"));
+    TQxEditOps::AssignText(*memo, QStringLiteral("abc"));
     memo->SetCaretPos({0, 0});
     memo->SelectAll();
     Run(command);
@@ -273,7 +273,7 @@ void TestHtmlInsert::docBlockWithoutSelectionPlacesTheCaret()
     Run(QStringLiteral("phpDocumentorAction"));
     QCOMPARE(Marked(*memo), QStringLiteral("/*\r\n* |\r\n*\r\n*/"));
     // The drop-down's DocBlock item runs the same command.
-    memo->AssignText(QString());
+    TQxEditOps::AssignText(*memo, QString());
     memo->SetCaretPos({0, 0});
     Run(QStringLiteral("phpDoc1"));
     QCOMPARE(Marked(*memo), QStringLiteral("/*\r\n* |\r\n*\r\n*/"));
@@ -325,7 +325,7 @@ void TestHtmlInsert::colourPickerUsesTheHexPrefix()
     Run(QStringLiteral("OpenColorsAction"));
     QCOMPARE(memo->GetAllText(), expected + QStringLiteral("\r\n"));
     // Blue and green land in their places too.
-    memo->AssignText(QString());
+    TQxEditOps::AssignText(*memo, QString());
     memo->SetCaretPos({0, 0});
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(0x12, 0x34, 0xAB); };
     Run(QStringLiteral("OpenColorsAction"));

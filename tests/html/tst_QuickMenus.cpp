@@ -236,7 +236,7 @@ void TestQuickMenus::picksInsertWithTheCaretPlaced()
     memo->SelectAll();
     const bool wraps = result.contains(QLatin1String(">x"));
     if (!wraps)
-        memo->SetSelText(QString());
+        TQxEditOps::SetSelText(*memo, QString());
     TTagTreeForm *form = Open(TTagTreeKind(tree), qPrintable(action));
     QVERIFY(form);
     QTreeWidgetItem *item = Item(form, parent, node);
@@ -409,7 +409,7 @@ void TestQuickMenus::dropDownItemsRunTheirCommands()
         {"HtmlFramesNoframe", "<noframes>|</noframes>"}};
     for (const auto &[name, result] : items) {
         memo->SelectAll();
-        memo->SetSelText(QString());
+        TQxEditOps::SetSelText(*memo, QString());
         memo->setFocus();
         Menus()->UpdateActions();
         FForm->findChild<THtmlInsertCommands *>()->UpdateActions();
@@ -501,7 +501,7 @@ void TestQuickMenus::charsPanelRecordsMacroKinds()
     // Played back, the steps make the same insertions.
     const QString recorded = html->GetAllText();
     html->SelectAll();
-    html->SetSelText(QString());
+    TQxEditOps::SetSelText(*html, QString());
     QVERIFY(TQxMacroPlayer::Replay(*html, html->Macros()));
     QCOMPARE(html->GetAllText(), recorded);
     QCOMPARE(recorded.left(8), QStringLiteral("&copy;\u00A9+"));
@@ -564,7 +564,7 @@ void TestQuickMenus::objectPickerWithNoControls()
         QVERIFY(store.Flush().isEmpty());
     }
     memo->SelectAll();
-    memo->SetSelText(QString());
+    TQxEditOps::SetSelText(*memo, QString());
     Menus()->ExecDialog = [&listed](QDialog &dialog) {
         auto *list = dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"));
         listed = list->count();

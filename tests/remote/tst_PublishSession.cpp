@@ -166,7 +166,7 @@ class TestPublishSession : public QObject, public test::TFileManagerFixture
         TQxMemo *memo = nullptr;
         if (!QTest::qWaitFor([&] { return (memo = FForm->ActiveMemo()) && memo->FileState().Remote; }, 10000))
             return QStringLiteral("<not opened>");
-        memo->InsertText(typed);
+        TQxEditOps::SetSelText(*memo, typed);
         FPrompts.OnDialog = [](QDialog &dialog) {
             auto *question = qobject_cast<TSaveUploadDialog *>(&dialog);
             if (!question)

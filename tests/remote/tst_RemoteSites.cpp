@@ -166,7 +166,7 @@ class TestRemoteSites : public QObject, public TMainWindowFixture<TScriptedPromp
         FRemote->OpenRemoteFile(QStringLiteral("note.txt"));
         TQxMemo *memo = form.ActiveMemo();
         if (memo)
-            memo->InsertText(QStringLiteral("edit "));
+            TQxEditOps::SetSelText(*memo, QStringLiteral("edit "));
         return memo;
     }
 
@@ -636,7 +636,7 @@ private slots:
         QVERIFY(!memo->GetModified());
 
         // Saved again, now with a local file of its own: still the same remote file.
-        memo->InsertText(QStringLiteral("more "));
+        TQxEditOps::SetSelText(*memo, QStringLiteral("more "));
         QVERIFY(form->Saving().FileSaveClick());
         QCOMPARE(ReadBytes(here.filePath(QStringLiteral("utf8-local.txt"))), QByteArray("edit more first\n"));
         QCOMPARE(ReadBytes(docs + QStringLiteral("/note.txt")), QByteArray("edit more first\n"));
@@ -659,7 +659,7 @@ private slots:
         QVERIFY(!memo->GetModified());
         QCOMPARE(caption(), QStringLiteral("note.txt"));
         SavePicture(*tabs, "remote-document-uploaded");
-        memo->InsertText(QStringLiteral("x"));
+        TQxEditOps::SetSelText(*memo, QStringLiteral("x"));
         QTRY_COMPARE(caption(), QStringLiteral("*note.txt"));
 
         // A file of its own: the same.
@@ -668,7 +668,7 @@ private slots:
         QVERIFY(WriteBytes(file, "plain\n"));
         QVERIFY(form->OpenFile(file));
         QCOMPARE(caption(), QStringLiteral("plain.txt"));
-        form->ActiveMemo()->InsertText(QStringLiteral("y"));
+        TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("y"));
         QTRY_COMPARE(caption(), QStringLiteral("*plain.txt"));
     }
 
@@ -1040,7 +1040,7 @@ private slots:
         QVERIFY(!memo->GetModified());
 
         // A failed upload is told, and the edit is still unsaved.
-        memo->InsertText(QStringLiteral("again "));
+        TQxEditOps::SetSelText(*memo, QStringLiteral("again "));
         QVERIFY(QFile::remove(docs + QStringLiteral("/note.txt")));
         QVERIFY(QDir().mkpath(docs + QStringLiteral("/note.txt")));
         FPrompts.Asked.clear();

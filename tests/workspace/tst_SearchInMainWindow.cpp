@@ -142,7 +142,7 @@ void TestSearchInMainWindow::hitInAFileNamedOutsideUtf8Opens()
 
     // Saved, the same file is written, not a new one under another name.
     memo->SetCaretPos({0, 0});
-    memo->InsertText(QStringLiteral("x"));
+    TQxEditOps::SetSelText(*memo, QStringLiteral("x"));
     QVERIFY(form.Saving().FileSaveClick());
     QVERIFY(FPrompts.Asked.isEmpty());
     QFile written;
