@@ -133,6 +133,20 @@ void tst_QxMemoSessions::scriptsRoundTrip()
 void tst_QxMemoSessions::shrunkSessions_data()
 {
     QTest::addColumn<QStringList>("script");
+    QTest::newRow("column block: a Shift+click after a block delete leaves no end inside a pair") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=640 undo=end tab=3"),
+        QStringLiteral("text \"The quick brown fox\""),
+        QStringLiteral("text \"a, b. c; d: e=f\""),
+        QStringLiteral("text \"\\ud83d\\ude00\\ud83d\\ude01 emoji\""),
+        QStringLiteral("text \"\\ud83d\\ude00\\ud83d\\ude01 emoji\""),
+        QStringLiteral("text \"\\u6f22\\u5b57\\u304b\\u306a\""),
+        QStringLiteral("text \"\\ud83d\\ude00\\ud83d\\ude01 emoji\""),
+        QStringLiteral("text \"    four spaces\""),
+        QStringLiteral("text \"a, b. c; d: e=f\""),
+        QStringLiteral("text \"a, b. c; d: e=f\""),
+        QStringLiteral("longcol 4 200 646 2 616 \"b\""),
+        QStringLiteral("click 796 112 1"),
+    };
     QTest::newRow("soft wrap: a paste that brings the vertical bar reflows to the narrower text") << QStringList{
         QStringLiteral("set text fold=0 wrap=1 over=0 free=0 indent=0 smartbs=0 width=900 undo=end"),
         QStringLiteral("paste \"abcdefghij\"*200"),
