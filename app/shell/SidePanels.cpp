@@ -7,7 +7,8 @@
 #include "app/shell/Main.h"
 
 #include "app/documents/DocumentTab.h"
-#include "app/settings/WindowLayout.h"
+#include "app/settings/SettingKeys.h"
+#include "app/settings/SettingReader.h"
 #include "app/shell/PanelSet.h"
 
 #include <QAction>
@@ -94,9 +95,9 @@ void TMainForm::resizeEvent(QResizeEvent *event)
     // bar; the panel reads the height from its widget's "UpperHeight".
     if (!FPanels->Exists(panels::ClipForm) || !FSettingsIni)
         return;
-    TWindowLayout stored;
-    stored.Load(*FSettingsIni);
-    const int upper = ClipUpperHeight(stored.ClipShare, PageSideControl->height());
+    // Resizing sends many events: read the one key, not the whole layout.
+    const QString share = TSettingReader(*FSettingsIni).String(keys::window::CodeMenuHeight);
+    const int upper = ClipUpperHeight(share, PageSideControl->height());
     if (QWidget *widget = FPanels->Find(panels::ClipForm)->Widget())
         widget->setProperty("UpperHeight", upper);
 }
