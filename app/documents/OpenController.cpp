@@ -148,7 +148,7 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
             }
         }
         if (ini.ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
-            memo.SetWordWrap(true);
+            memo.WrapRows().SetWordWrap(true);
         label += QLatin1Char(' ') + FTabs.LineEndName(memo.FileState().Format.LineBreak);
         FTabs.ShowConversionItems(memo.FileState().Format.LineBreak);
     }

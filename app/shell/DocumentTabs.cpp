@@ -407,7 +407,7 @@ TDocumentTab *TDocumentTabs::NewDocument(const QString &name, platform::TTextEnc
     QString label;
     ChooseSyntax(LowerExtension(name), memo, label);
     if (FServices.Main->Settings()->ReadBool(sEditorMisc, QStringLiteral("Wordwrap"), false))
-        memo.SetWordWrap(true);
+        memo.WrapRows().SetWordWrap(true);
     InsertDocumentTab(document, QLatin1Char('*') + QFileInfo(name).fileName());
     SetStatusPanel(4, name);
     SetStatusPanel(0, label + QLatin1Char(' ') + LineEndName(platform::TLineBreak::CrLf));
