@@ -226,7 +226,7 @@ void TFindPanel::UpdateSearchOptions(bool newSearch)
         FSearchOptions |= soSkipTags;
     if (ElCheckRegular->isChecked())
         FSearchOptions |= soRegex;
-    memo->ExpandAll();
+    memo->HiddenRows().ExpandAll();
 }
 
 TQxSearchQuery TFindPanel::Query() const

@@ -152,10 +152,10 @@ void ApplyFoldOptions(TQxCustomMemo &memo, const TEditorOptions &options)
     if ((all || inner) && memo.Lines()->Count() > 0 && memo.FoldingInForce())
         memo.ResetFolding(0, memo.Lines()->Count() - 1);
     if (all)
-        memo.CollapseAll();
+        memo.HiddenRows().CollapseAll();
     else if (inner)
-        memo.CollapseInnerRegions();
-    memo.SetKeepInnerCollapsed(options.KeepInnerCollapsed);
+        memo.HiddenRows().CollapseInnerRegions();
+    memo.HiddenRows().SetKeepInnerCollapsed(options.KeepInnerCollapsed);
 }
 
 void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini)

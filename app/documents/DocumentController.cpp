@@ -170,7 +170,7 @@ bool TDocumentController::ReloadText(TQxMemo &memo, const QString &path, QString
     // a failed read keeps the text.
     const bool wrapped = memo.WrapState().WordWrap;
     if (wrapped)
-        memo.SetWordWrap(false);
+        memo.WrapRows().SetWordWrap(false);
     bool ok = true;
     try {
         memo.Lines()->LoadFromFile(path);
@@ -179,7 +179,7 @@ bool TDocumentController::ReloadText(TQxMemo &memo, const QString &path, QString
         ok = false;
     }
     if (wrapped)
-        memo.SetWordWrap(true);
+        memo.WrapRows().SetWordWrap(true);
     if (ok) {
         memo.SetModified(false);
         if (auto *document = qobject_cast<TDocumentTab *>(memo.parentWidget()))

@@ -153,7 +153,7 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
         TEditorOptions options;
         options.Load(ini);
         if (options.WordWrap)
-            memo.SetWordWrap(true);
+            memo.WrapRows().SetWordWrap(true);
         label += QLatin1Char(' ') + FTabs.LineEndName(memo.FileState().Format.LineBreak);
         FTabs.ShowConversionItems(memo.FileState().Format.LineBreak);
     }

@@ -189,13 +189,13 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         std::optional<bool> heldBefore;
         auto releaseHold = [&] {
             if (heldBefore)
-                memo->SetWrapHeld(*std::exchange(heldBefore, std::nullopt));
+                memo->WrapRows().SetWrapHeld(*std::exchange(heldBefore, std::nullopt));
         };
         const auto held = qScopeGuard(releaseHold);
         std::optional<TQxLogicalLines> lines;
         if (memo) {
             heldBefore = memo->WrapState().WrapHeld;
-            memo->SetWrapHeld(true);
+            memo->WrapRows().SetWrapHeld(true);
             lines.emplace(*memo);
         }
         int first = 0, last = 0;

@@ -181,7 +181,7 @@ void TEditCommands::ToggleColumnMode()
     // The action has flipped its check already; `was` is the switch before.
     const bool was = !action->isChecked();
     TQxMemo *memo = FForm.ActiveMemo();
-    if (memo && memo->IsWrapped()) {
+    if (memo && memo->WrapRows().IsWrapped()) {
         action->setChecked(was);
         return;
     }
@@ -216,7 +216,7 @@ void TEditCommands::ToggleWrap()
     if (!memo || memo->SyncState().SyncEditActive)
         return;
     const bool wrap = !memo->WrapState().WordWrap;
-    memo->SetWordWrap(wrap);
+    memo->WrapRows().SetWordWrap(wrap);
     memo->SetColumnMode(wrap ? false : FForm.Action(cmd::ColumnMode)->isChecked());
     FForm.Action(cmd::Wrap)->setChecked(memo->WrapState().WordWrap);
 }

@@ -46,8 +46,8 @@ int RunChild(int argc, char **argv, const QString &file)
     if (!form.OpenFile(file))
         return 2;
     TQxMemo *memo = form.ActiveMemo();
-    memo->SetWordWrap(true);
-    memo->FinishWrap();
+    memo->WrapRows().SetWordWrap(true);
+    memo->WrapRows().FinishWrap();
     const int rows = memo->Lines()->Count();
     TQxPrinter &printer = form.Printing().Printer();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));

@@ -145,12 +145,12 @@ void BM_CollapseAll(benchmark::State &state)
     TQxMemoCore &memo = Document(state.range(0) != 0).memo;
     for (auto _ : state) {
         state.PauseTiming();
-        memo.ExpandAll();
+        memo.HiddenRows().ExpandAll();
         state.ResumeTiming();
-        memo.CollapseAll();
+        memo.HiddenRows().CollapseAll();
     }
-    state.counters["visible"] = memo.VisibleLineCount();
-    memo.ExpandAll();
+    state.counters["visible"] = memo.HiddenRows().VisibleLineCount();
+    memo.HiddenRows().ExpandAll();
     state.SetLabel(state.range(0) ? "HTML" : "C");
 }
 BENCHMARK(BM_CollapseAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -160,9 +160,9 @@ void BM_ExpandAll(benchmark::State &state)
     TQxMemoCore &memo = Document(state.range(0) != 0).memo;
     for (auto _ : state) {
         state.PauseTiming();
-        memo.CollapseAll();
+        memo.HiddenRows().CollapseAll();
         state.ResumeTiming();
-        memo.ExpandAll();
+        memo.HiddenRows().ExpandAll();
     }
     state.SetLabel(state.range(0) ? "HTML" : "C");
 }
@@ -172,7 +172,7 @@ BENCHMARK(BM_ExpandAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_ScrollToEndCollapsed(benchmark::State &state)
 {
     TQxMemoCore &memo = Document(false).memo;
-    memo.CollapseAll();
+    memo.HiddenRows().CollapseAll();
     for (auto _ : state) {
         memo.SetTopLine(INT_MAX / 2);
         benchmark::DoNotOptimize(memo.Metrics().TopLine);
@@ -180,8 +180,8 @@ void BM_ScrollToEndCollapsed(benchmark::State &state)
         memo.SetTopLine(0);
         state.ResumeTiming();
     }
-    state.counters["visible"] = memo.VisibleLineCount();
-    memo.ExpandAll();
+    state.counters["visible"] = memo.HiddenRows().VisibleLineCount();
+    memo.HiddenRows().ExpandAll();
 }
 BENCHMARK(BM_ScrollToEndCollapsed)->Unit(benchmark::kMicrosecond);
 

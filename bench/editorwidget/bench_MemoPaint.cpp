@@ -111,7 +111,7 @@ void BM_PageDown(benchmark::State &state)
         memo->Scanner().InvalidateAllStyles();
         memo->SetTopLine(0);
         state.ResumeTiming();
-        while (memo->Metrics().TopLine < memo->MaxTopLine()) {
+        while (memo->Metrics().TopLine < memo->HiddenRows().MaxTopLine()) {
             memo->SetTopLine(memo->Metrics().TopLine + page);
             PaintOnce(*memo, image);
             ++pages;

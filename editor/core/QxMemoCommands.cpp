@@ -687,7 +687,7 @@ void TQxEditCommands::HardWrap(TQxMemoCore &m, int width)
         return;
     const QStringList lines = LogicalLines(m);
     const QStringList wrapped = HardWrapLines(lines, width);
-    if (m.WordWrap)
+    if (m.WrapState().WordWrap)
         m.SetWordWrap(false);
     ReplaceLogicalText(m, wrapped);
     // A whole new layout: no record fits it any more.

@@ -61,7 +61,7 @@ public:
         FCore->RecomputeMaxLineWidth();
         FCore->RebuildAfterReload();
         FCore->RepaintAll();
-        FCore->VisibleCount = Count();
+        FCore->HiddenRows().VisibleCount = Count();
     }
     using TQxMemoStrings::Assign;
 
@@ -489,11 +489,11 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     int extent = 400;
     int longest = 0;
     bool measured = false;
-    if (WordWrap) {
+    if (FWrapRows.WordWrap) {
         // Under the user's wrap the rows are what shows, and the long-line
         // switch changes nothing: the cached extent of the rows will do.
         extent = ExtentUnjoined();
-        longest = LongLineWrap ? LongLineLimit + 1 : 0;
+        longest = FWrapRows.LongLineWrap ? LongLineLimit + 1 : 0;
     } else if (!IsWrapped() && !FJoinsMaybe) {
         extent = ExtentUnjoined();
         if (extent < LongLineLimit)
@@ -527,12 +527,12 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
 
     if (longest > LongLineLimit) {
         MaxLineWidth = LongLineExtent;
-        if (!LongLineWrap && !FLongWrapApplying) {
-            LongLineWrap = true;
+        if (!FWrapRows.LongLineWrap && !FLongWrapApplying) {
+            FWrapRows.LongLineWrap = true;
             LongLineWrapChanged(true);
         }
-    } else if (longest < LongLineLimit && LongLineWrap && !FLongWrapApplying) {
-        LongLineWrap = false;
+    } else if (longest < LongLineLimit && FWrapRows.LongLineWrap && !FLongWrapApplying) {
+        FWrapRows.LongLineWrap = false;
         LongLineWrapChanged(false);
     }
 
@@ -771,7 +771,7 @@ void TQxMemoCore::SetCtl3D(bool value)
 
 void TQxMemoCore::SetLines(const QStringList &source)
 {
-    const bool longWrapped = LongLineWrap && !WordWrap;
+    const bool longWrapped = FWrapRows.LongLineWrap && !FWrapRows.WordWrap;
     {
         TTrackingOff off(this);
         Lines()->BeginUpdate();
@@ -785,7 +785,7 @@ void TQxMemoCore::SetLines(const QStringList &source)
     LinesChanged(false);
     // The lines come in whole: with the long-line wrap already in force
     // (no switch to make) they are wrapped here.
-    if (longWrapped && LongLineWrap && !WordWrap)
+    if (longWrapped && FWrapRows.LongLineWrap && !FWrapRows.WordWrap)
         WrapAll();
     RepaintAll();
     DoSelectionChange();
@@ -914,22 +914,6 @@ void TQxMemoCore::SetWrapJoin(int line, bool on)
     ScanInvalidateFrom(line - 1);
 }
 
-bool TQxMemoCore::IsLineHidden(int line) const
-{
-    const TAttribute *a = Attribute(line);
-    return a && a->Hidden;
-}
-
-void TQxMemoCore::SetLineHidden(int line, bool hidden)
-{
-    TAttribute *a = Attribute(line);
-    if (!a || a->Hidden == hidden)
-        return;
-    a->Hidden = hidden;
-    MayHideLines = MayHideLines || hidden;
-    VisibleCount += hidden ? -1 : 1;
-}
-
 int TQxMemoCore::RecordsMoveFrom(int line) const
 {
     // A line split at its start moves down whole, record and region lines
@@ -1044,7 +1028,7 @@ void TQxMemoCore::LineModified(int line)
     TAttribute *a = Attribute(line);
     if (!a)
         return;
-    if (WordWrap) {
+    if (FWrapRows.WordWrap) {
         a->Modified = false;
         a->ChangeCount = 0;
         return;
@@ -1138,66 +1122,6 @@ int TQxMemoCore::VisibleRows() const
     return FView->TextRect().height() / LineHeight;
 }
 
-int TQxMemoCore::MaxTopLine() const
-{
-    if (FoldingInForce())
-        return FoldMaxTopLine(StoreCount(CurrentLines()) - VisibleRows() + 1);
-    return StoreCount(CurrentLines()) - VisibleRows() + 1;
-}
-
-int TQxMemoCore::RowToLine(int row) const
-{
-    if (FoldingInForce())
-        return FoldRowToLine(row);
-    return row + TopLine;
-}
-
-int TQxMemoCore::LineBelow(int from, int target) const
-{
-    if (FoldingInForce())
-        return FoldLineBelow(from, target);
-    const int last = StoreCount(CurrentLines()) - 1;
-    return std::max(0, std::min(target, last));
-}
-
-int TQxMemoCore::LineAbove(int from, int target) const
-{
-    if (FoldingInForce())
-        return FoldLineAbove(from, target);
-    return std::max(0, target);
-}
-
-int TQxMemoCore::LineToRow(int line) const
-{
-    if (FoldingInForce())
-        return FoldLineToRow(line);
-    return std::min(line, int(FRecords.Attributes.size()) - 1) - TopLine;
-}
-
-int TQxMemoCore::VisibleLinesBetween(int a, int b) const
-{
-    if (FoldingInForce())
-        return FoldVisibleLinesBetween(a, b);
-    const int last = StoreCount(CurrentLines()) - 1;
-    const int lo = std::min(a, b);
-    const int hi = std::min(std::max(a, b), last);
-    return std::abs(hi - lo);
-}
-
-int TQxMemoCore::RowDistance(int from, int to) const
-{
-    if (FoldingInForce())
-        return FoldRowDistance(from, to);
-    return to - from;
-}
-
-int TQxMemoCore::VisibleLineCount() const
-{
-    if (FoldingAvailable && AllowFolding)
-        return VisibleCount;
-    return StoreCount(CurrentLines());
-}
-
 // ---- what the document store reports ----------------------------------------------
 
 void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
@@ -1231,24 +1155,24 @@ void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
         return;
     }
     if (change.Kind == TQxStoreChange::TKind::Reload) {
-        VisibleCount = StoreCount(Lines());
+        FHiddenRows.VisibleCount = StoreCount(Lines());
         LinesReplaced();
         return;
     }
     if (change.Appended) {
         // The line-change rebuild covers lines added at the end.
-        VisibleCount += change.Inserted;
+        FHiddenRows.VisibleCount += change.Inserted;
         return;
     }
     if (change.Inserted > 0) {
         LinesInserted(change.First, change.Inserted);
-        VisibleCount += change.Inserted;
+        FHiddenRows.VisibleCount += change.Inserted;
     }
     if (change.Removed > 0) {
         LinesRemoved(change.First, change.Removed);
-        VisibleCount -= change.Removed - FHiddenRemoved;
-        if (VisibleCount < 0)
-            VisibleCount = RowDistance(0, StoreCount(CurrentLines()) - 1);
+        FHiddenRows.VisibleCount -= change.Removed - FHiddenRemoved;
+        if (FHiddenRows.VisibleCount < 0)
+            FHiddenRows.VisibleCount = RowDistance(0, StoreCount(CurrentLines()) - 1);
     }
 }
 
@@ -1587,7 +1511,7 @@ void TQxMemoCore::RecomputeMaxLineWidth()
 {
     TextChangedFrom(0);
     // Rows built by the wrap slices come with their extents.
-    if (!FWrapExtentsKnown)
+    if (!FWrapRows.ExtentsKnown())
         UpdateMaxLineWidth(false);
 }
 

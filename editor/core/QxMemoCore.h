@@ -15,6 +15,8 @@
 #include "editor/core/QxMemoFind.h"
 #include "editor/core/QxMemoWords.h"
 #include "editor/core/QxSyncEdit.h"
+#include "editor/core/QxWrapRows.h"
+#include "editor/core/QxHiddenRows.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
 
@@ -603,45 +605,18 @@ struct TQxEditOptions
     bool Oem = false;
 };
 
-// Soft wrap and long-line wrap, and the slices that reflow the rows.
-struct TQxWrapState
-{
-    bool WordWrap = false;
-    bool LongLineWrap = false;
-    bool InRewrap = false;
-    TIntList JoinedLines;
-    // Documents of more rows than this wrap the rows on screen at once and
-    // the rest in idle slices; until then a row without a join is still a
-    // whole line, so every operation sees a consistent text.
-    int WrapAtOnceRows = 20000;
-    // Rows a slice takes in one step (one change of the per-row tables).
-    int WrapStepRows = 4096;
-    // While set, idle slices leave the rows as they are: a reader walks
-    // them across an event loop (printing).
-    bool WrapHeld = false;
-};
-
-// Folding switches and what the fold code keeps between its runs.
+// Folding switches and what the fold code keeps between its runs (the
+// lines collapsed folds hide: TQxHiddenState).
 struct TQxFoldState
 {
     bool AllowFolding = false;
     bool FoldingAvailable = false;
     bool SavedAllowFolding = false;
-    bool KeepInnerCollapsed = false;
     bool SkipNextFoldWord = false;
     int FoldEventLine = -1;
-    // Some region was collapsed since the last sync found none.
-    bool CollapsedAny = false;
-    // Some line may be hidden: set whenever one is hidden, cleared where a
-    // walk finds none. While clear, rows and lines map one to one and the
-    // row mapping is arithmetic, not a walk over the lines.
-    bool MayHideLines = false;
     // No line at or after this one carries fold data (an upper bound, moved
     // with inserted lines): line shifts need not look behind it.
     int FoldDataEnd = 0;
-    // Lines of the document no collapsed fold hides, kept in step with the
-    // store's changes.
-    int VisibleCount = 0;
 };
 
 // The per-line records and each line's brackets beside them, always of one
@@ -747,7 +722,6 @@ class TQxMemoCore : public IQxSyntaxTarget,
                     protected TQxMemoEvents,
                     protected TQxSyntaxState,
                     protected TQxEditOptions,
-                    protected TQxWrapState,
                     protected TQxFoldState,
                     protected TQxMetrics,
                     protected TQxPaintState
@@ -842,9 +816,9 @@ public:
     int JoinCount() const { return FJoinCount; }
     // The same number counted from the records themselves.
     int CountJoins() const { return FRecords.JoinsIn(0, int(FRecords.Attributes.size())); }
-    bool IsWrapped() const { return WordWrap || LongLineWrap; }
-    bool IsLineHidden(int line) const;
-    void SetLineHidden(int line, bool hidden);
+    bool IsWrapped() const { return FWrapRows.IsWrapped(); } // forwarder: TQxWrapRows
+    bool IsLineHidden(int line) const { return FHiddenRows.IsLineHidden(line); } // forwarder: TQxHiddenRows
+    void SetLineHidden(int line, bool hidden) { FHiddenRows.SetLineHidden(line, hidden); } // forwarder: TQxHiddenRows
     void ShiftAttributesDown(int line);
     void ShiftAttributesUp(int line);
     // Where the records start moving down when one line goes in at `line`.
@@ -852,15 +826,17 @@ public:
     // The display column of pos: tabs and wide characters counted in cells.
     int CharsToColumn(TQxPos pos) const;
 
-    // Without folding a row is a line; the folding code overrides these.
-    virtual int MaxTopLine() const;
-    virtual int RowToLine(int row) const;
-    virtual int LineBelow(int from, int target) const;
-    virtual int LineAbove(int from, int target) const;
-    virtual int LineToRow(int line) const;
-    virtual int VisibleLinesBetween(int a, int b) const;
-    virtual int RowDistance(int from, int to) const;
-    int VisibleLineCount() const;
+    // The rows folding leaves (TQxHiddenRows).
+    TQxHiddenRows &HiddenRows() { return FHiddenRows; }
+    const TQxHiddenRows &HiddenRows() const { return FHiddenRows; }
+    int MaxTopLine() const { return FHiddenRows.MaxTopLine(); } // forwarder: TQxHiddenRows
+    int RowToLine(int row) const { return FHiddenRows.RowToLine(row); } // forwarder: TQxHiddenRows
+    int LineBelow(int from, int target) const { return FHiddenRows.LineBelow(from, target); } // forwarder: TQxHiddenRows
+    int LineAbove(int from, int target) const { return FHiddenRows.LineAbove(from, target); } // forwarder: TQxHiddenRows
+    int LineToRow(int line) const { return FHiddenRows.LineToRow(line); } // forwarder: TQxHiddenRows
+    int VisibleLinesBetween(int a, int b) const { return FHiddenRows.VisibleLinesBetween(a, b); } // forwarder: TQxHiddenRows
+    int RowDistance(int from, int to) const { return FHiddenRows.RowDistance(from, to); } // forwarder: TQxHiddenRows
+    int VisibleLineCount() const { return FHiddenRows.VisibleLineCount(); } // forwarder: TQxHiddenRows
 
     // ---- overridable reactions (base behaviour) ----------------------------
     virtual void RepaintLine(int line);
@@ -929,51 +905,13 @@ public:
     // ends oldEnd(start line, marked region, level, begin line out) tells.
     bool ReapplyOpenRegions(const TStyle &state, int from, int to,
                             const std::function<int(int, bool, int, int *)> &oldEnd);
-    bool IsCollapsedRegionStart(int line) const;
-    bool IsCollapsedRegion2Start(int line) const;
-    void ToggleRegion(int line, bool noRefresh);
-    void ToggleRegion2(int line, bool noRefresh);
-    void CollapseRegion(int line, bool expand);
-    void CollapseRegion2(int line, bool expand);
-    void CollapseAll();
-    void CollapseInnerRegions();
-    void ExpandAll();
-    void CollapseRegionAtCaret();
-    void CollapseRegion2AtCaret();
-    void ExpandRegionAtCaret();
-    void ExpandRegion2AtCaret();
-    void CollapseChildRegions();
-    void CollapseChildRegions2();
-    void CollapseNestedRegions(int line);
-    void CollapseNestedRegions2(int line);
-    // The gutter's fold glyph on line: the region starting there (kind 1
-    // first) flips. False when none starts there.
-    bool ToggleRegionAtLine(int line);
-    // Editing primitives call this before they change line: a collapsed
-    // region starting there is expanded first. True when one was.
-    bool ExpandCollapsedAt(int line);
-    // Records moved (delta lines inserted at from, or -delta removed there):
-    // the fold and region line numbers follow, until UpdateFolding rebuilds
-    // them; a number that named a removed line names from.
-    void ShiftFoldLines(int from, int delta);
-    // Sets every line's hidden flag from the collapsed region starts (after
-    // the fold data of some lines was rebuilt) and keeps the top line and
-    // the caret on visible lines.
-    void SyncHiddenLines();
-    // Opens the collapsed regions that hide any of the lines first..last.
-    void RevealLines(int first, int last);
-    // Row mapping over hidden lines; the mapping operations use these while
-    // folding is in force. Next/PrevVisibleLine step over collapsed regions
-    // (past the ends: count and -1).
-    int NextVisibleLine(int line) const;
-    int PrevVisibleLine(int line) const;
-    int FoldMaxTopLine(int base) const;
-    int FoldRowToLine(int row) const;
-    int FoldLineBelow(int from, int target) const;
-    int FoldLineAbove(int from, int target) const;
-    int FoldLineToRow(int line) const;
-    int FoldVisibleLinesBetween(int a, int b) const;
-    int FoldRowDistance(int from, int to) const;
+    bool IsCollapsedRegionStart(int line) const { return FHiddenRows.IsCollapsedRegionStart(line); } // forwarder: TQxHiddenRows
+    bool IsCollapsedRegion2Start(int line) const { return FHiddenRows.IsCollapsedRegion2Start(line); } // forwarder: TQxHiddenRows
+    bool ExpandCollapsedAt(int line) { return FHiddenRows.ExpandCollapsedAt(line); } // forwarder: TQxHiddenRows
+    void ShiftFoldLines(int from, int delta) { FHiddenRows.ShiftFoldLines(from, delta); } // forwarder: TQxHiddenRows
+    void SyncHiddenLines() { FHiddenRows.SyncHiddenLines(); } // forwarder: TQxHiddenRows
+    void RevealLines(int first, int last) { FHiddenRows.RevealLines(first, last); } // forwarder: TQxHiddenRows
+    int PrevVisibleLine(int line) const { return FHiddenRows.PrevVisibleLine(line); } // forwarder: TQxHiddenRows
 
     // ---- bracket and tag matching (TQxMemoBrackets) ----------------------
     // The scanner's bracket hook: brackets met in code, per line and kind.
@@ -1102,9 +1040,8 @@ public:
     void SetMacroRecording(bool value) { MacroRecording = value; }
     void SetSysColors(bool value) { SysColors = value; }
     void SetOem(bool value) { Oem = value; }
-    const TQxWrapState &WrapState() const { return *this; }
+    const TQxWrapState &WrapState() const { return FWrapRows; }
     const TQxFoldState &FoldState() const { return *this; }
-    void SetKeepInnerCollapsed(bool value) { KeepInnerCollapsed = value; }
     const TQxSyncEdit &SyncState() const { return FSyncEdit; }
     // Starts a synchronised edit over the selection, or ends the one running.
     void SetSyncEditActive(bool value)
@@ -1177,32 +1114,15 @@ public:
     // long-line wrap is on (the record was made before it switched on).
     void ReplayOnLines(const std::function<void()> &replay);
 
-    // ---- soft word wrap (QxMemoWrap.cpp) ----------------------------------
-    void SetWordWrap(bool value);
-    // Reflows the logical lines from row `start` (all: every line).
-    void Rewrap(int start, bool restoreCaret, bool all);
-    void WrapAllLines(bool restoreCaret);
-    void WrapAll();
-    void Unwrap(bool refresh);
-    void ReflowAfterResize();
-    // Where a too long row is split (a character index).
-    int WrapPosition(int line, int width, int window) const;
-    bool IsContinuation(int line) const { return IsWrapJoin(line); }
-    void SetContinuation(int line, bool value) { SetWrapJoin(line, value); }
-    // Store only: tuning of the idle slices and holding them (see
-    // TQxWrapState).
-    void SetWrapAtOnceRows(int rows) { WrapAtOnceRows = rows; }
-    void SetWrapStepRows(int rows) { WrapStepRows = rows; }
-    void SetWrapHeld(bool held) { WrapHeld = held; }
-    // Rows wait for their reflow in idle slices.
-    bool WrapPending() const { return !FWrapPending.empty() || FWrapBuild; }
-    // Reflows waiting rows for about budgetMs (0: all of them, negative: one
-    // step); true when none are left.
-    bool RunWrapSlice(int budgetMs);
-    void FinishWrap() { RunWrapSlice(0); }
-    // Rows inserted (count > 0) or removed at line, or row line replaced
-    // (count 0): the waiting rows move, a rebuild drops what it read there.
-    void WrapRowsShifted(int line, int count);
+    // ---- soft word wrap (TQxWrapRows) -----------------------------------------
+    TQxWrapRows &WrapRows() { return FWrapRows; }
+    const TQxWrapRows &WrapRows() const { return FWrapRows; }
+    void SetWordWrap(bool value) { FWrapRows.SetWordWrap(value); } // forwarder: TQxWrapRows
+    void Rewrap(int start, bool restoreCaret, bool all) { FWrapRows.Rewrap(start, restoreCaret, all); } // forwarder: TQxWrapRows
+    void WrapAll() { FWrapRows.WrapAll(); } // forwarder: TQxWrapRows
+    void Unwrap(bool refresh) { FWrapRows.Unwrap(refresh); } // forwarder: TQxWrapRows
+    void ReflowAfterResize() { FWrapRows.ReflowAfterResize(); } // forwarder: TQxWrapRows
+    void WrapRowsShifted(int line, int count) { FWrapRows.WrapRowsShifted(line, count); } // forwarder: TQxWrapRows
     // Saves the unwrapped text; without keepMarks the changed lines are
     // marked saved afterwards.
     void SaveToFile(const QString &fileName, bool keepMarks = false);
@@ -1213,8 +1133,7 @@ public:
     // ---- HTML export (TQxMemoExport) ------------------------------------------
     // forwarder: TQxMemoExport
     QString HtmlFragment(bool coloured) { return TQxMemoExport::HtmlFragment(*this, coloured); }
-    // Wrap width of a row in visual columns.
-    int WrapWidth(int row);
+    int WrapWidth(int row) { return FWrapRows.WrapWidth(row); } // forwarder: TQxWrapRows
 
     // ---- line states and colouring (QxMemoScan.cpp) ----------------------
     // The control's line-state scanner over CurrentLines() with its state
@@ -1290,8 +1209,12 @@ protected:
     mutable int FLongestRevision = -1;
     mutable const TQxMemoStrings *FLongestStore = nullptr;
     int ComputeMaxLineWidth(bool joined) const;
-    // Long lines force soft wrap on or off; the wrap code does the work.
-    virtual void LongLineWrapChanged(bool on);
+    // Long lines force soft wrap on or off; the row map does the work.
+    virtual void LongLineWrapChanged(bool on)
+    {
+        (void)on;
+        FWrapRows.LongLineWrapChanged();
+    }
     // Refreshes after the caret moves: a running synchronised edit, and
     // the parameter hint after a caret column change.
     virtual void SyncEditRefresh() { FSyncEdit.Refresh(*this); }
@@ -1313,6 +1236,9 @@ private:
     friend struct TQxEditOps;
     friend struct TQxMemoFind;
     friend struct TQxMemoBrackets;
+    // The row maps work on the control's rows, records and caches.
+    friend class TQxWrapRows;
+    friend class TQxHiddenRows;
     TQxSyncEdit FSyncEdit;
     // Typing aids and the macro holder, made on first use.
     std::shared_ptr<TQxCompletion> FCompletion;
@@ -1331,7 +1257,7 @@ private:
     // The bars' layout is reflowing soft-wrapped rows to the columns a bar
     // that came or went left.
     int FBarsReflow = 0;
-    void ApplyLongLineWrap();
+    void ApplyLongLineWrap() { FWrapRows.ApplyLongLineWrap(); } // forwarder: TQxWrapRows
     void ClampSelectionToRows();
     void PutLine(TQxMemoStrings *store, int line, const QString &text);
     // `count` lines were inserted (negative: removed) at `line`: the cached
@@ -1357,69 +1283,11 @@ private:
     void ReplaceRecord(TAttribute &into, TAttribute &&from);
     // The rows are soft wrapped now: a long-line switch asked for during an
     // edit changes the flag at once and the rows when the edit ends.
-    bool RowsWrapped() const { return WordWrap || LongLineWrap != FLongWrapPending; }
-    // Reflows the logical lines that touch rows first..last.
-    void RewrapRows(int first, int last, bool restoreCaret);
-    // Rows still to reflow at FWrapSliceWidth, as row ranges [first, end) in
-    // the order the slices take them.
-    std::vector<std::pair<int, int>> FWrapPending;
-    int FWrapSliceWidth = 0;
-    int FWrapShiftMuted = 0;
-    bool FWrapQueued = false;
-    // Context of the queued slice (drops it with the control).
-    std::unique_ptr<QObject> FWrapIdle;
-    // When most lines change, the slices build the new rows aside and put
-    // them in at once (the tables take rows in the middle slowly).
-    struct TWrapBuild
-    {
-        int Next = 0;                 // the row reading goes on from
-        // The length of each row built so far: the rows are the store's
-        // text cut anew, so no text is copied while they are built.
-        std::vector<std::uint32_t> Lengths;
-        int RowCount = 0;
-        TQxRowRecords Records;
-        // What the offset and extent caches will hold for the rows: the
-        // offset of each row start, the widest-row extent before each row.
-        std::vector<qint64> Starts{0};
-        std::vector<int> Extent{400};
-        // (row read from, rows built before it) at each step's start.
-        std::vector<std::pair<int, int>> Steps;
-    };
-    std::unique_ptr<TWrapBuild> FWrapBuild;
-    bool FWrapExtentsKnown = false;
-    void StopWrap();
-    void BuildWrapStep(int end);
-    void FinishWrapBuild();
-    void QueueWrapSlice(int delayMs);
-    // Reflows whole logical lines of rows first..last at width keeping the
-    // caret, selection, bookmarks and top row on their text; the change in
-    // the number of rows.
-    int ReflowSpan(int first, int last, int width);
-    // Reflows the waiting rows of [first, end) that need it; the new end.
-    int ReflowChunk(int first, int end, int *changedRows = nullptr);
-    // Reflows the waiting rows in rows from..to while any remain there.
-    void ReflowPendingIn(int from, int to, bool followTop);
-    bool WrapInSlices(bool restoreCaret);
-    // Rewraps only the logical lines whose rows change at width, when they
-    // are few; false (nothing done) when a whole rebuild is cheaper.
-    bool RewrapChangedOnly(int width, int tab);
-    // Whether the text wrapped at the width the text area has without the
-    // vertical bar makes fewer than `rows` rows.
-    bool FitsWithoutVerticalBar(int rows);
-    // The runs of rows among [first, end) whose logical lines change at
-    // width (a lone row without tabs that is shorter fits as it is); false
-    // as soon as more than maxRuns runs or maxRows rows are found.
-    using TRowRuns = std::vector<std::pair<int, int>>;
-    bool RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns = INT_MAX,
-                      qint64 maxRows = std::numeric_limits<qint64>::max()) const;
-    void ReplaceAllRows(QList<QString> &&rows, TQxRowRecords &&attributes);
-    void ReplaceAllRows(TQxLineStore &&rows, TQxRowRecords &&attributes);
-    // The store's text cut into rows of the given lengths, which add up to
-    // it.
-    void ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxRowRecords &&attributes);
-    void ReplaceAllRowsBy(int count, TQxRowRecords &&attributes, const std::function<void()> &replace);
-    // The rows of one logical line at `width` columns.
-    QList<QString> WrapLogical(const QString &logical, int width);
+    bool RowsWrapped() const { return FWrapRows.WordWrap || FWrapRows.LongLineWrap != FLongWrapPending; }
+    void RewrapRows(int first, int last, bool restoreCaret) { FWrapRows.RewrapRows(first, last, restoreCaret); } // forwarder: TQxWrapRows
+    QList<QString> WrapLogical(const QString &logical, int width) { return FWrapRows.WrapLogical(logical, width); } // forwarder: TQxWrapRows
+    bool FitsWithoutVerticalBar(int rows) { return FWrapRows.FitsWithoutVerticalBar(rows); } // forwarder: TQxWrapRows
+    void StopWrap() { FWrapRows.StopWrap(); } // forwarder: TQxWrapRows
 
     // A line of the document replaced in place (a Line change).
     void BeginLinePut(int index);
@@ -1528,6 +1396,11 @@ private:
     friend class TQxBookmarks;
     TQxBookmarks FBookmarks{*this};
     TIntList &Bookmarks = FBookmarks.Slots(); // forwarder: TQxBookmarks::Slots
+
+    // The soft-wrapped rows (TQxWrapRows) and the rows folding hides
+    // (TQxHiddenRows).
+    TQxWrapRows FWrapRows{*this};
+    TQxHiddenRows FHiddenRows{*this};
 };
 
 } // namespace qx

@@ -16,7 +16,7 @@ using namespace memo_p;
 
 struct TQxMemoCore::TEditGuard
 {
-    explicit TEditGuard(TQxMemoCore *memo) : M(memo), Shown(memo->FoldState().VisibleCount)
+    explicit TEditGuard(TQxMemoCore *memo) : M(memo), Shown(memo->HiddenRows().VisibleCount)
     {
         ++M->FEditDepth;
     }
@@ -34,7 +34,7 @@ struct TQxMemoCore::TEditGuard
         // off), and lines the edit showed or hid (its regions went or came),
         // went unreported: the bars and the caches follow them now.
         if (M->CaretTracking && (StoreCount(M->CurrentLines()) != M->FReportedRows ||
-                                 M->FoldState().VisibleCount != Shown))
+                                 M->HiddenRows().VisibleCount != Shown))
             M->LinesChanged(false);
         if (M->FLongWrapPending)
             M->ApplyLongLineWrap();
@@ -147,7 +147,7 @@ void TQxEditOps::CheckLongLine(TQxMemoCore &m, int line)
 {
     // Single-line edits skip the whole-text LinesChanged; a line that grew
     // past the long-line limit (2048 columns) still switches long-line wrap.
-    if (!m.LongLineWrap && !m.WordWrap && m.DisplayLength(line) > 2048)
+    if (!m.FWrapRows.LongLineWrap && !m.FWrapRows.WordWrap && m.DisplayLength(line) > 2048)
         m.LinesChanged(false);
 }
 
@@ -191,7 +191,7 @@ void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
     // the long-line switch is taken again from the text once it is done.
     TEditGuard edit(this);
     Unwrap(true);
-    LongLineWrap = false;
+    FWrapRows.LongLineWrap = false;
     FLongWrapPending = false;
     replay();
     LinesChanged(false);
@@ -374,7 +374,7 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
             // reflowed: the first line, still one row while the last
             // reflows, would have the vertical bar go and the rows follow
             // the wider window.
-            QScopedValueRollback<bool> rewrap(m.InRewrap, endLine != l1);
+            QScopedValueRollback<bool> rewrap(m.FWrapRows.InRewrap, endLine != l1);
             m.RewrapRows(endLine, endLine, true);
             if (endLine != l1)
                 m.RewrapRows(l1, l1, true);

@@ -269,10 +269,10 @@ void TQxMemoCore::SetAllowFolding(bool value)
                 SetLineHidden(i, false);
             a.ClearFold();
         }
-        MayHideLines = false;
+        FHiddenRows.MayHideLines = false;
         FoldDataEnd = 0;
         if (Lines())
-            VisibleCount = StoreCount(Lines());
+            FHiddenRows.VisibleCount = StoreCount(Lines());
         LayoutScrollBars(true);
     } else if (!was && FoldingInForce() && StoreCount(CurrentLines()) > 0) {
         ResetFolding(0, StoreCount(CurrentLines()) - 1);
@@ -1476,7 +1476,7 @@ bool TQxMemoCore::DropFoldsFrom(int edit)
     constexpr int kRescanLimit = 4096;
     TQxLineScanner &scanner = FoldScanner();
     const int known = ScannedEnd(*this, scanner, StoreCount(CurrentLines()));
-    if (known - edit <= kRescanLimit || MayHideLines || CollapsedAny)
+    if (known - edit <= kRescanLimit || FHiddenRows.MayHideLines || FHiddenRows.CollapsedAny)
         return false;
     int from = std::max(edit, 0);
     for (;;) {

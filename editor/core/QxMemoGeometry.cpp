@@ -368,7 +368,7 @@ int TQxMemoCore::HorizontalRange()
             FLongestStore = store;
         }
         longest = FLongestLine;
-    } else if (WordWrap) {
+    } else if (FWrapRows.WordWrap) {
         // Soft-wrapped rows are split within the wrap width: the extent of
         // the unwrapped text says nothing of them.
         longest = std::min(longest, WrapWidth(0));
@@ -382,7 +382,7 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
         VertScrollBar.Visible = false;
     if (!HorizontalBarInUse(ScrollBars))
         HorzScrollBar.Visible = false;
-    if (!CaretTracking || InRewrap) {
+    if (!CaretTracking || FWrapRows.InRewrap) {
         PushScrollBars();
         return;
     }
@@ -438,7 +438,7 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
     // way the bar stays then: narrower rows only add rows, and wider ones
     // are those the window fits without it.
     const bool again = FBarsReflow == 1;
-    if (WordWrap && VisibleMetric(0) != columnsBefore && (FBarsReflow == 0 || again)) {
+    if (FWrapRows.WordWrap && VisibleMetric(0) != columnsBefore && (FBarsReflow == 0 || again)) {
         QScopedValueRollback<int> once(FBarsReflow, FBarsReflow + 1);
         ReflowAfterResize();
         return;

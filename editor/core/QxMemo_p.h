@@ -36,8 +36,8 @@ struct TState
     static const TQxSyntaxState &Syntax(const TQxMemoCore &m) { return m; }
     static TQxEditOptions &EditOptions(TQxMemoCore &m) { return m; }
     static const TQxEditOptions &EditOptions(const TQxMemoCore &m) { return m; }
-    static TQxWrapState &WrapState(TQxMemoCore &m) { return m; }
-    static const TQxWrapState &WrapState(const TQxMemoCore &m) { return m; }
+    static TQxWrapState &WrapState(TQxMemoCore &m) { return m.FWrapRows; }
+    static const TQxWrapState &WrapState(const TQxMemoCore &m) { return m.FWrapRows; }
     static TQxFoldState &FoldState(TQxMemoCore &m) { return m; }
     static const TQxFoldState &FoldState(const TQxMemoCore &m) { return m; }
     static TQxSyncEdit &SyncState(TQxMemoCore &m) { return m.FSyncEdit; }

@@ -319,7 +319,7 @@ TQxMemo::TQxMemo(QWidget *parent) : TQxCustomMemo(parent)
     SetFont(f);
     OnGutterClick = [](TQxMemoCore *sender, int lineNo) { sender->SetCaretLine(lineNo); };
     OnChange = [this](TQxMemoCore *) { viewport()->update(); };
-    KeepInnerCollapsed = false;
+    HiddenRows().KeepInnerCollapsed = false;
 }
 
 // ---- syntax and line states ------------------------------------------------------
@@ -410,8 +410,8 @@ void TQxCustomMemo::resizeEvent(QResizeEvent *event)
         RulerHeight = LineHeight + 13;
         UpdateGutterWidth();
         LayoutScrollBars(false);
-        if (IsWrapped())
-            ReflowAfterResize();
+        if (WrapRows().IsWrapped())
+            WrapRows().ReflowAfterResize();
     } catch (...) {
         // A failed layout leaves the old one.
     }
@@ -427,7 +427,7 @@ void TQxCustomMemo::ScrollTextRows(int rows)
     // gutter, ruler and frame stay). Composed text drawn into them, or rows
     // of a wrapped text that may still be reflowing, draw everything again.
     const QRect area(text.left(), text.top() + 1, text.width(), text.height() - 1);
-    if (LineHeight <= 0 || !vp->isVisible() || !FPreedit.isEmpty() || IsWrapped()
+    if (LineHeight <= 0 || !vp->isVisible() || !FPreedit.isEmpty() || WrapRows().IsWrapped()
         || std::abs(rows) * LineHeight >= area.height()) {
         vp->update();
         return;

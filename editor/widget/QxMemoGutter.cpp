@@ -162,7 +162,7 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
         const int count = CurrentLines()->Count();
         const int rows = text.height() / LineHeight + 1;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? TopLine : RowToLine(row);
+            const int line = row == 0 ? TopLine : HiddenRows().RowToLine(row);
             if (line < 0 || line >= count)
                 break;
             const QRect cell(g.left(), text.top() + row * LineHeight + 1, g.width(), LineHeight);
@@ -177,7 +177,7 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
 
 void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 {
-    if (FoldingAvailable && AllowFolding && IsLineHidden(line))
+    if (FoldingAvailable && AllowFolding && HiddenRows().IsLineHidden(line))
         return;
     const int L = cell.left();
     const int T = cell.top();
@@ -213,7 +213,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
         bar = clLime;
     else if (a && a->Modified)
         bar = clYellow;
-    else if (IsWrapped()) {
+    else if (WrapRows().IsWrapped()) {
         const bool joinedHere = IsWrapJoin(line);
         const bool joinedNext = IsWrapJoin(line + 1);
         if (joinedHere || joinedNext) {

@@ -123,7 +123,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             return;
         const QRect text = ComputeTextRect();
         const int row = FloorDiv(y - text.top(), LineHeight);
-        const int line = RowToLine(row);
+        const int line = HiddenRows().RowToLine(row);
         if (y < text.top() || line < 0 || line >= CurrentLines()->Count())
             return;
         // The fold button of the row under the mouse.
@@ -131,7 +131,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             const int x0 = text.left() - TextMargin;
             const int middle = text.top() + row * LineHeight + 1 + LineHeight / 2;
             if (x >= x0 - 10 && x <= x0 + 1 && y >= middle - 3 && y <= middle + 8) {
-                ToggleRegionAtLine(line);
+                HiddenRows().ToggleRegionAtLine(line);
                 return;
             }
         }
@@ -215,8 +215,8 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
         const QRect text = ComputeTextRect();
         int px = LeftCol * CharWidth + x - text.left();
         const int row = FloorDiv(y - text.top(), LineHeight);
-        const int target = std::clamp(RowToLine(row), 0, std::max(0, count - 1));
-        const int py = RowToLine(row) * LineHeight;
+        const int target = std::clamp(HiddenRows().RowToLine(row), 0, std::max(0, count - 1));
+        const int py = HiddenRows().RowToLine(row) * LineHeight;
         const int L = LeftCol * CharWidth;
         const int T = TopLine * LineHeight;
         const int R = (VisibleMetric(0) + LeftCol) * CharWidth;
@@ -322,7 +322,7 @@ void TQxCustomMemo::AutoScrollTimerTick()
     const int caretLine = std::clamp(CaretLine, 0, count - 1);
     const int e = ColumnToX({caretLine, int(CurrentLines()->Get(caretLine).size())}, false);
     int px = LeftCol * CharWidth + MouseX - text.left();
-    int py = row < 1 ? (TopLine + row) * LineHeight : RowToLine(row) * LineHeight;
+    int py = row < 1 ? (TopLine + row) * LineHeight : HiddenRows().RowToLine(row) * LineHeight;
     const int L = LeftCol * CharWidth;
     const int T = TopLine * LineHeight;
     const int R = (VisibleMetric(0) + LeftCol) * CharWidth;
@@ -370,9 +370,9 @@ void TQxCustomMemo::AutoScrollTimerTick()
     int target = caretLine;
     const int pyLine = FloorDiv(py, LineHeight);
     if (pyLine > caretLine)
-        target = LineBelow(caretLine, caretLine + step);
+        target = HiddenRows().LineBelow(caretLine, caretLine + step);
     else if (pyLine < caretLine)
-        target = LineAbove(caretLine, caretLine - step);
+        target = HiddenRows().LineAbove(caretLine, caretLine - step);
     target = std::clamp(target, 0, count - 1);
     if (px < 0) {
         CaretCol = 0;
@@ -400,11 +400,11 @@ void TQxCustomMemo::AutoScrollTimerTick()
 bool TQxCustomMemo::DoMouseWheelDown()
 {
     const int n = QApplication::wheelScrollLines();
-    if (n > 0 && TopLine < MaxTopLine())
-        SetTopLine(LineBelow(TopLine, TopLine + n));
+    if (n > 0 && TopLine < HiddenRows().MaxTopLine())
+        SetTopLine(HiddenRows().LineBelow(TopLine, TopLine + n));
     else if (n == -1)
         ScrollPages(sbVertical, 1);
-    ShowCaret(LineToRow(CaretLine) >= 0 && LineToRow(CaretLine) <= VisibleMetric(1));
+    ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= VisibleMetric(1));
     return true;
 }
 
@@ -412,10 +412,10 @@ bool TQxCustomMemo::DoMouseWheelUp()
 {
     const int n = QApplication::wheelScrollLines();
     if (n > 0)
-        SetTopLine(TopLine < 2 ? 0 : LineAbove(TopLine, TopLine - n));
+        SetTopLine(TopLine < 2 ? 0 : HiddenRows().LineAbove(TopLine, TopLine - n));
     else if (n == -1)
         ScrollPages(sbVertical, -1);
-    ShowCaret(LineToRow(CaretLine) >= 0 && LineToRow(CaretLine) <= VisibleMetric(1));
+    ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= VisibleMetric(1));
     return true;
 }
 

@@ -266,7 +266,7 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
         TStyle state;
         int prev = -2;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? TopLine : RowToLine(row);
+            const int line = row == 0 ? TopLine : HiddenRows().RowToLine(row);
             const QRect rowRect(text.left(), text.top() + row * LineHeight + 1, text.width(), LineHeight);
             if (!rowRect.intersects(clip) || rowRect.top() > text.bottom())
                 continue;
@@ -372,8 +372,8 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
     lp.Tokens.clear();
     lp.Tokenizer.TokeniseLine(display, work, options, lp.Tokens);
     // The first line of a collapsed region.
-    const bool collapsed1 = IsCollapsedRegionStart(line);
-    const bool collapsed2 = IsCollapsedRegion2Start(line);
+    const bool collapsed1 = HiddenRows().IsCollapsedRegionStart(line);
+    const bool collapsed2 = HiddenRows().IsCollapsedRegion2Start(line);
     if (collapsed2)
         for (TQxToken &t : lp.Tokens)
             if (t.Role != TQxTokenRole::Mark)

@@ -232,10 +232,10 @@ void tst_EditorConfig::foldOptionsCollapseAfterLoad()
     memo.SetLines({QStringLiteral("int f() {"), QStringLiteral("  return 1;"), QStringLiteral("}"),
                    QStringLiteral("int g() {"), QStringLiteral("  return 2;"), QStringLiteral("}")});
     ApplyFoldOptions(memo, ini);
-    QVERIFY(memo.FoldState().KeepInnerCollapsed);
-    QVERIFY(memo.IsLineHidden(1));
-    QVERIFY(memo.IsLineHidden(4));
-    QVERIFY(!memo.IsLineHidden(3));
+    QVERIFY(memo.HiddenRows().KeepInnerCollapsed);
+    QVERIFY(memo.HiddenRows().IsLineHidden(1));
+    QVERIFY(memo.HiddenRows().IsLineHidden(4));
+    QVERIFY(!memo.HiddenRows().IsLineHidden(3));
 }
 
 void tst_EditorConfig::oldSyntaxListsAreMergedSortedAndCut()

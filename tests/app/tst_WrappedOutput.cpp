@@ -77,7 +77,7 @@ struct TState
     bool Pending = false;
     explicit TState(const TQxMemo &m)
         : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()), Modified(m.FileState().Modified),
-          UndoCount(m.UndoList().Count()), Pending(m.WrapPending())
+          UndoCount(m.UndoList().Count()), Pending(m.WrapRows().WrapPending())
     {
     }
     bool operator==(const TState &o) const
@@ -174,12 +174,12 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
             m->SetSaveWithBom(round == 1);
         }
         // Some rows left waiting for their reflow.
-        wrapped->SetWrapAtOnceRows(0);
-        wrapped->SetWrapStepRows(1 + int(rng.bounded(5)));
-        wrapped->SetWordWrap(true);
+        wrapped->WrapRows().SetWrapAtOnceRows(0);
+        wrapped->WrapRows().SetWrapStepRows(1 + int(rng.bounded(5)));
+        wrapped->WrapRows().SetWordWrap(true);
         for (int k = int(rng.bounded(4)); k > 0; --k)
-            wrapped->RunWrapSlice(-1);
-        wrapped->SetWrapHeld(true);  // no idle slice while the test runs events
+            wrapped->WrapRows().RunWrapSlice(-1);
+        wrapped->WrapRows().SetWrapHeld(true);  // no idle slice while the test runs events
         QVERIFY2(wrapped->Lines()->Count() > text.size(), qPrintable(what));
         wrapped->SetCaretPos({0, 0});
         TQxEditOps::SetSelText(*wrapped, QStringLiteral("int "));
@@ -218,7 +218,7 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
             QVERIFY2(RecordedPages(*form, wrapped, syntax, wordWrap) == expected, qPrintable(what));
             QVERIFY2(TState(*wrapped) == before, qPrintable(what));
         }
-        wrapped->SetWrapHeld(false);
+        wrapped->WrapRows().SetWrapHeld(false);
     }
 }
 
@@ -235,8 +235,8 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = Path(QStringLiteral("sel.pdf"));
     TQxMemo *memo = form->ActiveMemo();
-    memo->SetWordWrap(true);
-    memo->FinishWrap();
+    memo->WrapRows().SetWordWrap(true);
+    memo->WrapRows().FinishWrap();
     // The rows of lines 6 to 9: from a continuation row of line 6 to the
     // first row of line 9.
     int line6 = -1, line9 = -1, line = 0;

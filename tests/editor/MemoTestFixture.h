@@ -99,19 +99,19 @@ inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
         const TAttribute *a = memo.Attribute(i);
         if (!a)
             return QStringLiteral("no record for line %1").arg(i);
-        if (memo.IsLineHidden(i) != (i <= hideTo))
-            return QStringLiteral("line %1 hidden %2").arg(i).arg(memo.IsLineHidden(i));
+        if (memo.HiddenRows().IsLineHidden(i) != (i <= hideTo))
+            return QStringLiteral("line %1 hidden %2").arg(i).arg(memo.HiddenRows().IsLineHidden(i));
         shown += i <= hideTo ? 0 : 1;
         if (a->FoldCollapsed && a->FoldStart() == i && a->FoldEnd() > i)
             hideTo = std::max(hideTo, a->FoldEnd());
         if (a->RegionCollapsed && a->RegionStart() == i && a->RegionEnd() > i)
             hideTo = std::max(hideTo, a->RegionEnd());
     }
-    if (memo.VisibleLineCount() != shown)
-        return QStringLiteral("visible count %1, shown %2").arg(memo.VisibleLineCount()).arg(shown);
+    if (memo.HiddenRows().VisibleLineCount() != shown)
+        return QStringLiteral("visible count %1, shown %2").arg(memo.HiddenRows().VisibleLineCount()).arg(shown);
     int rows = 0;
-    for (int line = 0; line < count; line = memo.NextVisibleLine(line), ++rows)
-        if (memo.IsLineHidden(line))
+    for (int line = 0; line < count; line = memo.HiddenRows().NextVisibleLine(line), ++rows)
+        if (memo.HiddenRows().IsLineHidden(line))
             return QStringLiteral("row mapping reaches hidden line %1").arg(line);
     if (rows != shown)
         return QStringLiteral("row mapping has %1 rows, shown %2").arg(rows).arg(shown);

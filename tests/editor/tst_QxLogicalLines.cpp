@@ -106,7 +106,7 @@ struct TSnapshot
     explicit TSnapshot(const TQxMemoCore &m)
         : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()),
           Modified(m.FileState().Modified), UndoCount(m.UndoList().Count()),
-          Pending(m.WrapPending()), CaretCol(m.Selection().CaretCol),
+          Pending(m.WrapRows().WrapPending()), CaretCol(m.Selection().CaretCol),
           CaretLine(m.Selection().CaretLine), SelStartLine(m.Selection().SelStartLine),
           SelEndLine(m.Selection().SelEndLine)
     {
@@ -188,12 +188,12 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         TControl wrapped(text, width);
         // Some documents wrap a few rows at a time, so that some stay waiting.
         if (rng.bounded(3) > 0) {
-            wrapped.memo.SetWrapAtOnceRows(0);
-            wrapped.memo.SetWrapStepRows(1 + int(rng.bounded(6)));
+            wrapped.memo.WrapRows().SetWrapAtOnceRows(0);
+            wrapped.memo.WrapRows().SetWrapStepRows(1 + int(rng.bounded(6)));
         }
-        wrapped.memo.SetWordWrap(true);
+        wrapped.memo.WrapRows().SetWordWrap(true);
         for (int k = int(rng.bounded(6)); k > 0; --k)
-            wrapped.memo.RunWrapSlice(-1);
+            wrapped.memo.WrapRows().RunWrapSlice(-1);
         // An edit leaves an undo record and the modified flag.
         wrapped.memo.SetCaretPos({0, 0});
         TQxEditOps::SetSelText(wrapped.memo, QStringLiteral("key "));
@@ -279,7 +279,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         QVERIFY2(TSnapshot(wrapped.memo).Revision == before.Revision, qPrintable(what));
         QVERIFY2(TSnapshot(wrapped.memo).Modified && TSnapshot(wrapped.memo).UndoCount == before.UndoCount,
                  qPrintable(what));
-        QVERIFY2(wrapped.memo.WrapPending() == before.Pending, qPrintable(what));
+        QVERIFY2(wrapped.memo.WrapRows().WrapPending() == before.Pending, qPrintable(what));
         // The undo record still fits the rows it was made on.
         wrapped.memo.UndoList().Undo();
         text[0].remove(0, 4);

@@ -315,7 +315,7 @@ void tst_QxMemoCommands::guardsDoNothing()
     if (noMarker)
         f.memo.Syntax().Styles->LineCommentA.clear();
     if (wrap) {
-        f.memo.SetWordWrap(true);
+        f.memo.WrapRows().SetWordWrap(true);
         f.memo.UndoList().Clear();
     }
     f.Select(sel[0], sel[1], sel[2], sel[3]);
@@ -390,7 +390,7 @@ void tst_QxMemoCommands::hardWrapClearsUndo()
 
     // Under soft wrap the logical lines are cut, and soft wrap goes off.
     TFixture g({QString("abc ").repeated(40)});
-    g.memo.SetWordWrap(true);
+    g.memo.WrapRows().SetWordWrap(true);
     QVERIFY(g.memo.Lines()->Count() > 1);
     TQxEditCommands::HardWrap(g.memo, 100);
     QVERIFY(!g.memo.WrapState().WordWrap);
@@ -559,7 +559,7 @@ void tst_QxMemoCommands::underSoftWrap()
     const QString w = QString("word ").repeated(30) + "end";
     const QStringList before{"b", w, "a"};
     TFixture f(before);
-    f.memo.SetWordWrap(true);
+    f.memo.WrapRows().SetWordWrap(true);
     f.memo.UndoList().Clear();
     QVERIFY(f.memo.Lines()->Count() > 3);
     const int row = caretLine == 1 ? 2 : caretLine; // row 2 continues line 1
@@ -579,7 +579,7 @@ void tst_QxMemoCommands::caseChangeUnderSoftWrap()
 {
     const QString longLine = QString("word ").repeated(40);
     TFixture f({"first", longLine, "last"});
-    f.memo.SetWordWrap(true);
+    f.memo.WrapRows().SetWordWrap(true);
     f.memo.UndoList().Clear();
     QVERIFY(f.memo.Lines()->Count() > 3);
     const QString before = f.memo.GetAllText();
@@ -599,12 +599,12 @@ void tst_QxMemoCommands::sortUnderSoftWrap()
 {
     const QString longLine = "z " + QString("word ").repeated(40);
     TFixture f({longLine, "b", "a"});
-    f.memo.SetWordWrap(true);
+    f.memo.WrapRows().SetWordWrap(true);
     f.memo.UndoList().Clear();
     const int rows = f.memo.Lines()->Count();
     f.Select(0, 1, 1, rows - 1); // from a continuation row: whole lines
     TQxEditCommands::SortLines(f.memo);
-    f.memo.SetWordWrap(false);
+    f.memo.WrapRows().SetWordWrap(false);
     QCOMPARE(f.Lines(), (QStringList{"a", "b", longLine}));
 }
 
@@ -743,8 +743,8 @@ void tst_QxMemoCommands::foldedText()
     memo.SetStyles(styles);
     memo.SetLines(text);
     memo.SetAllowFolding(true);
-    memo.CollapseRegion(0, false);
-    QVERIFY(memo.IsCollapsedRegionStart(0));
+    memo.HiddenRows().CollapseRegion(0, false);
+    QVERIFY(memo.HiddenRows().IsCollapsedRegionStart(0));
     memo.UndoList().Clear();
 
     // A collapsed region's start line is neither duplicated nor deleted.
@@ -755,7 +755,7 @@ void tst_QxMemoCommands::foldedText()
     QVERIFY(!memo.UndoList().CanUndo());
 
     // Block commands over fold words keep the fold data in step.
-    memo.ExpandAll();
+    memo.HiddenRows().ExpandAll();
     memo.SetCaretPos({4, 0});
     TQxSelection selState = memo.Selection();
     selState.SelStartCol = 0;
@@ -766,13 +766,13 @@ void tst_QxMemoCommands::foldedText()
     TQxEditCommands::BlockComment(memo);
     QCOMPARE(memo.Lines()->ToStringList(),
              (QStringList{"//void f()", "//{", "//  a();", "//}", "int c;"}));
-    QVERIFY(!memo.IsCollapsedRegionStart(0));
+    QVERIFY(!memo.HiddenRows().IsCollapsedRegionStart(0));
     QCOMPARE(memo.LineRecords().Attributes[0].FoldEnd(), -1);
     memo.UndoList().Undo();
     QCOMPARE(memo.Lines()->ToStringList(), text);
     QCOMPARE(memo.LineRecords().Attributes[0].FoldEnd(), 3);
-    memo.CollapseRegion(0, false);
-    QVERIFY(memo.IsCollapsedRegionStart(0));
+    memo.HiddenRows().CollapseRegion(0, false);
+    QVERIFY(memo.HiddenRows().IsCollapsedRegionStart(0));
 }
 
 void tst_QxMemoCommands::oddSelectionsAreSafe_data()
@@ -812,7 +812,7 @@ void tst_QxMemoCommands::oddSelectionsAreSafe()
     TFixture f(before);
     const QStringList stored = f.Lines();
     if (wrap) {
-        f.memo.SetWordWrap(true);
+        f.memo.WrapRows().SetWordWrap(true);
         f.memo.UndoList().Clear();
     }
     if (empty)

@@ -320,7 +320,7 @@ void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
     f->UndoList().Undo();
     QVERIFY(!f->Attribute(0)->Modified);
 
-    f->SetWordWrap(true);
+    f->WrapRows().SetWordWrap(true);
     f->LineModified(0);
     QVERIFY(!f->Attribute(0)->Modified);
     QCOMPARE(f->Attribute(0)->ChangeCount, 0);
@@ -456,7 +456,7 @@ void tst_QxMemoCore::leavingLineTrimsTrailingSpaces()
     QFETCH(QString, firstLine);
     TFixture f({QStringLiteral("ab  "), QStringLiteral("cd")});
     f->SetNotepadCursor(notepad);
-    f->SetWordWrap(wrapped);
+    f->WrapRows().SetWordWrap(wrapped);
     f->SetCaretPos({0, 1});
     f->MoveCaret(0, 1, 0);
     QCOMPARE(f->Selection().CaretLine, 1);
@@ -623,8 +623,8 @@ void tst_QxMemoCore::caretScrollsIntoView()
     QCOMPARE(f->Metrics().TopLine, 300 - 10);
     QVERIFY(!f->EditOptions().CenterOnScroll);
     f->SetCaretPos({499, 0});
-    QCOMPARE(f->Metrics().TopLine, f->MaxTopLine());
-    QCOMPARE(f->MaxTopLine(), 500 - 20 + 1);
+    QCOMPARE(f->Metrics().TopLine, f->HiddenRows().MaxTopLine());
+    QCOMPARE(f->HiddenRows().MaxTopLine(), 500 - 20 + 1);
 }
 
 void tst_QxMemoCore::viewWithoutRowsScrollsToTheCaretLine()
@@ -1023,9 +1023,9 @@ void tst_QxMemoCore::scrollBarsFollowText()
     QCOMPARE(f->Metrics().TopLine, 30);
     QCOMPARE(f.view.VPos, 30);
     f->ScrollBy(sbVertical, 1000);
-    QCOMPARE(f->Metrics().TopLine, f->MaxTopLine());
+    QCOMPARE(f->Metrics().TopLine, f->HiddenRows().MaxTopLine());
     f->ScrollPages(sbVertical, -1);
-    QCOMPARE(f->Metrics().TopLine, f->MaxTopLine() - 25);
+    QCOMPARE(f->Metrics().TopLine, f->HiddenRows().MaxTopLine() - 25);
 
     f->SetLines({QString(500, QLatin1Char('z'))});
     QVERIFY(f.view.HVisible);

@@ -606,7 +606,7 @@ void tst_QxMemoEdit::wrapKeepsPairs()
     TQxHeadlessView view(8, 16, 17, 25);
     TQxMemoCore memo(&view);
     memo.SetLines({emoji, "x" + emoji});
-    memo.SetWordWrap(true);
+    memo.WrapRows().SetWordWrap(true);
     QVERIFY(memo.Lines()->Count() > 4);
     QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
     memo.SetCaretPos({1, 3});
@@ -793,7 +793,7 @@ void tst_QxMemoEdit::verticalBarFollowsRowCount()
     for (int i = 0; i < 30; ++i)
         lines << QStringLiteral("line %1").arg(i);
     TFixture f(edit == QLatin1String("lines") ? lines.mid(0, 10) : lines);
-    f.memo.SetWordWrap(wrap);
+    f.memo.WrapRows().SetWordWrap(wrap);
     f.Select(2, 2, 2, 25);
     if (edit == QLatin1String("type") || edit == QLatin1String("undo"))
         TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
@@ -803,7 +803,7 @@ void tst_QxMemoEdit::verticalBarFollowsRowCount()
         TQxEditOps::SetSelText(f.memo, lines.join(QStringLiteral("\r\n")));
     if (edit == QLatin1String("undo"))
         f.memo.UndoList().Undo();
-    const int rows = f.memo.VisibleLineCount();
+    const int rows = f.memo.HiddenRows().VisibleLineCount();
     QCOMPARE(f.memo.Metrics().VertScrollBar.Visible, rows >= f.memo.VisibleMetric(1));
 }
 

@@ -85,28 +85,28 @@ void tst_QxMemoFind::hitInCollapsedRegionsIsShown()
     QVERIFY(memo.FoldingInForce());
     for (const int start : collapse) {
         if (start < 0) {
-            memo.CollapseRegion2(0, false);
-            QVERIFY(memo.IsCollapsedRegion2Start(0));
+            memo.HiddenRows().CollapseRegion2(0, false);
+            QVERIFY(memo.HiddenRows().IsCollapsedRegion2Start(0));
         } else {
-            memo.CollapseRegion(start, false);
+            memo.HiddenRows().CollapseRegion(start, false);
         }
     }
-    QVERIFY(memo.IsLineHidden(6));
+    QVERIFY(memo.HiddenRows().IsLineHidden(6));
     memo.SetCaretPos({options == 0x20 ? 9 : 0, 0});
 
     QVERIFY(TQxMemoFind::FindText(memo, QStringLiteral("needle"), options) > 0);
     QCOMPARE(memo.Selection().CaretLine, 6);
     QCOMPARE(memo.Selection().SelStartLine, 6);
     QCOMPARE(memo.Selection().SelStartCol, 4);
-    QVERIFY(!memo.IsLineHidden(6));
+    QVERIFY(!memo.HiddenRows().IsLineHidden(6));
     int hidden = 0;
     for (int i = 0; i < memo.Lines()->Count(); ++i)
-        hidden += memo.IsLineHidden(i) ? 1 : 0;
-    QCOMPARE(memo.VisibleLineCount(), memo.Lines()->Count() - hidden);
+        hidden += memo.HiddenRows().IsLineHidden(i) ? 1 : 0;
+    QCOMPARE(memo.HiddenRows().VisibleLineCount(), memo.Lines()->Count() - hidden);
     // The line is reached by the row mapping.
     bool mapped = false;
-    for (int row = 0; row < memo.VisibleLineCount(); ++row)
-        mapped = mapped || memo.RowToLine(row) == 6;
+    for (int row = 0; row < memo.HiddenRows().VisibleLineCount(); ++row)
+        mapped = mapped || memo.HiddenRows().RowToLine(row) == 6;
     QVERIFY(mapped);
 }
 

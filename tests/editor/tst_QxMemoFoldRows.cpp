@@ -81,22 +81,22 @@ QString Table(TQxMemoCore &m)
     QString out;
     const int count = m.Lines()->Count();
     out += QStringLiteral("visible lines %1, top line %2, max top line %3\n")
-               .arg(m.VisibleLineCount())
+               .arg(m.HiddenRows().VisibleLineCount())
                .arg(m.Metrics().TopLine)
-               .arg(m.MaxTopLine());
+               .arg(m.HiddenRows().MaxTopLine());
     out += QStringLiteral("line hidden LineToRow LineBelow+1 LineAbove-1 RowDistance(0,line)\n");
     for (int i = 0; i < count; ++i)
         out += QStringLiteral("%1 %2 %3 %4 %5 %6  | %7\n")
                    .arg(i, 4)
-                   .arg(m.IsLineHidden(i) ? QStringLiteral("H") : QStringLiteral("-"), 6)
-                   .arg(m.LineToRow(i), 9)
-                   .arg(m.LineBelow(i, i + 1), 11)
-                   .arg(m.LineAbove(i, i - 1), 11)
-                   .arg(m.RowDistance(0, i), 19)
+                   .arg(m.HiddenRows().IsLineHidden(i) ? QStringLiteral("H") : QStringLiteral("-"), 6)
+                   .arg(m.HiddenRows().LineToRow(i), 9)
+                   .arg(m.HiddenRows().LineBelow(i, i + 1), 11)
+                   .arg(m.HiddenRows().LineAbove(i, i - 1), 11)
+                   .arg(m.HiddenRows().RowDistance(0, i), 19)
                    .arg(m.Lines()->At(i));
     out += QStringLiteral("row RowToLine\n");
-    for (int r = -2; r < m.VisibleLineCount() + 2; ++r)
-        out += QStringLiteral("%1 %2\n").arg(r, 3).arg(m.RowToLine(r), 9);
+    for (int r = -2; r < m.HiddenRows().VisibleLineCount() + 2; ++r)
+        out += QStringLiteral("%1 %2\n").arg(r, 3).arg(m.HiddenRows().RowToLine(r), 9);
     return out;
 }
 
@@ -157,9 +157,9 @@ void tst_QxMemoFoldRows::tablesAfterCollapses()
     QFETCH(int, top);
     TFixture f;
     for (int line : collapse)
-        f.memo.CollapseRegion(line, false);
+        f.memo.HiddenRows().CollapseRegion(line, false);
     for (int line : collapse2)
-        f.memo.CollapseRegion2(line, false);
+        f.memo.HiddenRows().CollapseRegion2(line, false);
     f.memo.SetTopLine(top);
     CompareGolden(QString::fromLatin1(QTest::currentDataTag()), Table(f.memo));
 }
@@ -167,40 +167,40 @@ void tst_QxMemoFoldRows::tablesAfterCollapses()
 void tst_QxMemoFoldRows::collapsingFourLinesHidesThree()
 {
     TFixture f;
-    QCOMPARE(f.memo.VisibleLineCount(), 18);
-    f.memo.CollapseRegion(8, false); // 8..11
-    QVERIFY(f.memo.IsCollapsedRegionStart(8));
-    QCOMPARE(f.memo.VisibleLineCount(), 15);
-    QVERIFY(f.memo.IsLineHidden(11)); // the end line too
-    QCOMPARE(f.memo.RowToLine(9), 12);
-    f.memo.CollapseRegion(8, true);
-    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
+    f.memo.HiddenRows().CollapseRegion(8, false); // 8..11
+    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(8));
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 15);
+    QVERIFY(f.memo.HiddenRows().IsLineHidden(11)); // the end line too
+    QCOMPARE(f.memo.HiddenRows().RowToLine(9), 12);
+    f.memo.HiddenRows().CollapseRegion(8, true);
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
     // A line that starts no region changes nothing.
-    f.memo.CollapseRegion(7, false);
-    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    f.memo.HiddenRows().CollapseRegion(7, false);
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
 }
 
 void tst_QxMemoFoldRows::outerOverCollapsedInnerExpandsAll()
 {
     TFixture f;
-    f.memo.CollapseRegion(2, false);
-    f.memo.CollapseRegion(0, false);
-    QCOMPARE(f.memo.VisibleLineCount(), 12);
-    f.memo.CollapseRegion(0, true);
-    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    f.memo.HiddenRows().CollapseRegion(2, false);
+    f.memo.HiddenRows().CollapseRegion(0, false);
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 12);
+    f.memo.HiddenRows().CollapseRegion(0, true);
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
     for (int i = 0; i < 18; ++i)
-        QVERIFY2(!f.memo.IsLineHidden(i), qPrintable(QString::number(i)));
-    QVERIFY(!f.memo.IsCollapsedRegionStart(2));
+        QVERIFY2(!f.memo.HiddenRows().IsLineHidden(i), qPrintable(QString::number(i)));
+    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(2));
 
-    f.memo.CollapseAll();
-    QCOMPARE(f.memo.VisibleLineCount(), 18 - 6 - 3 - 3);
-    f.memo.ExpandAll();
-    QCOMPARE(f.memo.VisibleLineCount(), 18);
-    f.memo.CollapseInnerRegions();
-    QCOMPARE(f.memo.VisibleLineCount(), 16);
-    QVERIFY(f.memo.IsCollapsedRegionStart(2));
-    QVERIFY(!f.memo.IsCollapsedRegionStart(0));
-    QCOMPARE(f.memo.FoldState().VisibleCount, 16);
+    f.memo.HiddenRows().CollapseAll();
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18 - 6 - 3 - 3);
+    f.memo.HiddenRows().ExpandAll();
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
+    f.memo.HiddenRows().CollapseInnerRegions();
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 16);
+    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(2));
+    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(0));
+    QCOMPARE(f.memo.HiddenRows().VisibleCount, 16);
 }
 
 // The count of shown lines follows the store's deletions: a hidden line
@@ -209,93 +209,93 @@ void tst_QxMemoFoldRows::outerOverCollapsedInnerExpandsAll()
 void tst_QxMemoFoldRows::deletedLinesKeepTheVisibleCount()
 {
     TFixture f;
-    f.memo.CollapseRegion(0, false);
-    const int shown = f.memo.FoldState().VisibleCount;
+    f.memo.HiddenRows().CollapseRegion(0, false);
+    const int shown = f.memo.HiddenRows().VisibleCount;
     QCOMPARE(shown, 12);
-    QVERIFY(f.memo.IsLineHidden(3));
+    QVERIFY(f.memo.HiddenRows().IsLineHidden(3));
     f.memo.Lines()->DeleteRaw(3);
-    QCOMPARE(f.memo.FoldState().VisibleCount, shown);
+    QCOMPARE(f.memo.HiddenRows().VisibleCount, shown);
     f.memo.Lines()->DeleteRaw(16); // "int end;"
-    QCOMPARE(f.memo.FoldState().VisibleCount, shown - 1);
+    QCOMPARE(f.memo.HiddenRows().VisibleCount, shown - 1);
 
     struct TProbe : TQxMemoCore
     {
         using TQxMemoCore::TQxMemoCore;
-        void SetVisibleCount(int count) { VisibleCount = count; }
+        void SetVisibleCount(int count) { HiddenRows().VisibleCount = count; }
     };
     TQxHeadlessView view;
     TProbe memo(&view);
     memo.SetLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     memo.SetVisibleCount(0);
     memo.Lines()->DeleteRaw(0);
-    QCOMPARE(memo.FoldState().VisibleCount, memo.RowDistance(0, memo.Lines()->Count() - 1));
+    QCOMPARE(memo.HiddenRows().VisibleCount, memo.HiddenRows().RowDistance(0, memo.Lines()->Count() - 1));
 }
 
 void tst_QxMemoFoldRows::commandsAtCaret()
 {
     TFixture f;
     f.memo.SetCaretPos({3, 4}); // inside the inner region
-    f.memo.CollapseRegionAtCaret();
-    QVERIFY(f.memo.IsCollapsedRegionStart(2));
+    f.memo.HiddenRows().CollapseRegionAtCaret();
+    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(2));
     QCOMPARE(f.memo.Selection().CaretLine, 2);
     QCOMPARE(f.memo.Selection().CaretCol, 0);
-    f.memo.ExpandRegionAtCaret();
-    QVERIFY(!f.memo.IsCollapsedRegionStart(2));
+    f.memo.HiddenRows().ExpandRegionAtCaret();
+    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(2));
     f.memo.SetCaretPos({15, 0});
-    f.memo.CollapseRegion2AtCaret();
-    QVERIFY(f.memo.IsCollapsedRegion2Start(13));
-    QCOMPARE(f.memo.VisibleLineCount(), 15);
-    f.memo.ExpandRegion2AtCaret();
-    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    f.memo.HiddenRows().CollapseRegion2AtCaret();
+    QVERIFY(f.memo.HiddenRows().IsCollapsedRegion2Start(13));
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 15);
+    f.memo.HiddenRows().ExpandRegion2AtCaret();
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
     f.memo.SetCaretPos({7, 0}); // in no region
-    f.memo.CollapseRegionAtCaret();
-    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    f.memo.HiddenRows().CollapseRegionAtCaret();
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
 }
 
 void tst_QxMemoFoldRows::collapseChildRegions()
 {
     TFixture f;
     f.memo.SetCaretPos({7, 0});
-    f.memo.CollapseChildRegions();
-    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    f.memo.HiddenRows().CollapseChildRegions();
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
     f.memo.SetCaretPos({5, 0});
-    f.memo.CollapseChildRegions();
-    QVERIFY(f.memo.IsCollapsedRegionStart(2));
-    QVERIFY(!f.memo.IsCollapsedRegionStart(0));
+    f.memo.HiddenRows().CollapseChildRegions();
+    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(2));
+    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(0));
 }
 
 void tst_QxMemoFoldRows::keepInnerCollapsedOnToggle()
 {
     TFixture f;
-    f.memo.SetKeepInnerCollapsed(true);
-    f.memo.ToggleRegion(0, false);
-    QCOMPARE(f.memo.VisibleLineCount(), 12);
-    f.memo.ToggleRegion(0, false);
-    QVERIFY(!f.memo.IsCollapsedRegionStart(0));
-    QVERIFY(f.memo.IsCollapsedRegionStart(2));
-    QCOMPARE(f.memo.VisibleLineCount(), 16);
-    f.memo.SetKeepInnerCollapsed(false);
-    f.memo.ToggleRegion(2, false);
-    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    f.memo.HiddenRows().SetKeepInnerCollapsed(true);
+    f.memo.HiddenRows().ToggleRegion(0, false);
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 12);
+    f.memo.HiddenRows().ToggleRegion(0, false);
+    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(0));
+    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(2));
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 16);
+    f.memo.HiddenRows().SetKeepInnerCollapsed(false);
+    f.memo.HiddenRows().ToggleRegion(2, false);
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
 }
 
 void tst_QxMemoFoldRows::gutterToggleAndKinds()
 {
     TFixture f;
-    QVERIFY(!f.memo.ToggleRegionAtLine(7));
-    QVERIFY(f.memo.ToggleRegionAtLine(13));
-    QVERIFY(f.memo.IsCollapsedRegion2Start(13));
-    QVERIFY(f.memo.ToggleRegionAtLine(8));
-    QCOMPARE(f.memo.VisibleLineCount(), 12);
-    QVERIFY(f.memo.ToggleRegionAtLine(13));
-    QVERIFY(f.memo.ToggleRegionAtLine(8));
-    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    QVERIFY(!f.memo.HiddenRows().ToggleRegionAtLine(7));
+    QVERIFY(f.memo.HiddenRows().ToggleRegionAtLine(13));
+    QVERIFY(f.memo.HiddenRows().IsCollapsedRegion2Start(13));
+    QVERIFY(f.memo.HiddenRows().ToggleRegionAtLine(8));
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 12);
+    QVERIFY(f.memo.HiddenRows().ToggleRegionAtLine(13));
+    QVERIFY(f.memo.HiddenRows().ToggleRegionAtLine(8));
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
 }
 
 void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
 {
     TFixture f(30);
-    f.memo.CollapseRegion(0, false);
+    f.memo.HiddenRows().CollapseRegion(0, false);
     f.memo.SetCaretPos({0, 0});
     f.memo.MoveCaret(0, 1, 0);
     QCOMPARE(f.memo.Selection().CaretLine, 7);
@@ -308,9 +308,9 @@ void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
     // A collapsed region that reaches the last line stops the way down at
     // its start.
     TFixture g(30, {"a", "void f()", "{", "x;", "}"});
-    g.memo.CollapseRegion(1, false);
-    QCOMPARE(g.memo.LineBelow(1, 3), 1);
-    QCOMPARE(g.memo.RowToLine(2), 5);
+    g.memo.HiddenRows().CollapseRegion(1, false);
+    QCOMPARE(g.memo.HiddenRows().LineBelow(1, 3), 1);
+    QCOMPARE(g.memo.HiddenRows().RowToLine(2), 5);
 }
 
 // A collapsed region that reaches the last line: the document's end is
@@ -318,7 +318,7 @@ void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
 void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
 {
     TFixture f(30, {"a", "void f()", "{", "x;", "}"});
-    f.memo.CollapseRegion(1, false);
+    f.memo.HiddenRows().CollapseRegion(1, false);
     f.memo.SetCaretPos({0, 0});
     TQxEditCommands::GotoDocumentEnd(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
@@ -336,31 +336,31 @@ void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
 void tst_QxMemoFoldRows::shownLineAboveInsideBothKinds()
 {
     TFixture f(30, {"#region all", "void f()", "{", "  if (x) {", "    y;", "  }", "}", "#endregion", "z;"});
-    f.memo.CollapseRegion(1, false);
-    QVERIFY(f.memo.IsLineHidden(3));
-    QCOMPARE(f.memo.PrevVisibleLine(4), 1);
-    QCOMPARE(f.memo.PrevVisibleLine(3), 1);
-    f.memo.RevealLines(4, 4);
-    QVERIFY(!f.memo.IsLineHidden(4));
+    f.memo.HiddenRows().CollapseRegion(1, false);
+    QVERIFY(f.memo.HiddenRows().IsLineHidden(3));
+    QCOMPARE(f.memo.HiddenRows().PrevVisibleLine(4), 1);
+    QCOMPARE(f.memo.HiddenRows().PrevVisibleLine(3), 1);
+    f.memo.HiddenRows().RevealLines(4, 4);
+    QVERIFY(!f.memo.HiddenRows().IsLineHidden(4));
 }
 
 void tst_QxMemoFoldRows::scrollingCountsVisibleLines()
 {
     TFixture f(4);
-    f.memo.CollapseRegion(0, false);
-    f.memo.CollapseRegion(8, false);
+    f.memo.HiddenRows().CollapseRegion(0, false);
+    f.memo.HiddenRows().CollapseRegion(8, false);
     // 18 lines, 9 hidden: 9 visible, 4 rows.
-    QCOMPARE(f.memo.VisibleLineCount(), 9);
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 9);
     f.memo.LayoutScrollBars(false);
     QCOMPARE(f.memo.Metrics().VertScrollBar.Max, 9);
-    const int maxTop = f.memo.MaxTopLine();
+    const int maxTop = f.memo.HiddenRows().MaxTopLine();
     // As without folding, the last line stands on the second-to-last row.
-    QCOMPARE(f.memo.RowDistance(maxTop, 17), 2);
+    QCOMPARE(f.memo.HiddenRows().RowDistance(maxTop, 17), 2);
     f.memo.SetTopLine(100);
     QCOMPARE(f.memo.Metrics().TopLine, maxTop);
-    QCOMPARE(f.memo.Metrics().VertScrollBar.Position, f.memo.RowDistance(0, maxTop));
+    QCOMPARE(f.memo.Metrics().VertScrollBar.Position, f.memo.HiddenRows().RowDistance(0, maxTop));
     f.memo.ScrollBy(sbVertical, -2);
-    QCOMPARE(f.memo.RowDistance(f.memo.Metrics().TopLine, maxTop), 2);
+    QCOMPARE(f.memo.HiddenRows().RowDistance(f.memo.Metrics().TopLine, maxTop), 2);
 }
 
 // An edit that ends the collapsed regions (a comment opened above them)
@@ -371,8 +371,8 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     for (int i = 0; i < 13; ++i)
         lines << QStringLiteral("int v%1;").arg(i);
     TFixture f(18, lines);
-    f.memo.CollapseAll();
-    QCOMPARE(f.memo.VisibleLineCount(), 15);
+    f.memo.HiddenRows().CollapseAll();
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 15);
     QVERIFY(!f.memo.Metrics().VertScrollBar.Visible);
     f.memo.SetCaretPos({0, 10});
     TQxSelection selState = f.memo.Selection();
@@ -380,7 +380,7 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     selState.SelEndCol = 12;
     f.memo.RestoreSelection(selState);
     TQxEditOps::SetSelText(f.memo, QStringLiteral("}"));
-    QCOMPARE(f.memo.VisibleLineCount(), 18);
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
     QVERIFY(f.memo.Metrics().VertScrollBar.Visible);
 }
 
@@ -389,8 +389,8 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
 void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
 {
     TFixture f(4, {"/* a */", "void b()", "{", "    x();", "    y();", "}", "int z;"});
-    f.memo.CollapseRegion(1, false);
-    QCOMPARE(f.memo.VisibleLineCount(), 3);
+    f.memo.HiddenRows().CollapseRegion(1, false);
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 3);
     QVERIFY(!f.memo.Metrics().VertScrollBar.Visible);
     // The comment's closer replaced: it runs to the end now.
     f.memo.SetCaretPos({0, 5});
@@ -399,8 +399,8 @@ void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
     f.memo.ExtendSelectionToCaret();
     TQxEditOps::SetSelText(f.memo, QStringLiteral("}"));
     QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("/* a }"));
-    QVERIFY(!f.memo.IsCollapsedRegionStart(1));
-    QCOMPARE(f.memo.VisibleLineCount(), 7);
+    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(1));
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 7);
     QVERIFY(f.memo.Metrics().VertScrollBar.Visible);
     QCOMPARE(f.memo.Metrics().VertScrollBar.Max, 7);
 }
@@ -408,13 +408,13 @@ void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
 void tst_QxMemoFoldRows::lineAboveTopIsNegative()
 {
     TFixture f;
-    f.memo.CollapseRegion(2, false);
+    f.memo.HiddenRows().CollapseRegion(2, false);
     f.memo.SetTopLine(12);
     // 0, 1, 2 (3 and 4 hidden), 5..11 visible above 12: 10 lines.
-    QCOMPARE(f.memo.LineToRow(0), -10);
-    QCOMPARE(f.memo.LineToRow(3), -8); // shown at its region's start
-    QCOMPARE(f.memo.VisibleLinesBetween(12, 0), 10);
-    QCOMPARE(f.memo.RowDistance(12, 0), -10);
+    QCOMPARE(f.memo.HiddenRows().LineToRow(0), -10);
+    QCOMPARE(f.memo.HiddenRows().LineToRow(3), -8); // shown at its region's start
+    QCOMPARE(f.memo.HiddenRows().VisibleLinesBetween(12, 0), 10);
+    QCOMPARE(f.memo.HiddenRows().RowDistance(12, 0), -10);
 }
 
 void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
@@ -422,9 +422,9 @@ void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
     TFixture f;
     f.memo.SetCaretPos({10, 3});
     f.memo.SetTopLine(10);
-    f.memo.CollapseRegion(8, false);
-    QVERIFY(!f.memo.IsLineHidden(f.memo.Selection().CaretLine));
-    QVERIFY(!f.memo.IsLineHidden(f.memo.Metrics().TopLine));
+    f.memo.HiddenRows().CollapseRegion(8, false);
+    QVERIFY(!f.memo.HiddenRows().IsLineHidden(f.memo.Selection().CaretLine));
+    QVERIFY(!f.memo.HiddenRows().IsLineHidden(f.memo.Metrics().TopLine));
     QCOMPARE(f.memo.Selection().CaretLine, 8);
 }
 
@@ -434,47 +434,47 @@ static void CheckConsistent(TQxMemoCore &m)
 {
     const QString disagree = test::HiddenLinesDisagree(m);
     QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
-    QVERIFY(!m.IsLineHidden(m.Selection().CaretLine));
+    QVERIFY(!m.HiddenRows().IsLineHidden(m.Selection().CaretLine));
 }
 
 void tst_QxMemoFoldRows::editsKeepRegionsInStep()
 {
     TFixture f(30);
-    f.memo.CollapseRegion(8, false);
+    f.memo.HiddenRows().CollapseRegion(8, false);
     // A line break at the start of line 0: everything moves down one line.
     f.memo.SetCaretPos({0, 0});
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->Count(), 19);
-    QVERIFY(f.memo.IsCollapsedRegionStart(9));
-    QVERIFY(f.memo.IsLineHidden(12));
-    QVERIFY(!f.memo.IsLineHidden(13));
+    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(9));
+    QVERIFY(f.memo.HiddenRows().IsLineHidden(12));
+    QVERIFY(!f.memo.HiddenRows().IsLineHidden(13));
     CheckConsistent(f.memo);
-    QCOMPARE(f.memo.RowToLine(10), 13);
+    QCOMPARE(f.memo.HiddenRows().RowToLine(10), 13);
     // Removing line 0 again brings the region back to line 8.
     f.memo.SetCaretPos({0, 0});
     TQxEditOps::DeleteCurrentLine(f.memo);
     QCOMPARE(f.memo.Lines()->Count(), 18);
-    QVERIFY(f.memo.IsCollapsedRegionStart(8));
+    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(8));
     CheckConsistent(f.memo);
-    QCOMPARE(f.memo.RowToLine(9), 12);
+    QCOMPARE(f.memo.HiddenRows().RowToLine(9), 12);
     // Pasting several lines above it.
     f.memo.SetCaretPos({7, 0});
     TQxEditOps::SetSelText(f.memo, QStringLiteral("int p;\r\nint q;\r\n"));
     QCOMPARE(f.memo.Lines()->Count(), 20);
-    QVERIFY(f.memo.IsCollapsedRegionStart(10));
+    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(10));
     CheckConsistent(f.memo);
 }
 
 void tst_QxMemoFoldRows::enterOnCollapsedStartExpandsFirst()
 {
     TFixture f(30);
-    f.memo.CollapseRegion(8, false);
+    f.memo.HiddenRows().CollapseRegion(8, false);
     f.memo.SetCaretPos({8, 8}); // end of "void b()"
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->At(8), QStringLiteral("void b()"));
     QCOMPARE(f.memo.Lines()->At(10), QStringLiteral("{"));
     for (int i = 8; i < 13; ++i)
-        QVERIFY2(!f.memo.IsLineHidden(i), qPrintable(QString::number(i)));
+        QVERIFY2(!f.memo.HiddenRows().IsLineHidden(i), qPrintable(QString::number(i)));
     CheckConsistent(f.memo);
 }
 
@@ -495,14 +495,14 @@ void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
     // Enter at column 0 of the line right below a collapsed region: the new
     // line is visible and the region keeps its lines hidden.
     TFixture f(30);
-    f.memo.CollapseRegion(8, false);
+    f.memo.HiddenRows().CollapseRegion(8, false);
     f.memo.SetCaretPos({12, 0});
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->At(12), QString());
     QCOMPARE(f.memo.Lines()->At(13), QStringLiteral("int z;"));
-    QVERIFY(f.memo.IsCollapsedRegionStart(8));
-    QVERIFY(f.memo.IsLineHidden(11));
-    QVERIFY(!f.memo.IsLineHidden(12));
+    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(8));
+    QVERIFY(f.memo.HiddenRows().IsLineHidden(11));
+    QVERIFY(!f.memo.HiddenRows().IsLineHidden(12));
     QCOMPARE(f.memo.Selection().CaretLine, 13);
     CheckConsistent(f.memo);
     f.memo.UndoList().Undo();
@@ -538,20 +538,20 @@ void tst_QxMemoFoldRows::regionsSharingALine()
     for (const QString &step : steps) {
         const int line = step.mid(2).toInt();
         if (step.startsWith(QLatin1Char('t'))) {
-            f.memo.ToggleRegionAtLine(line);
+            f.memo.HiddenRows().ToggleRegionAtLine(line);
         } else if (step.startsWith(QLatin1Char('c'))) {
             f.memo.SetCaretPos({line, 0});
-            f.memo.CollapseRegionAtCaret();
+            f.memo.HiddenRows().CollapseRegionAtCaret();
         } else {
-            f.memo.ExpandAll();
+            f.memo.HiddenRows().ExpandAll();
         }
         CheckConsistent(f.memo);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("after ") + step));
     }
     for (int i = 0; i < text.size(); ++i)
-        QVERIFY2(!f.memo.IsLineHidden(i), qPrintable(QString::number(i)));
-    QCOMPARE(f.memo.VisibleLineCount(), int(text.size()));
+        QVERIFY2(!f.memo.HiddenRows().IsLineHidden(i), qPrintable(QString::number(i)));
+    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), int(text.size()));
 }
 
 void tst_QxMemoFoldRows::randomCollapseAndEdits_data()
@@ -574,14 +574,14 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
     for (int step = 0; step < 400; ++step) {
         const int count = m.Lines()->Count();
         int line = pick(count);
-        if (m.IsLineHidden(line))
-            line = m.PrevVisibleLine(line);
+        if (m.HiddenRows().IsLineHidden(line))
+            line = m.HiddenRows().PrevVisibleLine(line);
         line = std::max(0, line);
         // Often right below a collapsed region.
         if (pick(3) == 0)
             for (int i = 0; i < count; ++i)
-                if (m.IsCollapsedRegionStart(i) || m.IsCollapsedRegion2Start(i)) {
-                    line = std::min(count - 1, m.NextVisibleLine(i));
+                if (m.HiddenRows().IsCollapsedRegionStart(i) || m.HiddenRows().IsCollapsedRegion2Start(i)) {
+                    line = std::min(count - 1, m.HiddenRows().NextVisibleLine(i));
                     break;
                 }
         const int length = int(m.Lines()->At(line).size());
@@ -591,9 +591,9 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
             // Collapse or expand a region somewhere.
             const int at = pick(count);
             if (pick(2))
-                m.ToggleRegion(at, false);
+                m.HiddenRows().ToggleRegion(at, false);
             else
-                m.ToggleRegion2(at, false);
+                m.HiddenRows().ToggleRegion2(at, false);
             CheckConsistent(m);
             continue;
         }

@@ -206,7 +206,7 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     QFETCH(bool, wrapped);
     TFixture f({line}, caret, 0);
     if (wrapped) {
-        f.memo.SetWordWrap(true);
+        f.memo.WrapRows().SetWordWrap(true);
         f.memo.SetCaretPos({0, caret});
     }
     if (from >= 0)
@@ -781,7 +781,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
     TQxMemoCore memo(&view);
     memo.SetLines(start);
     if (wrapped)
-        memo.SetWordWrap(true);
+        memo.WrapRows().SetWordWrap(true);
     memo.SetCaretPos({0, 8});
     memo.UndoList().Clear();
     switch (edit) {
@@ -918,7 +918,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
     memo.SetLines(start);
     memo.SetAllowFolding(true);
     if (wrapWidth)
-        memo.SetWordWrap(true);
+        memo.WrapRows().SetWordWrap(true);
     memo.SetSmartBackspace(true);
     memo.SetNotepadCursor(!freeCaret);
     const auto logical = [&] { return LogicalLines(memo, freeCaret); };
@@ -934,8 +934,8 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
         for (int step = 0; step < steps && memo.UndoList().Count() < 95; ++step, ++primitives) {
             const int rows = memo.Lines()->Count();
             int line = pick(rows);
-            if (memo.IsLineHidden(line))
-                line = std::max(0, memo.PrevVisibleLine(line));
+            if (memo.HiddenRows().IsLineHidden(line))
+                line = std::max(0, memo.HiddenRows().PrevVisibleLine(line));
             // Columns as the caret moves leave them: never inside a pair.
             const int col = memo.PairBoundary({line, pick(memo.Lines()->At(line).size() + 3)}, false);
             memo.SetCaretPos({line, col});
@@ -977,7 +977,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             const auto selectSome = [&] {
                 if (pick(3) == 0)
                     return;
-                if (!memo.IsWrapped() && pick(3) == 0)
+                if (!memo.WrapRows().IsWrapped() && pick(3) == 0)
                     selectColumn(false);
                 else
                     selectStream();
@@ -1011,7 +1011,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                     TQxEditOps::InsertChar(memo, QLatin1Char('#'));
                 break;
             case 7:
-                if (!memo.IsWrapped()) {
+                if (!memo.WrapRows().IsWrapped()) {
                     selectColumn(false);
                     TQxEditOps::DeleteColumnBlock(memo, true, true, false, false);
                 } else {
@@ -1067,25 +1067,25 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                     TQxEditCommands::SortLinesDescending(memo);
                 break;
             case 15:
-                if (!memo.IsWrapped())
+                if (!memo.WrapRows().IsWrapped())
                     selectColumn(pick(2) == 0);
                 TQxEditCommands::InsertColumnBlock(
                     memo, pick(2) ? QStringLiteral("ab") : QStringLiteral("c1\r\nc2\r\nc3"),
                     pick(2) == 0);
                 break;
             case 16:
-                if (!memo.IsWrapped())
+                if (!memo.WrapRows().IsWrapped())
                     selectColumn(pick(2) == 0);
                 TQxEditCommands::FillColumnBlock(memo, QStringLiteral("f"));
                 break;
             case 17:
-                if (!memo.IsWrapped())
+                if (!memo.WrapRows().IsWrapped())
                     selectColumn(false);
                 TQxEditCommands::ClearColumnBlock(memo);
                 break;
             case 18:
                 // Typing into a column block, with Backspace and Delete there.
-                if (!memo.IsWrapped())
+                if (!memo.WrapRows().IsWrapped())
                     selectColumn(pick(2) == 0);
                 for (QChar c : phrase(1))
                     TQxEditOps::InsertChar(memo, c);
@@ -1129,9 +1129,9 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             default:
                 // Collapsing and expanding changes no text and has no record.
                 if (pick(2))
-                    memo.ToggleRegion(pick(rows), false);
+                    memo.HiddenRows().ToggleRegion(pick(rows), false);
                 else
-                    memo.ToggleRegion2(pick(rows), false);
+                    memo.HiddenRows().ToggleRegion2(pick(rows), false);
                 break;
             }
             memo.SetColumnMode(false);

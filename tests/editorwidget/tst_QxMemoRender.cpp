@@ -512,7 +512,7 @@ private slots:
         memo.show();
         QCoreApplication::processEvents();
         memo.SetLines({QStringLiteral("word ").repeated(40), QStringLiteral("short")});
-        memo.SetWordWrap(true);
+        memo.WrapRows().SetWordWrap(true);
         QCoreApplication::processEvents();
         QVERIFY(memo.Lines()->Count() > 2);
         const QImage image = memo.RenderToImage();

@@ -592,12 +592,12 @@ void LoadText(TQxMemo &m, const QStringList &lines)
 {
     const bool wrap = m.WrapState().WordWrap;
     if (wrap)
-        m.SetWordWrap(false);
+        m.WrapRows().SetWordWrap(false);
     m.SetLines({QString()});
     m.SetLines(lines);
     if (wrap)
-        m.SetWordWrap(true);
-    m.FinishWrap();
+        m.WrapRows().SetWordWrap(true);
+    m.WrapRows().FinishWrap();
     m.UndoList().Clear();
 }
 
@@ -776,7 +776,7 @@ void TSessionRunner::Trace(size_t step, const TSessionAction &a)
                  m.WrapState().LongLineWrap ? " long-line wrap" : "");
     for (int i = 0; i < m.Lines()->Count(); ++i) {
         const TAttribute *at = m.Attribute(i);
-        std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.IsLineHidden(i) ? "h" : " ",
+        std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.HiddenRows().IsLineHidden(i) ? "h" : " ",
                      at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
                      m.IsWrapJoin(i) ? "j" : " ", qPrintable(Escape(m.Lines()->At(i)).left(100)),
                      at && m.FoldingInForce() ? qPrintable(FoldOf(m, i)) : "");
@@ -815,7 +815,7 @@ void TSessionRunner::Setup()
     Apply(S.Settings, M(), false);
     M().SetLines(S.Start);
     if (S.Settings.WordWrap)
-        M().SetWordWrap(true);
+        M().WrapRows().SetWordWrap(true);
     M().SetCaretPos({0, 0});
     M().ClearSelection(false);
     M().UndoList().Clear();
@@ -865,11 +865,11 @@ QPoint TSessionRunner::CellCentre(int col, int row)
 // A line shown on some row, from a drawn number.
 int TSessionRunner::VisibleRowLine(int pick)
 {
-    const int rows = std::max(1, M().VisibleLineCount());
-    const int line = std::clamp(M().RowToLine(pick % rows), 0, M().Lines()->Count() - 1);
+    const int rows = std::max(1, M().HiddenRows().VisibleLineCount());
+    const int line = std::clamp(M().HiddenRows().RowToLine(pick % rows), 0, M().Lines()->Count() - 1);
     // Rows past the text's end (the top line scrolled down) stand for the
     // last line shown, never for one a collapsed region hides.
-    return M().IsLineHidden(line) ? std::max(0, M().PrevVisibleLine(line)) : line;
+    return M().HiddenRows().IsLineHidden(line) ? std::max(0, M().HiddenRows().PrevVisibleLine(line)) : line;
 }
 
 void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column)
@@ -880,7 +880,7 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
     int l2 = l1;
     // Down over the lines shown (none a collapsed region hides).
     for (int i = 0; i < down; ++i) {
-        const int next = std::max(l2 + 1, M().NextVisibleLine(l2));
+        const int next = std::max(l2 + 1, M().HiddenRows().NextVisibleLine(l2));
         if (next >= rows)
             break;
         l2 = next;
@@ -899,7 +899,7 @@ void TSessionRunner::SwitchWrap(bool on)
 {
     if (on == M().WrapState().WordWrap)
         return;
-    M().SetWordWrap(on);
+    M().WrapRows().SetWordWrap(on);
     FBaseline = FTip = Logical();
     FUndoDropped = false;
 }
@@ -918,7 +918,7 @@ bool TSessionRunner::MacroAction(const TSessionAction &a)
 
 QString TSessionRunner::StartMacro()
 {
-    M().ExpandAll();
+    M().HiddenRows().ExpandAll();
     FMacroText = Logical();
     ToLogical(M(), M().Selection().CaretCol, M().Selection().CaretLine, FMacroCaret[0],
               FMacroCaret[1]);
@@ -937,7 +937,7 @@ QString TSessionRunner::StartMacro()
     // say, does nothing while wrapped).
     FMacroComparable = true;
     if (!M().WrapState().WordWrap && M().WrapState().LongLineWrap) {
-        FFresh->SetWordWrap(false);
+        FFresh->WrapRows().SetWordWrap(false);
         LoadText(*FFresh, FMacroText);
         FMacroComparable = FFresh->WrapState().LongLineWrap;
     }
@@ -957,7 +957,7 @@ QString TSessionRunner::EndMacro()
     // Narrower than 16 columns a fresh load leaves its lines whole where
     // edits wrapped theirs (see CheckFresh): a replay on the loaded start
     // text would move over other rows than the recorded ones.
-    if (M().IsWrapped() && M().VisibleMetric(0) <= 16)
+    if (M().WrapRows().IsWrapped() && M().VisibleMetric(0) <= 16)
         return QString();
     if (!FMacroComparable)
         return QString();
@@ -1107,9 +1107,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
             M().MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
         }
     } else if (n == QLatin1String("collapse")) {
-        M().CollapseAll();
+        M().HiddenRows().CollapseAll();
     } else if (n == QLatin1String("expand")) {
-        M().ExpandAll();
+        M().HiddenRows().ExpandAll();
     } else if (n == QLatin1String("wrap") || n == QLatin1String("resize")) {
         // The rows change under the selection: it stays what it was, and a
         // Shift move still extends it. With the free caret it may reach
@@ -1153,7 +1153,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
     } else if (n == QLatin1String("smartbs")) {
         M().SetSmartBackspace(arg(0) != 0);
     } else if (n == QLatin1String("fold")) {
-        if (!M().IsWrapped())
+        if (!M().WrapRows().IsWrapped())
             M().SetAllowFolding(arg(0) != 0);
     } else if (n == QLatin1String("find") || n == QLatin1String("replace")) {
         if (TQxMemoFind::FindText(M(), text(0), foForward) > 0 && n == QLatin1String("replace"))
@@ -1212,9 +1212,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
         else if (c == QLatin1String("deletesel"))
             TQxEditOps::DeleteSelection(M(), true, true, false);
         else if (c == QLatin1String("collapsecaret"))
-            M().CollapseRegionAtCaret();
+            M().HiddenRows().CollapseRegionAtCaret();
         else if (c == QLatin1String("expandcaret"))
-            M().ExpandRegionAtCaret();
+            M().HiddenRows().ExpandRegionAtCaret();
         else if (c == QLatin1String("duplicate"))
             TQxEditCommands::DuplicateLine(M());
         else if (c == QLatin1String("matchbracket"))
@@ -1236,13 +1236,13 @@ QString TSessionRunner::Do(const TSessionAction &a)
         else if (c == QLatin1String("seldocend"))
             TQxEditCommands::SelectToDocumentEnd(M());
         else if (c == QLatin1String("collapseregion"))
-            M().CollapseRegion2AtCaret();
+            M().HiddenRows().CollapseRegion2AtCaret();
         else if (c == QLatin1String("expandregion"))
-            M().ExpandRegion2AtCaret();
+            M().HiddenRows().ExpandRegion2AtCaret();
         else if (c == QLatin1String("collapsechildren"))
-            M().CollapseChildRegions();
+            M().HiddenRows().CollapseChildRegions();
         else if (c == QLatin1String("collapsechildren2"))
-            M().CollapseChildRegions2();
+            M().HiddenRows().CollapseChildRegions2();
         // The text commands take the margin the window's commands give them.
         else if (c == QLatin1String("formatparagraph"))
             TQxEditCommands::FormatParagraph(M(), 0, 40);
@@ -1275,13 +1275,13 @@ QString TSessionRunner::Do(const TSessionAction &a)
     } else if (n == QLatin1String("foldcmd")) {
         const int line = VisibleRowLine(arg(1));
         switch (std::abs(arg(0)) % 7) {
-        case 0: M().ToggleRegion(line, false); break;
-        case 1: M().ToggleRegion2(line, false); break;
-        case 2: M().CollapseInnerRegions(); break;
-        case 3: M().CollapseAll(); break;
-        case 4: M().ExpandAll(); break;
-        case 5: M().CollapseNestedRegions(line); break;
-        default: M().CollapseNestedRegions2(line); break;
+        case 0: M().HiddenRows().ToggleRegion(line, false); break;
+        case 1: M().HiddenRows().ToggleRegion2(line, false); break;
+        case 2: M().HiddenRows().CollapseInnerRegions(); break;
+        case 3: M().HiddenRows().CollapseAll(); break;
+        case 4: M().HiddenRows().ExpandAll(); break;
+        case 5: M().HiddenRows().CollapseNestedRegions(line); break;
+        default: M().HiddenRows().CollapseNestedRegions2(line); break;
         }
     } else if (n == QLatin1String("raw")) {
         TQxEditOps::SetSelText(M(), text(0));
@@ -1391,16 +1391,16 @@ QString TSessionRunner::CheckFresh()
 {
     TQxMemo &m = M();
     TQxMemo &f = *FFresh;
-    m.FinishWrap();
+    m.WrapRows().FinishWrap();
     if (f.WrapState().WordWrap != m.WrapState().WordWrap)
-        f.SetWordWrap(m.WrapState().WordWrap);
+        f.WrapRows().SetWordWrap(m.WrapState().WordWrap);
     if (!m.WrapState().WordWrap)
         f.SetAllowFolding(m.FoldState().AllowFolding);
     f.SetNotepadCursor(m.EditOptions().NotepadCursor);
     LoadText(f, Logical());
     // Narrower than 16 columns the rows stay as they were: a fresh load
     // leaves its lines whole.
-    if (m.IsWrapped() && m.VisibleMetric(0) <= 16)
+    if (m.WrapRows().IsWrapped() && m.VisibleMetric(0) <= 16)
         return QString();
     // A longest line of exactly the long-line limit leaves that wrap as it
     // was: an edit that brought a longer line down to it keeps rows a
@@ -1524,11 +1524,11 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     if (!place.isEmpty())
         return place;
     // Wrapped rows have no free space past their end, whatever the caret.
-    if (m.IsWrapped() && m.Selection().CaretCol > m.Lines()->At(m.Selection().CaretLine).size())
+    if (m.WrapRows().IsWrapped() && m.Selection().CaretCol > m.Lines()->At(m.Selection().CaretLine).size())
         return QStringLiteral("caret past the line end in wrapped rows at %1:%2")
             .arg(m.Selection().CaretLine)
             .arg(m.Selection().CaretCol);
-    if (m.IsLineHidden(m.Selection().CaretLine))
+    if (m.HiddenRows().IsLineHidden(m.Selection().CaretLine))
         return QStringLiteral("caret on hidden line %1").arg(m.Selection().CaretLine);
     const QString hidden = HiddenLinesDisagree(m);
     if (!hidden.isEmpty())
@@ -1545,10 +1545,10 @@ QString TSessionRunner::Check(bool undoRoundTrip)
         return QStringLiteral("horizontal scroll bar shown in soft wrap (range %1, %2 columns)")
             .arg(m.Metrics().HorzScrollBar.Max)
             .arg(m.VisibleMetric(0));
-    if (m.Metrics().VertScrollBar.Visible != (m.VisibleLineCount() >= m.VisibleMetric(1)))
+    if (m.Metrics().VertScrollBar.Visible != (m.HiddenRows().VisibleLineCount() >= m.VisibleMetric(1)))
         return QStringLiteral("vertical scroll bar shown %1 for %2 rows in %3")
             .arg(int(m.Metrics().VertScrollBar.Visible))
-            .arg(m.VisibleLineCount())
+            .arg(m.HiddenRows().VisibleLineCount())
             .arg(m.VisibleMetric(1));
     QString fault = CheckFresh();
     if (fault.isEmpty() && undoRoundTrip)

@@ -554,13 +554,13 @@ private slots:
         const QPoint button(text.left() - M().ViewStyle().TextMargin - 5,
                             text.top() + 1 + lh / 2 + 2);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
-        QVERIFY(M().IsCollapsedRegionStart(0));
-        QVERIFY(M().IsLineHidden(1));
-        QCOMPARE(M().RowToLine(1), 3);
+        QVERIFY(M().HiddenRows().IsCollapsedRegionStart(0));
+        QVERIFY(M().HiddenRows().IsLineHidden(1));
+        QCOMPARE(M().HiddenRows().RowToLine(1), 3);
         QTest::qWait(M().MouseState().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
-        QVERIFY(!M().IsCollapsedRegionStart(0));
-        QVERIFY(!M().IsLineHidden(1));
+        QVERIFY(!M().HiddenRows().IsCollapsedRegionStart(0));
+        QVERIFY(!M().HiddenRows().IsLineHidden(1));
     }
 
     void gutterClickFiresItsEvent()
@@ -707,11 +707,11 @@ private slots:
 
         // Soft wrap fits the rows to the window in cells.
         SetText({QString(300, QChar(0x4E2D))}, 0, 0);
-        M().SetWordWrap(true);
+        M().WrapRows().SetWordWrap(true);
         QVERIFY(M().Lines()->Count() > 2);
         for (int i = 0; i < M().Lines()->Count(); ++i)
             QVERIFY(M().CharsToColumn({i, int(Line(i).size())}) <= M().VisibleMetric(0));
-        M().SetWordWrap(false);
+        M().WrapRows().SetWordWrap(false);
         QCOMPARE(M().Lines()->Count(), 1);
 
         // The selection of the first character covers both its cells.

@@ -386,22 +386,22 @@ void TestHtmlCommands::logicalTextOfWrappedRows()
     QVERIFY(memo);
     const QString expected = LogicalText(*memo);
     QCOMPARE(expected, QString::fromUtf8(page));
-    memo->SetWrapAtOnceRows(0);
-    memo->SetWrapStepRows(3);
-    memo->SetWrapHeld(true);
-    memo->SetWordWrap(true);
+    memo->WrapRows().SetWrapAtOnceRows(0);
+    memo->WrapRows().SetWrapStepRows(3);
+    memo->WrapRows().SetWrapHeld(true);
+    memo->WrapRows().SetWordWrap(true);
     for (int step = 0; step < 4; ++step) {
-        memo->RunWrapSlice(-1);
+        memo->WrapRows().RunWrapSlice(-1);
         const QStringList rows = memo->Lines()->ToStringList();
         const int revision = memo->TextRevision();
         QCOMPARE(LogicalText(*memo), expected);
         QCOMPARE(memo->Lines()->ToStringList(), rows);
         QCOMPARE(memo->TextRevision(), revision);
     }
-    memo->FinishWrap();
+    memo->WrapRows().FinishWrap();
     QVERIFY(memo->Lines()->Count() > 40);
     QCOMPARE(LogicalText(*memo), expected);
-    memo->SetWrapHeld(false);
+    memo->WrapRows().SetWrapHeld(false);
 }
 
 QTEST_MAIN(TestHtmlCommands)

@@ -481,7 +481,7 @@ void TestFindPanel::softWrappedReplaceAll()
     QFETCH(QString, expected);
     const QString text = LongLines();
     SetText(text);
-    FMemo->SetWordWrap(true);
+    FMemo->WrapRows().SetWordWrap(true);
     QVERIFY(FMemo->Lines()->Count() > 12);
     QCOMPARE(LogicalText(), text);
     FPanel->ElCheckRegular->setChecked(regex);
@@ -503,7 +503,7 @@ void TestFindPanel::softWrappedFindReportsLines()
 {
     const QString text = LongLines();
     SetText(text);
-    FMemo->SetWordWrap(true);
+    FMemo->WrapRows().SetWordWrap(true);
     // Find All: the hits' lines and columns are those of the file.
     FPanel->txtFind->setText(QStringLiteral("word6"));
     FPanel->FindAllInDocument();

@@ -123,9 +123,9 @@ bool RunStep(TQxMemo &m, const QString &step)
     } else if (step == QLatin1String("undo")) {
         m.UndoList().Undo();
     } else if (step == QLatin1String("wrap")) {
-        m.SetWordWrap(true);
+        m.WrapRows().SetWordWrap(true);
     } else if (step == QLatin1String("unwrap")) {
-        m.SetWordWrap(false);
+        m.WrapRows().SetWordWrap(false);
     } else if (step == QLatin1String("resize")) {
         m.resize(m.width() * 3 / 4, m.height());
     } else if (step == QLatin1String("select-all-delete")) {
@@ -346,7 +346,7 @@ int main(int argc, char *argv[])
             // With folding on, the fold data follows the colours: the time
             // the screen was coloured is noted apart.
             double longest = 0, coloured = -1;
-            while (memo.StatesPending() || memo.PaintState().CatchUpQueued || memo.WrapPending() || memo.FullStatesPending()) {
+            while (memo.StatesPending() || memo.PaintState().CatchUpQueued || memo.WrapRows().WrapPending() || memo.FullStatesPending()) {
                 QElapsedTimer pass;
                 pass.start();
                 QApplication::processEvents();

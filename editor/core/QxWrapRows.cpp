@@ -9,6 +9,7 @@
 // Saving, export and printing read the rows with their soft breaks left
 // out (TQxLogicalLines); no unwrapped copy of the text is made for them.
 
+#include "editor/core/QxWrapRows.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 #include "text/QxUniUtils.h"
@@ -224,57 +225,81 @@ void KeepFilledRows(const TQxMemoStrings *s, int first, int last, QList<QString>
 
 } // namespace
 
+// When most lines change, the slices build the new rows aside and put them in
+// at once (the tables take rows in the middle slowly).
+struct TQxWrapRows::TBuild
+{
+    int Next = 0; // the row reading goes on from
+    // The length of each row built so far: the rows are the store's text cut
+    // anew, so no text is copied while they are built.
+    std::vector<std::uint32_t> Lengths;
+    int RowCount = 0;
+    TQxRowRecords Records;
+    // What the offset and extent caches will hold for the rows: the offset
+    // of each row start, the widest-row extent before each row.
+    std::vector<qint64> Starts{0};
+    std::vector<int> Extent{400};
+    // (row read from, rows built before it) at each step's start.
+    std::vector<std::pair<int, int>> Steps;
+};
+
+TQxWrapRows::TQxWrapRows(TQxMemoCore &memo) : FMemo(memo)
+{
+}
+
+TQxWrapRows::~TQxWrapRows() = default;
+
 // ---- width and split point ------------------------------------------------------------
 
-int TQxMemoCore::WrapWidth(int row)
+int TQxWrapRows::WrapWidth(int row)
 {
     // One width for every row: the rows are the plain wrap of their logical
     // line, whichever rows an edit or a resize reflows (SplitIndex counts
     // wide characters as the two cells they take).
     (void)row;
-    const int columns = VisibleMetric(0);
-    const int cw = std::max(1, CharWidth);
+    const int columns = FMemo.VisibleMetric(0);
+    const int cw = std::max(1, FMemo.CharWidth);
     const int pixel = (WordWrap || !LongLineWrap) ? (columns - 1) * cw : 512 * cw;
     return std::max(16, pixel / cw);
 }
 
-QList<QString> TQxMemoCore::WrapLogical(const QString &logical, int width)
+QList<QString> TQxWrapRows::WrapLogical(const QString &logical, int width)
 {
     QList<QString> rows;
-    SplitLogical(logical, std::max(16, width), std::max(1, TabSize), rows);
+    SplitLogical(logical, std::max(16, width), std::max(1, FMemo.TabSize), rows);
     return rows;
 }
 
-int TQxMemoCore::WrapPosition(int line, int width, int window) const
+int TQxWrapRows::WrapPosition(int line, int width, int window) const
 {
-    const TQxMemoStrings *s = CurrentLines();
+    const TQxMemoStrings *s = FMemo.CurrentLines();
     if (line < 0 || line >= StoreCount(s))
         return width - 1;
-    const int index = SplitIndex(StoreLine(s, line), width, window, std::max(1, TabSize));
-    return index >= 0 ? index : ColumnToCharIndex(line, width - 1);
+    const int index = SplitIndex(StoreLine(s, line), width, window, std::max(1, FMemo.TabSize));
+    return index >= 0 ? index : FMemo.ColumnToCharIndex(line, width - 1);
 }
 
-bool TQxMemoCore::FitsWithoutVerticalBar(int rows)
+bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
 {
-    if (!WordWrap || CharWidth <= 0)
+    if (!WordWrap || FMemo.CharWidth <= 0)
         return false;
     // As VisibleMetric(0) and WrapWidth count them.
-    const int extent = VertScrollBar.Visible ? FView->VScrollExtent() : 0;
-    const int columns = (TextWidth() + extent - 1) / CharWidth - 1;
+    const int extent = FMemo.VertScrollBar.Visible ? FMemo.FView->VScrollExtent() : 0;
+    const int columns = (FMemo.TextWidth() + extent - 1) / FMemo.CharWidth - 1;
     if (columns <= 15)
         return false;
     const int width = std::max(16, columns - 1);
     const int window = std::min(20, width - 1);
-    const int tab = std::max(1, TabSize);
+    const int tab = std::max(1, FMemo.TabSize);
     // Lines as they come (the rows of each joined), until there are enough;
     // a line longer than the rows still wanted can hold is not read further.
-    const TQxMemoStrings *s = Lines();
+    const TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
     int made = 0;
     for (int row = 0; row < count && made < rows;) {
         QString line = StoreLine(s, row);
         const qint64 enough = qint64(rows - made) * width;
-        for (++row; row < count && IsWrapJoin(row) && line.size() <= enough; ++row)
+        for (++row; row < count && FMemo.IsWrapJoin(row) && line.size() <= enough; ++row)
             line += StoreLine(s, row);
         QStringView rest = line;
         for (int index = 0; made < rows; rest = rest.mid(index)) {
@@ -289,35 +314,35 @@ bool TQxMemoCore::FitsWithoutVerticalBar(int rows)
 
 // ---- reflowing -----------------------------------------------------------------------------
 
-void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
+void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
 {
-    TQxMemoStrings *s = Lines();
+    TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped())
         return;
     // A window too narrow to wrap in keeps the rows as they are, less the
     // rows an edit emptied. (The long-line wrap has a width of its own,
     // whatever the window's.)
-    const bool narrow = WordWrap && VisibleMetric(0) <= 15;
+    const bool narrow = WordWrap && FMemo.VisibleMetric(0) <= 15;
     first = std::clamp(first, 0, count - 1);
     last = std::clamp(std::max(first, last), 0, count - 1);
-    while (first > 0 && IsWrapJoin(first))
+    while (first > 0 && FMemo.IsWrapJoin(first))
         --first;
-    while (last + 1 < count && IsWrapJoin(last + 1))
+    while (last + 1 < count && FMemo.IsWrapJoin(last + 1))
         ++last;
 
-    auto toRange = [&](int col, int line) { return RangePos(*this, first, last, col, line); };
-    const bool atEnd = CaretCol >= LineLength(CaretLine);
-    const TRangePos caret = toRange(CaretCol, CaretLine);
-    const bool hadSel = HasSelection();
-    const TRangePos selStart = toRange(SelStartCol, SelStartLine);
-    const TRangePos selEnd = toRange(SelEndCol, SelEndLine);
-    const TRangePos track = toRange(TrackCol, TrackLine);
-    const bool trackAtCaret = TrackCol == CaretCol && TrackLine == CaretLine;
+    auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
+    const bool atEnd = FMemo.CaretCol >= FMemo.LineLength(FMemo.CaretLine);
+    const TRangePos caret = toRange(FMemo.CaretCol, FMemo.CaretLine);
+    const bool hadSel = FMemo.HasSelection();
+    const TRangePos selStart = toRange(FMemo.SelStartCol, FMemo.SelStartLine);
+    const TRangePos selEnd = toRange(FMemo.SelEndCol, FMemo.SelEndLine);
+    const TRangePos track = toRange(FMemo.TrackCol, FMemo.TrackLine);
+    const bool trackAtCaret = FMemo.TrackCol == FMemo.CaretCol && FMemo.TrackLine == FMemo.CaretLine;
 
     // The new rows of every logical line in the range.
     const int width = std::max(16, WrapWidth(first));
-    const int tab = std::max(1, TabSize);
+    const int tab = std::max(1, FMemo.TabSize);
     QList<QString> rows;
     TQxRowRecords built;
     TQxGapStorage<TAttribute> &records = built.Records;
@@ -327,7 +352,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         int end = row;
         // A copy: the rows go back into the store after its old rows went.
         QString logical = StoreCopy(s, row);
-        while (end + 1 <= last && IsWrapJoin(end + 1))
+        while (end + 1 <= last && FMemo.IsWrapJoin(end + 1))
             logical += StoreLine(s, ++end);
         const int newHead = first + int(rows.size());
         // A line the long-line wrap split that an edit brought under its
@@ -338,11 +363,11 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
             KeepFilledRows(s, row, end, rows);
         else
             SplitLogical(logical, width, tab, rows);
-        TAttribute head = Attributes[size_t(row)];
+        TAttribute head = FMemo.Attributes[size_t(row)];
         head.WrapJoin = false;
         if (head.Bookmarked)
             bookmarkMoves.emplace_back(row, newHead);
-        built.Push(std::move(head), LineBrackets(row));
+        built.Push(std::move(head), FMemo.LineBrackets(row));
         while (records.size() < size_t(rows.size())) {
             TAttribute join;
             join.WrapJoin = true;
@@ -354,7 +379,7 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
     const int oldRows = last - first + 1;
     const int newRows = int(rows.size());
     bool changed = newRows != oldRows;
-    TIntList bookmarks = Bookmarks;
+    TIntList bookmarks = FMemo.Bookmarks;
     for (int &b : bookmarks) {
         if (b > last)
             b += newRows - oldRows;
@@ -363,22 +388,22 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
                 b = to;
     }
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&FMemo);
         // Row inserts here are not caret inserts: no record follows the caret.
-        QScopedValueRollback<int> caretCol(CaretCol, 1);
+        QScopedValueRollback<int> caretCol(FMemo.CaretCol, 1);
         bool bulk = false;
         if (std::min(oldRows, newRows) > 8) {
             // Many rows: one removal and one insertion instead of a
             // replacement per row (each moves the offsets of all later rows).
             s->DeleteRawLines(first, oldRows);
-            UpdateMaxLineWidth(false);
+            FMemo.UpdateMaxLineWidth(false);
             s->InsertRawLines(first, rows);
-            UpdateMaxLineWidth(false);
+            FMemo.UpdateMaxLineWidth(false);
             changed = bulk = true;
         } else {
             for (int i = 0; i < std::min(oldRows, newRows); ++i) {
                 if (StoreLine(s, first + i) != rows.at(i)) {
-                    PutLine(s, first + i, rows.at(i));
+                    FMemo.PutLine(s, first + i, rows.at(i));
                     changed = true;
                 }
             }
@@ -386,23 +411,23 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
                 s->InsertRawLines(first + oldRows, rows.mid(oldRows));
             else if (newRows < oldRows)
                 s->DeleteRawLines(first + newRows, oldRows - newRows);
-            UpdateMaxLineWidth(false);
+            FMemo.UpdateMaxLineWidth(false);
         }
-        EnsureAttributes(StoreCount(s));
+        FMemo.EnsureAttributes(StoreCount(s));
         int firstJoinMoved = -1;
         for (int i = 0; i < newRows; ++i) {
-            TAttribute &a = Attributes[size_t(first + i)];
+            TAttribute &a = FMemo.Attributes[size_t(first + i)];
             if (a.WrapJoin != records[size_t(i)].WrapJoin && firstJoinMoved < 0)
                 firstJoinMoved = first + i;
-            ReplaceRecord(a, TAttribute(records[size_t(i)]));
-            Brackets[size_t(first + i)] = built.Brackets[size_t(i)];
+            FMemo.ReplaceRecord(a, TAttribute(records[size_t(i)]));
+            FMemo.Brackets[size_t(first + i)] = built.Brackets[size_t(i)];
         }
         const bool joinsMoved = firstJoinMoved >= 0;
         // A row whose next row stopped (or started) joining it ends its
         // logical line there (or no more): a string or comment running to the
         // line end closes at a different place, even where its text stayed.
         if (joinsMoved)
-            ScanInvalidateFrom(std::max(first, firstJoinMoved - 1));
+            FMemo.ScanInvalidateFrom(std::max(first, firstJoinMoved - 1));
         // Offsets follow the joins; plain row replacements kept them up to
         // date already.
         if (joinsMoved || bulk) {
@@ -410,19 +435,19 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
             // The widest-row extent was brought up to date once the rows were
             // in (UpdateMaxLineWidth above): it stays, so that rewrapping a
             // few rows never measures all the rows behind them again.
-            const int extentValid = FExtentValid;
-            const bool extentTail = FExtentTailValid;
-            TextChangedFrom(first);
-            FExtentValid = extentValid;
-            FExtentTailValid = extentTail;
+            const int extentValid = FMemo.FExtentValid;
+            const bool extentTail = FMemo.FExtentTailValid;
+            FMemo.TextChangedFrom(first);
+            FMemo.FExtentValid = extentValid;
+            FMemo.FExtentTailValid = extentTail;
         }
     }
-    Bookmarks = bookmarks;
+    FMemo.Bookmarks = bookmarks;
     for (int i = 0; i < newRows; ++i)
-        Attributes[size_t(first + i)].Bookmarked = false;
-    for (int b : Bookmarks)
+        FMemo.Attributes[size_t(first + i)].Bookmarked = false;
+    for (int b : FMemo.Bookmarks)
         if (b >= 0)
-            if (TAttribute *a = Attribute(b))
+            if (TAttribute *a = FMemo.Attribute(b))
                 a->Bookmarked = true;
 
     auto fromRange = [&](const TRangePos &p, int &col, int &line, bool end) {
@@ -439,58 +464,58 @@ void TQxMemoCore::RewrapRows(int first, int last, bool restoreCaret)
         col = int(std::max<qint64>(0, rel));
     };
     const int delta = newRows - oldRows;
-    int col = CaretCol, line = CaretLine;
+    int col = FMemo.CaretCol, line = FMemo.CaretLine;
     if (caret.Inside)
         fromRange(caret, col, line, atEnd);
-    else if (CaretLine > last)
+    else if (FMemo.CaretLine > last)
         line += delta;
     if (hadSel) {
         if (selStart.Inside)
-            fromRange(selStart, SelStartCol, SelStartLine, false);
-        else if (SelStartLine > last)
-            SelStartLine += delta;
+            fromRange(selStart, FMemo.SelStartCol, FMemo.SelStartLine, false);
+        else if (FMemo.SelStartLine > last)
+            FMemo.SelStartLine += delta;
         if (selEnd.Inside)
-            fromRange(selEnd, SelEndCol, SelEndLine, false);
-        else if (SelEndLine > last)
-            SelEndLine += delta;
+            fromRange(selEnd, FMemo.SelEndCol, FMemo.SelEndLine, false);
+        else if (FMemo.SelEndLine > last)
+            FMemo.SelEndLine += delta;
     }
     if (track.Inside)
-        fromRange(track, TrackCol, TrackLine, false);
-    else if (TrackLine > last)
-        TrackLine += delta;
-    if (restoreCaret && CaretTracking) {
-        SetCaretLine(line);
-        SetCaretCol(col);
-        if (LeftCol == 1 && CaretCol == 1)
-            LeftCol = 0;
+        fromRange(track, FMemo.TrackCol, FMemo.TrackLine, false);
+    else if (FMemo.TrackLine > last)
+        FMemo.TrackLine += delta;
+    if (restoreCaret && FMemo.CaretTracking) {
+        FMemo.SetCaretLine(line);
+        FMemo.SetCaretCol(col);
+        if (FMemo.LeftCol == 1 && FMemo.CaretCol == 1)
+            FMemo.LeftCol = 0;
     } else {
-        CaretLine = line;
-        CaretCol = col;
+        FMemo.CaretLine = line;
+        FMemo.CaretCol = col;
     }
     if (trackAtCaret) {
-        TrackCol = CaretCol;
-        TrackLine = CaretLine;
+        FMemo.TrackCol = FMemo.CaretCol;
+        FMemo.TrackLine = FMemo.CaretLine;
     }
     if (!hadSel) {
-        SelStartCol = SelEndCol = TrackCol = CaretCol;
-        SelStartLine = SelEndLine = TrackLine = CaretLine;
+        FMemo.SelStartCol = FMemo.SelEndCol = FMemo.TrackCol = FMemo.CaretCol;
+        FMemo.SelStartLine = FMemo.SelEndLine = FMemo.TrackLine = FMemo.CaretLine;
     }
     if (newRows != oldRows || longLineShrunk) {
-        LinesChanged(false);
+        FMemo.LinesChanged(false);
     } else {
         // A bar laid out for a row that was still too long goes, and so
         // does a vertical bar the text, shorter now in the same rows, fits
         // without.
-        if ((changed && HorzScrollBar.Visible) || (WordWrap && VertScrollBar.Visible))
-            LayoutScrollBars(false);
+        if ((changed && FMemo.HorzScrollBar.Visible) || (WordWrap && FMemo.VertScrollBar.Visible))
+            FMemo.LayoutScrollBars(false);
         if (changed || narrow)
-            RepaintAll();
+            FMemo.RepaintAll();
     }
 }
 
-void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)
+void TQxWrapRows::Rewrap(int start, bool restoreCaret, bool all)
 {
-    if (StoreCount(Lines()) == 0 || !IsWrapped())
+    if (StoreCount(FMemo.Lines()) == 0 || !IsWrapped())
         return;
     if (all) {
         WrapAllLines(restoreCaret);
@@ -499,7 +524,7 @@ void TQxMemoCore::Rewrap(int start, bool restoreCaret, bool all)
     RewrapRows(start, start, restoreCaret);
 }
 
-void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, TQxRowRecords &&attributes)
+void TQxWrapRows::ReplaceAllRows(QList<QString> &&rows, TQxRowRecords &&attributes)
 {
     // Copied into blocks before the store changes: rows may be views into it.
     TQxLineStore::TBuilder builder;
@@ -509,62 +534,62 @@ void TQxMemoCore::ReplaceAllRows(QList<QString> &&rows, TQxRowRecords &&attribut
     ReplaceAllRows(builder.Finish(), std::move(attributes));
 }
 
-void TQxMemoCore::ReplaceAllRows(TQxLineStore &&rows, TQxRowRecords &&attributes)
+void TQxWrapRows::ReplaceAllRows(TQxLineStore &&rows, TQxRowRecords &&attributes)
 {
     const int count = rows.Count();
-    ReplaceAllRowsBy(count, std::move(attributes), [&] { Lines()->ReplaceLines(std::move(rows)); });
+    ReplaceAllRowsBy(count, std::move(attributes), [&] { FMemo.Lines()->ReplaceLines(std::move(rows)); });
 }
 
-void TQxMemoCore::ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxRowRecords &&attributes)
+void TQxWrapRows::ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxRowRecords &&attributes)
 {
-    ReplaceAllRowsBy(int(lengths.size()), std::move(attributes), [&] { Lines()->RebreakLines(lengths); });
+    ReplaceAllRowsBy(int(lengths.size()), std::move(attributes), [&] { FMemo.Lines()->RebreakLines(lengths); });
 }
 
-void TQxMemoCore::ReplaceAllRowsBy(int count, TQxRowRecords &&attributes,
+void TQxWrapRows::ReplaceAllRowsBy(int count, TQxRowRecords &&attributes,
                                    const std::function<void()> &replace)
 {
-    const TIntList bookmarks = Bookmarks;
+    const TIntList bookmarks = FMemo.Bookmarks;
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&FMemo);
         // The records of the rows take the place of the fresh ones the
         // replacement would make.
         attributes.Resize(size_t(count) + 100);
-        FPendingRecords = &attributes;
+        FMemo.FPendingRecords = &attributes;
         replace();
-        if (FPendingRecords) {
+        if (FMemo.FPendingRecords) {
             // The replacement did not reach the records (not current).
-            Attributes = std::move(attributes.Records);
-            Brackets = std::move(attributes.Brackets);
-            FPendingRecords = nullptr;
-            RecountJoins();
+            FMemo.Attributes = std::move(attributes.Records);
+            FMemo.Brackets = std::move(attributes.Brackets);
+            FMemo.FPendingRecords = nullptr;
+            FMemo.RecountJoins();
         }
         // The records carry fold data up to the last that holds some: a fold
         // refresh without trusted states scans that far again.
-        FoldDataEnd = int(Attributes.size());
-        while (FoldDataEnd > 0) {
-            const TAttribute &a = Attributes[size_t(FoldDataEnd - 1)];
+        FMemo.FoldDataEnd = int(FMemo.Attributes.size());
+        while (FMemo.FoldDataEnd > 0) {
+            const TAttribute &a = FMemo.Attributes[size_t(FMemo.FoldDataEnd - 1)];
             if (!a.Folds.isEmpty() || a.FoldOpenMark || a.FoldEndMark || a.FoldCollapsed || a.RegionCollapsed
                 || a.RegionStartMark || a.RegionEndMark)
                 break;
-            --FoldDataEnd;
+            --FMemo.FoldDataEnd;
         }
-        if (StoreCount(Lines()) == 0)
-            StoreAddRaw(Lines(), QString());
-        Bookmarks = bookmarks;
-        TextChangedFrom(0);
+        if (StoreCount(FMemo.Lines()) == 0)
+            StoreAddRaw(FMemo.Lines(), QString());
+        FMemo.Bookmarks = bookmarks;
+        FMemo.TextChangedFrom(0);
     }
 }
 
-bool TQxMemoCore::RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns,
+bool TQxWrapRows::RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns,
                                qint64 maxRows) const
 {
-    const TQxMemoStrings *s = Lines();
+    const TQxMemoStrings *s = FMemo.Lines();
     const int window = std::min(20, width - 1);
     qint64 rowsInRuns = 0;
     QString buffer; // a byte row widened, reused from row to row
     for (int row = first; row < end;) {
         int last = row;
-        while (last + 1 < end && IsWrapJoin(last + 1))
+        while (last + 1 < end && FMemo.IsWrapJoin(last + 1))
             ++last;
         bool fits = last == row;
         if (fits && s->Length(row) * std::max(2, tab) >= width)
@@ -585,7 +610,7 @@ bool TQxMemoCore::RowsToReflow(int first, int end, int width, int tab, TRowRuns 
     return true;
 }
 
-bool TQxMemoCore::RewrapChangedOnly(int width, int tab)
+bool TQxWrapRows::RewrapChangedOnly(int width, int tab)
 {
     // Most documents have few lines as long as the window is wide, and a
     // resize changes the rows of few of them: those are found in one quick
@@ -593,9 +618,9 @@ bool TQxMemoCore::RewrapChangedOnly(int width, int tab)
     // when they are few only their rows are rebuilt, from the last to the
     // first so that the rows in front keep their numbers.
     constexpr int kMaxRuns = 256;
-    const TQxMemoStrings *s = Lines();
+    const TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
-    EnsureAttributes(count);
+    FMemo.EnsureAttributes(count);
     TRowRuns runs;
     if (!RowsToReflow(0, count, width, tab, runs, kMaxRuns, std::max<qint64>(4096, count / 8)))
         return false;
@@ -603,85 +628,85 @@ bool TQxMemoCore::RewrapChangedOnly(int width, int tab)
     if (WordWrap)
         ClearChangeMarks();
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&FMemo);
         for (auto it = runs.rbegin(); it != runs.rend(); ++it)
             RewrapRows(it->first, it->second, false);
     }
     return true;
 }
 
-void TQxMemoCore::WrapAllLines(bool restoreCaret)
+void TQxWrapRows::WrapAllLines(bool restoreCaret)
 {
-    TQxMemoStrings *s = Lines();
+    TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped())
         return;
-    if (WordWrap && VisibleMetric(0) <= 15) {
+    if (WordWrap && FMemo.VisibleMetric(0) <= 15) {
         // Too narrow to wrap in, the rows stay whole; still no free space
         // past a line end, as on wrapped rows: the caret and selection go
         // back inside their lines (offsets clamp to them).
-        const qint64 caretOffset = PosToOffset({CaretLine, CaretCol});
-        const TSelectionOffsets selection(*this);
-        const TQxPos caret = OffsetToPos(caretOffset);
-        CaretCol = caret.Col;
-        CaretLine = caret.Line;
-        if (!selection.Restore(*this, caretOffset))
-            ClearSelection(false);
-        RepaintAll();
+        const qint64 caretOffset = FMemo.PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+        const TSelectionOffsets selection(FMemo);
+        const TQxPos caret = FMemo.OffsetToPos(caretOffset);
+        FMemo.CaretCol = caret.Col;
+        FMemo.CaretLine = caret.Line;
+        if (!selection.Restore(FMemo, caretOffset))
+            FMemo.ClearSelection(false);
+        FMemo.RepaintAll();
         return;
     }
-    FoldingAvailable = false;
+    FMemo.FoldingAvailable = false;
     if (WrapInSlices(restoreCaret))
         return;
     StopWrap();
-    const qint64 caretOffset = PosToOffset({CaretLine, CaretCol});
-    const TSelectionOffsets selection(*this);
-    const TIntList bookmarkOffsets = BookmarkOffsets(*this);
+    const qint64 caretOffset = FMemo.PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+    const TSelectionOffsets selection(FMemo);
+    const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
 
     // Caret and selection go back to their text by offsets, which rows do
     // not change.
     auto restorePositions = [&] {
-        const TQxPos caret = OffsetToPos(caretOffset);
+        const TQxPos caret = FMemo.OffsetToPos(caretOffset);
         if (restoreCaret && LongLineWrap) {
-            SetCaretLine(caret.Line);
-            SetCaretCol(caret.Col);
+            FMemo.SetCaretLine(caret.Line);
+            FMemo.SetCaretCol(caret.Col);
         } else {
-            CaretLine = caret.Line;
-            CaretCol = caret.Col;
+            FMemo.CaretLine = caret.Line;
+            FMemo.CaretCol = caret.Col;
         }
-        if (selection.Restore(*this, caretOffset))
-            RepaintAll();
+        if (selection.Restore(FMemo, caretOffset))
+            FMemo.RepaintAll();
         else
-            ClearSelection(false);
-        LinesChanged(false);
+            FMemo.ClearSelection(false);
+        FMemo.LinesChanged(false);
     };
     const int width = std::max(16, WrapWidth(0));
-    const int tab = std::max(1, TabSize);
+    const int tab = std::max(1, FMemo.TabSize);
     if (RewrapChangedOnly(width, tab)) {
         restorePositions();
-        RepaintAll();
+        FMemo.RepaintAll();
         return;
     }
     QList<QString> rows;
     rows.reserve(count + count / 4);
     TQxRowRecords records;
     records.Reserve(size_t(count + count / 4) + 100);
-    EnsureAttributes(count);
+    FMemo.EnsureAttributes(count);
     for (int row = 0; row < count;) {
         int end = row;
         QString logical = StoreLine(s, row);
-        while (end + 1 < count && IsWrapJoin(end + 1))
+        while (end + 1 < count && FMemo.IsWrapJoin(end + 1))
             logical += StoreLine(s, ++end);
         const size_t before = size_t(rows.size());
         SplitLogical(logical, width, tab, rows);
-        TAttribute head = Attributes[size_t(row)];
+        TAttribute head = FMemo.Attributes[size_t(row)];
         head.WrapJoin = false;
         head.Bookmarked = false;
         if (WordWrap) {
             head.Modified = false;
             head.ChangeCount = 0;
         }
-        records.Push(std::move(head), LineBrackets(row));
+        records.Push(std::move(head), FMemo.LineBrackets(row));
         for (size_t i = before + 1; i < size_t(rows.size()); ++i) {
             TAttribute join;
             join.WrapJoin = true;
@@ -691,56 +716,56 @@ void TQxMemoCore::WrapAllLines(bool restoreCaret)
     }
     ReplaceAllRows(std::move(rows), std::move(records));
 
-    RestoreBookmarks(*this, bookmarkOffsets);
+    RestoreBookmarks(FMemo, bookmarkOffsets);
     restorePositions();
 }
 
-void TQxMemoCore::WrapAll()
+void TQxWrapRows::WrapAll()
 {
-    if (StoreCount(Lines()) == 0 || !IsWrapped() || FSyncEdit.SyncEditActive)
+    if (StoreCount(FMemo.Lines()) == 0 || !IsWrapped() || FMemo.FSyncEdit.SyncEditActive)
         return;
     // No folding while the rows are wrapped: collapsed regions open and the
     // fold data goes, as when folding is switched off (it comes back with
     // the scan once the wrap ends).
-    if (FoldingInForce()) {
-        const bool allow = AllowFolding;
-        SetAllowFolding(false);
-        AllowFolding = allow;
+    if (FMemo.FoldingInForce()) {
+        const bool allow = FMemo.AllowFolding;
+        FMemo.SetAllowFolding(false);
+        FMemo.AllowFolding = allow;
     }
-    FoldingAvailable = false;
+    FMemo.FoldingAvailable = false;
     WrapAllLines(true);
 }
 
-void TQxMemoCore::Unwrap(bool refresh)
+void TQxWrapRows::Unwrap(bool refresh)
 {
-    TQxMemoStrings *s = Lines();
+    TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
     if (count == 0)
         return;
 
     // Rows still waiting are whole lines already.
     StopWrap();
-    TTrackingOff off(this);
-    const qint64 caretOffset = PosToOffset({CaretLine, CaretCol});
-    const TSelectionOffsets selection(*this);
-    const TIntList bookmarkOffsets = BookmarkOffsets(*this);
+    TTrackingOff off(&FMemo);
+    const qint64 caretOffset = FMemo.PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+    const TSelectionOffsets selection(FMemo);
+    const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
 
     JoinedLines.clear();
-    EnsureAttributes(count);
+    FMemo.EnsureAttributes(count);
     // The lines go straight into blocks: no string per line.
     TQxLineStore::TBuilder joined;
     QString buffer;
     TQxRowRecords records;
     records.Reserve(size_t(count) + 100);
     for (int row = 0; row < count; ++row) {
-        if (row > 0 && Attributes[size_t(row)].WrapJoin) {
+        if (row > 0 && FMemo.Attributes[size_t(row)].WrapJoin) {
             JoinedLines << row;
         } else {
             if (row > 0)
                 joined.EndLine();
-            TAttribute head = Attributes[size_t(row)];
+            TAttribute head = FMemo.Attributes[size_t(row)];
             head.Bookmarked = false;
-            records.Push(std::move(head), LineBrackets(row));
+            records.Push(std::move(head), FMemo.LineBrackets(row));
         }
         joined.Append(StoreRead(s, row, buffer));
     }
@@ -748,51 +773,51 @@ void TQxMemoCore::Unwrap(bool refresh)
     LongLineWrap = false;
     ReplaceAllRows(joined.Finish(), std::move(records));
 
-    RestoreBookmarks(*this, bookmarkOffsets);
-    const TQxPos caret = OffsetToPos(caretOffset);
-    CaretLine = caret.Line;
-    CaretCol = caret.Col;
-    if (selection.Restore(*this, caretOffset))
-        RepaintAll();
+    RestoreBookmarks(FMemo, bookmarkOffsets);
+    const TQxPos caret = FMemo.OffsetToPos(caretOffset);
+    FMemo.CaretLine = caret.Line;
+    FMemo.CaretCol = caret.Col;
+    if (selection.Restore(FMemo, caretOffset))
+        FMemo.RepaintAll();
     else
-        ClearSelection(false);
+        FMemo.ClearSelection(false);
     if (!refresh)
         return;
-    UpdateFoldingAvailable();
-    CaretTracking = true;
-    RepaintAll();
-    LinesChanged(false);
+    FMemo.UpdateFoldingAvailable();
+    FMemo.CaretTracking = true;
+    FMemo.RepaintAll();
+    FMemo.LinesChanged(false);
     // A line past the long-line limit has just been wrapped again: the
     // caret's place comes from its offset in those rows.
-    const TQxPos rewrapped = OffsetToPos(caretOffset);
-    SetCaretLine(rewrapped.Line);
-    SetCaretCol(rewrapped.Col);
+    const TQxPos rewrapped = FMemo.OffsetToPos(caretOffset);
+    FMemo.SetCaretLine(rewrapped.Line);
+    FMemo.SetCaretCol(rewrapped.Col);
 }
 
-void TQxMemoCore::ReflowAfterResize()
+void TQxWrapRows::ReflowAfterResize()
 {
-    if (!IsWrapped() || !CaretTracking)
+    if (!IsWrapped() || !FMemo.CaretTracking)
         return;
     {
         QScopedValueRollback<bool> rewrap(InRewrap, true);
-        const qint64 caretOffset = PosToOffset({CaretLine, CaretCol});
-        const bool tracking = TrackCol == CaretCol && TrackLine == CaretLine;
+        const qint64 caretOffset = FMemo.PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+        const bool tracking = FMemo.TrackCol == FMemo.CaretCol && FMemo.TrackLine == FMemo.CaretLine;
         Rewrap(0, false, true);
-        const TQxPos caret = OffsetToPos(caretOffset);
-        SetCaretLine(caret.Line);
-        SetCaretCol(caret.Col);
+        const TQxPos caret = FMemo.OffsetToPos(caretOffset);
+        FMemo.SetCaretLine(caret.Line);
+        FMemo.SetCaretCol(caret.Col);
         // A tracking end at the caret stays with it (at a soft break the
         // end of one row and the start of the next are one offset).
         if (tracking) {
-            TrackCol = CaretCol;
-            TrackLine = CaretLine;
+            FMemo.TrackCol = FMemo.CaretCol;
+            FMemo.TrackLine = FMemo.CaretLine;
         }
     }
     // The bars follow the new rows (a layout while InRewrap keeps the old).
-    LayoutScrollBars(true);
+    FMemo.LayoutScrollBars(true);
     // Following the caret may have scrolled onto rows still waiting.
     ReflowPendingIn(0, 0, true);
-    RepaintAll();
+    FMemo.RepaintAll();
 }
 
 // ---- reflow in idle slices -------------------------------------------------------------
@@ -843,20 +868,20 @@ void ShiftRanges(std::vector<std::pair<int, int>> &ranges, int line, int count)
 
 } // namespace
 
-void TQxMemoCore::WrapRowsShifted(int line, int count)
+void TQxWrapRows::WrapRowsShifted(int line, int count)
 {
-    if (FWrapShiftMuted > 0)
+    if (FShiftMuted > 0)
         return;
-    ShiftRanges(FWrapPending, line, count);
-    if (!FWrapBuild || line >= FWrapBuild->Next)
+    ShiftRanges(FPending, line, count);
+    if (!FBuild || line >= FBuild->Next)
         return;
     // Rows already read changed: the rebuild goes back to the last step
     // that began before them (a change may reach back into the line above).
-    TWrapBuild &b = *FWrapBuild;
+    TBuild &b = *FBuild;
     while (!b.Steps.empty() && b.Steps.back().first >= line)
         b.Steps.pop_back();
     if (b.Steps.empty()) {
-        b = TWrapBuild();
+        b = TBuild();
         return;
     }
     const auto [row, built] = b.Steps.back();
@@ -869,18 +894,18 @@ void TQxMemoCore::WrapRowsShifted(int line, int count)
     b.Extent.resize(size_t(built) + 1);
 }
 
-void TQxMemoCore::StopWrap()
+void TQxWrapRows::StopWrap()
 {
-    FWrapPending.clear();
-    FWrapBuild.reset();
+    FPending.clear();
+    FBuild.reset();
 }
 
-void TQxMemoCore::BuildWrapStep(int end)
+void TQxWrapRows::BuildWrapStep(int end)
 {
-    TWrapBuild &b = *FWrapBuild;
-    const TQxMemoStrings *s = Lines();
-    const int width = std::max(16, FWrapSliceWidth);
-    const int tab = std::max(1, TabSize);
+    TBuild &b = *FBuild;
+    const TQxMemoStrings *s = FMemo.Lines();
+    const int width = std::max(16, FSliceWidth);
+    const int tab = std::max(1, FMemo.TabSize);
     b.Steps.emplace_back(b.Next, b.RowCount);
     if (b.Next > 0) {
         // Room for the rows the whole text gives, judged from the part read,
@@ -925,7 +950,7 @@ void TQxMemoCore::BuildWrapStep(int end)
     int headRow = row;
     s->ForEachLine(b.Next, end, [&](QStringView text) {
         const int current = row++;
-        const bool more = row < end && IsWrapJoin(row);
+        const bool more = row < end && FMemo.IsWrapJoin(row);
         QStringView logical = text;
         if (current > headRow || more) {
             if (current == headRow)
@@ -936,10 +961,10 @@ void TQxMemoCore::BuildWrapStep(int end)
                 return;
             logical = joined;
         }
-        TAttribute head = Attributes[size_t(headRow)];
+        TAttribute head = FMemo.Attributes[size_t(headRow)];
         head.WrapJoin = false;
         head.Bookmarked = false;
-        b.Records.Push(std::move(head), LineBrackets(headRow));
+        b.Records.Push(std::move(head), FMemo.LineBrackets(headRow));
         bool first = true;
         QStringView pending;
         SplitLogicalViews(logical, width, tab, [&](QStringView piece) {
@@ -958,90 +983,90 @@ void TQxMemoCore::BuildWrapStep(int end)
     b.Next = end;
 }
 
-void TQxMemoCore::FinishWrapBuild()
+void TQxWrapRows::FinishWrapBuild()
 {
     // The rows built aside take the place of all rows at once; positions go
     // by offsets, which rows do not change.
     // The rows cut the text as it stands (an edit meanwhile took the build
     // back to before it); should they not, the rows stay as they are.
     qint64 units = 0;
-    for (const std::uint32_t n : FWrapBuild->Lengths)
+    for (const std::uint32_t n : FBuild->Lengths)
         units += n;
-    if (units != Lines()->TotalUnits() || FWrapBuild->Lengths.size() != size_t(FWrapBuild->RowCount)) {
+    if (units != FMemo.Lines()->TotalUnits() || FBuild->Lengths.size() != size_t(FBuild->RowCount)) {
         StopWrap();
         return;
     }
-    std::unique_ptr<TWrapBuild> build = std::move(FWrapBuild);
-    FWrapPending.clear();
-    const qint64 caretOffset = PosToOffset({CaretLine, CaretCol});
-    const qint64 topOffset = PosToOffset({TopLine, 0});
-    const bool hadSel = HasSelection();
-    const qint64 selStart = PosToOffset({SelStartLine, SelStartCol});
-    const qint64 selEnd = PosToOffset({SelEndLine, SelEndCol});
-    const qint64 track = PosToOffset({TrackLine, TrackCol});
-    const TIntList bookmarkOffsets = BookmarkOffsets(*this);
+    std::unique_ptr<TBuild> build = std::move(FBuild);
+    FPending.clear();
+    const qint64 caretOffset = FMemo.PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+    const qint64 topOffset = FMemo.PosToOffset({FMemo.TopLine, 0});
+    const bool hadSel = FMemo.HasSelection();
+    const qint64 selStart = FMemo.PosToOffset({FMemo.SelStartLine, FMemo.SelStartCol});
+    const qint64 selEnd = FMemo.PosToOffset({FMemo.SelEndLine, FMemo.SelEndCol});
+    const qint64 track = FMemo.PosToOffset({FMemo.TrackLine, FMemo.TrackCol});
+    const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
     {
-        QScopedValueRollback<bool> known(FWrapExtentsKnown, true);
+        QScopedValueRollback<bool> known(FExtentsKnown, true);
         ReplaceAllRows(build->Lengths, std::move(build->Records));
     }
-    FJoinsMaybe = true;
+    FMemo.FJoinsMaybe = true;
     // The offsets and extents of the new rows were found as they were built.
-    const int count = StoreCount(Lines());
+    const int count = StoreCount(FMemo.Lines());
     if (build->Starts.size() == size_t(count) + 1 && build->Extent.size() == size_t(count) + 1) {
-        FLineStarts.Assign(std::move(build->Starts));
-        FStartsStore = Lines();
-        FStartsValid = count + 1;
-        FStartsAnchor = -1;
-        FExtentBefore.assign(build->Extent);
-        FExtentStore = Lines();
-        FExtentValid = count + 1;
-        FExtentTailValid = false;
+        FMemo.FLineStarts.Assign(std::move(build->Starts));
+        FMemo.FStartsStore = FMemo.Lines();
+        FMemo.FStartsValid = count + 1;
+        FMemo.FStartsAnchor = -1;
+        FMemo.FExtentBefore.assign(build->Extent);
+        FMemo.FExtentStore = FMemo.Lines();
+        FMemo.FExtentValid = count + 1;
+        FMemo.FExtentTailValid = false;
     }
     build.reset();
     // The built records carry no bookmark flags.
-    Bookmarks = bookmarkOffsets;
-    for (int &b : Bookmarks) {
+    FMemo.Bookmarks = bookmarkOffsets;
+    for (int &b : FMemo.Bookmarks) {
         if (b < 0)
             continue;
-        b = OffsetToPos(b).Line;
-        if (TAttribute *a = Attribute(b))
+        b = FMemo.OffsetToPos(b).Line;
+        if (TAttribute *a = FMemo.Attribute(b))
             a->Bookmarked = true;
     }
-    TopLine = OffsetToPos(topOffset).Line;
-    const TQxPos caret = OffsetToPos(caretOffset);
-    CaretLine = caret.Line;
-    CaretCol = caret.Col;
+    FMemo.TopLine = FMemo.OffsetToPos(topOffset).Line;
+    const TQxPos caret = FMemo.OffsetToPos(caretOffset);
+    FMemo.CaretLine = caret.Line;
+    FMemo.CaretCol = caret.Col;
     if (hadSel) {
         // Each end where it was, so that the anchor stays the anchor.
-        PlaceSelection(*this, selStart, selEnd, track);
+        PlaceSelection(FMemo, selStart, selEnd, track);
     } else {
-        ClearSelection(false);
+        FMemo.ClearSelection(false);
     }
-    UpdateMaxLineWidth(false);
+    FMemo.UpdateMaxLineWidth(false);
 }
 
-int TQxMemoCore::ReflowSpan(int first, int last, int width)
+int TQxWrapRows::ReflowSpan(int first, int last, int width)
 {
-    TQxMemoStrings *s = Lines();
+    TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
-    EnsureAttributes(count);
+    FMemo.EnsureAttributes(count);
 
-    auto toRange = [&](int col, int line) { return RangePos(*this, first, last, col, line); };
-    const bool atEnd = CaretCol >= LineLength(CaretLine);
-    const bool hadSel = HasSelection();
-    const TRangePos caret = toRange(CaretCol, CaretLine);
-    const TRangePos selStart = toRange(SelStartCol, SelStartLine);
-    const TRangePos selEnd = toRange(SelEndCol, SelEndLine);
-    const TRangePos track = toRange(TrackCol, TrackLine);
-    const TRangePos top = toRange(0, TopLine);
-    TIntList bookmarks = Bookmarks;
+    auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
+    const bool atEnd = FMemo.CaretCol >= FMemo.LineLength(FMemo.CaretLine);
+    const bool hadSel = FMemo.HasSelection();
+    const TRangePos caret = toRange(FMemo.CaretCol, FMemo.CaretLine);
+    const TRangePos selStart = toRange(FMemo.SelStartCol, FMemo.SelStartLine);
+    const TRangePos selEnd = toRange(FMemo.SelEndCol, FMemo.SelEndLine);
+    const TRangePos track = toRange(FMemo.TrackCol, FMemo.TrackLine);
+    const TRangePos top = toRange(0, FMemo.TopLine);
+    TIntList bookmarks = FMemo.Bookmarks;
     std::vector<TRangePos> marks(size_t(bookmarks.size()));
     for (int i = 0; i < bookmarks.size(); ++i)
         if (bookmarks[i] >= 0)
             marks[size_t(i)] = toRange(0, bookmarks[i]);
 
     // The new rows of every logical line in the span.
-    const int tab = std::max(1, TabSize);
+    const int tab = std::max(1, FMemo.TabSize);
     QList<QString> rows;
     TQxRowRecords built;
     TQxGapStorage<TAttribute> &records = built.Records;
@@ -1049,13 +1074,13 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
     for (int row = first; row <= last;) {
         int end = row;
         QString logical = StoreCopy(s, row); // the rows go back after the old ones went
-        while (end + 1 <= last && IsWrapJoin(end + 1))
+        while (end + 1 <= last && FMemo.IsWrapJoin(end + 1))
             logical += StoreLine(s, ++end);
         SplitLogical(logical, width, tab, rows);
-        TAttribute head = Attributes[size_t(row)];
+        TAttribute head = FMemo.Attributes[size_t(row)];
         head.WrapJoin = false;
         head.Bookmarked = false;
-        built.Push(std::move(head), LineBrackets(row));
+        built.Push(std::move(head), FMemo.LineBrackets(row));
         while (records.size() < size_t(rows.size())) {
             TAttribute join;
             join.WrapJoin = true;
@@ -1070,40 +1095,40 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
 
     // The starts of the rows behind the span keep their offsets: the rows
     // in front stay valid and the rest come back with one shift.
-    const bool startsWhole = FStartsStore == s && FStartsValid == count + 1 &&
-                             FLineStarts.size() == size_t(count) + 1;
+    const bool startsWhole = FMemo.FStartsStore == s && FMemo.FStartsValid == count + 1 &&
+                             FMemo.FLineStarts.size() == size_t(count) + 1;
     {
-        TTrackingOff off(this);
+        TTrackingOff off(&FMemo);
         // Row inserts here are not caret inserts: no record follows the caret.
-        QScopedValueRollback<int> caretCol(CaretCol, 1);
-        QScopedValueRollback<int> muted(FWrapShiftMuted, FWrapShiftMuted + 1);
+        QScopedValueRollback<int> caretCol(FMemo.CaretCol, 1);
+        QScopedValueRollback<int> muted(FShiftMuted, FShiftMuted + 1);
         // The widest-row extent is brought up to date after each step, so
         // that its walk stops where the extent meets its old value.
         s->DeleteRawLines(first, oldRows);
-        UpdateMaxLineWidth(false);
+        FMemo.UpdateMaxLineWidth(false);
         s->InsertRawLines(first, rows);
-        UpdateMaxLineWidth(false);
+        FMemo.UpdateMaxLineWidth(false);
     }
     const int newCount = StoreCount(s);
-    EnsureAttributes(newCount);
+    FMemo.EnsureAttributes(newCount);
     for (int i = 0; i < newRows; ++i) {
-        ReplaceRecord(Attributes[size_t(first + i)], std::move(records[size_t(i)]));
-        Brackets[size_t(first + i)] = std::move(built.Brackets[size_t(i)]);
+        FMemo.ReplaceRecord(FMemo.Attributes[size_t(first + i)], std::move(records[size_t(i)]));
+        FMemo.Brackets[size_t(first + i)] = std::move(built.Brackets[size_t(i)]);
     }
     if (newRows > 0)
-        FoldDataEnd = std::max(FoldDataEnd, first + newRows);
-    ++FTextRevision;
+        FMemo.FoldDataEnd = std::max(FMemo.FoldDataEnd, first + newRows);
+    ++FMemo.FTextRevision;
     if (joins)
-        FJoinsMaybe = true;
-    if (startsWhole && FStartsStore == s && FLineStarts.size() == size_t(newCount) + 1) {
-        FStartsValid = first + 1;
-        FStartsAnchor = first + newRows + 1 <= newCount ? first + newRows + 1 : -1;
+        FMemo.FJoinsMaybe = true;
+    if (startsWhole && FMemo.FStartsStore == s && FMemo.FLineStarts.size() == size_t(newCount) + 1) {
+        FMemo.FStartsValid = first + 1;
+        FMemo.FStartsAnchor = first + newRows + 1 <= newCount ? first + newRows + 1 : -1;
     } else {
-        FStartsValid = std::min(FStartsValid, first);
-        FStartsAnchor = -1;
+        FMemo.FStartsValid = std::min(FMemo.FStartsValid, first);
+        FMemo.FStartsAnchor = -1;
     }
     // Waiting rows behind the span move along.
-    for (auto &[a, b] : FWrapPending) {
+    for (auto &[a, b] : FPending) {
         if (a > last)
             a += delta;
         if (b > last)
@@ -1115,7 +1140,7 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
         int row = first;
         for (; row < first + newRows - 1; ++row) {
             const qint64 len = rows.at(row - first).size();
-            const bool joinNext = Attributes[size_t(row + 1)].WrapJoin;
+            const bool joinNext = FMemo.Attributes[size_t(row + 1)].WrapJoin;
             if (rel < len || (rel == len && (!joinNext || end)))
                 break;
             rel -= len + (joinNext ? 0 : 2);
@@ -1129,39 +1154,39 @@ int TQxMemoCore::ReflowSpan(int first, int last, int width)
         else if (line > last)
             line += delta;
     };
-    move(caret, CaretCol, CaretLine, atEnd);
-    move(selStart, SelStartCol, SelStartLine, false);
-    move(selEnd, SelEndCol, SelEndLine, false);
-    move(track, TrackCol, TrackLine, false);
+    move(caret, FMemo.CaretCol, FMemo.CaretLine, atEnd);
+    move(selStart, FMemo.SelStartCol, FMemo.SelStartLine, false);
+    move(selEnd, FMemo.SelEndCol, FMemo.SelEndLine, false);
+    move(track, FMemo.TrackCol, FMemo.TrackLine, false);
     int topCol = 0;
-    move(top, topCol, TopLine, false);
+    move(top, topCol, FMemo.TopLine, false);
     for (int i = 0; i < bookmarks.size(); ++i) {
         if (bookmarks[i] < 0)
             continue;
         int col = 0;
         move(marks[size_t(i)], col, bookmarks[i], false);
     }
-    Bookmarks = bookmarks;
-    for (int b : Bookmarks)
+    FMemo.Bookmarks = bookmarks;
+    for (int b : FMemo.Bookmarks)
         if (b >= 0)
-            if (TAttribute *a = Attribute(b))
+            if (TAttribute *a = FMemo.Attribute(b))
                 a->Bookmarked = true;
     if (!hadSel) {
-        SelStartCol = SelEndCol = CaretCol;
-        SelStartLine = SelEndLine = CaretLine;
+        FMemo.SelStartCol = FMemo.SelEndCol = FMemo.CaretCol;
+        FMemo.SelStartLine = FMemo.SelEndLine = FMemo.CaretLine;
     }
     return delta;
 }
 
-int TQxMemoCore::ReflowChunk(int first, int end, int *changedRows)
+int TQxWrapRows::ReflowChunk(int first, int end, int *changedRows)
 {
     // Lines that fit stay as they are (one quick test a row); only the runs
     // of rows that change are rebuilt, from the last so that the rows in
     // front keep their numbers.
-    const TQxMemoStrings *s = Lines();
-    const int width = std::max(16, FWrapSliceWidth);
+    const TQxMemoStrings *s = FMemo.Lines();
+    const int width = std::max(16, FSliceWidth);
     TRowRuns runs;
-    RowsToReflow(first, end, width, std::max(1, TabSize), runs);
+    RowsToReflow(first, end, width, std::max(1, FMemo.TabSize), runs);
     if (changedRows) {
         // Many lines change: each step would move the per-row tables behind
         // it, so the caller builds the rest aside (nothing is done here).
@@ -1172,7 +1197,7 @@ int TQxMemoCore::ReflowChunk(int first, int end, int *changedRows)
         if (changed * 8 > end - first && StoreCount(s) > 4 * WrapStepRows)
             return -1;
     }
-    RemoveRange(FWrapPending, first, end);
+    RemoveRange(FPending, first, end);
     if (runs.empty())
         return end;
     if (runs.size() > 32)
@@ -1183,19 +1208,19 @@ int TQxMemoCore::ReflowChunk(int first, int end, int *changedRows)
     return end + delta;
 }
 
-void TQxMemoCore::ReflowPendingIn(int from, int to, bool followTop)
+void TQxWrapRows::ReflowPendingIn(int from, int to, bool followTop)
 {
     // Every pass takes rows off the waiting ranges, so this ends.
     for (;;) {
-        const int count = StoreCount(Lines());
+        const int count = StoreCount(FMemo.Lines());
         if (followTop) {
-            from = TopLine;
-            to = TopLine + std::max(1, VisibleRows()) + 2;
+            from = FMemo.TopLine;
+            to = FMemo.TopLine + std::max(1, FMemo.VisibleRows()) + 2;
         }
         from = std::clamp(from, 0, count);
         to = std::clamp(to, from, count);
         int first = -1, end = -1;
-        for (const auto &[a, b] : FWrapPending) {
+        for (const auto &[a, b] : FPending) {
             if (b > from && a < to) {
                 first = std::max(a, from);
                 end = std::min(b, to);
@@ -1204,39 +1229,39 @@ void TQxMemoCore::ReflowPendingIn(int from, int to, bool followTop)
         }
         if (first < 0)
             return;
-        while (first > 0 && IsWrapJoin(first))
+        while (first > 0 && FMemo.IsWrapJoin(first))
             --first;
-        while (end < count && IsWrapJoin(end))
+        while (end < count && FMemo.IsWrapJoin(end))
             ++end;
         ReflowChunk(first, end);
     }
 }
 
-void TQxMemoCore::QueueWrapSlice(int delayMs)
+void TQxWrapRows::QueueWrapSlice(int delayMs)
 {
-    if (FWrapQueued || !WrapPending() || !QCoreApplication::instance())
+    if (FQueued || !WrapPending() || !QCoreApplication::instance())
         return;
-    if (!FWrapIdle)
-        FWrapIdle = std::make_unique<QObject>();
-    FWrapQueued = true;
-    QTimer::singleShot(delayMs, FWrapIdle.get(), [this] {
-        FWrapQueued = false;
+    if (!FIdle)
+        FIdle = std::make_unique<QObject>();
+    FQueued = true;
+    QTimer::singleShot(delayMs, FIdle.get(), [this] {
+        FQueued = false;
         RunWrapSlice(8);
     });
 }
 
-bool TQxMemoCore::RunWrapSlice(int budgetMs)
+bool TQxWrapRows::RunWrapSlice(int budgetMs)
 {
     if (!WrapPending())
         return true;
-    if (!IsWrapped() || StoreCount(Lines()) == 0) {
+    if (!IsWrapped() || StoreCount(FMemo.Lines()) == 0) {
         StopWrap();
         return true;
     }
     // Not while an edit is half done; an idle slice also waits for a
     // synchronised edit (it keeps row numbers) and for a reader holding the
     // rows.
-    if (FEditDepth > 0 || InRewrap || (budgetMs > 0 && (FSyncEdit.SyncEditActive || WrapHeld))) {
+    if (FMemo.FEditDepth > 0 || InRewrap || (budgetMs > 0 && (FMemo.FSyncEdit.SyncEditActive || WrapHeld))) {
         if (budgetMs > 0)
             QueueWrapSlice(50);
         return false;
@@ -1246,117 +1271,117 @@ bool TQxMemoCore::RunWrapSlice(int budgetMs)
     int steps = 0;
     // A scroll meanwhile may have brought waiting rows on screen: those first.
     ReflowPendingIn(0, 0, true);
-    while (!FWrapBuild && !FWrapPending.empty()) {
-        const int count = StoreCount(Lines());
-        auto [a, b] = FWrapPending.front();
+    while (!FBuild && !FPending.empty()) {
+        const int count = StoreCount(FMemo.Lines());
+        auto [a, b] = FPending.front();
         a = std::clamp(a, 0, count);
         b = std::clamp(b, a, count);
         if (a == b) {
-            FWrapPending.erase(FWrapPending.begin());
+            FPending.erase(FPending.begin());
             continue;
         }
         int first = a;
-        while (first > 0 && IsWrapJoin(first))
+        while (first > 0 && FMemo.IsWrapJoin(first))
             --first;
         int end = std::min(b, a + WrapStepRows);
-        while (end < count && IsWrapJoin(end))
+        while (end < count && FMemo.IsWrapJoin(end))
             ++end;
         int changed = 0;
         ++steps;
         if (ReflowChunk(first, end, &changed) < 0) {
             // The rows are built aside from the top and put in at once.
-            FWrapBuild = std::make_unique<TWrapBuild>();
+            FBuild = std::make_unique<TBuild>();
             break;
         }
         if (budgetMs < 0 || (budgetMs > 0 && timer.elapsed() >= budgetMs))
             break;
     }
-    while (FWrapBuild && (budgetMs == 0 || (budgetMs > 0 && timer.elapsed() < budgetMs) ||
+    while (FBuild && (budgetMs == 0 || (budgetMs > 0 && timer.elapsed() < budgetMs) ||
                           (budgetMs < 0 && steps == 0))) {
         ++steps;
-        const int count = StoreCount(Lines());
-        if (FWrapBuild->Next >= count) {
+        const int count = StoreCount(FMemo.Lines());
+        if (FBuild->Next >= count) {
             FinishWrapBuild();
             break;
         }
-        int end = std::min(count, FWrapBuild->Next + WrapStepRows);
-        while (end < count && IsWrapJoin(end))
+        int end = std::min(count, FBuild->Next + WrapStepRows);
+        while (end < count && FMemo.IsWrapJoin(end))
             ++end;
         BuildWrapStep(end);
     }
-    UpdateMaxLineWidth(false);
+    FMemo.UpdateMaxLineWidth(false);
     if (!WrapPending()) {
-        LinesChanged(false);
+        FMemo.LinesChanged(false);
     } else {
-        LayoutScrollBars(false);
+        FMemo.LayoutScrollBars(false);
         QueueWrapSlice(0);
     }
-    RepaintAll();
+    FMemo.RepaintAll();
     return !WrapPending();
 }
 
-void TQxMemoCore::ClearChangeMarks()
+void TQxWrapRows::ClearChangeMarks()
 {
     // Without an edit there are none, and the records (whose pages the first
     // touch would fault in one by one) are not read.
-    if (!FChangeMarksMaybe)
+    if (!FMemo.FChangeMarksMaybe)
         return;
-    for (size_t row = 0; row < Attributes.size(); ++row) {
-        TAttribute &a = Attributes[row];
+    for (size_t row = 0; row < FMemo.Attributes.size(); ++row) {
+        TAttribute &a = FMemo.Attributes[row];
         a.Modified = false;
         a.ChangeCount = 0;
     }
-    FChangeMarksMaybe = false;
+    FMemo.FChangeMarksMaybe = false;
 }
 
-bool TQxMemoCore::WrapInSlices(bool restoreCaret)
+bool TQxWrapRows::WrapInSlices(bool restoreCaret)
 {
-    const int count = StoreCount(Lines());
+    const int count = StoreCount(FMemo.Lines());
     if (count <= WrapAtOnceRows || !QCoreApplication::instance())
         return false;
-    FWrapSliceWidth = std::max(16, WrapWidth(0));
-    EnsureAttributes(count);
+    FSliceWidth = std::max(16, WrapWidth(0));
+    FMemo.EnsureAttributes(count);
     // A switch or a reflow of the user's wrap starts the change marks afresh.
     if (WordWrap)
         ClearChangeMarks();
     // Below the screen first, then above it.
-    const int top = std::clamp(TopLine, 0, count);
+    const int top = std::clamp(FMemo.TopLine, 0, count);
     StopWrap();
     if (top < count)
-        FWrapPending.emplace_back(top, count);
+        FPending.emplace_back(top, count);
     if (top > 0)
-        FWrapPending.emplace_back(0, top);
-    const bool hadSel = HasSelection();
-    ReflowPendingIn(CaretLine, CaretLine + 1, false);
+        FPending.emplace_back(0, top);
+    const bool hadSel = FMemo.HasSelection();
+    ReflowPendingIn(FMemo.CaretLine, FMemo.CaretLine + 1, false);
     if (restoreCaret && LongLineWrap) {
-        SetCaretLine(CaretLine);
-        SetCaretCol(CaretCol);
+        FMemo.SetCaretLine(FMemo.CaretLine);
+        FMemo.SetCaretCol(FMemo.CaretCol);
     }
     ReflowPendingIn(0, 0, true);
     if (!hadSel)
-        ClearSelection(false);
-    UpdateMaxLineWidth(false);
-    LinesChanged(false);
+        FMemo.ClearSelection(false);
+    FMemo.UpdateMaxLineWidth(false);
+    FMemo.LinesChanged(false);
     // LinesChanged may have moved the top row onto waiting rows.
     ReflowPendingIn(0, 0, true);
-    RepaintAll();
+    FMemo.RepaintAll();
     QueueWrapSlice(0);
     return true;
 }
 
 // ---- switching ------------------------------------------------------------------------------
 
-void TQxMemoCore::SetWordWrap(bool value)
+void TQxWrapRows::SetWordWrap(bool value)
 {
     const bool was = WordWrap;
     WordWrap = value;
-    const bool modified = FileState().Modified;
+    const bool modified = FMemo.FileState().Modified;
     // No folding while wrapped: collapsed regions open and the fold data
     // goes; it comes back when the wrap ends. Only a real switch touches it,
     // so that setting the same value (as after opening) keeps folding.
     if (value && !was) {
-        SavedAllowFolding = AllowFolding;
-        SetAllowFolding(false);
+        FMemo.SavedAllowFolding = FMemo.AllowFolding;
+        FMemo.SetAllowFolding(false);
     }
     if (value && !LongLineWrap) {
         WrapAll();
@@ -1366,7 +1391,7 @@ void TQxMemoCore::SetWordWrap(bool value)
         LongLineWrap = true;
         // A window too narrow to wrap in leaves the rows unwrapped, and
         // fewer: the bars follow them.
-        LinesChanged(false);
+        FMemo.LinesChanged(false);
     } else {
         Unwrap(true);
     }
@@ -1374,65 +1399,36 @@ void TQxMemoCore::SetWordWrap(bool value)
         // A line past the long-line limit wraps the rows again at once:
         // folding then comes back when that wrap ends.
         if (LongLineWrap)
-            AllowFolding = SavedAllowFolding;
+            FMemo.AllowFolding = FMemo.SavedAllowFolding;
         else
-            SetAllowFolding(SavedAllowFolding);
+            FMemo.SetAllowFolding(FMemo.SavedAllowFolding);
     }
     // Records hold rows and offsets of the old layout.
-    UndoList().Clear();
-    Document().File().Modified = modified;
+    FMemo.UndoList().Clear();
+    FMemo.Document().File().Modified = modified;
 }
 
-void TQxMemoCore::LongLineWrapChanged(bool on)
+void TQxWrapRows::LongLineWrapChanged()
 {
-    (void)on;
-    FLongWrapPending = true;
-    if (FEditDepth == 0)
+    FMemo.FLongWrapPending = true;
+    if (FMemo.FEditDepth == 0)
         ApplyLongLineWrap();
 }
 
-void TQxMemoCore::ApplyLongLineWrap()
+void TQxWrapRows::ApplyLongLineWrap()
 {
-    FLongWrapPending = false;
+    FMemo.FLongWrapPending = false;
     // Under the user's wrap the rows stay as they are.
     if (WordWrap)
         return;
     // One switch per change, whatever the rows measure once reflowed.
-    QScopedValueRollback<bool> applying(FLongWrapApplying, true);
+    QScopedValueRollback<bool> applying(FMemo.FLongWrapApplying, true);
     if (LongLineWrap)
         WrapAll();
     else
         Unwrap(true);
     // The undo records stay: each knows the layout it was made in, and the
     // list replays it on that layout (offsets, or the unwrapped lines).
-}
-
-// ---- saving -------------------------------------------------------------------------------------
-
-void TQxMemoCore::SaveToFile(const QString &fileName, bool keepMarks)
-{
-    // The store writes rows joined by a soft wrap as one line: no unwrapped
-    // copy of the text is made, and rows still waiting for their reflow are
-    // whole lines already.
-    CurrentLines()->SaveToFile(fileName);
-    if (!keepMarks)
-        MarkLinesSaved();
-}
-
-void TQxMemoCore::SaveToStream(QIODevice &stream)
-{
-    CurrentLines()->SaveToStream(stream);
-}
-
-QString TQxMemoCore::GetAllText() const
-{
-    QString text;
-    const int count = StoreCount(Lines());
-    for (int i = 0; i < count; ++i) {
-        AppendTo(text, StoreChars(Lines(), i));
-        text += QLatin1String("\r\n");
-    }
-    return text;
 }
 
 } // namespace qx

@@ -1,6 +1,7 @@
 // Collapsing and expanding fold regions, and the row mapping over the lines
 // they hide.
 
+#include "editor/core/QxHiddenRows.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 
@@ -50,13 +51,13 @@ static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
     if (!a || !StartsRegion(*a, line, kind))
         return false;
     SetCollapsedFlag(*a, kind, collapsed);
-    memo_p::TState::FoldState(m).CollapsedAny = m.FoldState().CollapsedAny || collapsed;
+    m.HiddenRows().CollapsedAny = m.HiddenRows().CollapsedAny || collapsed;
     const int end = std::min(RegionEndOf(*a, kind), int(memo_p::TState::LineRecords(m).Attributes.size()) - 1);
     // How far the collapsed regions that open up here hid lines: one that
     // starts on this region's last line ("} else {") reaches past its end.
     int reach = end;
     for (int k = line + 1; k <= end; ++k) {
-        m.SetLineHidden(k, collapsed);
+        m.HiddenRows().SetLineHidden(k, collapsed);
         TAttribute &b = memo_p::TState::LineRecords(m).Attributes[size_t(k)];
         if (b.FoldCollapsed && b.FoldStart() == k)
             reach = std::max(reach, b.FoldEnd());
@@ -67,8 +68,8 @@ static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
     }
     // Lines past the end, or a start hidden in another collapsed region:
     // the hidden flags are taken afresh from the collapsed regions.
-    if (reach > end || m.IsLineHidden(line))
-        m.SyncHiddenLines();
+    if (reach > end || m.HiddenRows().IsLineHidden(line))
+        m.HiddenRows().SyncHiddenLines();
     return true;
 }
 
@@ -78,16 +79,16 @@ static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
 static void KeepVisible(TQxMemoCore &m, int regionStart)
 {
     auto visibleAncestor = [&m](int line) {
-        while (line > 0 && m.IsLineHidden(line))
-            line = m.PrevVisibleLine(line);
+        while (line > 0 && m.HiddenRows().IsLineHidden(line))
+            line = m.HiddenRows().PrevVisibleLine(line);
         return std::max(line, 0);
     };
-    if (m.IsLineHidden(m.Metrics().TopLine))
+    if (m.HiddenRows().IsLineHidden(m.Metrics().TopLine))
         memo_p::TState::Metrics(m).TopLine = visibleAncestor(m.Metrics().TopLine);
     const bool endHidden = m.HasSelection()
-        && (m.IsLineHidden(m.Selection().SelStartLine) || m.IsLineHidden(m.Selection().SelEndLine));
-    if (m.IsLineHidden(m.Selection().CaretLine)) {
-        const int target = regionStart >= 0 && !m.IsLineHidden(regionStart)
+        && (m.HiddenRows().IsLineHidden(m.Selection().SelStartLine) || m.HiddenRows().IsLineHidden(m.Selection().SelEndLine));
+    if (m.HiddenRows().IsLineHidden(m.Selection().CaretLine)) {
+        const int target = regionStart >= 0 && !m.HiddenRows().IsLineHidden(regionStart)
                                ? regionStart
                                : visibleAncestor(m.Selection().CaretLine);
         m.SetCaretLine(target);
@@ -96,16 +97,16 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
         m.ClearSelection(true);
 }
 
-bool TQxMemoCore::IsCollapsedRegionStart(int line) const
+bool TQxHiddenRows::IsCollapsedRegionStart(int line) const
 {
-    const TAttribute *a = Attribute(line);
-    return FoldingInForce() && a && StartsRegion(*a, line, kFold) && a->FoldCollapsed;
+    const TAttribute *a = FMemo.Attribute(line);
+    return FMemo.FoldingInForce() && a && StartsRegion(*a, line, kFold) && a->FoldCollapsed;
 }
 
-bool TQxMemoCore::IsCollapsedRegion2Start(int line) const
+bool TQxHiddenRows::IsCollapsedRegion2Start(int line) const
 {
-    const TAttribute *a = Attribute(line);
-    return FoldingInForce() && a && StartsRegion(*a, line, kRegion) && a->RegionCollapsed;
+    const TAttribute *a = FMemo.Attribute(line);
+    return FMemo.FoldingInForce() && a && StartsRegion(*a, line, kRegion) && a->RegionCollapsed;
 }
 
 static void CollapseRegionOf(TQxMemoCore &m, int line, bool expand, TKind kind)
@@ -118,14 +119,14 @@ static void CollapseRegionOf(TQxMemoCore &m, int line, bool expand, TKind kind)
     m.LayoutScrollBars(true);
 }
 
-void TQxMemoCore::CollapseRegion(int line, bool expand)
+void TQxHiddenRows::CollapseRegion(int line, bool expand)
 {
-    CollapseRegionOf(*this, line, expand, kFold);
+    CollapseRegionOf(FMemo, line, expand, kFold);
 }
 
-void TQxMemoCore::CollapseRegion2(int line, bool expand)
+void TQxHiddenRows::CollapseRegion2(int line, bool expand)
 {
-    CollapseRegionOf(*this, line, expand, kRegion);
+    CollapseRegionOf(FMemo, line, expand, kRegion);
 }
 
 static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
@@ -140,11 +141,11 @@ static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
     if (noRefresh)
         return;
     m.ClearSelection(true);
-    if (!collapse && m.FoldState().KeepInnerCollapsed) {
+    if (!collapse && m.HiddenRows().KeepInnerCollapsed) {
         if (kind == kFold)
-            m.CollapseNestedRegions(line);
+            m.HiddenRows().CollapseNestedRegions(line);
         else
-            m.CollapseNestedRegions2(line);
+            m.HiddenRows().CollapseNestedRegions2(line);
     }
     m.SetCaretLine(line);
     m.SetCaretCol(0);
@@ -152,20 +153,20 @@ static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
     m.LayoutScrollBars(true);
 }
 
-void TQxMemoCore::ToggleRegion(int line, bool noRefresh)
+void TQxHiddenRows::ToggleRegion(int line, bool noRefresh)
 {
-    ToggleRegionOf(*this, line, noRefresh, kFold);
+    ToggleRegionOf(FMemo, line, noRefresh, kFold);
 }
 
-void TQxMemoCore::ToggleRegion2(int line, bool noRefresh)
+void TQxHiddenRows::ToggleRegion2(int line, bool noRefresh)
 {
-    ToggleRegionOf(*this, line, noRefresh, kRegion);
+    ToggleRegionOf(FMemo, line, noRefresh, kRegion);
 }
 
-bool TQxMemoCore::ToggleRegionAtLine(int line)
+bool TQxHiddenRows::ToggleRegionAtLine(int line)
 {
-    const TAttribute *a = Attribute(line);
-    if (!FoldingInForce() || !a)
+    const TAttribute *a = FMemo.Attribute(line);
+    if (!FMemo.FoldingInForce() || !a)
         return false;
     if (StartsRegion(*a, line, kFold)) {
         ToggleRegion(line, false);
@@ -178,18 +179,18 @@ bool TQxMemoCore::ToggleRegionAtLine(int line)
     return false;
 }
 
-bool TQxMemoCore::ExpandCollapsedAt(int line)
+bool TQxHiddenRows::ExpandCollapsedAt(int line)
 {
-    if (!FoldingInForce())
+    if (!FMemo.FoldingInForce())
         return false;
     bool any = false;
     if (IsCollapsedRegionStart(line))
-        any = SetCollapsed(*this, line, kFold, false);
+        any = SetCollapsed(FMemo, line, kFold, false);
     if (IsCollapsedRegion2Start(line))
-        any = SetCollapsed(*this, line, kRegion, false) || any;
+        any = SetCollapsed(FMemo, line, kRegion, false) || any;
     if (any) {
-        LayoutScrollBars(true);
-        RepaintAll();
+        FMemo.LayoutScrollBars(true);
+        FMemo.RepaintAll();
     }
     return any;
 }
@@ -215,14 +216,14 @@ static void CollapseNestedOf(TQxMemoCore &m, int line, TKind kind)
     m.LinesChanged(false);
 }
 
-void TQxMemoCore::CollapseNestedRegions(int line)
+void TQxHiddenRows::CollapseNestedRegions(int line)
 {
-    CollapseNestedOf(*this, line, kFold);
+    CollapseNestedOf(FMemo, line, kFold);
 }
 
-void TQxMemoCore::CollapseNestedRegions2(int line)
+void TQxHiddenRows::CollapseNestedRegions2(int line)
 {
-    CollapseNestedOf(*this, line, kRegion);
+    CollapseNestedOf(FMemo, line, kRegion);
 }
 
 static void CollapseChildOf(TQxMemoCore &m, TKind kind)
@@ -247,14 +248,14 @@ static void CollapseChildOf(TQxMemoCore &m, TKind kind)
         CollapseNestedOf(m, s, kind);
 }
 
-void TQxMemoCore::CollapseChildRegions()
+void TQxHiddenRows::CollapseChildRegions()
 {
-    CollapseChildOf(*this, kFold);
+    CollapseChildOf(FMemo, kFold);
 }
 
-void TQxMemoCore::CollapseChildRegions2()
+void TQxHiddenRows::CollapseChildRegions2()
 {
-    CollapseChildOf(*this, kRegion);
+    CollapseChildOf(FMemo, kRegion);
 }
 
 // CollapseAll and CollapseInnerRegions: minLevel 1 and 2.
@@ -279,74 +280,74 @@ static void CollapseWalk(TQxMemoCore &m, int minLevel)
     m.LinesChanged(false);
 }
 
-void TQxMemoCore::CollapseAll()
+void TQxHiddenRows::CollapseAll()
 {
-    CollapseWalk(*this, 1);
+    CollapseWalk(FMemo, 1);
 }
 
-void TQxMemoCore::CollapseInnerRegions()
+void TQxHiddenRows::CollapseInnerRegions()
 {
-    CollapseWalk(*this, 2);
+    CollapseWalk(FMemo, 2);
 }
 
-void TQxMemoCore::ExpandAll()
+void TQxHiddenRows::ExpandAll()
 {
-    if (!FoldingInForce())
+    if (!FMemo.FoldingInForce())
         return;
-    const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
+    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
-    if (!CollapsedAny && VisibleCount == StoreCount(CurrentLines()))
+    if (!CollapsedAny && VisibleCount == StoreCount(FMemo.CurrentLines()))
         return;
     for (int i = 0; i < count;) {
-        TAttribute &a = Attributes[size_t(i)];
+        TAttribute &a = FMemo.Attributes[size_t(i)];
         if (StartsRegion(a, i, kFold) && a.FoldCollapsed) {
-            SetCollapsed(*this, i, kFold, false);
+            SetCollapsed(FMemo, i, kFold, false);
             i = a.FoldEnd() + 1;
         } else if (StartsRegion(a, i, kRegion) && a.RegionCollapsed) {
-            SetCollapsed(*this, i, kRegion, false);
+            SetCollapsed(FMemo, i, kRegion, false);
             i = a.RegionEnd() + 1;
         } else {
             ++i;
         }
     }
-    LinesChanged(false);
+    FMemo.LinesChanged(false);
 }
 
-void TQxMemoCore::CollapseRegionAtCaret()
+void TQxHiddenRows::CollapseRegionAtCaret()
 {
-    const TAttribute *a = Attribute(CaretLine);
-    if (FoldingInForce() && a && a->FoldStart() >= 0 && !Attributes[size_t(a->FoldStart())].FoldCollapsed)
+    const TAttribute *a = FMemo.Attribute(FMemo.CaretLine);
+    if (FMemo.FoldingInForce() && a && a->FoldStart() >= 0 && !FMemo.Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
-void TQxMemoCore::ExpandRegionAtCaret()
+void TQxHiddenRows::ExpandRegionAtCaret()
 {
-    const TAttribute *a = Attribute(CaretLine);
-    if (FoldingInForce() && a && a->FoldStart() >= 0 && Attributes[size_t(a->FoldStart())].FoldCollapsed)
+    const TAttribute *a = FMemo.Attribute(FMemo.CaretLine);
+    if (FMemo.FoldingInForce() && a && a->FoldStart() >= 0 && FMemo.Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
-void TQxMemoCore::CollapseRegion2AtCaret()
+void TQxHiddenRows::CollapseRegion2AtCaret()
 {
-    const TAttribute *a = Attribute(CaretLine);
-    if (FoldingInForce() && a && a->RegionStart() >= 0
-        && !Attributes[size_t(a->RegionStart())].RegionCollapsed)
+    const TAttribute *a = FMemo.Attribute(FMemo.CaretLine);
+    if (FMemo.FoldingInForce() && a && a->RegionStart() >= 0
+        && !FMemo.Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
 }
 
-void TQxMemoCore::ExpandRegion2AtCaret()
+void TQxHiddenRows::ExpandRegion2AtCaret()
 {
-    const TAttribute *a = Attribute(CaretLine);
-    if (FoldingInForce() && a && a->RegionStart() >= 0
-        && Attributes[size_t(a->RegionStart())].RegionCollapsed)
+    const TAttribute *a = FMemo.Attribute(FMemo.CaretLine);
+    if (FMemo.FoldingInForce() && a && a->RegionStart() >= 0
+        && FMemo.Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
 }
 
-void TQxMemoCore::ShiftFoldLines(int from, int delta)
+void TQxHiddenRows::ShiftFoldLines(int from, int delta)
 {
-    if (!FoldingInForce() || delta == 0 || from < 0)
+    if (!FMemo.FoldingInForce() || delta == 0 || from < 0)
         return;
-    const int size = int(Attributes.size());
+    const int size = int(FMemo.Attributes.size());
     auto move = [from, delta, size](int &v) {
         if (v < from)
             return;
@@ -374,34 +375,34 @@ void TQxMemoCore::ShiftFoldLines(int from, int delta)
             a.SetFold(f);
     };
     // Lines behind the last that may carry fold data have none to move.
-    const int end = FoldDataEnd;
+    const int end = FMemo.FoldDataEnd;
     if (delta > 0 && end > from)
-        FoldDataEnd = end + delta;
-    const std::size_t slotCount = Attributes.SlotsBefore(std::size_t(std::max(end, 0)));
+        FMemo.FoldDataEnd = end + delta;
+    const std::size_t slotCount = FMemo.Attributes.SlotsBefore(std::size_t(std::max(end, 0)));
     constexpr std::size_t kShareMin = 1 << 18;
     const std::size_t threads = std::min<std::size_t>(4, std::max<std::size_t>(1, slotCount / kShareMin));
     if (threads == 1) {
-        Attributes.ForEachSlotIn(0, slotCount, shift);
+        FMemo.Attributes.ForEachSlotIn(0, slotCount, shift);
         return;
     }
     const std::size_t share = (slotCount + threads - 1) / threads;
     std::vector<std::future<void>> others;
     for (std::size_t t = 1; t < threads; ++t)
         others.push_back(std::async(std::launch::async, [&, t] {
-            Attributes.ForEachSlotIn(t * share, std::min((t + 1) * share, slotCount), shift);
+            FMemo.Attributes.ForEachSlotIn(t * share, std::min((t + 1) * share, slotCount), shift);
         }));
-    Attributes.ForEachSlotIn(0, std::min(share, slotCount), shift);
+    FMemo.Attributes.ForEachSlotIn(0, std::min(share, slotCount), shift);
     for (std::future<void> &f : others)
         f.get();
 }
 
-void TQxMemoCore::SyncHiddenLines()
+void TQxHiddenRows::SyncHiddenLines()
 {
-    if (!FoldingInForce())
+    if (!FMemo.FoldingInForce())
         return;
-    const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
+    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
-    if (!CollapsedAny && VisibleCount == StoreCount(CurrentLines()))
+    if (!CollapsedAny && VisibleCount == StoreCount(FMemo.CurrentLines()))
         return;
     bool collapsed = false;
     // A rebuild of some lines' fold data shows them again, also those that
@@ -409,7 +410,7 @@ void TQxMemoCore::SyncHiddenLines()
     int hideTo = -1;
     int visible = 0;
     for (int i = 0; i < count; ++i) {
-        TAttribute &a = Attributes[size_t(i)];
+        TAttribute &a = FMemo.Attributes[size_t(i)];
         a.Hidden = i <= hideTo;
         visible += a.Hidden ? 0 : 1;
         if (a.FoldCollapsed && a.FoldStart() == i && a.FoldEnd() > i)
@@ -422,17 +423,17 @@ void TQxMemoCore::SyncHiddenLines()
     MayHideLines = visible < count;
     // The count is taken afresh too: line inserts and deletes count the
     // lines they move as shown.
-    VisibleCount = visible + std::max(0, StoreCount(CurrentLines()) - count);
+    VisibleCount = visible + std::max(0, StoreCount(FMemo.CurrentLines()) - count);
     // A record that replays may stand on a line it is about to show.
-    if (CaretTracking && !UndoList().Replaying())
-        KeepVisible(*this, -1);
+    if (FMemo.CaretTracking && !FMemo.UndoList().Replaying())
+        KeepVisible(FMemo, -1);
 }
 
-void TQxMemoCore::RevealLines(int first, int last)
+void TQxHiddenRows::RevealLines(int first, int last)
 {
-    if (!FoldingInForce())
+    if (!FMemo.FoldingInForce())
         return;
-    const int count = std::min(StoreCount(CurrentLines()), int(Attributes.size()));
+    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.Attributes.size()));
     first = std::max(0, first);
     last = std::min(last, count - 1);
     for (int line = first; line <= last; ++line) {
@@ -446,34 +447,52 @@ void TQxMemoCore::RevealLines(int first, int last)
     }
 }
 
+// ---- hidden flags ---------------------------------------------------------------
+
+bool TQxHiddenRows::IsLineHidden(int line) const
+{
+    const TAttribute *a = FMemo.Attribute(line);
+    return a && a->Hidden;
+}
+
+void TQxHiddenRows::SetLineHidden(int line, bool hidden)
+{
+    TAttribute *a = FMemo.Attribute(line);
+    if (!a || a->Hidden == hidden)
+        return;
+    a->Hidden = hidden;
+    MayHideLines = MayHideLines || hidden;
+    VisibleCount += hidden ? -1 : 1;
+}
+
 // ---- row mapping over hidden lines ----------------------------------------------
 
-int TQxMemoCore::NextVisibleLine(int line) const
+int TQxHiddenRows::NextVisibleLine(int line) const
 {
-    const int count = StoreCount(CurrentLines());
-    const int size = int(Attributes.size());
+    const int count = StoreCount(FMemo.CurrentLines());
+    const int size = int(FMemo.Attributes.size());
     if (line < 0)
         return 0;
     if (line >= count || line >= size)
         return line + 1;
-    const TAttribute &a = Attributes[size_t(line)];
+    const TAttribute &a = FMemo.Attributes[size_t(line)];
     int next = line + 1;
     if (a.FoldCollapsed && a.FoldStart() == line && a.FoldEnd() > line)
         next = a.FoldEnd() + 1;
     else if (a.RegionCollapsed && a.RegionStart() == line && a.RegionEnd() > line)
         next = a.RegionEnd() + 1;
     // Lines hidden by anything else are stepped over one by one.
-    while (next < count && next < size && Attributes[size_t(next)].Hidden)
+    while (next < count && next < size && FMemo.Attributes[size_t(next)].Hidden)
         ++next;
     return std::min(next, count);
 }
 
-int TQxMemoCore::PrevVisibleLine(int line) const
+int TQxHiddenRows::PrevVisibleLine(int line) const
 {
-    const int size = int(Attributes.size());
+    const int size = int(FMemo.Attributes.size());
     int p = std::min(line, size) - 1;
-    while (p >= 0 && Attributes[size_t(p)].Hidden) {
-        const TAttribute &a = Attributes[size_t(p)];
+    while (p >= 0 && FMemo.Attributes[size_t(p)].Hidden) {
+        const TAttribute &a = FMemo.Attributes[size_t(p)];
         // The nearest region start above is where the hiding began. A line
         // that starts a region itself does not tell where the one around it
         // starts: a jump to the start of the other kind could pass the shown
@@ -490,20 +509,45 @@ int TQxMemoCore::PrevVisibleLine(int line) const
     return p;
 }
 
-int TQxMemoCore::FoldMaxTopLine(int base) const
+// The visible line that shows line: itself, or the start of the collapsed
+// region that hides it.
+static int ShownAt(const TQxMemoCore &m, int line)
 {
-    if (base <= 0)
-        return 0;
-    return FoldLineAbove(StoreCount(CurrentLines()), base);
+    if (!m.HiddenRows().IsLineHidden(line))
+        return line;
+    return std::max(0, m.HiddenRows().PrevVisibleLine(line));
 }
 
-int TQxMemoCore::FoldRowToLine(int row) const
+// Visible lines from a up to b (a <= b, both shown).
+static int CountVisible(const TQxMemoCore &m, int a, int b)
 {
+    if (!m.HiddenRows().MayHideLines)
+        return std::max(0, b - a);
+    int n = 0;
+    for (int line = a; line < b; line = m.HiddenRows().NextVisibleLine(line))
+        ++n;
+    return n;
+}
+
+int TQxHiddenRows::MaxTopLine() const
+{
+    const int base = StoreCount(FMemo.CurrentLines()) - FMemo.VisibleRows() + 1;
+    if (!FMemo.FoldingInForce())
+        return base;
+    if (base <= 0)
+        return 0;
+    return LineAbove(StoreCount(FMemo.CurrentLines()), base);
+}
+
+int TQxHiddenRows::RowToLine(int row) const
+{
+    if (!FMemo.FoldingInForce())
+        return row + FMemo.TopLine;
     if (!MayHideLines)
-        return TopLine + row;
-    const int count = StoreCount(CurrentLines());
+        return FMemo.TopLine + row;
+    const int count = StoreCount(FMemo.CurrentLines());
     const int last = count - 1;
-    int line = TopLine;
+    int line = FMemo.TopLine;
     if (row >= 0) {
         for (int r = 0; r < row; ++r) {
             const int next = NextVisibleLine(line);
@@ -522,9 +566,11 @@ int TQxMemoCore::FoldRowToLine(int row) const
     return line;
 }
 
-int TQxMemoCore::FoldLineBelow(int from, int target) const
+int TQxHiddenRows::LineBelow(int from, int target) const
 {
-    const int last = StoreCount(CurrentLines()) - 1;
+    const int last = StoreCount(FMemo.CurrentLines()) - 1;
+    if (!FMemo.FoldingInForce())
+        return std::max(0, std::min(target, last));
     if (target <= from)
         return std::max(0, std::min(target, last));
     if (!MayHideLines)
@@ -539,8 +585,10 @@ int TQxMemoCore::FoldLineBelow(int from, int target) const
     return std::min(line, last);
 }
 
-int TQxMemoCore::FoldLineAbove(int from, int target) const
+int TQxHiddenRows::LineAbove(int from, int target) const
 {
+    if (!FMemo.FoldingInForce())
+        return std::max(0, target);
     if (target >= from)
         return target;
     if (!MayHideLines)
@@ -555,51 +603,47 @@ int TQxMemoCore::FoldLineAbove(int from, int target) const
     return std::max(line, 0);
 }
 
-// The visible line that shows line: itself, or the start of the collapsed
-// region that hides it.
-static int ShownAt(const TQxMemoCore &m, int line)
+int TQxHiddenRows::LineToRow(int line) const
 {
-    if (!m.IsLineHidden(line))
-        return line;
-    return std::max(0, m.PrevVisibleLine(line));
-}
-
-// Visible lines from a up to b (a <= b, both shown).
-static int CountVisible(const TQxMemoCore &m, int a, int b)
-{
-    if (!m.FoldState().MayHideLines)
-        return std::max(0, b - a);
-    int n = 0;
-    for (int line = a; line < b; line = m.NextVisibleLine(line))
-        ++n;
-    return n;
-}
-
-int TQxMemoCore::FoldLineToRow(int line) const
-{
-    if (line >= int(Attributes.size()) || line >= StoreCount(CurrentLines()))
-        return line - TopLine;
-    const int shown = ShownAt(*this, line);
-    const int top = ShownAt(*this, TopLine);
+    if (!FMemo.FoldingInForce())
+        return std::min(line, int(FMemo.Attributes.size()) - 1) - FMemo.TopLine;
+    if (line >= int(FMemo.Attributes.size()) || line >= StoreCount(FMemo.CurrentLines()))
+        return line - FMemo.TopLine;
+    const int shown = ShownAt(FMemo, line);
+    const int top = ShownAt(FMemo, FMemo.TopLine);
     if (shown >= top)
-        return CountVisible(*this, top, shown);
-    return -CountVisible(*this, shown, top);
+        return CountVisible(FMemo, top, shown);
+    return -CountVisible(FMemo, shown, top);
 }
 
-int TQxMemoCore::FoldVisibleLinesBetween(int a, int b) const
+int TQxHiddenRows::VisibleLinesBetween(int a, int b) const
 {
-    const int last = StoreCount(CurrentLines()) - 1;
-    const int lo = ShownAt(*this, std::clamp(std::min(a, b), 0, std::max(last, 0)));
-    const int hi = ShownAt(*this, std::clamp(std::max(a, b), 0, std::max(last, 0)));
-    return CountVisible(*this, lo, hi);
+    const int last = StoreCount(FMemo.CurrentLines()) - 1;
+    if (!FMemo.FoldingInForce()) {
+        const int lo = std::min(a, b);
+        const int hi = std::min(std::max(a, b), last);
+        return std::abs(hi - lo);
+    }
+    const int lo = ShownAt(FMemo, std::clamp(std::min(a, b), 0, std::max(last, 0)));
+    const int hi = ShownAt(FMemo, std::clamp(std::max(a, b), 0, std::max(last, 0)));
+    return CountVisible(FMemo, lo, hi);
 }
 
-int TQxMemoCore::FoldRowDistance(int from, int to) const
+int TQxHiddenRows::RowDistance(int from, int to) const
 {
-    const int last = std::max(0, StoreCount(CurrentLines()) - 1);
-    const int f = ShownAt(*this, std::clamp(from, 0, last));
-    const int t = ShownAt(*this, std::clamp(to, 0, last));
-    return t >= f ? CountVisible(*this, f, t) : -CountVisible(*this, t, f);
+    if (!FMemo.FoldingInForce())
+        return to - from;
+    const int last = std::max(0, StoreCount(FMemo.CurrentLines()) - 1);
+    const int f = ShownAt(FMemo, std::clamp(from, 0, last));
+    const int t = ShownAt(FMemo, std::clamp(to, 0, last));
+    return t >= f ? CountVisible(FMemo, f, t) : -CountVisible(FMemo, t, f);
+}
+
+int TQxHiddenRows::VisibleLineCount() const
+{
+    if (FMemo.FoldingAvailable && FMemo.AllowFolding)
+        return VisibleCount;
+    return StoreCount(FMemo.CurrentLines());
 }
 
 } // namespace qx

@@ -1,0 +1,37 @@
+// Saving of the control core: the store writes rows joined by a soft wrap
+// as one line.
+
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+
+namespace qx {
+
+using namespace memo_p;
+
+void TQxMemoCore::SaveToFile(const QString &fileName, bool keepMarks)
+{
+    // The store writes rows joined by a soft wrap as one line: no unwrapped
+    // copy of the text is made, and rows still waiting for their reflow are
+    // whole lines already.
+    CurrentLines()->SaveToFile(fileName);
+    if (!keepMarks)
+        MarkLinesSaved();
+}
+
+void TQxMemoCore::SaveToStream(QIODevice &stream)
+{
+    CurrentLines()->SaveToStream(stream);
+}
+
+QString TQxMemoCore::GetAllText() const
+{
+    QString text;
+    const int count = StoreCount(Lines());
+    for (int i = 0; i < count; ++i) {
+        AppendTo(text, StoreChars(Lines(), i));
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+} // namespace qx
