@@ -181,7 +181,7 @@ void THtmlCommands::MessageListBoxDblClick()
     const TQxMemoStrings &lines = *memo->CurrentLines();
     const QString lineText = line >= 0 && line < lines.Count() ? lines.At(line) : QString();
     memo->SetCenterOnScroll(true);
-    memo->SetCaretPos({line, TidyColumnToIndex(lineText, target->second)});
+    memo->EditView().SetCaretPos({line, TidyColumnToIndex(lineText, target->second)});
     memo->SetCenterOnScroll(false);
     memo->setFocus();
 }

@@ -113,13 +113,13 @@ QString LineAt(const TQxMemoCore &memo, int line)
 // the caret at the end.
 void SelectWholeLines(TQxMemoCore &memo, int first, int last)
 {
-    memo.SetCaretPos({first, 0});
+    memo.EditView().SetCaretPos({first, 0});
     TQxSelection anchor = memo.Selection();
     anchor.SelStartCol = 0;
     anchor.SelStartLine = first;
     memo.RestoreSelection(anchor);
-    memo.SetCaretLine(last);
-    memo.SetCaretCol(int(LineAt(memo, last).size()));
+    memo.EditView().SetCaretLine(last);
+    memo.EditView().SetCaretCol(int(LineAt(memo, last).size()));
     memo.ExtendSelectionToCaret();
 }
 

@@ -205,7 +205,7 @@ bool TQxClipFeature::DropClip(QWidget *editor, const QPoint &pos, const QString 
     const std::optional<TClipText> clip = TClipLibrary(ClipFolder(*FWindow)).ClipByPath(clipPath);
     if (!clip)
         return false;
-    memo->MoveCaretToPoint(pos.x(), pos.y());
+    memo->EditView().MoveCaretToPoint(pos.x(), pos.y());
     InsertClip(*memo, *clip);
     memo->setFocus();
     return true;

@@ -22,9 +22,9 @@ QString DocumentText(const TQxMemo &memo)
 
 void SelectRange(TQxMemo &memo, qsizetype start, qsizetype end)
 {
-    memo.SetCaretPos(memo.OffsetToPos(start));
+    memo.EditView().SetCaretPos(memo.OffsetToPos(start));
     memo.ClearSelection(false);
-    memo.SetCaretPos(memo.OffsetToPos(end));
+    memo.EditView().SetCaretPos(memo.OffsetToPos(end));
     memo.ExtendSelectionToCaret();
 }
 

@@ -219,7 +219,7 @@ void TFindPanel::UpdateSearchOptions(bool newSearch)
     if (ElCheckCase->isChecked())
         FSearchOptions |= soMatchCase;
     if (ElRadioBeginning->isChecked() && newSearch)
-        memo->SetCaretPos({0, 0});
+        memo->EditView().SetCaretPos({0, 0});
     if (newSearch)
         FEmptyHitOffset = -1; // a new search may find the empty hit at the caret
     if (ElCheckTags->isChecked())
@@ -315,7 +315,7 @@ bool TFindPanel::FindInDocument(bool backward)
         try {
             found = RegexFindFromCaret(*memo, true);
             if (!found) {
-                memo->SetCaretPos({0, 0});
+                memo->EditView().SetCaretPos({0, 0});
                 found = RegexFindFromCaret(*memo, false);
             }
         } catch (const EQxRegexError &e) {
@@ -330,9 +330,9 @@ bool TFindPanel::FindInDocument(bool backward)
             if (backward) {
                 const TQxMemoStrings *lines = memo->CurrentLines();
                 const int last = std::max(0, int(lines->Count()) - 1);
-                memo->SetCaretPos({last, lines->Count() ? int(lines->At(last).size()) : 0});
+                memo->EditView().SetCaretPos({last, lines->Count() ? int(lines->At(last).size()) : 0});
             } else {
-                memo->SetCaretPos({0, 0});
+                memo->EditView().SetCaretPos({0, 0});
             }
             found = PlainFind(*memo);
         }
@@ -402,7 +402,7 @@ bool TFindPanel::StartRun(TQxMemo *&memo)
     UpdateSearchOptions(true);
     FResults.ClearSearchResults();
     FResultsOfCurrent = true;
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     memo->ClearSelection(true);
     return true;
 }
@@ -410,7 +410,7 @@ bool TFindPanel::StartRun(TQxMemo *&memo)
 void TFindPanel::EndRun(TQxMemo &memo, bool changed)
 {
     FResults.CloseRun();
-    memo.SetCaretPos({0, 0});
+    memo.EditView().SetCaretPos({0, 0});
     memo.ClearSelection(true);
     if (changed) {
         memo.viewport()->update();

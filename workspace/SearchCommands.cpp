@@ -184,12 +184,12 @@ void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line
     // Hits are in the file's lines; soft wrap may have split them into rows.
     const TQxLogicalLines lines(*memo);
     const TQxPos start = lines.RowPos({line, column});
-    memo->MoveCaretTo({start.Line, start.Col});
+    memo->EditView().MoveCaretTo({start.Line, start.Col});
     if (const int length = FResults->ActivatedLength(); length > 0 && line < lines.Count()) {
         // The hit is selected, as a find selects it; it ends on its line.
         const TQxPos end = lines.RowPos({line, std::min(column + length, int(lines.Text(line).size()))});
         memo->ClearSelection(false);
-        memo->SetCaretPos({end.Line, end.Col});
+        memo->EditView().SetCaretPos({end.Line, end.Col});
         memo->ExtendSelectionToCaret();
     }
     memo->setFocus();

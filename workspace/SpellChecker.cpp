@@ -204,7 +204,7 @@ void TSpellChecker::SelectWordInDocument()
         return;
     int line = 0, column = 0;
     ChunkToDocument(WordStart, line, column);
-    FMemo->GotoLineCol({line, column});
+    FMemo->EditView().GotoLineCol({line, column});
     FMemo->SetSelLength(WordLength);
 }
 
@@ -403,7 +403,7 @@ void TSpellChecker::DeleteWord()
     if (WordStillInDocument()) {
         int line = 0, column = 0;
         ChunkToDocument(WordStart, line, column);
-        FMemo->GotoLineCol({line, column});
+        FMemo->EditView().GotoLineCol({line, column});
         FMemo->SetSelLength(length);
         TQxEditOps::SetSelText(*FMemo, QString());
     }

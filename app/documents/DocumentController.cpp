@@ -122,7 +122,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
     memo.viewport()->update();
     if (ok) {
         memo.UndoList().Clear();
-        memo.SetCaretPos({0, 0});
+        memo.EditView().SetCaretPos({0, 0});
         memo.SetModified(false);
     } else {
         FServices.MsgBox(QString(), FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))

@@ -215,7 +215,7 @@ void TSaveController::ShowWrittenText(TQxMemo &memo, const QString &path)
     const int lines = memo.Lines()->Count();
     if (lines > 0) {
         const int caretLine = qBound(0, line, lines - 1);
-        memo.SetCaretPos({caretLine, qBound(0, col, int(memo.Lines()->View(caretLine).size()))});
+        memo.EditView().SetCaretPos({caretLine, qBound(0, col, int(memo.Lines()->View(caretLine).size()))});
     }
 }
 

@@ -142,7 +142,7 @@ bool TClipDropFilter::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     // The caret shows where the clip will go.
-    FMemo->MoveCaretToPoint(point.x(), point.y());
+    FMemo->EditView().MoveCaretToPoint(point.x(), point.y());
     drag->acceptProposedAction();
     return true;
 }
@@ -151,7 +151,7 @@ bool DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text)
 {
     if (text.isEmpty() || memo.EditOptions().ReadOnly)
         return false;
-    memo.MoveCaretToPoint(pos.x(), pos.y());
+    memo.EditView().MoveCaretToPoint(pos.x(), pos.y());
     TQxEditOps::SetSelText(memo, text);
     memo.setFocus();
     return true;

@@ -190,12 +190,12 @@ BENCHMARK(BM_ScrollToEndCollapsed)->Unit(benchmark::kMicrosecond);
 void CaretMove(benchmark::State &state, int col, int line)
 {
     TQxMemoCore &memo = Document(false).memo;
-    memo.SetCaretPos({line, col + 1});
+    memo.EditView().SetCaretPos({line, col + 1});
     for (auto _ : state) {
-        memo.SetCaretCol(col);
+        memo.EditView().SetCaretCol(col);
         benchmark::DoNotOptimize(memo.PaintState().BracePos2);
         state.PauseTiming();
-        memo.SetCaretCol(col + 1);
+        memo.EditView().SetCaretCol(col + 1);
         state.ResumeTiming();
     }
 }
@@ -216,7 +216,7 @@ void BM_CaretMovePartner1000Lines(benchmark::State &state)
 {
     CaretMove(state, 0, 2);
     TQxMemoCore &m = Document(false).memo;
-    m.SetCaretCol(0);
+    m.EditView().SetCaretCol(0);
     if (m.PaintState().BracePos2.y() != 1003) {
         const std::string why = QStringLiteral("partner not found: (%1,%2) (%3,%4) caret %5,%6")
                                     .arg(m.PaintState().BracePos1.x())

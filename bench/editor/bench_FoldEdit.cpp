@@ -96,7 +96,7 @@ void EditMiddle(benchmark::State &state, const QString &syntax, const QStringLis
     TQxMemoCore &m = doc.Memo;
     const int line = m.Lines()->Count() / 2;
     for (auto _ : state) {
-        m.SetCaretPos({line, column});
+        m.EditView().SetCaretPos({line, column});
         m.SetSelStart(m.PosToOffset({line, column}));
         m.SetSelLength(0);
         TQxEditOps::SetSelText(m, text);

@@ -74,7 +74,7 @@ void OpenAndMatch(benchmark::State &state, const TOpenCase &c)
         LoadSyntax(*memo, QString::fromLatin1(c.Syntax));
         state.ResumeTiming();
         memo->SetLines(QStringList{c.Line});
-        memo->SetCaretPos({0, 0});
+        memo->EditView().SetCaretPos({0, 0});
         memo->MatchBracket();
         benchmark::DoNotOptimize(memo->PaintState().BracePos2);
         state.PauseTiming();

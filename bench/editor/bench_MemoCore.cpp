@@ -45,7 +45,7 @@ TDocument &Document()
 
 void PlaceCaret(TQxMemoCore &memo, int col, int line)
 {
-    memo.SetCaretPos({line, col});
+    memo.EditView().SetCaretPos({line, col});
     memo.ClearSelection(false);
 }
 
@@ -162,7 +162,7 @@ void BM_LinePutThenCaretColumn(benchmark::State &state)
         flip = !flip;
         memo.Lines()->Put(line, flip ? original + QStringLiteral("x") : original);
         memo.SetCaretTracking(true);
-        memo.SetCaretCol(flip ? 1 : 0);
+        memo.EditView().SetCaretCol(flip ? 1 : 0);
         memo.SetCaretTracking(false);
     }
     memo.Lines()->Put(line, original);
@@ -179,7 +179,7 @@ void BM_PageDownThroughDocument(benchmark::State &state)
         memo.SetTopLine(0);
         pages = 0;
         while (memo.Selection().CaretLine < DocumentLines - 1) {
-            memo.MovePage(1, 0);
+            memo.EditView().MovePage(1, 0);
             ++pages;
         }
     }

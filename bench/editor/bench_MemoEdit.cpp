@@ -76,7 +76,7 @@ void BM_Keystroke(benchmark::State &state)
     const int line = LineAt(memo, int(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
-        memo.SetCaretPos({line, 4});
+        memo.EditView().SetCaretPos({line, 4});
         state.ResumeTiming();
         TQxEditOps::InsertChar(memo, QLatin1Char('x'));
         state.PauseTiming();
@@ -99,7 +99,7 @@ void BM_Enter(benchmark::State &state)
     memo.SetAutoIndent(true);
     for (auto _ : state) {
         state.PauseTiming();
-        memo.SetCaretPos({line, 8});
+        memo.EditView().SetCaretPos({line, 8});
         state.ResumeTiming();
         TQxEditOps::InsertLineBreak(memo);
         state.PauseTiming();
@@ -129,7 +129,7 @@ void BM_Paste10k(benchmark::State &state)
     const QString text = PasteText();
     const int line = LineAt(memo, 1);
     auto paste = [&] {
-        memo.SetCaretPos({line, 0});
+        memo.EditView().SetCaretPos({line, 0});
         TQxEditOps::SetSelText(memo, text);
     };
     auto removePasted = [&] {

@@ -81,7 +81,7 @@ void BM_FragmentOfOneLine(benchmark::State &state, const char *name)
 {
     Measure(state, name, [](TQxMemoCore &memo) {
         memo.ClearSelection(false);
-        memo.SetCaretPos({memo.Lines()->Count() / 2, 0});
+        memo.EditView().SetCaretPos({memo.Lines()->Count() / 2, 0});
         benchmark::DoNotOptimize(TQxMemoExport::HtmlFragment(memo, true));
     });
 }

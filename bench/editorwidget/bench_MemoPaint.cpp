@@ -128,7 +128,7 @@ void BM_Keystroke(benchmark::State &state)
     auto memo = MakeMemo(1000000, 120, 50);
     QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     const int line = memo->Lines()->Count() - 10;
-    memo->GotoLineCol({line, 5});
+    memo->EditView().GotoLineCol({line, 5});
     PaintOnce(*memo, image);
     const QString original = memo->Lines()->Get(line);
     int typed = 0;
@@ -142,7 +142,7 @@ void BM_Keystroke(benchmark::State &state)
         if (++typed == 200) {
             state.PauseTiming();
             memo->Lines()->Put(line, original);
-            memo->SetCaretCol(5);
+            memo->EditView().SetCaretCol(5);
             typed = 0;
             state.ResumeTiming();
         }
@@ -156,7 +156,7 @@ void BM_KeystrokeFullRepaint(benchmark::State &state)
     auto memo = MakeMemo(1000000, 120, 50);
     QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     const int line = memo->Lines()->Count() - 10;
-    memo->GotoLineCol({line, 5});
+    memo->EditView().GotoLineCol({line, 5});
     PaintOnce(*memo, image);
     const QString original = memo->Lines()->Get(line);
     int typed = 0;
@@ -167,7 +167,7 @@ void BM_KeystrokeFullRepaint(benchmark::State &state)
         if (++typed == 200) {
             state.PauseTiming();
             memo->Lines()->Put(line, original);
-            memo->SetCaretCol(5);
+            memo->EditView().SetCaretCol(5);
             typed = 0;
             state.ResumeTiming();
         }

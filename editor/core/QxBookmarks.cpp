@@ -60,8 +60,8 @@ void TQxBookmarks::Goto(int index)
     if (line < metrics.TopLine || line > metrics.TopLine + rows)
         FMemo.SetTopLine(std::max(0, line - rows / 2));
     metrics.LeftCol = 0;
-    FMemo.SetCaretLine(line);
-    FMemo.SetCaretCol(0);
+    FMemo.EditView().SetCaretLine(line);
+    FMemo.EditView().SetCaretCol(0);
 }
 
 void TQxBookmarks::Clear()

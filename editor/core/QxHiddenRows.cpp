@@ -91,7 +91,7 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
         const int target = regionStart >= 0 && !m.HiddenRows().IsLineHidden(regionStart)
                                ? regionStart
                                : visibleAncestor(m.Selection().CaretLine);
-        m.SetCaretLine(target);
+        m.EditView().SetCaretLine(target);
     }
     if (endHidden)
         m.ClearSelection(true);
@@ -147,8 +147,8 @@ static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
         else
             m.HiddenRows().CollapseNestedRegions2(line);
     }
-    m.SetCaretLine(line);
-    m.SetCaretCol(0);
+    m.EditView().SetCaretLine(line);
+    m.EditView().SetCaretCol(0);
     KeepVisible(m, line);
     m.LayoutScrollBars(true);
 }

@@ -91,8 +91,8 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
             TQxEditOps::TabKey(memo);
         break;
     case 4: TQxEditOps::InsertLineBreak(memo); break;
-    case 5: memo.MoveCaret(value, 0, 0); break;
-    case 6: memo.MoveCaret(0, value, 0); break;
+    case 5: memo.EditView().MoveCaret(value, 0, 0); break;
+    case 6: memo.EditView().MoveCaret(0, value, 0); break;
     case 7: TQxEditCommands::GotoLineHome(memo); break;
     case 8: TQxEditCommands::GotoLineEnd(memo); break;
     case 9: TQxEditCommands::DuplicateLine(memo); break;

@@ -425,7 +425,7 @@ void TQxMemoBrackets::UpdateBracketPair(TQxMemoCore &memo, int oldLine, int newL
         if (textChanged)
             memo.RepaintLine(newLine);
         else if (memo.HasCaret())
-            memo.ShowCaret(true);
+            memo.EditView().ShowCaret(true);
         return;
     }
     if (oldLine != newLine)
@@ -444,11 +444,11 @@ void TQxMemoBrackets::GotoMatchingBracket(TQxMemoCore &memo)
         return;
     if (target.x() < 0 || target.y() < 0)
         return;
-    memo.ShowCaret(false);
-    memo.SetCaretLine(target.y());
-    memo.SetCaretCol(target.x() - 1);
+    memo.EditView().ShowCaret(false);
+    memo.EditView().SetCaretLine(target.y());
+    memo.EditView().SetCaretCol(target.x() - 1);
     if (memo.HasCaret())
-        memo.ShowCaret(true);
+        memo.EditView().ShowCaret(true);
 }
 
 void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)

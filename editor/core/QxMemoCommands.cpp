@@ -194,8 +194,8 @@ int LeadingShown(const TQxMemoCore &m, int line)
 void PlaceAfterBlock(TQxMemoCore &m, const TRange &r, int last)
 {
     const int col = last < r.L2 ? 0 : LenOf(m, r.L2);
-    m.SetCaretLine(r.L2);
-    m.SetCaretCol(col);
+    m.EditView().SetCaretLine(r.L2);
+    m.EditView().SetCaretCol(col);
     memo_p::TState::Selection(m).SelStartCol = 0;
     memo_p::TState::Selection(m).SelStartLine = r.L1;
     memo_p::TState::Selection(m).SelEndCol = m.Selection().CaretCol;
@@ -409,7 +409,7 @@ void TQxEditCommands::BlockComment(TQxMemoCore &m)
         return;
     if (!HasStreamSelection(m)) {
         m.ClearSelection(false);
-        m.SetCaretCol(0);
+        m.EditView().SetCaretCol(0);
         QScopedValueRollback<bool> mode(m.ColumnMode, false);
         TQxEditOps::SetSelText(m, marker);
         return;
@@ -482,7 +482,7 @@ void TQxEditCommands::IndentCommand(TQxMemoCore &m)
 void TQxEditCommands::UnindentCommand(TQxMemoCore &m)
 {
     if (m.ColumnMode)
-        m.MoveWordLeft();
+        m.EditView().MoveWordLeft();
     else
         BlockUnindent(m);
 }
@@ -769,7 +769,7 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
         } else {
             ReplaceRange(m, 0, line, 0, line, text + kCrLf);
         }
-        m.SetCaretCol(oldCol);
+        m.EditView().SetCaretCol(oldCol);
         m.ClearSelection(true);
         return;
     }
@@ -780,7 +780,7 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
         m.SetWrapJoin(index, false);
         m.LineModified(index);
     }
-    m.SetCaretLine(m.CaretLine + 1);
+    m.EditView().SetCaretLine(m.CaretLine + 1);
     m.ClearSelection(true);
     PushRun<TInsertLineUndo>(m, index, QStringList(), QStringList{text}, text, 0, before);
     if (m.FoldingInForce())
@@ -808,8 +808,8 @@ void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
     const int end = LenOf(m, last);
     ReplaceRange(m, end, last, end, last, kCrLf + text);
     // The copy's rows follow the original's, laid out the same way.
-    m.SetCaretLine(std::min(last + 1 + rowInLine, Count(m) - 1));
-    m.SetCaretCol(oldCol);
+    m.EditView().SetCaretLine(std::min(last + 1 + rowInLine, Count(m) - 1));
+    m.EditView().SetCaretCol(oldCol);
     m.ClearSelection(true);
 }
 
@@ -914,8 +914,8 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
         // Blanks the caret leaves behind on its way down the block are this
         // insert's doing: they wait for its record, not the one before.
         QScopedValueRollback<int> edit(m.FEditDepth, m.FEditDepth + 1);
-        m.SetCaretLine(caretLine);
-        m.SetCaretCol(caretCol);
+        m.EditView().SetCaretLine(caretLine);
+        m.EditView().SetCaretCol(caretCol);
     }
     if (fillRows && !m.Dragging) {
         // A zero-width block right of the insert: the next fill or indent
@@ -988,83 +988,83 @@ QChar TQxEditCommands::CharTwoLeftOfCaret(const TQxMemoCore &m)
 
 void TQxEditCommands::GotoLineHome(TQxMemoCore &m)
 {
-    m.MoveHome(0);
+    m.EditView().MoveHome(0);
     m.RecordMacroStep(7, 0);
 }
 void TQxEditCommands::GotoLineEnd(TQxMemoCore &m)
 {
-    m.MoveEnd(0);
+    m.EditView().MoveEnd(0);
     m.RecordMacroStep(8, 0);
 }
 void TQxEditCommands::SelectLineUp(TQxMemoCore &m)
 {
-    m.MoveCaret(0, -1, mfExtend);
+    m.EditView().MoveCaret(0, -1, mfExtend);
     m.RecordMacroStep(27, 0);
 }
 void TQxEditCommands::SelectLineDown(TQxMemoCore &m)
 {
-    m.MoveCaret(0, 1, mfExtend);
+    m.EditView().MoveCaret(0, 1, mfExtend);
     m.RecordMacroStep(28, 0);
 }
 void TQxEditCommands::SelectCharLeft(TQxMemoCore &m)
 {
-    m.MoveCaret(-1, 0, mfExtend);
+    m.EditView().MoveCaret(-1, 0, mfExtend);
     m.RecordMacroStep(29, 0);
 }
 void TQxEditCommands::SelectCharRight(TQxMemoCore &m)
 {
-    m.MoveCaret(1, 0, mfExtend);
+    m.EditView().MoveCaret(1, 0, mfExtend);
     m.RecordMacroStep(30, 0);
 }
 void TQxEditCommands::SelectWordLeft(TQxMemoCore &m)
 {
-    m.MoveCaret(-1, 0, mfExtend | mfWord);
+    m.EditView().MoveCaret(-1, 0, mfExtend | mfWord);
     m.RecordMacroStep(31, 0);
 }
 void TQxEditCommands::SelectWordRight(TQxMemoCore &m)
 {
-    m.MoveCaret(1, 0, mfExtend | mfWord);
+    m.EditView().MoveCaret(1, 0, mfExtend | mfWord);
     m.RecordMacroStep(32, 0);
 }
 void TQxEditCommands::SelectToDocumentStart(TQxMemoCore &m)
 {
-    m.MoveHome(mfExtend | mfWord);
+    m.EditView().MoveHome(mfExtend | mfWord);
     m.RecordMacroStep(35, 0);
 }
 void TQxEditCommands::SelectToDocumentEnd(TQxMemoCore &m)
 {
-    m.MoveEnd(mfExtend | mfWord);
+    m.EditView().MoveEnd(mfExtend | mfWord);
     m.RecordMacroStep(36, 0);
 }
 void TQxEditCommands::SelectToLineHome(TQxMemoCore &m)
 {
-    m.MoveHome(mfExtend);
+    m.EditView().MoveHome(mfExtend);
     m.RecordMacroStep(37, 0);
 }
 void TQxEditCommands::SelectToLineEnd(TQxMemoCore &m)
 {
-    m.MoveEnd(mfExtend);
+    m.EditView().MoveEnd(mfExtend);
     m.RecordMacroStep(38, 0);
 }
 void TQxEditCommands::WordRight(TQxMemoCore &m)
 {
-    m.MoveCaret(1, 0, mfWord);
+    m.EditView().MoveCaret(1, 0, mfWord);
     m.ClearSelection(true);
     m.RecordMacroStep(42, 0);
 }
 void TQxEditCommands::WordLeft(TQxMemoCore &m)
 {
-    m.MoveCaret(-1, 0, mfWord);
+    m.EditView().MoveCaret(-1, 0, mfWord);
     m.ClearSelection(true);
     m.RecordMacroStep(43, 0);
 }
 void TQxEditCommands::PageDown(TQxMemoCore &m)
 {
-    m.MovePage(1, 0);
+    m.EditView().MovePage(1, 0);
 }
 void TQxEditCommands::PageUp(TQxMemoCore &m)
 {
-    m.MovePage(-1, 0);
+    m.EditView().MovePage(-1, 0);
 }
 void TQxEditCommands::ScrollLineDown(TQxMemoCore &m)
 {
@@ -1077,11 +1077,11 @@ void TQxEditCommands::ScrollLineUp(TQxMemoCore &m)
 
 void TQxEditCommands::SelectPageUp(TQxMemoCore &m)
 {
-    m.MovePage(-1, mfExtend);
+    m.EditView().MovePage(-1, mfExtend);
     if (m.TopLine == 0 && m.CaretLine != 0) {
-        m.SetCaretLine(0);
+        m.EditView().SetCaretLine(0);
         // The column the line change kept may lie past a shorter line.
-        m.SetCaretCol(m.CaretCol);
+        m.EditView().SetCaretCol(m.CaretCol);
         m.ExtendSelectionToCaret();
         m.DoSelectionChange();
     }
@@ -1090,14 +1090,14 @@ void TQxEditCommands::SelectPageUp(TQxMemoCore &m)
 
 void TQxEditCommands::SelectPageDown(TQxMemoCore &m)
 {
-    m.MovePage(1, mfExtend);
+    m.EditView().MovePage(1, mfExtend);
     // The last line shown: a collapsed region at the end hides the lines
     // after its head.
     const int count = Count(m);
     const int last = m.LineAbove(count, count - 1);
     if (m.TopLine >= m.MaxTopLine() && m.CaretLine != last && last >= 0) {
-        m.SetCaretLine(last);
-        m.SetCaretCol(m.CaretCol);
+        m.EditView().SetCaretLine(last);
+        m.EditView().SetCaretCol(m.CaretCol);
         m.ExtendSelectionToCaret();
         m.DoSelectionChange();
     }
@@ -1106,8 +1106,8 @@ void TQxEditCommands::SelectPageDown(TQxMemoCore &m)
 
 void TQxEditCommands::GotoDocumentStart(TQxMemoCore &m)
 {
-    m.SetCaretLine(0);
-    m.SetCaretCol(0);
+    m.EditView().SetCaretLine(0);
+    m.EditView().SetCaretCol(0);
     m.ClearSelection(true);
     m.RecordMacroStep(40, 0);
 }
@@ -1119,15 +1119,15 @@ void TQxEditCommands::GotoDocumentEnd(TQxMemoCore &m)
     int last = std::max(0, Count(m) - 1);
     if (m.IsLineHidden(last))
         last = std::max(0, m.PrevVisibleLine(last));
-    m.SetCaretLine(last);
-    m.SetCaretCol(LenOf(m, last));
+    m.EditView().SetCaretLine(last);
+    m.EditView().SetCaretCol(LenOf(m, last));
     m.ClearSelection(true);
     m.RecordMacroStep(41, 0);
 }
 
 void TQxEditCommands::GotoViewTop(TQxMemoCore &m)
 {
-    m.SetCaretLine(m.TopLine);
+    m.EditView().SetCaretLine(m.TopLine);
     m.ClearSelection(true);
 }
 
@@ -1141,15 +1141,15 @@ void TQxEditCommands::GotoViewBottom(TQxMemoCore &m)
     const int last = Count(m) - 1;
     if (line >= last)
         line = m.IsLineHidden(last) ? std::max(0, m.PrevVisibleLine(last)) : last;
-    m.SetCaretLine(line);
+    m.EditView().SetCaretLine(line);
     m.ClearSelection(true);
 }
 
 void TQxEditCommands::GotoLine(TQxMemoCore &m, int number)
 {
     if (number >= 1 && number <= Count(m)) {
-        m.SetCaretLine(number - 1);
-        m.SetCaretCol(0);
+        m.EditView().SetCaretLine(number - 1);
+        m.EditView().SetCaretCol(0);
     }
     m.ClearSelection(true);
 }

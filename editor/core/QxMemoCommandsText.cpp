@@ -380,8 +380,8 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     if (m.FoldingInForce())
         m.UpdateFolding(first, true);
     const int last = std::max(0, StoreCount(s) - 1);
-    m.SetCaretLine(std::clamp(place.CaretLine, 0, last));
-    m.SetCaretCol(std::max(0, place.CaretCol));
+    m.EditView().SetCaretLine(std::clamp(place.CaretLine, 0, last));
+    m.EditView().SetCaretCol(std::max(0, place.CaretCol));
     memo_p::TState::Selection(m).SelStartCol = place.SelStartCol;
     memo_p::TState::Selection(m).SelStartLine = std::clamp(place.SelStartLine, 0, last);
     memo_p::TState::Selection(m).SelEndCol = place.SelEndCol;

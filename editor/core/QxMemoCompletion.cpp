@@ -341,12 +341,12 @@ void TQxCompletion::AcceptCompletion()
     TQxEditOps::SetSelText(m, entry);
     memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
     if (p >= 0 && oneLine) {
-        m.SetCaretCol(std::max(0, m.Selection().CaretCol - int(entry.size() - (p + 1))));
+        m.EditView().SetCaretCol(std::max(0, m.Selection().CaretCol - int(entry.size() - (p + 1))));
         ShowParameterHint();
     }
     HideCompletion();
     if (m.HasCaret())
-        m.ShowCaret(true);
+        m.EditView().ShowCaret(true);
 }
 
 bool TQxCompletion::CompletionKeyDown(int key)
@@ -361,14 +361,14 @@ bool TQxCompletion::CompletionKeyDown(int key)
     case ckvTab:
     case ckvEscape:
         HideCompletion();
-        m.ShowCaret(true);
+        m.EditView().ShowCaret(true);
         return true;
     case ckvLeft:
     case ckvRight:
         HideCompletion();
-        m.ShowCaret(true);
+        m.EditView().ShowCaret(true);
         RecordStep(5, key == ckvLeft ? -1 : 1);
-        m.MoveCaret(key == ckvLeft ? -1 : 1, 0, 0);
+        m.EditView().MoveCaret(key == ckvLeft ? -1 : 1, 0, 0);
         return true;
     case ckvBack: {
         if (m.EditOptions().ReadOnly)
@@ -420,7 +420,7 @@ void TQxCompletion::CompletionKeyPress(QChar c)
     TQxMemoCore &m = FMemo;
     if (IsClosingPunctuation(c)) {
         CancelCompletion();
-        m.ShowCaret(true);
+        m.EditView().ShowCaret(true);
         if (c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('(')) {
             if (View)
                 View->ForwardChar(c);

@@ -29,8 +29,8 @@ public:
         FCore->ClearSelection(true);
         InsertLine(index, s);
         // Set again so that they are clamped and announced.
-        FCore->SetCaretCol(FCore->CaretCol);
-        FCore->SetCaretLine(FCore->CaretLine);
+        FCore->EditView().SetCaretCol(FCore->CaretCol);
+        FCore->EditView().SetCaretLine(FCore->CaretLine);
         FCore->RepaintAll();
     }
 
@@ -44,10 +44,10 @@ public:
         const int line = FCore->CaretLine;
         const int newLine = line > index ? line - 1 : line;
         const int newCol = Count() == 1 ? 0 : col;
-        FCore->SetCaretLine(index);
+        FCore->EditView().SetCaretLine(index);
         FCore->DeleteLineUndoable(index);
-        FCore->SetCaretCol(newCol);
-        FCore->SetCaretLine(newLine);
+        FCore->EditView().SetCaretCol(newCol);
+        FCore->EditView().SetCaretLine(newLine);
     }
 
     // The control's Lines setter: the lines replaced, then measured and
@@ -341,9 +341,26 @@ int TQxMemoCore::LineLength(int line) const
     return int(s->Length(line));
 }
 
-int TQxMemoCore::MaxCaretCol(int line) const
+void TQxMemoCore::Clear()
 {
-    return SaturatedSum(LineLength(line), kMaxFreeColumns);
+    CaretCol = CaretLine = 0;
+    LeftCol = TopLine = 0;
+    {
+        TTrackingOff off(this);
+        CurrentLines()->Clear();
+        RepaintAll();
+        CaretCol = CaretLine = 0;
+        SelStartCol = SelStartLine = SelEndCol = SelEndLine = 0;
+        TrackCol = TrackLine = 0;
+    }
+    CaretTracking = true;
+    // A new text starts with fresh records: stale soft-wrap joins would
+    // otherwise shift the offsets of lines added later.
+    Attributes.AssignDefault(Attributes.size());
+    FJoinCount = 0;
+    ClearBookmarks();
+    TextChangedFrom(0);
+    LinesChanged(false);
 }
 
 QString TQxMemoCore::LineText(int line) const
@@ -537,8 +554,8 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     }
 
     LayoutScrollBars(repaintGutter);
-    SetCaretCol(CaretCol);
-    SetCaretLine(CaretLine);
+    EditView().SetCaretCol(CaretCol);
+    EditView().SetCaretLine(CaretLine);
     StatesDirty = false;
 }
 
@@ -547,7 +564,7 @@ void TQxMemoCore::FontChanged()
     MeasureMetrics();
     if (CaretShown) {
         FView->HideCaret();
-        ShowCaret(true);
+        EditView().ShowCaret(true);
     }
     LayoutScrollBars(false);
     RepaintAll();
@@ -559,7 +576,7 @@ void TQxMemoCore::SetFont(const QFont &value)
     MeasureMetrics();
     if (CaretShown) {
         FView->HideCaret();
-        ShowCaret(true);
+        EditView().ShowCaret(true);
     }
     RepaintAll();
 }
@@ -612,7 +629,7 @@ void TQxMemoCore::SetOverwrite(bool value)
     // The caret's shape follows the mode.
     if (CaretShown) {
         FView->HideCaret();
-        ShowCaret(true);
+        EditView().ShowCaret(true);
     }
 }
 
@@ -623,7 +640,7 @@ void TQxMemoCore::SetNotepadCursor(bool value)
         return;
     const bool tracking = TrackCol == CaretCol && TrackLine == CaretLine;
     ClampSelectionToRows();
-    SetCaretCol(CaretCol);
+    EditView().SetCaretCol(CaretCol);
     if (tracking)
         TrackCol = CaretCol;
 }
@@ -1135,8 +1152,8 @@ void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
         if (change.FromFile) {
             ClearSelection(true);
             UndoList().Clear();
-            SetCaretCol(0);
-            SetCaretLine(0);
+            EditView().SetCaretCol(0);
+            EditView().SetCaretLine(0);
             SuspendCaretTracking(true);
         }
         return;
@@ -1181,8 +1198,8 @@ void TQxMemoCore::DocumentReloaded(const TQxStoreChange &change)
     if (change.Longest >= 0)
         MaxLineWidth = int(std::max<qint64>(change.Longest + 100, 500));
     if (change.FromFile) {
-        SetCaretCol(0);
-        SetCaretLine(0);
+        EditView().SetCaretCol(0);
+        EditView().SetCaretLine(0);
         SuspendCaretTracking(false);
         RebuildAfterReload();
         RepaintAll();
@@ -1199,7 +1216,7 @@ void TQxMemoCore::DeleteLineUndoable(int line)
     if (line < 0 || line >= StoreCount(s))
         return;
     if (CanEdit() && !FSyncEdit.SyncEditActive) {
-        SetCaretLine(line);
+        EditView().SetCaretLine(line);
         DeleteCurrentLine();
         return;
     }

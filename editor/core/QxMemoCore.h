@@ -17,6 +17,7 @@
 #include "editor/core/QxSyncEdit.h"
 #include "editor/core/QxWrapRows.h"
 #include "editor/core/QxHiddenRows.h"
+#include "editor/core/QxEditView.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
 
@@ -946,24 +947,10 @@ public:
     // point stay.
     void SetSelectionRange(TQxPos start, int endLine);
 
-    // ---- caret -------------------------------------------------------------
-    void SetCaretPos(TQxPos pos);
-    void SetCaretCol(int value);
-    void SetCaretLine(int value);
-    // The column of `pos` moved off the second half of a surrogate pair:
-    // past the pair when `forward`, else to its start.
-    int PairBoundary(TQxPos pos, bool forward) const;
-    void MoveCaret(int deltaCol, int deltaLine, int flags);
-    void MoveWordLeft();
-    void MoveWordRight();
-    void MovePage(int direction, int flags);
-    void MoveHome(int flags);
-    void MoveEnd(int flags);
-    void GotoLineCol(TQxPos pos);
-    void MoveCaretTo(TQxPos pos);
-    void MoveCaretToPoint(int x, int y);
+    // ---- caret (TQxEditView) -------------------------------------------------
+    TQxEditView &EditView() { return FEditView; }
+    const TQxEditView &EditView() const { return FEditView; }
     void Clear();
-    void ShowCaret(bool show);
 
     // ---- state groups ------------------------------------------------------
     const TQxSelection &Selection() const { return *this; }
@@ -1193,8 +1180,6 @@ protected:
     int TextWidth();
     int TextHeight();
     int LineLength(int line) const;
-    // The furthest the caret may stand on `line`: kMaxFreeColumns beyond its end.
-    int MaxCaretCol(int line) const;
     QString LineText(int line) const;
     int DisplayLength(int line) const;
     // The column after line's text when the text starts at column `col`: a
@@ -1239,6 +1224,8 @@ private:
     // The row maps work on the control's rows, records and caches.
     friend class TQxWrapRows;
     friend class TQxHiddenRows;
+    // The view moves the caret and selection and scrolls.
+    friend class TQxEditView;
     TQxSyncEdit FSyncEdit;
     // Typing aids and the macro holder, made on first use.
     std::shared_ptr<TQxCompletion> FCompletion;
@@ -1314,9 +1301,7 @@ private:
     const TQxOffsetGapVector &LineStarts() const;
     QString ColumnSelText() const;
     QString StreamSelText() const;
-    void MoveLeftPastStart();
     void MeasureMetrics();
-    void ShowCaretIfAllowed();
 
     std::unique_ptr<TQxHeadlessView> FOwnView;
     IQxMemoView *FView = nullptr;
@@ -1401,6 +1386,8 @@ private:
     // (TQxHiddenRows).
     TQxWrapRows FWrapRows{*this};
     TQxHiddenRows FHiddenRows{*this};
+    // The caret, selection, offsets and scrolling (TQxEditView).
+    TQxEditView FEditView{*this};
 };
 
 } // namespace qx

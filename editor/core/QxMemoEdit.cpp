@@ -361,8 +361,8 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         m.UpdateFolding(l1, pieces.size() > 1);
     if (m.CaretTracking) {
         QScopedValueRollback<bool> update(m.InTextUpdate, true);
-        m.SetCaretLine(endLine);
-        m.SetCaretCol(endCol);
+        m.EditView().SetCaretLine(endLine);
+        m.EditView().SetCaretCol(endCol);
     } else {
         m.CaretLine = endLine;
         m.CaretCol = endCol;
@@ -509,8 +509,8 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
         line = end.Line;
     }
     m.ClearSelection(false);
-    m.SetCaretLine(line);
-    m.SetCaretCol(col);
+    m.EditView().SetCaretLine(line);
+    m.EditView().SetCaretCol(col);
     m.ClearSelection(true);
 }
 
@@ -588,7 +588,7 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
         m.PutLine(s, line, text);
     }
     m.CaretLine = line;
-    m.SetCaretCol(b + int(insertion.size()));
+    m.EditView().SetCaretCol(b + int(insertion.size()));
     m.LineModified(line);
     m.ClearSelection(true);
     m.UpdateFolding(line, hadSel && l2 > l1);
@@ -635,7 +635,7 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
     if (m.TabAsSpaces && ch == QLatin1Char('\t') && !realTab) {
         const int tab = std::max(1, m.TabSize);
         if (col < m.LineLength(line))
-            m.SetCaretCol(std::min((col / tab + 1) * tab, m.LineLength(line)));
+            m.EditView().SetCaretCol(std::min((col / tab + 1) * tab, m.LineLength(line)));
         return;
     }
     QString text = StoreCopy(s, line);
@@ -658,7 +658,7 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
         TTrackingOff off(&m);
         m.PutLine(s, line, text);
     }
-    m.SetCaretCol(col + 1);
+    m.EditView().SetCaretCol(col + 1);
     m.LineModified(line);
     m.ClearSelection(true);
     m.UpdateFolding(line, false);
@@ -686,7 +686,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
         return;
     TQxMemoCore::TEditGuard edit(&m);
     QScopedValueRollback<bool> update(m.InTextUpdate, true);
-    m.ShowCaret(false);
+    m.EditView().ShowCaret(false);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.IsWrapped();
@@ -724,11 +724,11 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
             m.LineModified(line);
             m.LineModified(line + 1);
             m.UpdateFolding(line, false);
-            m.SetCaretLine(m.LineBelow(line, line + 1));
+            m.EditView().SetCaretLine(m.LineBelow(line, line + 1));
         } else {
-            m.SetCaretLine(line + 1 < StoreCount(s) ? line + 1 : line);
+            m.EditView().SetCaretLine(line + 1 < StoreCount(s) ? line + 1 : line);
         }
-        m.SetCaretCol(int(indent.size()));
+        m.EditView().SetCaretCol(int(indent.size()));
         m.LeftCol = 0;
     }
     // The break goes in at the caret, not over the selection; a selection
@@ -746,7 +746,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
     m.PushUndo(std::make_unique<TPasteUndo>(
         startOffset, endOffset, TQxPos{line, breakCol}, TQxPos{endLine, endCol},
         m.Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
-    m.ShowCaret(true);
+    m.EditView().ShowCaret(true);
 }
 
 void TQxEditOps::TabKey(TQxMemoCore &m)
@@ -909,7 +909,7 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
     if (redraw) {
         m.RepaintAll();
     }
-    m.SetCaretCol(caretCol);
+    m.EditView().SetCaretCol(caretCol);
     m.SelStartCol = m.SelEndCol = caretCol;
     m.SelStartLine = l1;
     m.SelEndLine = l2;
@@ -1002,7 +1002,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     if (structure)
         m.LinesChanged(false);
     m.UpdateFolding(row, structure);
-    m.SetCaretCol(m.CaretCol);
+    m.EditView().SetCaretCol(m.CaretCol);
     const int endCol = m.CaretCol, endLine = m.CaretLine;
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
     if (wrapped)
@@ -1052,7 +1052,7 @@ void TQxEditOps::Backspace(TQxMemoCore &m)
         m.RevealLines(m.CaretLine - 1, m.CaretLine - 1);
     const int oldCol = m.CaretCol, oldLine = m.CaretLine;
     m.BackspaceMove = true;
-    m.MoveCaret(-1, 0, 0);
+    m.EditView().MoveCaret(-1, 0, 0);
     m.BackspaceMove = false;
     if (m.CaretCol != oldCol || m.CaretLine != oldLine)
         DeleteChar(m, {oldLine, oldCol});
@@ -1121,8 +1121,8 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
         while (m.CaretLine > 0 && m.IsWrapJoin(m.CaretLine))
             --m.CaretLine;
     }
-    m.SetCaretLine(m.CaretLine);
-    m.SetCaretCol(0);
+    m.EditView().SetCaretLine(m.CaretLine);
+    m.EditView().SetCaretCol(0);
     auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset(m, {m.CaretLine, 0}),
                                                     TQxPos{startLine, startCol},
                                                     TQxPos{m.CaretLine, 0}, text, 0);

@@ -168,8 +168,8 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
             memo.SelEndLine = endRow;
             memo.SelEndCol = endCol;
             if (memo.CaretTracking) {
-                memo.SetCaretLine(endRow);
-                memo.SetCaretCol(endCol);
+                memo.EditView().SetCaretLine(endRow);
+                memo.EditView().SetCaretCol(endCol);
             } else {
                 memo.CaretLine = endRow;
                 memo.CaretCol = endCol;

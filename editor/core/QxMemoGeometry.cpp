@@ -307,9 +307,9 @@ void TQxMemoCore::ScrollBy(TScrollBarKind bar, int delta)
         else
             SetTopLine(0);
         if (CaretLine >= TopLine)
-            ShowCaret(true);
+            EditView().ShowCaret(true);
         else
-            ShowCaret(false);
+            EditView().ShowCaret(false);
     } else {
         const int old = LeftCol;
         LeftCol = std::clamp(LeftCol + delta, 0, std::max(0, HorzScrollBar.Max - VisibleMetric(0)));
@@ -319,9 +319,9 @@ void TQxMemoCore::ScrollBy(TScrollBarKind bar, int delta)
         PushScrollBars();
         RepaintAll();
         if (CharsToColumn({CaretLine, CaretCol}) >= LeftCol)
-            ShowCaret(true);
+            EditView().ShowCaret(true);
         else
-            ShowCaret(false);
+            EditView().ShowCaret(false);
     }
 }
 

@@ -199,7 +199,7 @@ void TQxMemoCore::ExtendSelectionToCaret()
     // A block delete leaves a column caret over several lines whose column
     // may fall inside a surrogate pair on its first line; a selection grown
     // from it starts before the pair, never between its halves.
-    SelStartCol = PairBoundary({SelStartLine, SelStartCol}, false);
+    SelStartCol = EditView().PairBoundary({SelStartLine, SelStartCol}, false);
     const int oldTrack = TrackLine;
     SelEndCol = TrackCol = CaretCol;
     SelEndLine = TrackLine = CaretLine;

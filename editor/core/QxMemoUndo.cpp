@@ -121,8 +121,8 @@ void EndAfterLowHalf(TUndo &older, const TUndo &newer)
 
 void PlaceCaret(TQxMemoCore &m, int col, int line)
 {
-    m.SetCaretLine(line);
-    m.SetCaretCol(col);
+    m.EditView().SetCaretLine(line);
+    m.EditView().SetCaretCol(col);
 }
 
 void SelectRange(TQxMemoCore &m, int c1, int l1, int c2, int l2)
@@ -287,7 +287,7 @@ void TInsertCharUndo::DoUndo()
         if (match)
             m.Backspace();
         else if (col > 0)
-            m.SetCaretCol(col - 1); // gone already (a trimmed blank): pass over it
+            m.EditView().SetCaretCol(col - 1); // gone already (a trimmed blank): pass over it
     }
 }
 
@@ -310,7 +310,7 @@ void TOverwriteCharUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
-    m.SetCaretCol(EndCol);
+    m.EditView().SetCaretCol(EndCol);
     const int line = m.Selection().CaretLine;
     QString text = UndoLineOf(m, line);
     if (EndCol >= 0 && EndCol < text.size() && !Text.isEmpty()) {
@@ -324,7 +324,7 @@ void TOverwriteCharUndo::DoUndo()
         // Another character may move the row's split, as typing it did.
         m.Rewrap(line, true, false);
     }
-    m.SetCaretCol(std::max(0, EndCol - 1));
+    m.EditView().SetCaretCol(std::max(0, EndCol - 1));
     m.RepaintLine(line);
 }
 
@@ -336,7 +336,7 @@ void TOverwriteCharUndo::DoRedo()
     // redo would type nothing and leave the caret one column on.
     if (!m.IsWrapped())
         PadLine(m, m.Selection().CaretLine, StartCol + 1);
-    m.SetCaretCol(StartCol);
+    m.EditView().SetCaretCol(StartCol);
     const int line = m.Selection().CaretLine;
     QString text = UndoLineOf(m, line);
     if (StartCol >= 0 && StartCol < text.size() && !Text.isEmpty()) {
@@ -349,7 +349,7 @@ void TOverwriteCharUndo::DoRedo()
         m.UpdateFolding(line, false);
         m.Rewrap(line, true, false);
     }
-    m.SetCaretCol(StartCol + 1);
+    m.EditView().SetCaretCol(StartCol + 1);
     m.RepaintLine(line);
 }
 
@@ -402,7 +402,7 @@ void TDeleteCharUndo::DoRedo()
     if (!Backward && !Wrapped && Text.startsWith(QLatin1Char('\r')) &&
         m.Selection().CaretLine == StartLine && m.Selection().CaretCol < StartCol) {
         PadLine(m, StartLine, StartCol);
-        m.SetCaretCol(StartCol);
+        m.EditView().SetCaretCol(StartCol);
     }
     // Blanks it deleted at a line end may have been cut since the undo, as
     // the caret left the line: they go back first, or the redo would delete
@@ -487,7 +487,7 @@ void TPasteUndo::DoRedo()
     // end): they go back first, so the text lands where it did.
     if (!Wrapped && !ColumnMode && m.Selection().CaretLine == StartLine && m.Selection().CaretCol < StartCol) {
         PadLine(m, StartLine, StartCol);
-        m.SetCaretCol(StartCol);
+        m.EditView().SetCaretCol(StartCol);
     }
     m.SetSelText(Text);
 }

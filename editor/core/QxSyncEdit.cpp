@@ -140,7 +140,7 @@ void TQxSyncEdit::InsertChar(TQxMemoCore &memo, QChar ch)
     SyncWordBefore = SyncWord;
     SyncWord.insert(k - 1, ch);
     Apply(memo);
-    memo.SetCaretCol(memo.Selection().CaretCol + std::max(n, 1));
+    memo.EditView().SetCaretCol(memo.Selection().CaretCol + std::max(n, 1));
     SyncEdited = true;
 }
 
@@ -161,7 +161,7 @@ void TQxSyncEdit::DeleteChar(TQxMemoCore &memo)
     SyncWordBefore = SyncWord;
     SyncWord.remove(k - 1, 1);
     Apply(memo);
-    memo.SetCaretCol(memo.Selection().CaretCol - n);
+    memo.EditView().SetCaretCol(memo.Selection().CaretCol - n);
     SyncEdited = true;
 }
 

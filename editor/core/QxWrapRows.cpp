@@ -484,8 +484,8 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     else if (FMemo.TrackLine > last)
         FMemo.TrackLine += delta;
     if (restoreCaret && FMemo.CaretTracking) {
-        FMemo.SetCaretLine(line);
-        FMemo.SetCaretCol(col);
+        FMemo.EditView().SetCaretLine(line);
+        FMemo.EditView().SetCaretCol(col);
         if (FMemo.LeftCol == 1 && FMemo.CaretCol == 1)
             FMemo.LeftCol = 0;
     } else {
@@ -668,8 +668,8 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
     auto restorePositions = [&] {
         const TQxPos caret = FMemo.OffsetToPos(caretOffset);
         if (restoreCaret && LongLineWrap) {
-            FMemo.SetCaretLine(caret.Line);
-            FMemo.SetCaretCol(caret.Col);
+            FMemo.EditView().SetCaretLine(caret.Line);
+            FMemo.EditView().SetCaretCol(caret.Col);
         } else {
             FMemo.CaretLine = caret.Line;
             FMemo.CaretCol = caret.Col;
@@ -790,8 +790,8 @@ void TQxWrapRows::Unwrap(bool refresh)
     // A line past the long-line limit has just been wrapped again: the
     // caret's place comes from its offset in those rows.
     const TQxPos rewrapped = FMemo.OffsetToPos(caretOffset);
-    FMemo.SetCaretLine(rewrapped.Line);
-    FMemo.SetCaretCol(rewrapped.Col);
+    FMemo.EditView().SetCaretLine(rewrapped.Line);
+    FMemo.EditView().SetCaretCol(rewrapped.Col);
 }
 
 void TQxWrapRows::ReflowAfterResize()
@@ -804,8 +804,8 @@ void TQxWrapRows::ReflowAfterResize()
         const bool tracking = FMemo.TrackCol == FMemo.CaretCol && FMemo.TrackLine == FMemo.CaretLine;
         Rewrap(0, false, true);
         const TQxPos caret = FMemo.OffsetToPos(caretOffset);
-        FMemo.SetCaretLine(caret.Line);
-        FMemo.SetCaretCol(caret.Col);
+        FMemo.EditView().SetCaretLine(caret.Line);
+        FMemo.EditView().SetCaretCol(caret.Col);
         // A tracking end at the caret stays with it (at a soft break the
         // end of one row and the start of the next are one offset).
         if (tracking) {
@@ -1354,8 +1354,8 @@ bool TQxWrapRows::WrapInSlices(bool restoreCaret)
     const bool hadSel = FMemo.HasSelection();
     ReflowPendingIn(FMemo.CaretLine, FMemo.CaretLine + 1, false);
     if (restoreCaret && LongLineWrap) {
-        FMemo.SetCaretLine(FMemo.CaretLine);
-        FMemo.SetCaretCol(FMemo.CaretCol);
+        FMemo.EditView().SetCaretLine(FMemo.CaretLine);
+        FMemo.EditView().SetCaretCol(FMemo.CaretCol);
     }
     ReflowPendingIn(0, 0, true);
     if (!hadSel)

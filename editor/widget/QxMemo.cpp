@@ -317,7 +317,7 @@ TQxMemo::TQxMemo(QWidget *parent) : TQxCustomMemo(parent)
     f.setFixedPitch(true);
     f.setPixelSize(13);
     SetFont(f);
-    OnGutterClick = [](TQxMemoCore *sender, int lineNo) { sender->SetCaretLine(lineNo); };
+    OnGutterClick = [](TQxMemoCore *sender, int lineNo) { sender->EditView().SetCaretLine(lineNo); };
     OnChange = [this](TQxMemoCore *) { viewport()->update(); };
     HiddenRows().KeepInnerCollapsed = false;
 }
@@ -356,7 +356,7 @@ void TQxCustomMemo::DoStatusChange()
 {
     TQxMemoCore::DoStatusChange();
     if (FCaretOn && CaretCreated)
-        ShowCaret(true);
+        EditView().ShowCaret(true);
 }
 
 void TQxCustomMemo::RebuildAfterReload()
@@ -452,7 +452,7 @@ void TQxCustomMemo::scrollContentsBy(int dx, int dy)
     if (dx != 0) {
         ScrollBarChanged(sbHorizontal, horizontalScrollBar()->value());
         viewport()->update();
-        ShowCaret(CharsToColumn({CaretLine, CaretCol}) >= LeftCol);
+        EditView().ShowCaret(CharsToColumn({CaretLine, CaretCol}) >= LeftCol);
     }
 }
 
@@ -488,7 +488,7 @@ void TQxCustomMemo::FocusCaret()
         LastCaretX = LastCaretY = 0xFFFF;
     }
     if (CaretCreated) {
-        ShowCaret(true);
+        EditView().ShowCaret(true);
         viewport()->update();
     }
 }

@@ -114,7 +114,7 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
             RecordMacroStep(3, 0);
             TabKey();
         } else if (CaretCol > 0) {
-            MoveCaret(-1, 0, mfWord);
+            EditView().MoveCaret(-1, 0, mfWord);
         }
         break;
     case vkSpace:
@@ -136,7 +136,7 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
             const int dx = key == vkLeft ? -1 : (key == vkRight ? 1 : 0);
             const int dy = key == vkUp ? -1 : (key == vkDown ? 1 : 0);
             RecordMacroStep(dx != 0 ? 5 : 6, dx != 0 ? dx : dy);
-            MoveCaret(dx, dy, flags);
+            EditView().MoveCaret(dx, dy, flags);
         }
         break;
     case vkDelete:

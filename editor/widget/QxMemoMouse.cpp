@@ -164,21 +164,21 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     col = std::max(0, col);
     const int fromLine = CaretLine;
     const bool wasUpdate = InTextUpdate;
-    ShowCaret(false);
+    EditView().ShowCaret(false);
     InTextUpdate = true;
-    SetCaretLine(line);
+    EditView().SetCaretLine(line);
     // A replay moves to the line first and then along it from where that
     // move leaves the caret (a shorter line, a tab or a surrogate pair
     // shifts the column): the distance along is taken from there, to where
     // the caret lands (a move past a clamped line end would go on to the
     // next line).
-    SetCaretCol(CaretCol);
+    EditView().SetCaretCol(CaretCol);
     const int alongFrom = CaretCol;
-    SetCaretCol(col);
+    EditView().SetCaretCol(col);
     RecordMacroStep(6, line - fromLine);
     RecordMacroStep(5, CaretCol - alongFrom);
     InTextUpdate = wasUpdate;
-    ShowCaret(true);
+    EditView().ShowCaret(true);
     if (button != Qt::LeftButton || SyncState().SyncEditActive)
         return;
     if (shift & Qt::ShiftModifier) {
@@ -211,7 +211,7 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
         const int count = CurrentLines()->Count();
         CaretLine = std::clamp(CaretLine, 0, std::max(0, count - 1));
         if (!Dragging)
-            ShowCaret(false);
+            EditView().ShowCaret(false);
         const QRect text = ComputeTextRect();
         int px = LeftCol * CharWidth + x - text.left();
         const int row = FloorDiv(y - text.top(), LineHeight);
@@ -238,8 +238,8 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
             } else {
                 const int col = XToPos(px, row * LineHeight, false).Col;
                 if (Dragging) {
-                    SetCaretLine(target);
-                    SetCaretCol(col);
+                    EditView().SetCaretLine(target);
+                    EditView().SetCaretCol(col);
                 } else {
                     CaretCol = col;
                     CaretLine = target;
@@ -288,12 +288,12 @@ void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         if (HasSelection()) {
             RecordMacroStep(6, SelEndLine - SelStartLine);
             RecordMacroStep(5, SelEndCol - SelStartCol);
-            SetCaretLine(SelEndLine);
-            SetCaretCol(SelEndCol);
+            EditView().SetCaretLine(SelEndLine);
+            EditView().SetCaretCol(SelEndCol);
             TrackCol = CaretCol;
             TrackLine = CaretLine;
         }
-        ShowCaret(true);
+        EditView().ShowCaret(true);
     }
     FDragPending = false;
     if (Dragging) {
@@ -404,7 +404,7 @@ bool TQxCustomMemo::DoMouseWheelDown()
         SetTopLine(HiddenRows().LineBelow(TopLine, TopLine + n));
     else if (n == -1)
         ScrollPages(sbVertical, 1);
-    ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= VisibleMetric(1));
+    EditView().ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= VisibleMetric(1));
     return true;
 }
 
@@ -415,7 +415,7 @@ bool TQxCustomMemo::DoMouseWheelUp()
         SetTopLine(TopLine < 2 ? 0 : HiddenRows().LineAbove(TopLine, TopLine - n));
     else if (n == -1)
         ScrollPages(sbVertical, -1);
-    ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= VisibleMetric(1));
+    EditView().ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= VisibleMetric(1));
     return true;
 }
 
@@ -445,8 +445,8 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
                 ClearSelection(true);
                 SelStartCol = p1.x() - 1;
                 SelStartLine = p1.y();
-                SetCaretLine(p2.y());
-                SetCaretCol(p2.x());
+                EditView().SetCaretLine(p2.y());
+                EditView().SetCaretCol(p2.x());
                 SelEndCol = TrackCol = p2.x();
                 SelEndLine = TrackLine = p2.y();
                 DoSelectionChange();
@@ -468,7 +468,7 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
     ClearSelection(true);
     if (a >= 0 && b > a) {
         const int line = CaretLine;
-        SetCaretCol(b);
+        EditView().SetCaretCol(b);
         SelStartCol = a;
         SelStartLine = line;
         SelEndCol = TrackCol = b;
@@ -485,7 +485,7 @@ void TQxCustomMemo::SelectLine()
         return;
     const int line = CaretLine;
     const int end = int(CurrentLines()->Get(line).size());
-    SetCaretCol(end);
+    EditView().SetCaretCol(end);
     SelStartCol = 0;
     SelStartLine = line;
     SelEndCol = TrackCol = end;
@@ -542,8 +542,8 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             int col = dropCol;
             if (dropLine >= l1 && dropLine <= l2 && dropCol >= c2)
                 col -= c2 - c1;
-            SetCaretLine(dropLine);
-            SetCaretCol(ColumnToCharIndex(dropLine, std::max(0, col)));
+            EditView().SetCaretLine(dropLine);
+            EditView().SetCaretCol(ColumnToCharIndex(dropLine, std::max(0, col)));
         } else {
             TQxPos first{sl1, sc1}, last{sl2, sc2};
             OrderPositions(first, last);
@@ -554,14 +554,14 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
                 return;
             const int dropCol = CaretCol, dropLine = CaretLine;
             DeleteSelection(true, true, true);
-            SetCaretLine(dropLine);
-            SetCaretCol(dropCol);
+            EditView().SetCaretLine(dropLine);
+            EditView().SetCaretCol(dropCol);
             if (d > s) {
                 d -= len;
                 const auto [line, col] = OffsetToPos(d);
-                SetCaretLine(line);
+                EditView().SetCaretLine(line);
                 if (line == first.Line)
-                    SetCaretCol(col);
+                    EditView().SetCaretCol(col);
             }
         }
     }

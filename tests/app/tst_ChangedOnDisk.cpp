@@ -76,7 +76,7 @@ void tst_ChangedOnDisk::ChangeBehindTabA(TMainForm &form, const QString &writer,
     QVERIFY(WriteBytes(Page(), "one\n"));
     QVERIFY(form.OpenFile(Page()));
     TDocumentTab *a = form.ActiveDocument();
-    a->Memo()->SetCaretPos({0, 0});
+    a->Memo()->EditView().SetCaretPos({0, 0});
     TQxEditOps::SetSelText(*a->Memo(), QStringLiteral("A "));
     const platform::TFileStamp read = platform::FileStampOf(Page());
     if (writer.startsWith(QLatin1String("second tab"))) {
@@ -92,7 +92,7 @@ void tst_ChangedOnDisk::ChangeBehindTabA(TMainForm &form, const QString &writer,
             TQxEditOps::SetSelText(*form.ActiveMemo(), QStringLiteral("two"));
             onDisk = "two\n";
         } else {
-            form.ActiveMemo()->SetCaretPos({0, 0});
+            form.ActiveMemo()->EditView().SetCaretPos({0, 0});
             TQxEditOps::SetSelText(*form.ActiveMemo(), QStringLiteral("B "));
             onDisk = "B one\n";
         }
@@ -324,7 +324,7 @@ void tst_ChangedOnDisk::replaceInFilesReloadsUnmodifiedTabs()
     auto form = ShowForm(FormOptions({clean, edited}));
     TQxMemo *c = form->Documents().at(0)->Memo();
     TQxMemo *e = form->Documents().at(1)->Memo();
-    e->SetCaretPos({0, 0});
+    e->EditView().SetCaretPos({0, 0});
     TQxEditOps::SetSelText(*e, QStringLiteral("mine "));
     TAdvSearchOptions options;
     options.Current = false;

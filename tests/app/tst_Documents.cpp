@@ -426,7 +426,7 @@ void tst_Documents::closeQuestion()
     else
         QVERIFY(form->OpenFile(file));
     TQxMemo *memo = form->ActiveMemo();
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     TQxEditOps::SetSelText(*memo, QStringLiteral("edit "));
     QVERIFY(memo->FileState().Modified);
     if (saveFails) {

@@ -46,7 +46,7 @@ QString Text(const TQxMemo *memo)
 void Select(TQxMemo *memo, int col1, int line1, int col2, int line2)
 {
     memo->ClearSelection(true);
-    memo->SetCaretPos({line1, col1});
+    memo->EditView().SetCaretPos({line1, col1});
     if (col1 == col2 && line1 == line2)
         return;
     const qint64 start = memo->PosToOffset({line1, col1});
@@ -290,7 +290,7 @@ void tst_EditCommands::caretKeys()
     auto form = MakeForm({});
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("one two\nthree four\nsix"));
     QVERIFY(memo);
-    memo->SetCaretPos({start[1], start[0]});
+    memo->EditView().SetCaretPos({start[1], start[0]});
     memo->ClearSelection(true);
     Run(*form, action);
     QCOMPARE(QList<int>({memo->Selection().CaretCol, memo->Selection().CaretLine}), caret);
@@ -479,7 +479,7 @@ void tst_EditCommands::gotoLineAndBookmarks()
 
     Run(*form, QStringLiteral("SetBook4"));
     QCOMPARE(memo->BookmarkList().Get(4), 2);
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     Run(*form, QStringLiteral("GotoBook4"));
     QCOMPARE(memo->Selection().CaretLine, 2);
     Run(*form, QStringLiteral("GotoBook5")); // unset: stays

@@ -253,7 +253,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     QVERIFY(memo);
     QCOMPARE(memo->Lines()->Get(0), QStringLiteral("secret text"));
     QVERIFY(form->DocumentController().EncryptedWithoutPassword(*memo));
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     TQxEditOps::SetSelText(*memo, QStringLiteral("more "));
 
     form->FileWatch().TimerAutoSaveTimer();

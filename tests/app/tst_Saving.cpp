@@ -332,7 +332,7 @@ void tst_Saving::failedWritesKeepEverything()
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     TQxEditOps::SetSelText(*memo, QStringLiteral("new "));
     const auto encoding = memo->FileState().Format.Encoding;
     FDialogs.Names = {target};
@@ -407,7 +407,7 @@ void tst_Saving::randomSavesNeverLoseEdits()
     for (int step = 0; step < 120; ++step) {
         const int op = int(random.bounded(5));
         if (op == 0) {
-            memo->SetCaretPos({int(random.bounded(memo->Lines()->Count())), 0});
+            memo->EditView().SetCaretPos({int(random.bounded(memo->Lines()->Count())), 0});
             TQxEditOps::SetSelText(*memo, random.bounded(3) == 0 ? QStringLiteral("\u00E9\r\nx")
                                                                  : QStringLiteral("ab"));
         } else if (op == 1 || op == 2 || op == 3) {

@@ -423,7 +423,7 @@ void tst_Shortcuts::desktopKeysWorkInTheEditor()
     // Typing, Ctrl+S writes it; Ctrl+Z and Ctrl+Y undo and redo. Each key
     // comes at once after the one before, as a quick typist's do, before
     // the window's idle pass has looked at the commands again.
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     QTest::keyClicks(memo, QStringLiteral("x"));
     QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(ReadBytes(b).trimmed(), QByteArray("xbeta"));
@@ -603,7 +603,7 @@ void tst_Shortcuts::secondKeySurvivesRestart()
     // Both keys cut.
     for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_X),
                                       QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A)}) {
-        memo->SetCaretPos({0, 0});
+        memo->EditView().SetCaretPos({0, 0});
         memo->SetSelStart(0);
         memo->SetSelLength(1);
         form->UpdateEditCommands();

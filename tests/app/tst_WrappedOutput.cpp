@@ -181,9 +181,9 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
             wrapped->WrapRows().RunWrapSlice(-1);
         wrapped->WrapRows().SetWrapHeld(true);  // no idle slice while the test runs events
         QVERIFY2(wrapped->Lines()->Count() > text.size(), qPrintable(what));
-        wrapped->SetCaretPos({0, 0});
+        wrapped->EditView().SetCaretPos({0, 0});
         TQxEditOps::SetSelText(*wrapped, QStringLiteral("int "));
-        reference->SetCaretPos({0, 0});
+        reference->EditView().SetCaretPos({0, 0});
         TQxEditOps::SetSelText(*reference, QStringLiteral("int "));
         const TState before(*wrapped);
 

@@ -168,7 +168,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     auto form = MakeForm({page});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     TQxEditOps::SetSelText(*memo, "<title>Changed</title>");
     QVERIFY(memo->FileState().Modified);
 
@@ -464,7 +464,7 @@ void TestMainBrowser::mailCommands()
     QVERIFY(WriteBytes(file, "first\r\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     TQxEditOps::SetSelText(*memo, QString::fromUtf8("caf\u00e9 "));
 
     // As attachment: the changes are saved first, then the file goes.

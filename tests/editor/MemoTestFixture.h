@@ -20,7 +20,7 @@ struct TMemoFixture
     explicit TMemoFixture(const QStringList &lines, int col = 0, int line = 0)
     {
         memo.SetLines(lines);
-        memo.SetCaretPos({line, col});
+        memo.EditView().SetCaretPos({line, col});
         memo.UndoList().Clear();
     }
 
@@ -36,7 +36,7 @@ struct TMemoFixture
     void Select(int c1, int l1, int c2, int l2, bool column = false)
     {
         memo.SetColumnMode(column);
-        memo.SetCaretPos({l2, c2});
+        memo.EditView().SetCaretPos({l2, c2});
         TQxSelection selState = memo.Selection();
         selState.SelStartCol = c1;
         selState.SelStartLine = l1;

@@ -195,7 +195,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         for (int k = int(rng.bounded(6)); k > 0; --k)
             wrapped.memo.WrapRows().RunWrapSlice(-1);
         // An edit leaves an undo record and the modified flag.
-        wrapped.memo.SetCaretPos({0, 0});
+        wrapped.memo.EditView().SetCaretPos({0, 0});
         TQxEditOps::SetSelText(wrapped.memo, QStringLiteral("key "));
         text[0].prepend(QStringLiteral("key "));
         const int rows = wrapped.memo.Lines()->Count();

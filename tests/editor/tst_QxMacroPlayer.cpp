@@ -26,7 +26,7 @@ struct TFixture
         for (int i = 0; i < 20; ++i)
             lines << QStringLiteral("  word%1 next, more").arg(i);
         memo.SetLines(lines);
-        memo.SetCaretPos({10, 4});
+        memo.EditView().SetCaretPos({10, 4});
         memo.UndoList().Clear();
     }
     QString State() const
@@ -128,7 +128,7 @@ void tst_QxMacroPlayer::textCodes()
     QFETCH(QString, line);
     QFETCH(int, caret);
     TFixture f;
-    f.memo.SetCaretPos({10, 3});
+    f.memo.EditView().SetCaretPos({10, 3});
     QVERIFY(TQxMacroPlayer::ReplayStep(f.memo, code, value, text));
     QCOMPARE(f.memo.Lines()->At(10).left(line.size() + 1), line);
     QCOMPARE(f.memo.Selection().CaretCol, caret);
@@ -186,7 +186,7 @@ void tst_QxMacroPlayer::acceptedEntryReplays()
     auto run = [&](TFixture &f, bool record) {
         f.memo.SetStyles(styles);
         f.memo.SetMacroFolder(dir.path());
-        f.memo.SetCaretPos({3, 2});
+        f.memo.EditView().SetCaretPos({3, 2});
         if (!record)
             return;
         f.memo.SetMacroRecording(true);
@@ -256,7 +256,7 @@ void tst_QxMacroPlayer::stepsBeyondTheDocumentStayInIt()
     TFixture f;
     f.memo.Lines()->Put(10, QStringLiteral("\tword10 next, more"));
     f.memo.SetNotepadCursor(notepad);
-    f.memo.SetCaretPos({10, 4});
+    f.memo.EditView().SetCaretPos({10, 4});
     TMacroHolder holder(dir.path());
     holder.Steps = steps;
     holder.Steps << QStringLiteral("0 0 Z");

@@ -141,7 +141,7 @@ void tst_QxMemoBrackets::pairs()
 void tst_QxMemoBrackets::gotoJumpsBothWays()
 {
     TFixture f({"f(a(b)c)"});
-    f.memo.SetCaretPos({0, 1});
+    f.memo.EditView().SetCaretPos({0, 1});
     QCOMPARE(f.memo.PaintState().BracePos1, QPoint(2, 0));
     QCOMPARE(f.memo.PaintState().BracePos2, QPoint(8, 0));
     TQxMemoBrackets::GotoMatchingBracket(f.memo);
@@ -156,7 +156,7 @@ void tst_QxMemoBrackets::gotoJumpsBothWays()
     QCOMPARE(f.memo.Selection().CaretCol, 2);
     // No partner: no jump.
     TFixture g({"f(a"});
-    g.memo.SetCaretPos({0, 1});
+    g.memo.EditView().SetCaretPos({0, 1});
     TQxMemoBrackets::GotoMatchingBracket(g.memo);
     QCOMPARE(g.memo.Selection().CaretCol, 1);
 }
@@ -369,7 +369,7 @@ void tst_QxMemoBrackets::autoCloseTag()
     memo.SetLines(lines);
     const int last = int(lines.size()) - 1;
     const int col = int(lines.last().size());
-    memo.SetCaretPos({last, col});
+    memo.EditView().SetCaretPos({last, col});
     TQxMemoBrackets::AutoCloseTag(memo);
     QCOMPARE(memo.Lines()->At(last), want);
     QCOMPARE(memo.Selection().CaretLine, last);

@@ -517,9 +517,9 @@ void tst_QxMemoCommands::reinterpretCodePage()
 void tst_QxMemoCommands::charTwoLeftOfCaret()
 {
     TFixture f({"abcd"});
-    f.memo.SetCaretPos({0, 3});
+    f.memo.EditView().SetCaretPos({0, 3});
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar('b'));
-    f.memo.SetCaretPos({0, 1});
+    f.memo.EditView().SetCaretPos({0, 1});
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar(0));
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 9;
@@ -614,7 +614,7 @@ void tst_QxMemoCommands::navigation()
     for (int i = 0; i < 100; ++i)
         lines << QString("line %1").arg(i);
     TFixture f(lines);
-    f.memo.SetCaretPos({50, 3});
+    f.memo.EditView().SetCaretPos({50, 3});
     f.memo.ClearSelection(false);
     TQxEditCommands::GotoDocumentStart(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 0);
@@ -748,7 +748,7 @@ void tst_QxMemoCommands::foldedText()
     memo.UndoList().Clear();
 
     // A collapsed region's start line is neither duplicated nor deleted.
-    memo.SetCaretPos({0, 0});
+    memo.EditView().SetCaretPos({0, 0});
     TQxEditCommands::DuplicateLine(memo);
     TQxEditCommands::DeleteLine(memo);
     QCOMPARE(memo.Lines()->ToStringList(), text);
@@ -756,7 +756,7 @@ void tst_QxMemoCommands::foldedText()
 
     // Block commands over fold words keep the fold data in step.
     memo.HiddenRows().ExpandAll();
-    memo.SetCaretPos({4, 0});
+    memo.EditView().SetCaretPos({4, 0});
     TQxSelection selState = memo.Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
@@ -861,9 +861,9 @@ void tst_QxMemoCommands::undoUnderNotepadCaretKeepsSelectionInLines()
 {
     TFixture f({"abc", "de"});
     f.memo.SetNotepadCursor(false);
-    f.memo.SetCaretPos({0, 0});
+    f.memo.EditView().SetCaretPos({0, 0});
     f.memo.ExtendSelectionToCaret();
-    f.memo.SetCaretPos({0, 6});
+    f.memo.EditView().SetCaretPos({0, 6});
     f.memo.ExtendSelectionToCaret();
     QCOMPARE(f.memo.Selection().SelEndCol, 6);
     TQxEditCommands::DuplicateLine(f.memo);
@@ -891,7 +891,7 @@ void tst_QxMemoCommands::selectPageKeepsCaretInTheLine()
     lines[down ? 39 : 0] = QStringLiteral("x");
     TFixture f(lines);
     f.memo.SetNotepadCursor(true);
-    f.memo.SetCaretPos({down ? 10 : 30, 14});
+    f.memo.EditView().SetCaretPos({down ? 10 : 30, 14});
     f.memo.ClearSelection(false);
     if (down) {
         f.memo.SetTopLine(10);

@@ -63,7 +63,7 @@ struct TFixture
         memo.SetStyles(MakeStyles(userMenu));
         memo.SetTagMode(tagMode);
         memo.SetLines(lines);
-        memo.SetCaretPos({line, col});
+        memo.EditView().SetCaretPos({line, col});
         memo.UndoList().Clear();
         TQxCompletion &c = memo.Completion();
         c.View = &popups;
@@ -467,7 +467,7 @@ void tst_QxMemoCompletion::manualHintHonoursNone()
     f.C().ManualParameterHint();
     QVERIFY(!f.C().HintVisible);
     // Typing "(" still shows it (the control refreshes the hint).
-    f.memo.SetCaretPos({0, 0});
+    f.memo.EditView().SetCaretPos({0, 0});
     f.memo.SetLines({QString()});
     f.Type(QStringLiteral("f"));
     TQxEditOps::InsertChar(f.memo, QLatin1Char('('));

@@ -143,7 +143,7 @@ void tst_QxMemoCore::settersAndEvents()
     int changes = 0, status = 0;
     f->SetOnChange([&](TQxMemoCore *) { ++changes; });
     f->SetOnStatusChange([&](TQxMemoCore *) { ++status; });
-    f->SetCaretPos({10, 2});
+    f->EditView().SetCaretPos({10, 2});
     QVERIFY(status >= 2);
     f->SetLines({QStringLiteral("x"), QStringLiteral("yy"), QStringLiteral("z")});
     QCOMPARE(changes, 1);
@@ -228,7 +228,7 @@ void tst_QxMemoCore::bookmarkIndexOutsideRangeRaises()
 void tst_QxMemoCore::gotoBookmarkScrollsAndPlacesCaret()
 {
     TFixture f(QStringList(200, QStringLiteral("line text")));
-    f->SetCaretPos({0, 5});
+    f->EditView().SetCaretPos({0, 5});
     f->BookmarkList().Goto(2); // unset: nothing
     QCOMPARE(f->Selection().CaretCol, 5);
     f->BookmarkList().Set(2, 150);
@@ -314,7 +314,7 @@ void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
     QVERIFY(f->Attribute(1)->Modified);
     QCOMPARE(f->Attribute(1)->ChangeCount, 1);
     // A change its undo takes back counts down again.
-    f->SetCaretPos({0, 0});
+    f->EditView().SetCaretPos({0, 0});
     TQxEditOps::InsertChar(*f, QLatin1Char('x'));
     QVERIFY(f->Attribute(0)->Modified);
     f->UndoList().Undo();
@@ -408,9 +408,9 @@ void tst_QxMemoCore::columnConversionsSaturate()
     QCOMPARE(f->CharsToColumn({0, most - 2}), most);
     QCOMPARE(f->ColumnToCharIndex(0, most), most - 3);
     QCOMPARE(f->ColumnToX({0, most}, false), most);
-    f->SetCaretPos({0, most});
+    f->EditView().SetCaretPos({0, most});
     QCOMPARE(f->Selection().CaretCol, 2 + TQxMemoCore::kMaxFreeColumns);
-    f->MoveCaret(most, most, 0);
+    f->EditView().MoveCaret(most, most, 0);
     QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine),
              QPoint(2 + TQxMemoCore::kMaxFreeColumns, 0));
 }
@@ -432,9 +432,9 @@ void tst_QxMemoCore::leftAtColumnZero()
     QFETCH(QPoint, expected);
     TFixture f(QStringList(8, QStringLiteral("abcd")));
     f->SetNotepadCursor(notepad);
-    f->SetCaretPos({5, 0});
+    f->EditView().SetCaretPos({5, 0});
     f->SetBackspaceMove(backspace);
-    f->MoveCaret(-1, 0, 0);
+    f->EditView().MoveCaret(-1, 0, 0);
     QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), expected);
     QVERIFY(!f->EditOptions().BackspaceMove);
 }
@@ -457,14 +457,14 @@ void tst_QxMemoCore::leavingLineTrimsTrailingSpaces()
     TFixture f({QStringLiteral("ab  "), QStringLiteral("cd")});
     f->SetNotepadCursor(notepad);
     f->WrapRows().SetWordWrap(wrapped);
-    f->SetCaretPos({0, 1});
-    f->MoveCaret(0, 1, 0);
+    f->EditView().SetCaretPos({0, 1});
+    f->EditView().MoveCaret(0, 1, 0);
     QCOMPARE(f->Selection().CaretLine, 1);
     QCOMPARE(f->Lines()->At(0), firstLine);
     // Tabs are not spaces: they stay.
     f->SetLines({QStringLiteral("ab\t"), QStringLiteral("cd")});
-    f->SetCaretPos({0, 0});
-    f->MoveCaret(0, 1, 0);
+    f->EditView().SetCaretPos({0, 0});
+    f->EditView().MoveCaret(0, 1, 0);
     QCOMPARE(f->Lines()->At(0), QStringLiteral("ab\t"));
 }
 
@@ -496,12 +496,12 @@ void tst_QxMemoCore::homeAndEnd()
     QFETCH(QList<int>, stops);
     TFixture f({line});
     f->SetNotepadCursor(notepad);
-    f->SetCaretPos({0, start});
+    f->EditView().SetCaretPos({0, start});
     for (int stop : stops) {
         if (home)
-            f->MoveHome(0);
+            f->EditView().MoveHome(0);
         else
-            f->MoveEnd(0);
+            f->EditView().MoveEnd(0);
         QCOMPARE(f->Selection().CaretCol, stop);
     }
 }
@@ -538,50 +538,50 @@ void tst_QxMemoCore::wordMoves()
     selState.CaretCol = selState.TrackCol = start.x();
     selState.CaretLine = selState.TrackLine = start.y();
     f->RestoreSelection(selState);
-    f->MoveCaret(direction, 0, mfWord);
+    f->EditView().MoveCaret(direction, 0, mfWord);
     QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), expected);
 }
 
 void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
 {
     TFixture f({QStringLiteral("hello world")});
-    f->MoveCaret(2, 0, 0); // a tracked move
-    f->MoveCaret(1, 0, mfExtend);
+    f->EditView().MoveCaret(2, 0, 0); // a tracked move
+    f->EditView().MoveCaret(1, 0, mfExtend);
     QCOMPARE(f->Selection().SelStartCol, 2);
     QCOMPARE(f->Selection().SelEndCol, 3);
     QCOMPARE(f->GetSelText(), QStringLiteral("l"));
-    f->MoveCaret(2, 0, mfExtend);
+    f->EditView().MoveCaret(2, 0, mfExtend);
     QCOMPARE(f->GetSelText(), QStringLiteral("llo"));
 
     // A command that does not track the selection: Shift starts afresh.
-    f->SetCaretPos({0, 6});
+    f->EditView().SetCaretPos({0, 6});
     TQxSelection selState = f->Selection();
     selState.CaretCol = 7;
     f->RestoreSelection(selState);
-    f->MoveCaret(1, 0, mfExtend);
+    f->EditView().MoveCaret(1, 0, mfExtend);
     QVERIFY(!f->HasSelection());
     QCOMPARE(f->Selection().CaretCol, 8);
-    f->MoveCaret(1, 0, mfExtend);
+    f->EditView().MoveCaret(1, 0, mfExtend);
     QCOMPARE(f->GetSelText(), QStringLiteral("r"));
 }
 
 void tst_QxMemoCore::pageMovesExtendSelection()
 {
     TFixture f(QStringList(100, QStringLiteral("line")), 80, 10);
-    f->SetCaretPos({3, 2});
-    f->MovePage(1, 0);
+    f->EditView().SetCaretPos({3, 2});
+    f->EditView().MovePage(1, 0);
     QCOMPARE(f->Selection().CaretLine, 13);
     QCOMPARE(f->Metrics().TopLine, 10);
-    f->MovePage(1, mfExtend);
+    f->EditView().MovePage(1, mfExtend);
     QCOMPARE(f->Selection().CaretLine, 23);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(2, 13));
     QCOMPARE(QPoint(f->Selection().SelEndCol, f->Selection().SelEndLine), QPoint(2, 23));
-    f->MovePage(-1, mfExtend);
+    f->EditView().MovePage(-1, mfExtend);
     QCOMPARE(f->Selection().CaretLine, 13);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(2, 13));
     QVERIFY(!f->HasSelection());
     // Ctrl+PageDown: the last full row of the page.
-    f->MovePage(1, mfWord);
+    f->EditView().MovePage(1, mfWord);
     QCOMPARE(f->Selection().CaretLine, 10 + 9);
 }
 
@@ -591,9 +591,9 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
     f->SetScrollBars(ssNone);
     f->SetScrollMode(smStrict);
     const int lastVisible = f->VisibleMetric(0);
-    f->SetCaretPos({0, lastVisible});
+    f->EditView().SetCaretPos({0, lastVisible});
     QCOMPARE(f->Selection().CaretCol, lastVisible);
-    f->MoveCaret(1, 0, 0);
+    f->EditView().MoveCaret(1, 0, 0);
     QCOMPARE(f->Selection().CaretCol, lastVisible);
     QCOMPARE(f->Metrics().LeftCol, 0);
 
@@ -601,13 +601,13 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
     TFixture g(QStringList(100, QStringLiteral("y")), 40, 10);
     g->SetScrollBars(ssNone);
     g->SetScrollMode(smStrict);
-    g->SetCaretPos({50, 0});
+    g->EditView().SetCaretPos({50, 0});
     QCOMPARE(g->Selection().CaretLine, 9);
     QCOMPARE(g->Metrics().TopLine, 0);
 
     // With a scroll bar the view scrolls instead.
     f->SetScrollBars(ssBoth);
-    f->MoveCaret(1, 0, 0);
+    f->EditView().MoveCaret(1, 0, 0);
     QCOMPARE(f->Selection().CaretCol, lastVisible + 1);
     QCOMPARE(f->Metrics().LeftCol, 1 + 10);
 }
@@ -615,14 +615,14 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
 void tst_QxMemoCore::caretScrollsIntoView()
 {
     TFixture f(QStringList(500, QStringLiteral("text")), 80, 20);
-    f->SetCaretPos({100, 0});
+    f->EditView().SetCaretPos({100, 0});
     QVERIFY(f->Metrics().TopLine <= 100 && 100 < f->Metrics().TopLine + 19);
-    f->SetCaretPos({10, 0});
+    f->EditView().SetCaretPos({10, 0});
     QCOMPARE(f->Metrics().TopLine, 10);
-    f->GotoLineCol({300, 2});
+    f->EditView().GotoLineCol({300, 2});
     QCOMPARE(f->Metrics().TopLine, 300 - 10);
     QVERIFY(!f->EditOptions().CenterOnScroll);
-    f->SetCaretPos({499, 0});
+    f->EditView().SetCaretPos({499, 0});
     QCOMPARE(f->Metrics().TopLine, f->HiddenRows().MaxTopLine());
     QCOMPARE(f->HiddenRows().MaxTopLine(), 500 - 20 + 1);
 }
@@ -633,16 +633,16 @@ void tst_QxMemoCore::viewWithoutRowsScrollsToTheCaretLine()
     // or one.
     for (int rows : {0, 1}) {
         TFixture f(QStringList(500, QStringLiteral("text")), 80, rows);
-        f->SetCaretPos({0, 0});
+        f->EditView().SetCaretPos({0, 0});
         QCOMPARE(f->Metrics().TopLine, 0);
-        f->SetCaretPos({100, 0});
+        f->EditView().SetCaretPos({100, 0});
         QCOMPARE(f->Metrics().TopLine, 100);
-        f->SetCaretPos({40, 0});
+        f->EditView().SetCaretPos({40, 0});
         QCOMPARE(f->Metrics().TopLine, 40);
-        f->SetCaretPos({0, 0});
+        f->EditView().SetCaretPos({0, 0});
         QCOMPARE(f->Metrics().TopLine, 0);
         f->SetLines(QStringList(600, QStringLiteral("new")));
-        f->SetCaretPos({0, 0});
+        f->EditView().SetCaretPos({0, 0});
         QCOMPARE(f->Metrics().TopLine, 0);
     }
 }
@@ -775,7 +775,7 @@ void tst_QxMemoCore::wordsAtCaret()
     QFETCH(QString, blankWord);
     QFETCH(QString, tagToken);
     TFixture f({line, QStringLiteral("next")});
-    f->SetCaretPos({0, col});
+    f->EditView().SetCaretPos({0, col});
     QCOMPARE(f->Selection().CaretCol, col);
     int at = -1;
     QCOMPARE(TQxMemoWords::WordAroundCaret(*f, at), word);
@@ -892,7 +892,7 @@ void tst_QxMemoCore::findTextOptions()
     QFETCH(QPoint, selStart);
     TFixture f(text);
     f->SetNotepadCursor(true);
-    f->SetCaretPos({caret.y(), caret.x()});
+    f->EditView().SetCaretPos({caret.y(), caret.x()});
     f->ClearSelection(false); // a click leaves the empty selection at the caret
     QCOMPARE(TQxMemoFind::FindText(*f, what, options), result);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), selStart);
@@ -919,7 +919,7 @@ void tst_QxMemoCore::findNextWalksEveryHit()
 void tst_QxMemoCore::findBackwardVisitsLinesUpward()
 {
     TFixture f({QStringLiteral("one x"), QStringLiteral("x two x"), QStringLiteral("three")});
-    f->SetCaretPos({2, 0});
+    f->EditView().SetCaretPos({2, 0});
     f->ClearSelection(false);
     // The leftmost hit of line 1, then the one right of it, then line 0.
     QCOMPARE(TQxMemoFind::FindText(*f, QStringLiteral("x"), 0x20), 8);
@@ -947,14 +947,14 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
 void tst_QxMemoCore::findSelectionNextUsesWordAtCaret()
 {
     TFixture f({QStringLiteral("alpha beta"), QStringLiteral("BETA alpha")});
-    f->SetCaretPos({0, 7});
+    f->EditView().SetCaretPos({0, 7});
     f->ClearSelection(false);
     TQxMemoFind::FindSelectionNext(*f);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(0, 1));
     QCOMPARE(f->GetSelText(), QStringLiteral("BETA"));
     TQxMemoFind::FindSelectionNext(*f); // now the selected text
     QVERIFY(!f->HasSelection());
-    f->SetCaretPos({1, 2});
+    f->EditView().SetCaretPos({1, 2});
     f->ClearSelection(false);
     TQxMemoFind::FindSelectionPrev(*f);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(6, 0));

@@ -108,7 +108,7 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
             memo.SetWrapJoin(line, !memo.IsWrapJoin(line));
             break;
         case 5:
-            memo.SetCaretPos({line, int(rng.bounded(8))}); // may trim a line
+            memo.EditView().SetCaretPos({line, int(rng.bounded(8))}); // may trim a line
             break;
         }
         memo.UpdateMaxLineWidth(false);
@@ -131,7 +131,7 @@ void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
     memo.BookmarkList().Set(2, 2);
     memo.Attribute(2)->ChangeCount = 5;
 
-    memo.SetCaretPos({1, 2}); // a split in line 1 inserts line 2
+    memo.EditView().SetCaretPos({1, 2}); // a split in line 1 inserts line 2
     memo.Lines()->InsertLine(2, QStringLiteral("new"));
     QCOMPARE(memo.Lines()->Count(), 4);
     QCOMPARE(memo.BookmarkList().Get(1), 1);
@@ -189,7 +189,7 @@ void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine()
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
     memo.SetLines(text);
-    memo.SetCaretPos({caret.y(), caret.x()});
+    memo.EditView().SetCaretPos({caret.y(), caret.x()});
     memo.Lines()->Delete(index);
     QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), expected);
     const int left = std::max(1, int(text.size()) - 1);
@@ -260,7 +260,7 @@ void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
     TQxMemoCore memo(&view);
     memo.SetLines({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"),
                    QStringLiteral("w")});
-    memo.SetCaretPos({3, 1});
+    memo.EditView().SetCaretPos({3, 1});
     memo.Lines()->LoadFromFile(path, std::nullopt); // detect
     QCOMPARE(memo.Lines()->Count(), 3);
     QCOMPARE(memo.FileState().Format.Encoding, platform::TTextEncoding::Utf8);
@@ -278,7 +278,7 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     memo.SetLines(QStringList(5, QStringLiteral("text")));
     memo.BookmarkList().Set(3, 2);
     memo.SetWrapJoin(4, true);
-    memo.SetCaretPos({3, 2});
+    memo.EditView().SetCaretPos({3, 2});
     memo.SetEncoding(platform::TTextEncoding::Utf16LE);
 
     memo.ExportLines()->Clear();

@@ -298,7 +298,7 @@ void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
         QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("\r"));
         f.memo.UndoList().Undo();
         // Padding blanks go when the caret leaves the line.
-        f.memo.SetCaretPos({0, 0});
+        f.memo.EditView().SetCaretPos({0, 0});
         QCOMPARE(f.Lines(), (QStringList{"one", "two", "three"}));
     }
 }
@@ -356,7 +356,7 @@ void tst_QxMemoEdit::setSelTextMultiLine()
     f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
     // A trailing break gives a final empty piece.
-    f.memo.SetCaretPos({3, 0});
+    f.memo.EditView().SetCaretPos({3, 0});
     TQxEditOps::SetSelText(f.memo, QStringLiteral("new\r\n"));
     QCOMPARE(f.Lines().mid(3), (QStringList{"new", "ghi"}));
 }
@@ -571,7 +571,7 @@ void tst_QxMemoEdit::surrogatePairsStayWhole()
     QFETCH(QStringList, expected);
     TFixture f(lines, col, line);
     if (action == "right" || action == "left" || action == "down") {
-        f.memo.MoveCaret(action == "right" ? 1 : action == "left" ? -1 : 0,
+        f.memo.EditView().MoveCaret(action == "right" ? 1 : action == "left" ? -1 : 0,
                          action == "down" ? 1 : 0, 0);
         TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     } else {
@@ -609,8 +609,8 @@ void tst_QxMemoEdit::wrapKeepsPairs()
     memo.WrapRows().SetWordWrap(true);
     QVERIFY(memo.Lines()->Count() > 4);
     QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
-    memo.SetCaretPos({1, 3});
-    memo.MoveCaret(1, 0, 0);
+    memo.EditView().SetCaretPos({1, 3});
+    memo.EditView().MoveCaret(1, 0, 0);
     TQxEditOps::InsertChar(memo, QLatin1Char('y'));
     TQxEditOps::Backspace(memo);
     TQxEditOps::Backspace(memo);
@@ -756,7 +756,7 @@ void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()
     TQxEditOps::InsertChar(f.memo, QLatin1Char('!'));
     f.memo.Lines()->Delete(0);
     QCOMPARE(f.Lines(), (QStringList{"two", "three!"}));
-    f.memo.SetCaretPos({0, 0});
+    f.memo.EditView().SetCaretPos({0, 0});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('>'));
     QCOMPARE(f.memo.UndoList().Count(), 3);
     f.memo.UndoList().Undo();

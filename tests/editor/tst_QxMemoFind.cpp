@@ -92,7 +92,7 @@ void tst_QxMemoFind::hitInCollapsedRegionsIsShown()
         }
     }
     QVERIFY(memo.HiddenRows().IsLineHidden(6));
-    memo.SetCaretPos({options == 0x20 ? 9 : 0, 0});
+    memo.EditView().SetCaretPos({options == 0x20 ? 9 : 0, 0});
 
     QVERIFY(TQxMemoFind::FindText(memo, QStringLiteral("needle"), options) > 0);
     QCOMPARE(memo.Selection().CaretLine, 6);

@@ -510,7 +510,7 @@ void tst_QxMemoFold::editAfterRowsReplacedScansOldFoldData()
     f.memo.WrapRows().Unwrap(true);
     TStyle state;
     f.memo.LineScanner().GetLineStyle(3, state);
-    f.memo.SetCaretPos({2, 0});
+    f.memo.EditView().SetCaretPos({2, 0});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('}'));
     f.memo.LineScanner().GetLineStyle(f.memo.Lines()->Count() - 1, state);
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("a brace typed after the rows were replaced"));
@@ -545,7 +545,7 @@ void tst_QxMemoFold::repaintDecisionKeepsFoldData()
 {
     TFixture f(CLike(), {"  } else {", "int main(void) {", "    x();", "void f(int a,", "}",
                          " } else {)", "{", "  }"});
-    f.memo.SetCaretPos({5, 10});
+    f.memo.EditView().SetCaretPos({5, 10});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     TStyle start;
     QVERIFY(!f.memo.LineScanner().EditReachesFollowingLines(5, start));
@@ -583,12 +583,12 @@ void tst_QxMemoFold::editOnTheLastScannedLine()
     TFixture f(PascalLike(), {});
     f.memo.SetLines({"{$REGION 'a'}", "x;", "{$ENDREGION}", "y;"});
     // Typing before any scan: nothing to build yet.
-    f.memo.SetCaretPos({3, 0});
+    f.memo.EditView().SetCaretPos({3, 0});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('z'));
     TStyle state;
     f.memo.LineScanner().GetLineStyle(2, state);
     QCOMPARE(f.memo.LineRecords().Attributes[0].RegionEnd(), 2);
-    f.memo.SetCaretPos({2, col});
+    f.memo.EditView().SetCaretPos({2, col});
     f.memo.SetSelStart(f.memo.PosToOffset({2, col}));
     f.memo.SetSelLength(text == QLatin1String("x") ? f.memo.Lines()->Get(2).size() : 0);
     TQxEditOps::SetSelText(f.memo, text);
@@ -628,7 +628,7 @@ void tst_QxMemoFold::editsMatchFreshScan()
     QFETCH(QString, text);
     TFixture f(ModelNamed(model), lines);
     f.memo.SetSelectionRange({line, 0}, line);
-    f.memo.SetCaretPos({line, 0});
+    f.memo.EditView().SetCaretPos({line, 0});
     f.memo.SetSelStart(f.memo.PosToOffset({line, 0}));
     f.memo.SetSelLength(f.memo.Lines()->Get(line).size());
     TQxEditOps::SetSelText(f.memo, text);
@@ -673,7 +673,7 @@ void tst_QxMemoFold::commandsMatchFreshScan()
     QFETCH(int, col);
     QFETCH(QString, command);
     TFixture f(CLike(), lines);
-    f.memo.SetCaretPos({line, col});
+    f.memo.EditView().SetCaretPos({line, col});
     f.memo.UndoList().Clear();
     if (command.startsWith(QLatin1String("overwrite "))) {
         f.memo.SetOverwrite(true);
@@ -756,7 +756,7 @@ void tst_QxMemoFold::randomEditsMatchFreshScan()
         const bool remove = rng.bounded(3) == 0;
         const qint64 length = remove ? std::min<qint64>(total - at, rng.bounded(8) + 1) : 0;
         const QString text = remove ? QString() : pieces.at(int(rng.bounded(quint32(pieces.size()))));
-        f.memo.SetCaretPos(f.memo.OffsetToPos(at));
+        f.memo.EditView().SetCaretPos(f.memo.OffsetToPos(at));
         f.memo.SetSelStart(at);
         f.memo.SetSelLength(length);
         TQxEditOps::SetSelText(f.memo, text);

@@ -234,20 +234,20 @@ void tst_QxMemoFoldRows::deletedLinesKeepTheVisibleCount()
 void tst_QxMemoFoldRows::commandsAtCaret()
 {
     TFixture f;
-    f.memo.SetCaretPos({3, 4}); // inside the inner region
+    f.memo.EditView().SetCaretPos({3, 4}); // inside the inner region
     f.memo.HiddenRows().CollapseRegionAtCaret();
     QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(2));
     QCOMPARE(f.memo.Selection().CaretLine, 2);
     QCOMPARE(f.memo.Selection().CaretCol, 0);
     f.memo.HiddenRows().ExpandRegionAtCaret();
     QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(2));
-    f.memo.SetCaretPos({15, 0});
+    f.memo.EditView().SetCaretPos({15, 0});
     f.memo.HiddenRows().CollapseRegion2AtCaret();
     QVERIFY(f.memo.HiddenRows().IsCollapsedRegion2Start(13));
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 15);
     f.memo.HiddenRows().ExpandRegion2AtCaret();
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
-    f.memo.SetCaretPos({7, 0}); // in no region
+    f.memo.EditView().SetCaretPos({7, 0}); // in no region
     f.memo.HiddenRows().CollapseRegionAtCaret();
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
 }
@@ -255,10 +255,10 @@ void tst_QxMemoFoldRows::commandsAtCaret()
 void tst_QxMemoFoldRows::collapseChildRegions()
 {
     TFixture f;
-    f.memo.SetCaretPos({7, 0});
+    f.memo.EditView().SetCaretPos({7, 0});
     f.memo.HiddenRows().CollapseChildRegions();
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
-    f.memo.SetCaretPos({5, 0});
+    f.memo.EditView().SetCaretPos({5, 0});
     f.memo.HiddenRows().CollapseChildRegions();
     QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(2));
     QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(0));
@@ -296,14 +296,14 @@ void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
 {
     TFixture f(30);
     f.memo.HiddenRows().CollapseRegion(0, false);
-    f.memo.SetCaretPos({0, 0});
-    f.memo.MoveCaret(0, 1, 0);
+    f.memo.EditView().SetCaretPos({0, 0});
+    f.memo.EditView().MoveCaret(0, 1, 0);
     QCOMPARE(f.memo.Selection().CaretLine, 7);
-    f.memo.MoveCaret(0, 1, 0);
+    f.memo.EditView().MoveCaret(0, 1, 0);
     QCOMPARE(f.memo.Selection().CaretLine, 8);
-    f.memo.MoveCaret(0, -1, 0);
+    f.memo.EditView().MoveCaret(0, -1, 0);
     QCOMPARE(f.memo.Selection().CaretLine, 7);
-    f.memo.MoveCaret(0, -1, 0);
+    f.memo.EditView().MoveCaret(0, -1, 0);
     QCOMPARE(f.memo.Selection().CaretLine, 0);
     // A collapsed region that reaches the last line stops the way down at
     // its start.
@@ -319,11 +319,11 @@ void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
 {
     TFixture f(30, {"a", "void f()", "{", "x;", "}"});
     f.memo.HiddenRows().CollapseRegion(1, false);
-    f.memo.SetCaretPos({0, 0});
+    f.memo.EditView().SetCaretPos({0, 0});
     TQxEditCommands::GotoDocumentEnd(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, 8);
-    f.memo.SetCaretPos({0, 0});
+    f.memo.EditView().SetCaretPos({0, 0});
     TQxEditCommands::SelectToDocumentEnd(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     QCOMPARE(f.memo.Selection().CaretCol, 8);
@@ -374,7 +374,7 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     f.memo.HiddenRows().CollapseAll();
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 15);
     QVERIFY(!f.memo.Metrics().VertScrollBar.Visible);
-    f.memo.SetCaretPos({0, 10});
+    f.memo.EditView().SetCaretPos({0, 10});
     TQxSelection selState = f.memo.Selection();
     selState.SelStartCol = 10;
     selState.SelEndCol = 12;
@@ -393,9 +393,9 @@ void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 3);
     QVERIFY(!f.memo.Metrics().VertScrollBar.Visible);
     // The comment's closer replaced: it runs to the end now.
-    f.memo.SetCaretPos({0, 5});
+    f.memo.EditView().SetCaretPos({0, 5});
     f.memo.ExtendSelectionToCaret();
-    f.memo.SetCaretPos({0, 7});
+    f.memo.EditView().SetCaretPos({0, 7});
     f.memo.ExtendSelectionToCaret();
     TQxEditOps::SetSelText(f.memo, QStringLiteral("}"));
     QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("/* a }"));
@@ -420,7 +420,7 @@ void tst_QxMemoFoldRows::lineAboveTopIsNegative()
 void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
 {
     TFixture f;
-    f.memo.SetCaretPos({10, 3});
+    f.memo.EditView().SetCaretPos({10, 3});
     f.memo.SetTopLine(10);
     f.memo.HiddenRows().CollapseRegion(8, false);
     QVERIFY(!f.memo.HiddenRows().IsLineHidden(f.memo.Selection().CaretLine));
@@ -442,7 +442,7 @@ void tst_QxMemoFoldRows::editsKeepRegionsInStep()
     TFixture f(30);
     f.memo.HiddenRows().CollapseRegion(8, false);
     // A line break at the start of line 0: everything moves down one line.
-    f.memo.SetCaretPos({0, 0});
+    f.memo.EditView().SetCaretPos({0, 0});
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->Count(), 19);
     QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(9));
@@ -451,14 +451,14 @@ void tst_QxMemoFoldRows::editsKeepRegionsInStep()
     CheckConsistent(f.memo);
     QCOMPARE(f.memo.HiddenRows().RowToLine(10), 13);
     // Removing line 0 again brings the region back to line 8.
-    f.memo.SetCaretPos({0, 0});
+    f.memo.EditView().SetCaretPos({0, 0});
     TQxEditOps::DeleteCurrentLine(f.memo);
     QCOMPARE(f.memo.Lines()->Count(), 18);
     QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(8));
     CheckConsistent(f.memo);
     QCOMPARE(f.memo.HiddenRows().RowToLine(9), 12);
     // Pasting several lines above it.
-    f.memo.SetCaretPos({7, 0});
+    f.memo.EditView().SetCaretPos({7, 0});
     TQxEditOps::SetSelText(f.memo, QStringLiteral("int p;\r\nint q;\r\n"));
     QCOMPARE(f.memo.Lines()->Count(), 20);
     QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(10));
@@ -469,7 +469,7 @@ void tst_QxMemoFoldRows::enterOnCollapsedStartExpandsFirst()
 {
     TFixture f(30);
     f.memo.HiddenRows().CollapseRegion(8, false);
-    f.memo.SetCaretPos({8, 8}); // end of "void b()"
+    f.memo.EditView().SetCaretPos({8, 8}); // end of "void b()"
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->At(8), QStringLiteral("void b()"));
     QCOMPARE(f.memo.Lines()->At(10), QStringLiteral("{"));
@@ -482,7 +482,7 @@ void tst_QxMemoFoldRows::typedBraceMakesRegion()
 {
     TFixture f(30, {"void f()", "  x;", "}", "int y;"});
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), -1);
-    f.memo.SetCaretPos({0, 8});
+    f.memo.EditView().SetCaretPos({0, 8});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('{'));
     QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("void f(){"));
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 2);
@@ -496,7 +496,7 @@ void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
     // line is visible and the region keeps its lines hidden.
     TFixture f(30);
     f.memo.HiddenRows().CollapseRegion(8, false);
-    f.memo.SetCaretPos({12, 0});
+    f.memo.EditView().SetCaretPos({12, 0});
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->At(12), QString());
     QCOMPARE(f.memo.Lines()->At(13), QStringLiteral("int z;"));
@@ -540,7 +540,7 @@ void tst_QxMemoFoldRows::regionsSharingALine()
         if (step.startsWith(QLatin1Char('t'))) {
             f.memo.HiddenRows().ToggleRegionAtLine(line);
         } else if (step.startsWith(QLatin1Char('c'))) {
-            f.memo.SetCaretPos({line, 0});
+            f.memo.EditView().SetCaretPos({line, 0});
             f.memo.HiddenRows().CollapseRegionAtCaret();
         } else {
             f.memo.HiddenRows().ExpandAll();
@@ -597,7 +597,7 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
             CheckConsistent(m);
             continue;
         }
-        m.SetCaretPos({line, col});
+        m.EditView().SetCaretPos({line, col});
         switch (op) {
         case 3:
         case 4:

@@ -40,7 +40,7 @@ struct TFixture
             selState.CaretLine = line;
             memo.RestoreSelection(selState);
         }
-        memo.MoveCaret(1, 0, 0);
+        memo.EditView().MoveCaret(1, 0, 0);
     }
     void Stop() { memo.SetSyncEditActive(false); }
     QStringList Text() const
@@ -149,7 +149,7 @@ void tst_QxMemoSyncEdit::breaksAndNoWordInsertNothing()
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 7;
     f.memo.RestoreSelection(selState);
-    f.memo.MoveCaret(1, 0, 0);
+    f.memo.EditView().MoveCaret(1, 0, 0);
     QCOMPARE(f.memo.Selection().CaretCol, 8);
     QVERIFY(f.memo.SyncState().SyncWord.isEmpty());
     TQxEditOps::InsertChar(f.memo, QLatin1Char('z'));
@@ -187,7 +187,7 @@ void tst_QxMemoSyncEdit::caretLeavingTheRangeEndsTheMode()
     QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));
     TQxEditOps::InsertChar(f.memo, QLatin1Char('d'));
     QCOMPARE(f.memo.Lines()->Get(2), QStringLiteral("return fdoo;"));
-    f.memo.MoveCaret(0, -1, 0);
+    f.memo.EditView().MoveCaret(0, -1, 0);
     QVERIFY(!f.memo.SyncState().SyncEditActive);
     QVERIFY(f.memo.SyncState().SyncOriginalText.isEmpty());
     QVERIFY(f.memo.UndoList().CanUndo());

@@ -86,7 +86,7 @@ void tst_QxMemoUndo::typingElsewhereStartsAnotherRecord()
 {
     TFixture f({"abc"}, 0, 0);
     f.Type(QStringLiteral("12"));
-    f.memo.SetCaretPos({0, 5});
+    f.memo.EditView().SetCaretPos({0, 5});
     f.Type(QStringLiteral("3"));
     QCOMPARE(f.memo.UndoList().Count(), 2);
     f.memo.UndoList().Undo();
@@ -162,7 +162,7 @@ void tst_QxMemoUndo::overwriteEnterBeyondLineEndRedoesAsAMove()
     TFixture f(start);
     f.memo.SetNotepadCursor(false);
     f.memo.SetOverwrite(true);
-    f.memo.SetCaretPos({0, 6});
+    f.memo.EditView().SetCaretPos({0, 6});
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
     f.memo.UndoList().Undo();
@@ -207,7 +207,7 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     TFixture f({line}, caret, 0);
     if (wrapped) {
         f.memo.WrapRows().SetWordWrap(true);
-        f.memo.SetCaretPos({0, caret});
+        f.memo.EditView().SetCaretPos({0, caret});
     }
     if (from >= 0)
         f.Select(from, 0, caret, 0);
@@ -318,7 +318,7 @@ void tst_QxMemoUndo::limitDropsOldest()
 {
     TFixture f({"", ""});
     for (int i = 0; i < 101; ++i) {
-        f.memo.SetCaretPos({i % 2, 0});
+        f.memo.EditView().SetCaretPos({i % 2, 0});
         TQxEditOps::InsertChar(f.memo, QChar('a' + i % 26));
     }
     QCOMPARE(f.memo.UndoList().Count(), 100);
@@ -370,7 +370,7 @@ void tst_QxMemoUndo::trimmedBlanksDoNotBreakUndo()
     // still takes back exactly what was typed.
     TFixture f({"ab", "cd"}, 2, 0);
     f.Type(QStringLiteral("x  "));
-    f.memo.SetCaretPos({1, 0});
+    f.memo.EditView().SetCaretPos({1, 0});
     QCOMPARE(f.Lines().at(0), QStringLiteral("abx"));
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"ab", "cd"}));
@@ -384,12 +384,12 @@ void tst_QxMemoUndo::blanksTrimmedAfterAnUndoComeBack()
     TFixture f({"x", "y"});
     f.memo.SetNotepadCursor(false);
     f.memo.SetOverwrite(true);
-    f.memo.SetCaretPos({0, 0});
+    f.memo.EditView().SetCaretPos({0, 0});
     TQxEditOps::OverwriteChar(f.memo, QLatin1Char(' '));
     TQxEditOps::OverwriteChar(f.memo, QLatin1Char('a'));
     QCOMPARE(f.Lines().at(0), QStringLiteral(" a"));
     f.memo.UndoList().Undo();
-    f.memo.SetCaretPos({1, 0});
+    f.memo.EditView().SetCaretPos({1, 0});
     QCOMPARE(f.Lines().at(0), QString());
     while (f.memo.UndoList().CanUndo())
         f.memo.UndoList().Undo();
@@ -498,11 +498,11 @@ void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks()
     f.memo.SetOverwrite(how == QLatin1String("overwrite"));
     if (longLine) {
         QVERIFY(f.memo.WrapState().LongLineWrap);
-        f.memo.SetCaretPos({2, 0});
+        f.memo.EditView().SetCaretPos({2, 0});
         TQxEditOps::DeleteCurrentLine(f.memo);
         QVERIFY(!f.memo.WrapState().LongLineWrap);
     }
-    f.memo.SetCaretPos({0, 4});
+    f.memo.EditView().SetCaretPos({0, 4});
     const QString typed = QStringLiteral("x\U0001F600");
     if (how == QLatin1String("paste"))
         TQxEditOps::SetSelText(f.memo, typed);
@@ -573,7 +573,7 @@ void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes()
     const QStringList start{line, "end"};
     TFixture f(start);
     f.memo.SetNotepadCursor(false);
-    f.memo.SetCaretPos({0, caret});
+    f.memo.EditView().SetCaretPos({0, caret});
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.Lines(), broken);
     f.memo.UndoList().Undo();
@@ -586,7 +586,7 @@ void tst_QxMemoUndo::replayChecksBounds()
 {
     TFixture f({"hello", "world"}, 5, 1);
     f.Type(QStringLiteral("!!"));
-    f.memo.SetCaretPos({0, 3});
+    f.memo.EditView().SetCaretPos({0, 3});
     TQxEditOps::InsertLineBreak(f.memo);
     TQxSelection selState = f.memo.Selection();
     selState.SelStartCol = 0;
@@ -620,16 +620,16 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     const QStringList start{"short", QString(paste ? 10 : 2046, QLatin1Char('a')), "end"};
     TFixture f(start, 5, 0);
     f.Type(QStringLiteral("bc"));
-    f.memo.SetCaretPos({1, int(start.at(1).size())});
+    f.memo.EditView().SetCaretPos({1, int(start.at(1).size())});
     if (paste)
         TQxEditOps::SetSelText(f.memo, QString(3000, QLatin1Char('w')));
     else
         f.Type(QStringLiteral("xyz"));
     QVERIFY(f.memo.WrapState().LongLineWrap);
     QVERIFY(f.memo.Lines()->Count() > 3);
-    f.memo.SetCaretPos({2, 2});
+    f.memo.EditView().SetCaretPos({2, 2});
     f.Type(QStringLiteral("zz"));
-    f.memo.SetCaretPos({0, 1});
+    f.memo.EditView().SetCaretPos({0, 1});
     TQxEditOps::DeleteChar(f.memo, {0, -1});
     const QStringList after = LogicalLines(f.memo);
     const int records = f.memo.UndoList().Count();
@@ -644,7 +644,7 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     QVERIFY(f.memo.WrapState().LongLineWrap);
     // Taking the long line out again switches the wrap off; undo brings
     // the line back on the wrapped rows.
-    f.memo.SetCaretPos({1, 0});
+    f.memo.EditView().SetCaretPos({1, 0});
     TQxEditOps::DeleteCurrentLine(f.memo);
     QVERIFY(!f.memo.WrapState().LongLineWrap);
     const int more = f.memo.UndoList().Count();
@@ -677,21 +677,21 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
          [](TFixture &f) {
              f.Select(0, 0, 0, 2);
              TQxEditCommands::BlockIndent(f.memo);
-             f.memo.SetCaretPos({3, 2});
+             f.memo.EditView().SetCaretPos({3, 2});
              f.Type(QStringLiteral("x"));
          }},
         {"block comment, Backspace",
          [](TFixture &f) {
              f.Select(0, 1, 2, 2);
              TQxEditCommands::BlockComment(f.memo);
-             f.memo.SetCaretPos({3, 3});
+             f.memo.EditView().SetCaretPos({3, 3});
              TQxEditOps::Backspace(f.memo);
          }},
         {"upper case, Delete",
          [](TFixture &f) {
              f.Select(1, 0, 2, 2);
              TQxEditCommands::UpperCaseCommand(f.memo);
-             f.memo.SetCaretPos({3, 0});
+             f.memo.EditView().SetCaretPos({3, 0});
              TQxEditOps::DeleteChar(f.memo, {0, -1});
          }},
         {"column typing, typing, Enter",
@@ -699,7 +699,7 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
              f.Select(1, 0, 1, 2, true);
              f.Type(QStringLiteral("ab"));
              f.memo.SetColumnMode(false);
-             f.memo.SetCaretPos({3, 1});
+             f.memo.EditView().SetCaretPos({3, 1});
              f.Type(QStringLiteral("z"));
              TQxEditOps::InsertLineBreak(f.memo);
          }},
@@ -710,7 +710,7 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
              TQxEditCommands::BlockIndent(f.memo);
              f.Select(0, 1, 0, 2);
              TQxEditCommands::BlockUnindent(f.memo);
-             f.memo.SetCaretPos({0, 0});
+             f.memo.EditView().SetCaretPos({0, 0});
              f.Type(QStringLiteral("q"));
          }},
     };
@@ -782,7 +782,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
     memo.SetLines(start);
     if (wrapped)
         memo.WrapRows().SetWordWrap(true);
-    memo.SetCaretPos({0, 8});
+    memo.EditView().SetCaretPos({0, 8});
     memo.UndoList().Clear();
     switch (edit) {
     case 0:
@@ -809,13 +809,13 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
         switch (selection) {
         case 0:
             if (memo.Selection().CaretCol == 0) {
-                memo.SetCaretPos({memo.Selection().CaretLine, 3});
+                memo.EditView().SetCaretPos({memo.Selection().CaretLine, 3});
                 memo.ClearSelection(false);
             }
             TQxEditCommands::SelectCharLeft(memo);
             break;
         case 1: {
-            memo.SetCaretPos({0, 2});
+            memo.EditView().SetCaretPos({0, 2});
             TQxSelection selState = memo.Selection();
             selState.SelStartCol = 2;
             selState.SelStartLine = 0;
@@ -937,8 +937,8 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             if (memo.HiddenRows().IsLineHidden(line))
                 line = std::max(0, memo.HiddenRows().PrevVisibleLine(line));
             // Columns as the caret moves leave them: never inside a pair.
-            const int col = memo.PairBoundary({line, pick(memo.Lines()->At(line).size() + 3)}, false);
-            memo.SetCaretPos({line, col});
+            const int col = memo.EditView().PairBoundary({line, pick(memo.Lines()->At(line).size() + 3)}, false);
+            memo.EditView().SetCaretPos({line, col});
             memo.SetAutoIndent(pick(2) == 0);
             const QStringList stepBefore = trace ? logical() : QStringList();
             const int recordsBefore = memo.UndoList().Count();
@@ -946,8 +946,8 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             // the caret at its end as a Shift move leaves it.
             const auto selectStream = [&] {
                 const int l2 = std::min(rows - 1, line + pick(4));
-                const int c2 = memo.PairBoundary({l2, pick(memo.Lines()->At(l2).size() + 1)}, false);
-                memo.SetCaretPos({l2, c2});
+                const int c2 = memo.EditView().PairBoundary({l2, pick(memo.Lines()->At(l2).size() + 1)}, false);
+                memo.EditView().SetCaretPos({l2, c2});
                 TQxSelection selState = memo.Selection();
                 selState.SelStartCol = col;
                 selState.SelStartLine = line;
@@ -962,7 +962,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 const int l2 = std::min(rows - 1, line + pick(5));
                 const int c2 = zeroWidth ? col : col + 1 + pick(4);
                 memo.SetColumnMode(true);
-                memo.SetCaretPos({l2, c2});
+                memo.EditView().SetCaretPos({l2, c2});
                 {
                     TQxSelection selState = memo.Selection();
                     selState.SelStartCol = col;

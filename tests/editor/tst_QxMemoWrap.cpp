@@ -129,7 +129,7 @@ void tst_QxMemoWrap::backspaceEmptyingRowKeepsLineBreak()
     f.memo.WrapRows().SetWordWrap(true);
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "tu", "next"}));
     f.view.SetTextSize(10, 25);
-    f.memo.SetCaretPos({1, 2});
+    f.memo.EditView().SetCaretPos({1, 2});
     for (int i = 0; i < 3; ++i)
         TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Logical(), (QStringList{"abcdefghijklmnopqr", "next"}));
@@ -147,11 +147,11 @@ void tst_QxMemoWrap::narrowWindowDropsEmptiedRows()
     f.memo.WrapRows().SetWordWrap(true);
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "stuvwxyzabcdefghij)", "k", "next"}));
     f.view.SetTextSize(10, 25);
-    f.memo.SetCaretPos({1, 19});
+    f.memo.EditView().SetCaretPos({1, 19});
     for (int i = 0; i < 19; ++i)
         TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "k", "next"}));
-    f.memo.SetCaretPos({1, 1});
+    f.memo.EditView().SetCaretPos({1, 1});
     TQxEditOps::Backspace(f.memo);
     TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr", "next"}));
@@ -190,7 +190,7 @@ void tst_QxMemoWrap::typingMovesLastWordDown()
     TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hh"}, 39);
     f.memo.WrapRows().SetWordWrap(true);
     QCOMPARE(f.memo.Lines()->Count(), 1);
-    f.memo.SetCaretPos({0, 37});
+    f.memo.EditView().SetCaretPos({0, 37});
     for (QChar c : QStringLiteral("hh"))
         TQxEditOps::InsertChar(f.memo, c);
     QCOMPARE(f.Rows(), (QStringList{"aaaa bbbb cccc dddd eeee ffff gggg ", "hhhh"}));
@@ -204,7 +204,7 @@ void tst_QxMemoWrap::deletingPullsTextBack()
     TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hhhh"}, 39);
     f.memo.WrapRows().SetWordWrap(true);
     QCOMPARE(f.memo.Lines()->Count(), 2);
-    f.memo.SetCaretPos({0, 0});
+    f.memo.EditView().SetCaretPos({0, 0});
     for (int i = 0; i < 5; ++i)
         TQxEditOps::DeleteChar(f.memo, {0, -1});
     QCOMPARE(f.Rows(), QStringList{"bbbb cccc dddd eeee ffff gggg hhhh"});
@@ -218,7 +218,7 @@ void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
     const QString line = Words(12).trimmed();
     TFixture f({line}, 30);
     f.memo.WrapRows().SetWordWrap(true);
-    f.memo.SetCaretPos({1, 3});
+    f.memo.EditView().SetCaretPos({1, 3});
     f.memo.SetAutoIndent(false);
     TQxEditOps::InsertLineBreak(f.memo);
     const QStringList logical = f.Logical();
@@ -272,7 +272,7 @@ void tst_QxMemoWrap::longLineWrapsByItself()
     f.CheckRowsFit(512);
     QCOMPARE(f.Logical().at(1).size(), 3000);
     // Removing the long line unwraps the text.
-    f.memo.SetCaretPos({1, 0});
+    f.memo.EditView().SetCaretPos({1, 0});
     TQxEditOps::DeleteCurrentLine(f.memo);
     QVERIFY(!f.memo.WrapState().LongLineWrap);
     QCOMPARE(f.Rows(), (QStringList{"top", "end"}));
@@ -326,7 +326,7 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
     QCOMPARE(memo.Switches, 0);
     QVERIFY(!memo.WrapState().LongLineWrap);
     // Typing one character switches once; so do its undo and redo.
-    memo.SetCaretPos({0, int(line.size())});
+    memo.EditView().SetCaretPos({0, int(line.size())});
     TQxEditOps::InsertChar(memo, QLatin1Char('y'));
     QCOMPARE(memo.Switches, 1);
     QVERIFY(memo.WrapState().LongLineWrap);
@@ -348,7 +348,7 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
     QCOMPARE(memo.Lines()->ToStringList().join(QString()), longer);
     // An edit that keeps the line over the limit switches nothing.
     memo.Switches = 0;
-    memo.SetCaretPos({0, 3});
+    memo.EditView().SetCaretPos({0, 3});
     TQxEditOps::InsertChar(memo, QLatin1Char('z'));
     QCOMPARE(memo.Switches, 0);
     QVERIFY(memo.WrapState().LongLineWrap);
@@ -394,7 +394,7 @@ void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
         lines << Words(15);
     TFixture f(lines, 60);
     f.memo.WrapRows().SetWordWrap(true);
-    f.memo.SetCaretPos({25, 7});
+    f.memo.EditView().SetCaretPos({25, 7});
     const qint64 caret =
         f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
     const int rows = f.memo.Lines()->Count();
@@ -442,7 +442,7 @@ void tst_QxMemoWrap::wideCharactersTakeTwoColumns()
         QVERIFY2(rows.join(QLatin1Char('|')).contains(alone.Rows().join(QLatin1Char('|'))), qPrintable(line));
     }
     // A reflow of one line after an edit keeps the same rows.
-    f.memo.SetCaretPos({0, 0});
+    f.memo.EditView().SetCaretPos({0, 0});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Rows(), rows);
@@ -473,17 +473,17 @@ void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches()
     TFixture f({"head", line}, 39);
     if (wrapFirst)
         f.memo.WrapRows().SetWordWrap(true);
-    f.memo.SetCaretPos(f.memo.OffsetToPos(6 + 50));
+    f.memo.EditView().SetCaretPos(f.memo.OffsetToPos(6 + 50));
     f.memo.ClearSelection(false);
     for (int i = 0; i < 3; ++i)
-        f.memo.MoveCaret(direction, 0, mfExtend);
+        f.memo.EditView().MoveCaret(direction, 0, mfExtend);
     if (resize) {
         f.view.SetTextSize(25, 25);
         f.memo.WrapRows().ReflowAfterResize();
     } else {
         f.memo.WrapRows().SetWordWrap(!wrapFirst);
     }
-    f.memo.MoveCaret(direction, 0, mfExtend);
+    f.memo.EditView().MoveCaret(direction, 0, mfExtend);
     QCOMPARE(f.memo.GetSelText(), direction > 0 ? line.mid(50, 4) : line.mid(46, 4));
     QCOMPARE(f.memo.Selection().TrackCol, f.memo.Selection().CaretCol);
     QCOMPARE(f.memo.Selection().TrackLine, f.memo.Selection().CaretLine);
@@ -494,12 +494,12 @@ void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
     const QString line = Words(10).trimmed();
     TFixture f({line, "next"}, 30);
     f.memo.WrapRows().SetWordWrap(true);
-    f.memo.SetCaretPos({0, 2});
+    f.memo.EditView().SetCaretPos({0, 2});
     // The typing run crosses a row end and still makes one record.
     for (QChar c : QStringLiteral("XYZ XYZ XYZ XYZ XYZ "))
         TQxEditOps::InsertChar(f.memo, c);
     QCOMPARE(f.memo.UndoList().Count(), 1);
-    f.memo.SetCaretPos({2, 0});
+    f.memo.EditView().SetCaretPos({2, 0});
     TQxEditOps::Backspace(f.memo);
     TQxEditOps::Backspace(f.memo);
     // Row 2 continues the line: Backspace takes characters across the soft
@@ -530,7 +530,7 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
         pasted << QStringLiteral("%1 ").arg(i) + Words(i % 9);
     // Row 1 continues the first line: the paste lands inside it.
     QVERIFY(f.memo.IsWrapJoin(1));
-    f.memo.SetCaretPos({1, 4});
+    f.memo.EditView().SetCaretPos({1, 4});
     const int at = int(f.memo.PosToOffset({1, 4}));
     TQxEditOps::SetSelText(f.memo, pasted.join(QStringLiteral("\r\n")));
     QStringList expected = lines;
@@ -612,7 +612,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
         marked << line;
     }
     const int caretLine = int(rng.bounded(quint32(lines)));
-    f.memo.SetCaretPos({caretLine, int(text.at(caretLine).size() / 2)});
+    f.memo.EditView().SetCaretPos({caretLine, int(text.at(caretLine).size() / 2)});
     const qint64 caret =
         f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
     bool on = false;
@@ -677,7 +677,7 @@ void tst_QxMemoWrap::overwriteUndoReflowsRows()
     TFixture f({"alpha beta gamma zeta,delta epsilon"}, 24);
     f.memo.WrapRows().SetWordWrap(true);
     const QStringList start = f.Rows();
-    f.memo.SetCaretPos({0, 16});
+    f.memo.EditView().SetCaretPos({0, 16});
     for (QChar c : QStringLiteral("XYZXYZ"))
         TQxEditOps::OverwriteChar(f.memo, c);
     const QStringList typed = f.Rows();
@@ -762,7 +762,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
                 piece += QStringLiteral("\r\nnew%1").arg(step);
             else if (rng.bounded(3) == 0)
                 piece = QString(40 + int(rng.bounded(60)), QLatin1Char('w'));
-            f.memo.SetCaretPos(f.memo.OffsetToPos(at));
+            f.memo.EditView().SetCaretPos(f.memo.OffsetToPos(at));
             QVERIFY2(
                 f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == at,
                 qPrintable(what));
@@ -794,7 +794,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
         } else {
             // Scrolling onto rows still waiting: the next slice takes them first.
             f.memo.SetTopLine(int(rng.bounded(quint32(f.memo.Lines()->Count()))));
-            f.memo.SetCaretPos({f.memo.Metrics().TopLine, 0});
+            f.memo.EditView().SetCaretPos({f.memo.Metrics().TopLine, 0});
         }
         QVERIFY2(logical() == model, qPrintable(what));
         if (step % 25 == 24) {
@@ -863,9 +863,9 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     int far = f.memo.Lines()->Count() - 5;
     while (f.memo.IsWrapJoin(far))
         --far;
-    f.memo.SetCaretPos({far, 0});
+    f.memo.EditView().SetCaretPos({far, 0});
     TQxEditOps::SetSelText(f.memo, QStringLiteral("far "));
-    f.memo.SetCaretPos({0, 0});
+    f.memo.EditView().SetCaretPos({0, 0});
     TQxEditOps::SetSelText(f.memo, QStringLiteral("top "));
     int farLine = 0;
     for (int row = 1; row <= far; ++row)

@@ -105,7 +105,7 @@ private slots:
     {
         C().SetDelay(10);
         QCOMPARE(M().CompletionTimer->interval(), 10);
-        M().SetCaretPos({3, 9});
+        M().EditView().SetCaretPos({3, 9});
         M().ClearSelection(false);
         QTest::keyClicks(FMemo, QStringLiteral("t"));
         QTest::keyClick(FMemo, Qt::Key_Period);
@@ -131,7 +131,7 @@ private slots:
 
     void escapeAndClickClose()
     {
-        M().SetCaretPos({3, 9});
+        M().EditView().SetCaretPos({3, 9});
         C().CompletionTimerTick();
         QVERIFY(FPopup->isVisible());
         QTest::keyClick(FMemo, Qt::Key_Escape);
@@ -146,7 +146,7 @@ private slots:
 
     void userMenuFromCtrlSpace()
     {
-        M().SetCaretPos({3, 0});
+        M().EditView().SetCaretPos({3, 0});
         QTest::keyClick(FMemo, Qt::Key_Space, Qt::ControlModifier);
         QVERIFY(FPopup->isVisible());
         QVERIFY(C().IsUserMenu);
@@ -161,7 +161,7 @@ private slots:
     {
         // Set by the syntax reader when its lists carry pictures.
         C().ShowImages = true;
-        M().SetCaretPos({3, 9});
+        M().EditView().SetCaretPos({3, 9});
         C().CompletionTimerTick();
         QTest::keyClick(FMemo, Qt::Key_G);
         QVERIFY(FPopup->isVisible());
@@ -176,7 +176,7 @@ private slots:
 
     void hintFollowsTheParameters()
     {
-        M().SetCaretPos({2, int(kText.at(2).size())});
+        M().EditView().SetCaretPos({2, int(kText.at(2).size())});
         QTest::keyClick(FMemo, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
         TQxHintWindow *hint = FPopup->HintWindow();
         QVERIFY(hint->isVisible());

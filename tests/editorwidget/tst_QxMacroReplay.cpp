@@ -54,7 +54,7 @@ private:
     {
         M().SetLines(kOriginal);
         M().ClearSelection(false);
-        M().SetCaretPos({0, 0});
+        M().EditView().SetCaretPos({0, 0});
         M().UndoList().Clear();
     }
     QPoint Cell(int col, int line)

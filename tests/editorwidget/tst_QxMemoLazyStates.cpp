@@ -106,7 +106,7 @@ void tst_QxMemoLazyStates::farJumpPaintsFirstAndCatchesUp()
     QFETCH(int, inside);
     auto memo = MakeMemo(CommentedLines(inside));
     const int last = memo->Lines()->Count() - 1;
-    memo->GotoLineCol({last, 0});
+    memo->EditView().GotoLineCol({last, 0});
     memo->viewport()->repaint();
     const TQxLineStateCache &cache = memo->LineScanner().Cache();
     // Painted from a guess: nothing near the end holds a stored state.
@@ -130,7 +130,7 @@ void tst_QxMemoLazyStates::nearJumpScansInThePaint()
 {
     auto memo = MakeMemo(CommentedLines(2000));
     const int last = memo->Lines()->Count() - 1;
-    memo->GotoLineCol({last, 0});
+    memo->EditView().GotoLineCol({last, 0});
     memo->viewport()->repaint();
     QVERIFY(!memo->StatesPending());
     QVERIFY(memo->LineScanner().Cache().IsValid(last - 2));
@@ -148,7 +148,7 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     QVERIFY(memo);
     TQxLineScanner &scanner = memo->LineScanner();
     const int last = memo->Lines()->Count() - 1;
-    memo->GotoLineCol({last, 0});
+    memo->EditView().GotoLineCol({last, 0});
     memo->viewport()->repaint();
     QVERIFY(memo->StatesPending());
     // The colour states reach the screen (driven here, not on the event
@@ -169,14 +169,14 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     // built so far is dropped from the edit on, not scanned again.
     while (scanner.Cache().KnownEnd() < 12000)
         QVERIFY(!memo->CatchUpFullStates(1));
-    memo->GotoLineCol({1, 0});
+    memo->EditView().GotoLineCol({1, 0});
     scanner.ScannedLines = 0;
     QTest::keyClick(memo.get(), Qt::Key_Return);
     QVERIFY2(scanner.ScannedLines < 3000, qPrintable(QString::number(scanner.ScannedLines)));
     QVERIFY(memo->FullStatesPending());
 
     // An edit near the end before the fold data got there.
-    memo->GotoLineCol({last - 3, 0});
+    memo->EditView().GotoLineCol({last - 3, 0});
     QTest::keyClicks(memo.get(), QStringLiteral("{ "));
     QTRY_VERIFY_WITH_TIMEOUT(!memo->FullStatesPending() && !memo->PaintState().CatchUpQueued, 20000);
     // The Return above added a line: the text now ends one below `last`.
@@ -188,7 +188,7 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
 
     // Trusted: an edit at the top is followed only as far as it reaches.
-    memo->GotoLineCol({2, 0});
+    memo->EditView().GotoLineCol({2, 0});
     scanner.ScannedLines = 0;
     QTest::keyClick(memo.get(), Qt::Key_Return);
     QVERIFY2(scanner.ScannedLines < 200, qPrintable(QString::number(scanner.ScannedLines)));

@@ -39,8 +39,8 @@ std::unique_ptr<TQxMemo> MakeMemo(const QString &syntax)
     viewStyle.LineNumbers = true;
     memo->SetViewStyle(viewStyle);
     memo->resize(900, 700);
-    memo->SetCaretLine(4);
-    memo->SetCaretCol(9);
+    memo->EditView().SetCaretLine(4);
+    memo->EditView().SetCaretCol(9);
     TQxSelection selState = memo->Selection();
     selState.SelStartLine = 2;
     selState.SelStartCol = 0;
@@ -226,7 +226,7 @@ private slots:
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
         QCoreApplication::processEvents();
-        memo.SetCaretLine(1);
+        memo.EditView().SetCaretLine(1);
         QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
         const int lh = memo.Metrics().LineHeight;
@@ -363,10 +363,10 @@ private slots:
                 QTest::keyClick(&memo, Qt::Key_Backspace);
                 break;
             case 6:
-                memo.MovePage(rng.bounded(2) ? 1 : -1, 0);
+                memo.EditView().MovePage(rng.bounded(2) ? 1 : -1, 0);
                 break;
             case 7:
-                memo.GotoLineCol({int(rng.bounded(memo.Lines()->Count())), int(rng.bounded(20))});
+                memo.EditView().GotoLineCol({int(rng.bounded(memo.Lines()->Count())), int(rng.bounded(20))});
                 break;
             }
             // Now and then the next step comes before this one is painted.
@@ -478,7 +478,7 @@ private slots:
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
         QCoreApplication::processEvents();
-        memo.SetCaretLine(1);
+        memo.EditView().SetCaretLine(1);
         (void)memo.RenderToImage();
         memo.resize(520, 150);
         QCoreApplication::processEvents();

@@ -816,7 +816,7 @@ void TSessionRunner::Setup()
     M().SetLines(S.Start);
     if (S.Settings.WordWrap)
         M().WrapRows().SetWordWrap(true);
-    M().SetCaretPos({0, 0});
+    M().EditView().SetCaretPos({0, 0});
     M().ClearSelection(false);
     M().UndoList().Clear();
 
@@ -876,7 +876,7 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
 {
     const int rows = M().Lines()->Count();
     const int l1 = VisibleRowLine(pick1);
-    const int c1 = M().PairBoundary({l1, std::abs(col1) % (int(M().Lines()->At(l1).size()) + 1)}, false);
+    const int c1 = M().EditView().PairBoundary({l1, std::abs(col1) % (int(M().Lines()->At(l1).size()) + 1)}, false);
     int l2 = l1;
     // Down over the lines shown (none a collapsed region hides).
     for (int i = 0; i < down; ++i) {
@@ -885,12 +885,12 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
             break;
         l2 = next;
     }
-    const int c2 = M().PairBoundary({l2, std::abs(col2) % (int(M().Lines()->At(l2).size()) + 1)}, false);
+    const int c2 = M().EditView().PairBoundary({l2, std::abs(col2) % (int(M().Lines()->At(l2).size()) + 1)}, false);
     M().ClearSelection(false);
     M().SetColumnMode(column);
-    M().SetCaretPos({l1, c1});
+    M().EditView().SetCaretPos({l1, c1});
     M().ExtendSelectionToCaret();
-    M().SetCaretPos({l2, c2});
+    M().EditView().SetCaretPos({l2, c2});
     M().ExtendSelectionToCaret();
 }
 
@@ -977,7 +977,7 @@ QString TSessionRunner::EndMacro()
         row = FMacroRowCaret.y();
     }
     M().ClearSelection(false);
-    M().SetCaretPos({row, col});
+    M().EditView().SetCaretPos({row, col});
     M().SetColumnMode(FMacroColumn);
     TQxSelection selState = M().Selection();
     selState.SelStartCol = FMacroSel[0];
@@ -1383,7 +1383,7 @@ QString TSessionRunner::CheckUndo()
         row = caretRow.y();
     }
     if (row < M().Lines()->Count())
-        M().SetCaretPos({row, col});
+        M().EditView().SetCaretPos({row, col});
     return QString();
 }
 

@@ -124,8 +124,8 @@ private:
     {
         M().SetLines(lines);
         M().ClearSelection(false);
-        M().SetCaretLine(line);
-        M().SetCaretCol(col);
+        M().EditView().SetCaretLine(line);
+        M().EditView().SetCaretCol(col);
         M().ClearSelection(false);
     }
     // Centre of the character cell (col, line) in viewport pixels.
@@ -223,8 +223,8 @@ private slots:
         selState.SelEndCol = selState.TrackCol = 1;
         selState.SelEndLine = selState.TrackLine = 1;
         M().RestoreSelection(selState);
-        M().SetCaretLine(1);
-        M().SetCaretCol(1);
+        M().EditView().SetCaretLine(1);
+        M().EditView().SetCaretCol(1);
         QTest::keyClick(FMemo, Qt::Key_Tab);
         QVERIFY(FMemo->hasFocus());
         QVERIFY2(Line(0).endsWith(QStringLiteral("one")) && Line(0).size() > 3, qPrintable(Line(0)));
@@ -243,7 +243,7 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Delete);
         QCOMPARE(Line(0), QStringLiteral("ad"));
         // Delete at the line end joins the next line.
-        M().SetCaretCol(2);
+        M().EditView().SetCaretCol(2);
         QTest::keyClick(FMemo, Qt::Key_Delete);
         QCOMPARE(Line(0), QStringLiteral("adef"));
         // With a selection both keys delete it.
@@ -253,7 +253,7 @@ private slots:
             selState.SelEndCol = selState.TrackCol = 2;
             M().RestoreSelection(selState);
         }
-        M().SetCaretCol(2);
+        M().EditView().SetCaretCol(2);
         QTest::keyClick(FMemo, Qt::Key_Backspace);
         QCOMPARE(Line(0), QStringLiteral("ef"));
         // Alt+Backspace and Shift+Delete do nothing in the control.
@@ -331,7 +331,7 @@ private slots:
             selState.SelEndCol = selState.TrackCol = 3;
             M().RestoreSelection(selState);
         }
-        M().SetCaretCol(3);
+        M().EditView().SetCaretCol(3);
         QCOMPARE(M().GetSelText(), QStringLiteral("abc"));
         const QPoint from = Cell(1, 0) - QPoint(M().Metrics().CharWidth / 2 - 1, 0) + QPoint(M().Metrics().CharWidth / 2, 0);
         const QPoint to(M().PosToRect({0, 7}).left() + 1, from.y());
@@ -350,7 +350,7 @@ private slots:
             selState.SelEndCol = selState.TrackCol = 3;
             M().RestoreSelection(selState);
         }
-        M().SetCaretCol(3);
+        M().EditView().SetCaretCol(3);
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
         QApplication::sendEvent(FMemo->viewport(), &move);
         QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, to);
@@ -627,7 +627,7 @@ private slots:
         FMemo->verticalScrollBar()->setValue(100);
         QCOMPARE(M().Metrics().TopLine, 100);
         // Moving the caret below the view scrolls the bar with it.
-        M().GotoLineCol({400, 0});
+        M().EditView().GotoLineCol({400, 0});
         QCOMPARE(FMemo->verticalScrollBar()->value(), M().Metrics().TopLine);
         QVERIFY(M().Metrics().TopLine > 300);
         FMemo->horizontalScrollBar()->setValue(7);
@@ -715,7 +715,7 @@ private slots:
         QCOMPARE(M().Lines()->Count(), 1);
 
         // The selection of the first character covers both its cells.
-        M().SetCaretPos({0, 0});
+        M().EditView().SetCaretPos({0, 0});
         {
             TQxSelection selState = M().Selection();
             selState.SelStartCol = 0;

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     memo.SetMacroFolder(folder);
     memo.SetLines({QStringLiteral("\tfirst line"), QStringLiteral("second"), QString(),
                    QStringLiteral("  fourth {line}")});
-    memo.SetCaretPos({1, 3});
+    memo.EditView().SetCaretPos({1, 3});
     TQxMacroPlayer::Replay(memo, played);
 
     const int line = memo.Selection().CaretLine;

@@ -389,7 +389,7 @@ void TestHtmlDialogs::replayRunsDialogCommandsAgain()
     // The image step shows its dialog again (filled differently now); the
     // body step inserts its recorded text without one.
     fields = QStringLiteral("txtImage=y.gif");
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     FMacros->Commands()->tbMacroPlayClick();
     QCOMPARE(FExecCount, 3);
     QCOMPARE(memo->GetAllText(),
@@ -535,7 +535,7 @@ void TestHtmlDialogs::cssEditorShowsTheNoticeAndChangesNothing()
         dialog.findChild<QPushButton *>(QStringLiteral("btnStyle"))->click();
         return style->text() == QLatin1String("kept");
     };
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     Run(QStringLiteral("OpenHRAction"));
     QCOMPARE(notices, 3);
     memo->SetMacroRecording(false);
@@ -599,7 +599,7 @@ void TestHtmlDialogs::cssEditorHandsTheTextOver()
     QVERIFY(Commands()->IsTopStyleInstalled());
     TQxMemo *memo = OpenText(QStringLiteral("style.css"), QStringLiteral("p { }\r\nrest"));
     QVERIFY(memo);
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     if (select)
         memo->SetSelLength(5);
     memo->SetMacroRecording(true);

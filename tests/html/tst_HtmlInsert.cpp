@@ -197,7 +197,7 @@ void TestHtmlInsert::literalCommands()
     QCOMPARE(Marked(*memo), alone);
 
     TQxEditOps::AssignText(*memo, QStringLiteral("abc"));
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     memo->SelectAll();
     Run(command);
     QCOMPARE(Marked(*memo), aroundAbc);
@@ -228,13 +228,13 @@ void TestHtmlInsert::eachLineTakesTheLineASelectionEndsIn()
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
     QVERIFY(memo);
     // From the start of line 1 to the start of line 3 (0-based lines 0 to 2).
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     TQxSelection selState = memo->Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
     memo->RestoreSelection(selState);
-    memo->SetCaretLine(2);
-    memo->SetCaretCol(0);
+    memo->EditView().SetCaretLine(2);
+    memo->EditView().SetCaretCol(0);
     memo->ExtendSelectionToCaret();
     Run(QStringLiteral("phpToSingleTabEach"));
     QCOMPARE(memo->GetAllText(), QStringLiteral("'one\\t'\r\n'two\\t'\r\n'three\\t'\r\nfour\r\n"));
@@ -244,7 +244,7 @@ void TestHtmlInsert::eachLineWithoutSelectionIsThePlainCommand()
 {
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("x"));
     QVERIFY(memo);
-    memo->SetCaretPos({0, 1});
+    memo->EditView().SetCaretPos({0, 1});
     Run(QStringLiteral("phpToEchoEach"));
     QCOMPARE(Marked(*memo), QStringLiteral("xecho \"|\";"));
 }
@@ -254,13 +254,13 @@ void TestHtmlInsert::docBlockMakesWholeLinesABlock()
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("one\r\nsecond line\r\nthird\r\nlast"));
     QVERIFY(memo);
     // From the middle of line 2 into line 3.
-    memo->SetCaretPos({1, 3});
+    memo->EditView().SetCaretPos({1, 3});
     TQxSelection selState = memo->Selection();
     selState.SelStartCol = 3;
     selState.SelStartLine = 1;
     memo->RestoreSelection(selState);
-    memo->SetCaretLine(2);
-    memo->SetCaretCol(2);
+    memo->EditView().SetCaretLine(2);
+    memo->EditView().SetCaretCol(2);
     memo->ExtendSelectionToCaret();
     Run(QStringLiteral("phpDocumentorAction"));
     QCOMPARE(memo->GetAllText(), QStringLiteral("one\r\n/*\r\n* second line\r\n* third\r\n*/\r\nlast\r\n"));
@@ -274,7 +274,7 @@ void TestHtmlInsert::docBlockWithoutSelectionPlacesTheCaret()
     QCOMPARE(Marked(*memo), QStringLiteral("/*\r\n* |\r\n*\r\n*/"));
     // The drop-down's DocBlock item runs the same command.
     TQxEditOps::AssignText(*memo, QString());
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     Run(QStringLiteral("phpDoc1"));
     QCOMPARE(Marked(*memo), QStringLiteral("/*\r\n* |\r\n*\r\n*/"));
 }
@@ -326,7 +326,7 @@ void TestHtmlInsert::colourPickerUsesTheHexPrefix()
     QCOMPARE(memo->GetAllText(), expected + QStringLiteral("\r\n"));
     // Blue and green land in their places too.
     TQxEditOps::AssignText(*memo, QString());
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(0x12, 0x34, 0xAB); };
     Run(QStringLiteral("OpenColorsAction"));
     QVERIFY(memo->GetAllText().endsWith(QStringLiteral("1234AB\r\n")));
@@ -400,7 +400,7 @@ void TestHtmlInsert::everyInsertionRecordsAStep()
     memo->SetMacroRecording(true);
     memo->SelectAll();
     Run(QStringLiteral("phpToDoubleEach"));
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     Run(QStringLiteral("InsertBoldAction"));
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(Qt::red); };
     Run(QStringLiteral("OpenColorsAction"));

@@ -419,7 +419,7 @@ void TestClipLibrary::insertWrapsTheSelection()
     QCOMPARE(memo.Selection().CaretCol, 2);
 
     // No selection: "ab" with the caret between a and b.
-    memo.GotoLineCol({0, 5});
+    memo.EditView().GotoLineCol({0, 5});
     panel.InsertSelectedClip();
     QCOMPARE(memo.CurrentLines()->Get(0), QStringLiteral("axb yab"));
     QCOMPARE(memo.Selection().CaretCol, 6);

@@ -123,9 +123,9 @@ void TestFindPanel::f3SearchesTheSelectionUntilTextIsTyped()
     FPanel->txtFind->setText(QStringLiteral("cat"));
     FPanel->btnFindNext->click();
     // The user selects the first "x"; F3 looks for it, not for "cat".
-    FMemo->SetCaretPos({0, 0});
+    FMemo->EditView().SetCaretPos({0, 0});
     FMemo->ClearSelection(false);
-    FMemo->SetCaretPos({0, 1});
+    FMemo->EditView().SetCaretPos({0, 1});
     FMemo->ExtendSelectionToCaret();
     QVERIFY(FPanel->FindInDocument(false));
     QCOMPARE(FMemo->GetSelText(), QStringLiteral("x"));
@@ -245,9 +245,9 @@ void TestFindPanel::replaceAllInColumnMode()
     const QString original = QStringLiteral("#region\r\n#region\r\nend #");
     SetText(original);
     FMemo->SetColumnMode(true);
-    FMemo->SetCaretPos({0, 1});
+    FMemo->EditView().SetCaretPos({0, 1});
     FMemo->ExtendSelectionToCaret();
-    FMemo->SetCaretPos({1, 3});
+    FMemo->EditView().SetCaretPos({1, 3});
     FMemo->ExtendSelectionToCaret();
     FPanel->txtFind->setText(QStringLiteral("#"));
     FPanel->txtReplace->setText(QStringLiteral("r"));

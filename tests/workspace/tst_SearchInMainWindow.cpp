@@ -59,9 +59,9 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     QTRY_VERIFY(form.Action(QStringLiteral("FindAction"))->isEnabled());
 
     // Ctrl+F takes the selection into the find box and shows the Search page.
-    memo->SetCaretPos({0, 3});
+    memo->EditView().SetCaretPos({0, 3});
     memo->ClearSelection(false);
-    memo->SetCaretPos({0, 6});
+    memo->EditView().SetCaretPos({0, 6});
     memo->ExtendSelectionToCaret();
     form.Action(QStringLiteral("FindAction"))->trigger();
     TFindPanel &panel = FSearch->Commands()->FindPanel();
@@ -141,7 +141,7 @@ void TestSearchInMainWindow::hitInAFileNamedOutsideUtf8Opens()
     QCOMPARE(again.Files().value(0), name);
 
     // Saved, the same file is written, not a new one under another name.
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     TQxEditOps::SetSelText(*memo, QStringLiteral("x"));
     QVERIFY(form.Saving().FileSaveClick());
     QVERIFY(FPrompts.Asked.isEmpty());
@@ -170,9 +170,9 @@ void TestSearchInMainWindow::replaceKeyFocusesTheFindFieldWhileItIsEmpty()
 
     // A selection is the find text: the replacement is typed next.
     memo->setFocus();
-    memo->SetCaretPos({0, 0});
+    memo->EditView().SetCaretPos({0, 0});
     memo->ClearSelection(false);
-    memo->SetCaretPos({0, 5});
+    memo->EditView().SetCaretPos({0, 5});
     memo->ExtendSelectionToCaret();
     replace->trigger();
     QCOMPARE(panel.txtFind->text(), QStringLiteral("alpha"));

@@ -428,7 +428,7 @@ void TestSpellChecker::editingTheDocumentWhileTheDialogWaits()
     QVERIFY(dialog);
     // The user types before the word while the dialog waits: a Change then
     // leaves the text it no longer finds alone instead of overwriting others.
-    memo.GotoLineCol({0, 0});
+    memo.EditView().GotoLineCol({0, 0});
     TQxEditOps::SetSelText(memo, QStringLiteral("XY"));
     QCOMPARE(LineOf(memo, 0), QStringLiteral("XYa wrold b"));
     dialog->ChangeButton->click();

@@ -60,20 +60,20 @@ void BindKeys(TQxMemo &m)
         s->setContext(Qt::WidgetShortcut);
         QObject::connect(s, &QShortcut::activated, &m, f);
     };
-    bind(QKeySequence(Qt::Key_Home), [&m] { m.MoveHome(0); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_Home), [&m] { m.MoveHome(mfExtend); });
-    bind(QKeySequence(Qt::Key_End), [&m] { m.MoveEnd(0); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_End), [&m] { m.MoveEnd(mfExtend); });
-    bind(QKeySequence(Qt::Key_PageDown), [&m] { m.MovePage(1, 0); });
-    bind(QKeySequence(Qt::Key_PageUp), [&m] { m.MovePage(-1, 0); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_PageDown), [&m] { m.MovePage(1, mfExtend); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_PageUp), [&m] { m.MovePage(-1, mfExtend); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Left), [&m] { m.MoveCaret(-1, 0, mfWord); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Right), [&m] { m.MoveCaret(1, 0, mfWord); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [&m] { m.MoveCaret(-1, 0, mfWord | mfExtend); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [&m] { m.MoveCaret(1, 0, mfWord | mfExtend); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Home), [&m] { m.GotoLineCol({0, 0}); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_End), [&m] { m.GotoLineCol({m.Lines()->Count() - 1, 0}); });
+    bind(QKeySequence(Qt::Key_Home), [&m] { m.EditView().MoveHome(0); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_Home), [&m] { m.EditView().MoveHome(mfExtend); });
+    bind(QKeySequence(Qt::Key_End), [&m] { m.EditView().MoveEnd(0); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_End), [&m] { m.EditView().MoveEnd(mfExtend); });
+    bind(QKeySequence(Qt::Key_PageDown), [&m] { m.EditView().MovePage(1, 0); });
+    bind(QKeySequence(Qt::Key_PageUp), [&m] { m.EditView().MovePage(-1, 0); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_PageDown), [&m] { m.EditView().MovePage(1, mfExtend); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_PageUp), [&m] { m.EditView().MovePage(-1, mfExtend); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Left), [&m] { m.EditView().MoveCaret(-1, 0, mfWord); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Right), [&m] { m.EditView().MoveCaret(1, 0, mfWord); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [&m] { m.EditView().MoveCaret(-1, 0, mfWord | mfExtend); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [&m] { m.EditView().MoveCaret(1, 0, mfWord | mfExtend); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Home), [&m] { m.EditView().GotoLineCol({0, 0}); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_End), [&m] { m.EditView().GotoLineCol({m.Lines()->Count() - 1, 0}); });
     bind(QKeySequence::Copy, [&m] { m.CopyToClipboard(); });
     bind(QKeySequence::Cut, [&m] { m.CutToClipboard(); });
     bind(QKeySequence::Paste, [&m] { m.PasteFromClipboard(); });
@@ -108,15 +108,15 @@ bool RunStep(TQxMemo &m, const QString &step)
     if (step == QLatin1String("open")) {
         // The window is shown before the script starts; its first paint.
     } else if (step == QLatin1String("enter-top")) {
-        m.GotoLineCol({0, 0});
+        m.EditView().GotoLineCol({0, 0});
         SendKey(m, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     } else if (step == QLatin1String("ctrl-end")) {
-        m.GotoLineCol({m.Lines()->Count() - 1, 0});
-        m.MoveEnd(0);
+        m.EditView().GotoLineCol({m.Lines()->Count() - 1, 0});
+        m.EditView().MoveEnd(0);
     } else if (step == QLatin1String("ctrl-home")) {
-        m.GotoLineCol({0, 0});
+        m.EditView().GotoLineCol({0, 0});
     } else if (step == QLatin1String("type-end")) {
-        m.MoveEnd(0);
+        m.EditView().MoveEnd(0);
         SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     } else if (step == QLatin1String("type")) {
         SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -142,8 +142,8 @@ bool RunStep(TQxMemo &m, const QString &step)
 // paint it causes.
 void TimeKeystrokesAtEnd(TQxMemo &m)
 {
-    m.GotoLineCol({m.Lines()->Count() - 1, 0});
-    m.MoveEnd(0);
+    m.EditView().GotoLineCol({m.Lines()->Count() - 1, 0});
+    m.EditView().MoveEnd(0);
     SettleAndPaint(m);
     while (m.StatesPending() || m.PaintState().CatchUpQueued || m.FullStatesPending())
         QApplication::processEvents();
@@ -305,14 +305,14 @@ int main(int argc, char *argv[])
     if (parser.isSet(caret)) {
         int l = 0, c = 0;
         if (ParsePos(parser.value(caret), l, c))
-            memo.GotoLineCol({l, c});
+            memo.EditView().GotoLineCol({l, c});
     }
     if (parser.isSet(select)) {
         const QStringList r = parser.value(select).split(QLatin1Char('-'));
         int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
         if (r.size() == 2 && ParsePos(r[0], l1, c1) && ParsePos(r[1], l2, c2)) {
-            memo.SetCaretLine(l2);
-            memo.SetCaretCol(c2);
+            memo.EditView().SetCaretLine(l2);
+            memo.EditView().SetCaretCol(c2);
             TQxSelection range = memo.Selection();
             range.SelStartLine = l1;
             range.SelStartCol = c1;

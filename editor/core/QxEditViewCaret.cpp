@@ -1,0 +1,402 @@
+// Caret placement and the caret moves of the control's view.
+
+#include "editor/core/QxEditView.h"
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+
+#include <algorithm>
+
+namespace qx {
+
+using namespace memo_p;
+
+TQxEditView::TQxEditView(TQxMemoCore &memo) : FMemo(memo) {}
+
+int TQxEditView::MaxCaretCol(int line) const
+{
+    return SaturatedSum(FMemo.LineLength(line), TQxMemoCore::kMaxFreeColumns);
+}
+
+void TQxEditView::SetCaretCol(int value)
+{
+    const bool clampToLine = FMemo.IsWrapped() || FMemo.NotepadCursor;
+    if (!clampToLine && value == FMemo.CaretCol)
+        return;
+    value = std::clamp(value, 0, MaxCaretCol(FMemo.CaretLine));
+    // Never between the halves of a surrogate pair: a move to the right
+    // steps over the pair, anything else lands at its start.
+    value = PairBoundary({FMemo.CaretLine, value}, value > FMemo.CaretCol);
+    const int visual = FMemo.CharsToColumn({FMemo.CaretLine, value});
+    FMemo.CaretCol = value;
+    const int oldLeft = FMemo.LeftCol;
+    if (FMemo.CaretLine >= 0 && FMemo.CaretLine < StoreCount(FMemo.CurrentLines())) {
+        TTrackingOff off(&FMemo);
+        if (FMemo.MaxLineWidth < visual) {
+            FMemo.LeftCol = std::max(0, visual - FMemo.VisibleMetric(0));
+            if (!FMemo.MouseSelecting) {
+                FMemo.MaxLineWidth = visual + 100;
+                FMemo.HorzScrollBar.Max = FMemo.MaxLineWidth;
+                FMemo.PushScrollBars();
+            }
+        } else {
+            FMemo.UpdateMaxLineWidth(false);
+        }
+        if (clampToLine)
+            FMemo.CaretCol = std::min(FMemo.CaretCol, FMemo.LineLength(FMemo.CaretLine));
+    }
+    FMemo.EnsureCaretVisible(true, false);
+    FMemo.HorzScrollBar.Position = FMemo.LeftCol;
+    FMemo.PushScrollBars();
+    FMemo.DoStatusChange();
+    if (FMemo.HighlightBraces && !FMemo.HasSelection() && FMemo.LeftCol == oldLeft)
+        FMemo.UpdateBracketHighlight(FMemo.CaretLine, FMemo.CaretLine, false);
+    else
+        ShowCaretIfAllowed();
+    if (FMemo.AutoHintParameters == hpAuto && FMemo.ParamHintOpen)
+        FMemo.RefreshParamHint();
+}
+
+void TQxEditView::SetCaretLine(int value)
+{
+    TQxMemoStrings *lines = FMemo.CurrentLines();
+    if (StoreCount(lines) == 0) {
+        TTrackingOff off(&FMemo);
+        StoreAddRaw(lines, QString());
+        FMemo.TextChangedFrom(0);
+    }
+    if (FMemo.LineHeight == 0)
+        FMemo.SetFont(FMemo.Font);
+
+    const int visual = FMemo.CharsToColumn({FMemo.CaretLine, FMemo.CaretCol});
+    const int oldLine = FMemo.CaretLine;
+    value = std::clamp(value, 0, StoreCount(lines) - 1);
+    FMemo.CaretLine = value;
+    {
+        TTrackingOff off(&FMemo);
+        if (value != oldLine && oldLine >= 0 && oldLine < StoreCount(lines)) {
+            // A line left behind never keeps trailing blanks (except while
+            // undo replays: it must give back exactly what it took; nor
+            // while a redo waits that finds its place by text offsets: the
+            // cut would shift that place).
+            if (!FMemo.IsWrapped() && !FMemo.NotepadCursor && !FMemo.UndoList().Replaying() &&
+                !UndoneReplayByOffset(FMemo.UndoList())) {
+                const QString text = StoreCopy(lines, oldLine);
+                if (text.endsWith(QLatin1Char(' '))) {
+                    const QString trimmed = TrimTrailingSpaces(text);
+                    // The newest undo record keeps it, so that replay sees
+                    // the text as it was.
+                    FMemo.NoteTrim({oldLine, int(trimmed.size())}, text.mid(trimmed.size()));
+                    StorePut(lines, oldLine, trimmed);
+                    FMemo.RedrawLine(oldLine);
+                }
+            }
+            if (FMemo.ShowingParamHint)
+                FMemo.HideParamHint();
+        }
+    }
+    // The notepad caret stands inside its line, and so does any caret on
+    // wrapped rows (they have no free space past their end): a move by line
+    // alone must not leave one there that SetCaretCol would not.
+    const bool inside = FMemo.NotepadCursor || FMemo.IsWrapped();
+    const int most =
+        inside ? std::min(FMemo.LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
+    FMemo.CaretCol =
+        PairBoundary({value, std::min(FMemo.ColumnToCharIndex(value, visual), most)}, false);
+    FMemo.EnsureCaretVisible(false, true);
+    FMemo.DoStatusChange();
+    if ((FMemo.HighlightLine || FMemo.HighlightBraces) && !FMemo.HasSelection())
+        FMemo.UpdateBracketHighlight(oldLine, value, false);
+    ShowCaretIfAllowed();
+}
+
+int TQxEditView::PairBoundary(TQxPos pos, bool forward) const
+{
+    const auto [line, col] = pos;
+    const TQxMemoStrings *s = FMemo.CurrentLines();
+    if (line < 0 || line >= StoreCount(s))
+        return col;
+    const QString &text = StoreLine(s, line);
+    if (col > 0 && col < text.size() && text.at(col).isLowSurrogate() &&
+        text.at(col - 1).isHighSurrogate())
+        return forward ? col + 1 : col - 1;
+    return col;
+}
+
+void TQxEditView::SetCaretPos(TQxPos pos)
+{
+    FMemo.ClearSelection(true);
+    SetCaretLine(pos.Line);
+    SetCaretCol(pos.Col);
+}
+
+void TQxEditView::MoveLeftPastStart()
+{
+    bool stay;
+    if (!FMemo.IsWrapped())
+        stay = !FMemo.BackspaceMove && !FMemo.NotepadCursor;
+    else
+        stay = !FMemo.BackspaceMove && !FMemo.IsWrapJoin(FMemo.CaretLine);
+    if (stay || FMemo.CaretLine == 0) {
+        SetCaretCol(0);
+    } else {
+        SetCaretLine(FMemo.LineAbove(FMemo.CaretLine, FMemo.CaretLine - 1));
+        SetCaretCol(FMemo.LineLength(FMemo.CaretLine));
+    }
+}
+
+void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
+{
+    const bool extend = (flags & mfExtend) && FMemo.CaretCol == FMemo.TrackCol &&
+                        FMemo.CaretLine == FMemo.TrackLine;
+    if (flags & mfWord) {
+        if (deltaCol > 0)
+            MoveWordRight();
+        else if (deltaCol < 0)
+            MoveWordLeft();
+    } else {
+        const bool clamped = FMemo.IsWrapped() || FMemo.NotepadCursor;
+        // Distances come from macro files too: any int must do.
+        const int col = SaturatedSum(FMemo.CaretCol, deltaCol);
+        const int line = std::clamp(SaturatedSum(FMemo.CaretLine, deltaLine), 0,
+                                    std::max(0, StoreCount(FMemo.CurrentLines()) - 1));
+        if (deltaCol < 0 && col < 0) {
+            MoveLeftPastStart();
+        } else if (clamped && deltaLine == 0 && deltaCol > 0 &&
+                   col > FMemo.LineLength(FMemo.CaretLine)) {
+            // The next line shown: a collapsed region's lines are stepped over.
+            const int next = FMemo.LineBelow(FMemo.CaretLine, FMemo.CaretLine + 1);
+            if (next > FMemo.CaretLine && (FMemo.IsWrapJoin(next) || FMemo.NotepadCursor)) {
+                SetCaretLine(next);
+                SetCaretCol(0);
+                FMemo.SetLeftCol(0);
+            } else {
+                SetCaretCol(col);
+            }
+        } else {
+            if (deltaLine > 0)
+                SetCaretLine(FMemo.LineBelow(FMemo.CaretLine, line));
+            else if (deltaLine < 0)
+                SetCaretLine(FMemo.LineAbove(FMemo.CaretLine, line));
+            else if (!clamped)
+                SetCaretLine(FMemo.CaretLine);
+            SetCaretCol(SaturatedSum(FMemo.CaretCol, deltaCol));
+        }
+        // Only the move that Backspace makes may wrap to the line above.
+        FMemo.BackspaceMove = false;
+    }
+    if (FMemo.FSyncEdit.SyncEditActive) {
+        FMemo.SyncEditRefresh();
+        FMemo.RepaintAll();
+    }
+    if (extend)
+        FMemo.ExtendSelectionToCaret();
+    else
+        FMemo.ClearSelection(true);
+}
+
+// A word starts at index a of `t` when its character is not blank and
+// either follows a blank without being a separator, or is a separator after
+// something that is not one.
+static bool IsWordStop(const TQxMemoCore &memo, QStringView t, int a)
+{
+    if (a <= 0 || a >= t.size())
+        return false;
+    const QChar c = t[a];
+    const QChar before = t[a - 1];
+    if (memo.IsBlank(c))
+        return false;
+    const bool sep = memo.IsSeparator(c);
+    return (memo.IsBlank(before) && !sep) || (!memo.IsSeparator(before) && sep);
+}
+
+void TQxEditView::MoveWordLeft()
+{
+    if (FMemo.ColumnMode && FMemo.CaretCol == 0)
+        return;
+    const QString t = TrimTrailingSpaces(FMemo.LineText(FMemo.CaretLine));
+    int start = FMemo.CaretCol - 1;
+    if (start > t.size())
+        start = int(t.size()) - 1;
+    if (start < 0) {
+        if (FMemo.CaretLine > 0) {
+            SetCaretLine(FMemo.LineAbove(FMemo.CaretLine, FMemo.CaretLine - 1));
+            SetCaretCol(FMemo.LineLength(FMemo.CaretLine));
+        } else {
+            SetCaretCol(0);
+        }
+        return;
+    }
+    int a = start;
+    while (a > 0 && !IsWordStop(FMemo, t, a))
+        --a;
+    SetCaretCol(std::max(a, 0));
+}
+
+void TQxEditView::MoveWordRight()
+{
+    const QString t = TrimTrailingSpaces(FMemo.LineText(FMemo.CaretLine));
+    const int start = FMemo.CaretCol + 1;
+    if (start > t.size()) {
+        if (FMemo.ColumnMode)
+            return;
+        const int next = FMemo.LineBelow(FMemo.CaretLine, FMemo.CaretLine + 1);
+        if (next > FMemo.CaretLine) {
+            SetCaretLine(next);
+            SetCaretCol(0);
+        } else {
+            SetCaretCol(start);
+        }
+        return;
+    }
+    int a = start;
+    while (a < t.size() && !IsWordStop(FMemo, t, a))
+        ++a;
+    SetCaretCol(a);
+}
+
+void TQxEditView::MovePage(int direction, int flags)
+{
+    if (FMemo.LineHeight == 0)
+        return;
+    const bool extend = (flags & mfExtend) && FMemo.CaretCol == FMemo.TrackCol &&
+                        FMemo.CaretLine == FMemo.TrackLine;
+    // The moves below collapse the selection; an extending page move keeps
+    // its anchor.
+    const int anchorCol = FMemo.SelStartCol, anchorLine = FMemo.SelStartLine;
+    const int r = FMemo.TextHeight() / FMemo.LineHeight - 1;
+    if (flags & mfWord) {
+        const int target = direction <= 0 ? FMemo.TopLine : FMemo.TopLine + r;
+        MoveCaret(0, target - FMemo.CaretLine, 0);
+    } else {
+        FMemo.ScrollPages(sbVertical, direction > 0 ? 1 : -1);
+        MoveCaret(0, direction > 0 ? r + 1 : -(r + 1), 0);
+        FMemo.VertScrollBar.Position = FMemo.RowDistance(0, FMemo.TopLine);
+        FMemo.PushScrollBars();
+    }
+    if (extend) {
+        FMemo.SelStartCol = anchorCol;
+        FMemo.SelStartLine = anchorLine;
+        FMemo.ExtendSelectionToCaret();
+        FMemo.DoSelectionChange();
+    } else {
+        FMemo.ClearSelection(true);
+    }
+}
+
+void TQxEditView::MoveHome(int flags)
+{
+    const bool extend = (flags & mfExtend) && FMemo.CaretCol == FMemo.TrackCol &&
+                        FMemo.CaretLine == FMemo.TrackLine;
+    const int anchorCol = FMemo.SelStartCol, anchorLine = FMemo.SelStartLine;
+    if (flags & mfWord) {
+        SetCaretLine(0);
+        SetCaretCol(0);
+    }
+    if (FMemo.CaretCol != 0) {
+        SetCaretCol(0);
+        FMemo.SetLeftCol(0);
+    } else {
+        const QString text = FMemo.LineText(FMemo.CaretLine);
+        int i = 0;
+        while (i < text.size() && FMemo.IsBlank(text.at(i)))
+            ++i;
+        if (i < text.size())
+            SetCaretCol(i);
+    }
+    if (extend) {
+        FMemo.SelStartCol = anchorCol;
+        FMemo.SelStartLine = anchorLine;
+        FMemo.ExtendSelectionToCaret();
+    } else {
+        FMemo.ClearSelection(true);
+    }
+}
+
+void TQxEditView::MoveEnd(int flags)
+{
+    const bool extend = (flags & mfExtend) && FMemo.CaretCol == FMemo.TrackCol &&
+                        FMemo.CaretLine == FMemo.TrackLine;
+    const int anchorCol = FMemo.SelStartCol, anchorLine = FMemo.SelStartLine;
+    if (flags & mfWord) {
+        // A collapsed region that reaches the last line ends the document
+        // at its start line.
+        int last = StoreCount(FMemo.CurrentLines()) - 1;
+        if (FMemo.IsLineHidden(last))
+            last = std::max(0, FMemo.PrevVisibleLine(last));
+        SetCaretLine(last);
+        SetCaretCol(FMemo.LineLength(last));
+    }
+    if (FMemo.IsWrapped() || FMemo.NotepadCursor)
+        SetCaretCol(FMemo.LineLength(FMemo.CaretLine));
+    else
+        SetCaretCol(int(TrimTrailingSpaces(FMemo.LineText(FMemo.CaretLine)).size()));
+    if (extend) {
+        FMemo.SelStartCol = anchorCol;
+        FMemo.SelStartLine = anchorLine;
+        FMemo.ExtendSelectionToCaret();
+    } else {
+        FMemo.ClearSelection(true);
+    }
+}
+
+void TQxEditView::GotoLineCol(TQxPos pos)
+{
+    FMemo.SelStartCol = FMemo.SelEndCol = FMemo.TrackCol = pos.Col;
+    FMemo.SelStartLine = FMemo.SelEndLine = FMemo.TrackLine = pos.Line;
+    QScopedValueRollback<bool> center(FMemo.CenterOnScroll, true);
+    SetCaretLine(pos.Line);
+    SetCaretCol(pos.Col);
+}
+
+void TQxEditView::MoveCaretTo(TQxPos pos)
+{
+    {
+        QScopedValueRollback<bool> center(FMemo.CenterOnScroll, true);
+        SetCaretLine(pos.Line);
+        SetCaretCol(pos.Col);
+    }
+    FMemo.RepaintAll();
+}
+
+void TQxEditView::MoveCaretToPoint(int x, int y)
+{
+    if (FMemo.HasSelection())
+        return;
+    FMemo.MouseX = x;
+    FMemo.MouseY = y;
+    const QRect text = FMemo.FView->TextRect();
+    if (x < text.left() - 1 || x > text.left() + text.width() || y < text.top() ||
+        y > text.top() + text.height())
+        return;
+    const auto [line, col] = FMemo.PointToPos(x, y, false);
+    SetCaretCol(std::max(0, col));
+    SetCaretLine(std::clamp(line, 0, std::max(0, StoreCount(FMemo.CurrentLines()) - 1)));
+}
+
+void TQxEditView::ShowCaretIfAllowed()
+{
+    if (!FMemo.InTextUpdate)
+        ShowCaret(true);
+}
+
+void TQxEditView::ShowCaret(bool show)
+{
+    if (!FMemo.CaretCreated)
+        return;
+    if (!show) {
+        FMemo.CaretShown = !FMemo.FView->HideCaret();
+        return;
+    }
+    if (!FMemo.FView->HasFocus() && !FMemo.CompletionOpen)
+        return;
+    const QRect r = FMemo.PosToRect({FMemo.CaretLine, FMemo.CaretCol});
+    const int x = r.left();
+    const int y = r.top() + 1;
+    if (x != FMemo.LastCaretX || y != FMemo.LastCaretY) {
+        FMemo.LastCaretX = x;
+        FMemo.LastCaretY = y;
+    }
+    FMemo.CaretShown = FMemo.FView->ShowCaretAt(x, y);
+}
+
+} // namespace qx
