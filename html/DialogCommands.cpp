@@ -247,7 +247,7 @@ void THtmlDialogCommands::HtmlTableEditorClick()
             return;
         }
         // The table goes in at the caret; selected text stays.
-        target->ClearSelection(true);
+        target->EditView().ClearSelection(true);
         const TTagMarkup m = TableMarkup(fields, target->EditOptions().TabSize);
         InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroTableStep);
     }
@@ -361,7 +361,7 @@ void THtmlDialogCommands::HtmlCSSClick()
     QPointer<TQxMemo> memo = Memo();
     if (!memo)
         return;
-    QString text = memo->GetSelText();
+    QString text = memo->EditView().GetSelText();
     if (!EditCssExternally(text, 1) || !memo)
         return;
     if (memo->EditOptions().MacroRecording)

@@ -107,7 +107,7 @@ void THtmlCommands::UpdateActions()
     enable(cmd::html::OpenValidate, focused);
     enable(cmd::html::RemoveTags, FHost.EditorPageShown() && memo && memo->Syntax().TagMode);
     if (!FHost.ClipListFocused()) {
-        const bool selection = memo && memo->HasSelection() && !memo->SyncState().SyncEditActive;
+        const bool selection = memo && memo->EditView().HasSelection() && !memo->SyncState().SyncEditActive;
         enable(cmd::html::StripTags, selection);
         enable(cmd::html::AddHtmlLineBreaks, selection);
     }

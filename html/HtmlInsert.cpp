@@ -120,7 +120,7 @@ void SelectWholeLines(TQxMemoCore &memo, int first, int last)
     memo.RestoreSelection(anchor);
     memo.EditView().SetCaretLine(last);
     memo.EditView().SetCaretCol(int(LineAt(memo, last).size()));
-    memo.ExtendSelectionToCaret();
+    memo.EditView().ExtendSelectionToCaret();
 }
 
 } // namespace
@@ -163,19 +163,19 @@ THtmlMarkup WrapMarkup(const QString &text, int closeLen, int caretPos, const QS
 
 void InsertMarkup(TQxMemoCore &memo, const QString &text, int closeLen, int caretPos, int macroCode)
 {
-    const THtmlMarkup markup = WrapMarkup(text, closeLen, caretPos, memo.GetSelText());
+    const THtmlMarkup markup = WrapMarkup(text, closeLen, caretPos, memo.EditView().GetSelText());
     TQxEditOps::InsertSnippet(memo, markup.Text, markup.Caret, macroCode);
 }
 
 void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, int caretPos, int macroCode)
 {
-    if (memo.GetSelLength() <= 0) {
+    if (memo.EditView().GetSelLength() <= 0) {
         InsertMarkup(memo, text, closeLen, caretPos, MacroSnippetStep);
         return;
     }
     const int first = std::min(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
     const int last = std::max(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
-    memo.ClearSelection(true);
+    memo.EditView().ClearSelection(true);
     for (int line = first; line <= last; ++line) {
         SelectWholeLines(memo, line, line);
         const THtmlMarkup markup = WrapMarkup(text, closeLen, caretPos, LineAt(memo, line));
@@ -185,7 +185,7 @@ void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, i
 
 void InsertDocBlock(TQxMemoCore &memo, bool canEdit)
 {
-    if (canEdit && memo.GetSelLength() >= 1) {
+    if (canEdit && memo.EditView().GetSelLength() >= 1) {
         const int first = std::min(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
         const int last = std::max(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
         QString block = QStringLiteral("/*") + CrLf;

@@ -336,7 +336,7 @@ bool TClipLibrary::RenameFolder(const QString &from, const QString &to) const
 void InsertMarkupInto(TQxMemo &memo, QString text, int closeLen, int caretPos, int macroCode)
 {
     const int n = std::min<int>(std::abs(closeLen), int(text.size()));
-    const QString selected = memo.GetSelText();
+    const QString selected = memo.EditView().GetSelText();
     if (!selected.isEmpty())
         text = text.left(text.size() - n) + selected + text.right(n);
     if (caretPos < 0)

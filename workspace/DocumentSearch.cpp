@@ -22,10 +22,10 @@ QString DocumentText(const TQxMemo &memo)
 
 void SelectRange(TQxMemo &memo, qsizetype start, qsizetype end)
 {
-    memo.EditView().SetCaretPos(memo.OffsetToPos(start));
-    memo.ClearSelection(false);
-    memo.EditView().SetCaretPos(memo.OffsetToPos(end));
-    memo.ExtendSelectionToCaret();
+    memo.EditView().SetCaretPos(memo.EditView().OffsetToPos(start));
+    memo.EditView().ClearSelection(false);
+    memo.EditView().SetCaretPos(memo.EditView().OffsetToPos(end));
+    memo.EditView().ExtendSelectionToCaret();
 }
 
 void FindAllInMemo(TQxMemo &memo, const TQxTextSearcher &searcher, TSearchResultsView &results)

@@ -198,7 +198,7 @@ bool TFindPanel::OpenPanel(QLineEdit *field)
         return false;
     if (!FHost.ConfirmStopMacroRecording())
         return false;
-    txtFind->setText(memo->HasSelection() ? memo->GetSelText() : QString());
+    txtFind->setText(memo->EditView().HasSelection() ? memo->EditView().GetSelText() : QString());
     FHost.ShowMessagePage(2);
     field->setFocus();
     SetFindCaption(false);
@@ -266,10 +266,10 @@ bool TFindPanel::RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit)
         throw EQxRegexError(QString(), 0); // shown already
     const QString subject = DocumentText(memo);
     qsizetype start = std::min(
-        memo.PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol}), subject.size());
+        memo.EditView().PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol}), subject.size());
     // The caret still stands on the empty hit found last: go on one position
     // further, as Find All does, or F3 would find it again and again.
-    if (passEmptyHit && FEmptyHitMemo == &memo && start == FEmptyHitOffset && !memo.HasSelection()) {
+    if (passEmptyHit && FEmptyHitMemo == &memo && start == FEmptyHitOffset && !memo.EditView().HasSelection()) {
         if (subject.mid(start, 2) == QLatin1String("\r\n"))
             start += 2;
         else
@@ -298,8 +298,8 @@ bool TFindPanel::FindInDocument(bool backward)
     }
     // The selection is the next text to find for plain text only: after a
     // regular expression's hit it is the matched text, not the pattern.
-    const bool selectionFinds = !FNewSearch && memo->HasSelection() && !(FSearchOptions & soRegex);
-    FFindText = selectionFinds ? memo->GetSelText() : txtFind->text();
+    const bool selectionFinds = !FNewSearch && memo->EditView().HasSelection() && !(FSearchOptions & soRegex);
+    FFindText = selectionFinds ? memo->EditView().GetSelText() : txtFind->text();
     if (FFindText.isEmpty())
         return false;
     const QString findText = FFindText;
@@ -355,7 +355,7 @@ void TFindPanel::btnFindNextClick()
         return;
     if (!FContinued)
         UpdateSearchOptions(true);
-    memo->ClearSelection(true);
+    memo->EditView().ClearSelection(true);
     if (!FNewSearch)
         UpdateSearchOptions(false); // a continued search goes on from the caret
     const bool found = FindInDocument(false);
@@ -403,7 +403,7 @@ bool TFindPanel::StartRun(TQxMemo *&memo)
     FResults.ClearSearchResults();
     FResultsOfCurrent = true;
     memo->EditView().SetCaretPos({0, 0});
-    memo->ClearSelection(true);
+    memo->EditView().ClearSelection(true);
     return true;
 }
 
@@ -411,7 +411,7 @@ void TFindPanel::EndRun(TQxMemo &memo, bool changed)
 {
     FResults.CloseRun();
     memo.EditView().SetCaretPos({0, 0});
-    memo.ClearSelection(true);
+    memo.EditView().ClearSelection(true);
     if (changed) {
         memo.viewport()->update();
         memo.setFocus();

@@ -188,9 +188,9 @@ void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line
     if (const int length = FResults->ActivatedLength(); length > 0 && line < lines.Count()) {
         // The hit is selected, as a find selects it; it ends on its line.
         const TQxPos end = lines.RowPos({line, std::min(column + length, int(lines.Text(line).size()))});
-        memo->ClearSelection(false);
+        memo->EditView().ClearSelection(false);
         memo->EditView().SetCaretPos({end.Line, end.Col});
-        memo->ExtendSelectionToCaret();
+        memo->EditView().ExtendSelectionToCaret();
     }
     memo->setFocus();
 }

@@ -205,7 +205,7 @@ void TSpellChecker::SelectWordInDocument()
     int line = 0, column = 0;
     ChunkToDocument(WordStart, line, column);
     FMemo->EditView().GotoLineCol({line, column});
-    FMemo->SetSelLength(WordLength);
+    FMemo->EditView().SetSelLength(WordLength);
 }
 
 bool TSpellChecker::WordStillInDocument() const
@@ -404,7 +404,7 @@ void TSpellChecker::DeleteWord()
         int line = 0, column = 0;
         ChunkToDocument(WordStart, line, column);
         FMemo->EditView().GotoLineCol({line, column});
-        FMemo->SetSelLength(length);
+        FMemo->EditView().SetSelLength(length);
         TQxEditOps::SetSelText(*FMemo, QString());
     }
     FChunk.remove(WordStart, length);

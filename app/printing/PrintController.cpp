@@ -99,7 +99,7 @@ void TPrintController::RunPrintCommand(bool preview)
     bool hasSelection = false;
     if (TQxMemo *memo = document->Memo()) {
         name = memo->FileState().FileName;
-        hasSelection = memo->HasSelection();
+        hasSelection = memo->EditView().HasSelection();
         dialog.WordWrap->setEnabled(true);
     } else if (TQxHexView *hex = document->Hex()) {
         name = hex->FileName;
@@ -200,7 +200,7 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         }
         int first = 0, last = 0;
         int selStartCol = 0, selStartLine = 0, selEndCol = 0, selEndLine = 0;
-        const bool hadSelection = selection && memo && memo->HasSelection();
+        const bool hadSelection = selection && memo && memo->EditView().HasSelection();
         if (memo) {
             last = lines->Count() - 1;
             if (hadSelection) {
@@ -211,7 +211,7 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
                 // The selection's ends are rows: the lines they fall in.
                 first = lines->LineOfRow(std::min(selStartLine, selEndLine));
                 last = lines->LineOfRow(std::max(selStartLine, selEndLine));
-                memo->ClearSelection(false); // not drawn on the page
+                memo->EditView().ClearSelection(false); // not drawn on the page
             }
         } else if (selection && hex->HasSelection()) {
             first = int(hex->SelStart() / 16);

@@ -149,7 +149,7 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::ScrollLineUp, "Scroll line up", {}, {"Actions", "606"}, "Ctrl+Up", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { TQxEditCommands::ScrollLineUp(m); }},
     {{cmd::ScrollPageDown, "Scroll page down", {}, {"Actions", "607"}, "PgDn", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { TQxEditCommands::PageDown(m); }},
     {{cmd::ScrollPageUp, "Scroll page up", {}, {"Actions", "608"}, "PgUp", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { TQxEditCommands::PageUp(m); }},
-    {{cmd::SelectAll, "Select All", {}, {"Actions", "108"}, "Ctrl+A", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.SelectAll(); }},
+    {{cmd::SelectAll, "Select All", {}, {"Actions", "108"}, "Ctrl+A", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.EditView().SelectAll(); }},
     {{cmd::SelectDown, "Select Down", {}, {"Actions", "615"}, "Shift+Down", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { TQxEditCommands::SelectLineDown(m); }},
     {{cmd::SelectEnd, "Select to end", {}, {"Actions", "621"}, "Shift+Ctrl+End", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { TQxEditCommands::SelectToDocumentEnd(m); }},
     {{cmd::SelectHome, "Select to home", {}, {"Actions", "620"}, "Shift+Ctrl+Home", "", "Text Cursor", kNoIcon, Caret, false, true}, nullptr, [](TQxMemo &m) { TQxEditCommands::SelectToDocumentStart(m); }},

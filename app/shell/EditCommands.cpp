@@ -167,7 +167,7 @@ void TEditCommands::Delete()
 {
     if (TQxMemo *memo = FForm.ActiveMemo()) {
         if (memo->Selection().ColumnMode)
-            TQxEditOps::DeleteColumnBlock(*memo, true, true, false, !memo->HasSelection());
+            TQxEditOps::DeleteColumnBlock(*memo, true, true, false, !memo->EditView().HasSelection());
         else
             TQxEditOps::DeleteSelection(*memo, true, true, false);
     } else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex()) {
@@ -313,7 +313,7 @@ void TEditCommands::Update()
     TQxHexView *hex = FForm.DocumentTabs().ActiveHex();
     const bool text = memo != nullptr;
     const bool caret = text && memo->HasCaret();
-    const bool selection = text && memo->HasSelection();
+    const bool selection = text && memo->EditView().HasSelection();
     const bool noSync = text && !memo->SyncState().SyncEditActive;
     const bool unwrapped = text && !memo->WrapState().WordWrap && !memo->WrapState().LongLineWrap;
     const bool focused = caret;

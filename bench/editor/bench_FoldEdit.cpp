@@ -97,12 +97,12 @@ void EditMiddle(benchmark::State &state, const QString &syntax, const QStringLis
     const int line = m.Lines()->Count() / 2;
     for (auto _ : state) {
         m.EditView().SetCaretPos({line, column});
-        m.SetSelStart(m.PosToOffset({line, column}));
-        m.SetSelLength(0);
+        m.EditView().SetSelStart(m.EditView().PosToOffset({line, column}));
+        m.EditView().SetSelLength(0);
         TQxEditOps::SetSelText(m, text);
         state.PauseTiming();
-        m.SetSelStart(m.PosToOffset({line, column}));
-        m.SetSelLength(text.size());
+        m.EditView().SetSelStart(m.EditView().PosToOffset({line, column}));
+        m.EditView().SetSelLength(text.size());
         TQxEditOps::SetSelText(m, QString());
         state.ResumeTiming();
     }

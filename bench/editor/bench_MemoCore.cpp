@@ -46,7 +46,7 @@ TDocument &Document()
 void PlaceCaret(TQxMemoCore &memo, int col, int line)
 {
     memo.EditView().SetCaretPos({line, col});
-    memo.ClearSelection(false);
+    memo.EditView().ClearSelection(false);
 }
 
 void BM_FindTextNoHit(benchmark::State &state)
@@ -97,16 +97,16 @@ void BM_PosToOffsetAtEnd(benchmark::State &state)
     TQxMemoCore &memo = Document().memo;
     const int last = DocumentLines - 1;
     for (auto _ : state)
-        benchmark::DoNotOptimize(memo.PosToOffset({last, 5}));
+        benchmark::DoNotOptimize(memo.EditView().PosToOffset({last, 5}));
 }
 BENCHMARK(BM_PosToOffsetAtEnd);
 
 void BM_OffsetToPosAtEnd(benchmark::State &state)
 {
     TQxMemoCore &memo = Document().memo;
-    const qint64 offset = memo.PosToOffset({DocumentLines - 1, 5});
+    const qint64 offset = memo.EditView().PosToOffset({DocumentLines - 1, 5});
     for (auto _ : state) {
-        const TQxPos pos = memo.OffsetToPos(offset);
+        const TQxPos pos = memo.EditView().OffsetToPos(offset);
         benchmark::DoNotOptimize(pos);
     }
 }
@@ -121,7 +121,7 @@ void BM_PosToOffsetAfterEdit(benchmark::State &state)
     const int last = DocumentLines - 1;
     for (auto _ : state) {
         memo.TextChangedFrom(edited);
-        benchmark::DoNotOptimize(memo.PosToOffset({last, 5}));
+        benchmark::DoNotOptimize(memo.EditView().PosToOffset({last, 5}));
     }
     state.SetLabel(edited == 0 ? "edit on the first line" : "edit on the last line");
 }
@@ -140,7 +140,7 @@ void BM_PosToOffsetAfterLinePut(benchmark::State &state)
     bool flip = false;
     for (auto _ : state) {
         memo.Lines()->Put(edited, (flip = !flip) ? longer : original);
-        benchmark::DoNotOptimize(memo.PosToOffset({last, 5}));
+        benchmark::DoNotOptimize(memo.EditView().PosToOffset({last, 5}));
     }
     memo.Lines()->Put(edited, original);
     memo.SetCaretTracking(true);

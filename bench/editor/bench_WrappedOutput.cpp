@@ -80,7 +80,7 @@ void Measure(benchmark::State &state, const char *name, F &&operation)
 void BM_FragmentOfOneLine(benchmark::State &state, const char *name)
 {
     Measure(state, name, [](TQxMemoCore &memo) {
-        memo.ClearSelection(false);
+        memo.EditView().ClearSelection(false);
         memo.EditView().SetCaretPos({memo.Lines()->Count() / 2, 0});
         benchmark::DoNotOptimize(TQxMemoExport::HtmlFragment(memo, true));
     });

@@ -79,7 +79,7 @@ void PaintOnce(TQxMemo &memo, QImage &image)
 void BM_FullPaint(benchmark::State &state)
 {
     auto memo = MakeMemo(2000, 200, 60);
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     PaintOnce(*memo, image);  // the line states are cached from here on
     for (auto _ : state)

@@ -43,8 +43,33 @@ public:
     // The furthest the caret may stand on `line`: kMaxFreeColumns beyond its end.
     int MaxCaretCol(int line) const;
 
+    // ---- offsets and selection (QxEditViewSelection.cpp) -------------------
+    qint64 PosToOffset(TQxPos pos) const;
+    // Offsets outside the text give the start.
+    TQxPos OffsetToPos(qint64 offset) const;
+    qint64 GetSelStart() const;
+    void SetSelStart(qint64 offset);
+    void SetSelLength(qint64 length);
+    qint64 GetSelLength();
+    QString GetSelText() const;
+    bool HasSelection() const;
+    void SelectAll();
+    void ClearSelection(bool notify);
+    void ExtendSelectionToCaret();
+    // Anchor at start, end on endLine in start's column; caret and track
+    // point stay.
+    void SetSelectionRange(TQxPos start, int endLine);
+    // The selection as text, line breaks as CR LF (soft wraps none).
+    QString StreamSelText() const;
+    // Wrapped rows and the notepad caret leave no selection column past a
+    // line end.
+    void ClampSelectionToRows();
+
 private:
     TQxMemoCore &FMemo;
+
+    const TQxOffsetGapVector &LineStarts() const;
+    QString ColumnSelText() const;
 };
 
 } // namespace qx

@@ -48,7 +48,7 @@ void TQxEditView::SetCaretCol(int value)
     FMemo.HorzScrollBar.Position = FMemo.LeftCol;
     FMemo.PushScrollBars();
     FMemo.DoStatusChange();
-    if (FMemo.HighlightBraces && !FMemo.HasSelection() && FMemo.LeftCol == oldLeft)
+    if (FMemo.HighlightBraces && !HasSelection() && FMemo.LeftCol == oldLeft)
         FMemo.UpdateBracketHighlight(FMemo.CaretLine, FMemo.CaretLine, false);
     else
         ShowCaretIfAllowed();
@@ -104,7 +104,7 @@ void TQxEditView::SetCaretLine(int value)
         PairBoundary({value, std::min(FMemo.ColumnToCharIndex(value, visual), most)}, false);
     FMemo.EnsureCaretVisible(false, true);
     FMemo.DoStatusChange();
-    if ((FMemo.HighlightLine || FMemo.HighlightBraces) && !FMemo.HasSelection())
+    if ((FMemo.HighlightLine || FMemo.HighlightBraces) && !HasSelection())
         FMemo.UpdateBracketHighlight(oldLine, value, false);
     ShowCaretIfAllowed();
 }
@@ -124,7 +124,7 @@ int TQxEditView::PairBoundary(TQxPos pos, bool forward) const
 
 void TQxEditView::SetCaretPos(TQxPos pos)
 {
-    FMemo.ClearSelection(true);
+    ClearSelection(true);
     SetCaretLine(pos.Line);
     SetCaretCol(pos.Col);
 }
@@ -189,9 +189,9 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
         FMemo.RepaintAll();
     }
     if (extend)
-        FMemo.ExtendSelectionToCaret();
+        ExtendSelectionToCaret();
     else
-        FMemo.ClearSelection(true);
+        ClearSelection(true);
 }
 
 // A word starts at index a of `t` when its character is not blank and
@@ -276,10 +276,10 @@ void TQxEditView::MovePage(int direction, int flags)
     if (extend) {
         FMemo.SelStartCol = anchorCol;
         FMemo.SelStartLine = anchorLine;
-        FMemo.ExtendSelectionToCaret();
+        ExtendSelectionToCaret();
         FMemo.DoSelectionChange();
     } else {
-        FMemo.ClearSelection(true);
+        ClearSelection(true);
     }
 }
 
@@ -306,9 +306,9 @@ void TQxEditView::MoveHome(int flags)
     if (extend) {
         FMemo.SelStartCol = anchorCol;
         FMemo.SelStartLine = anchorLine;
-        FMemo.ExtendSelectionToCaret();
+        ExtendSelectionToCaret();
     } else {
-        FMemo.ClearSelection(true);
+        ClearSelection(true);
     }
 }
 
@@ -333,9 +333,9 @@ void TQxEditView::MoveEnd(int flags)
     if (extend) {
         FMemo.SelStartCol = anchorCol;
         FMemo.SelStartLine = anchorLine;
-        FMemo.ExtendSelectionToCaret();
+        ExtendSelectionToCaret();
     } else {
-        FMemo.ClearSelection(true);
+        ClearSelection(true);
     }
 }
 
@@ -360,7 +360,7 @@ void TQxEditView::MoveCaretTo(TQxPos pos)
 
 void TQxEditView::MoveCaretToPoint(int x, int y)
 {
-    if (FMemo.HasSelection())
+    if (HasSelection())
         return;
     FMemo.MouseX = x;
     FMemo.MouseY = y;

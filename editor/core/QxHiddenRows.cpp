@@ -85,7 +85,7 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
     };
     if (m.HiddenRows().IsLineHidden(m.Metrics().TopLine))
         memo_p::TState::Metrics(m).TopLine = visibleAncestor(m.Metrics().TopLine);
-    const bool endHidden = m.HasSelection()
+    const bool endHidden = m.EditView().HasSelection()
         && (m.HiddenRows().IsLineHidden(m.Selection().SelStartLine) || m.HiddenRows().IsLineHidden(m.Selection().SelEndLine));
     if (m.HiddenRows().IsLineHidden(m.Selection().CaretLine)) {
         const int target = regionStart >= 0 && !m.HiddenRows().IsLineHidden(regionStart)
@@ -94,7 +94,7 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
         m.EditView().SetCaretLine(target);
     }
     if (endHidden)
-        m.ClearSelection(true);
+        m.EditView().ClearSelection(true);
 }
 
 bool TQxHiddenRows::IsCollapsedRegionStart(int line) const
@@ -113,7 +113,7 @@ static void CollapseRegionOf(TQxMemoCore &m, int line, bool expand, TKind kind)
 {
     if (!m.FoldingInForce() || !SetCollapsed(m, line, kind, !expand))
         return;
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     if (!expand)
         KeepVisible(m, line);
     m.LayoutScrollBars(true);
@@ -140,7 +140,7 @@ static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
     SetCollapsed(m, line, kind, collapse);
     if (noRefresh)
         return;
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     if (!collapse && m.HiddenRows().KeepInnerCollapsed) {
         if (kind == kFold)
             m.HiddenRows().CollapseNestedRegions(line);

@@ -54,7 +54,7 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
             TQxEditOps::InsertChar(memo, text.at(0));
             memo_p::TState::EditOptions(memo).Overwrite = overwrite;
         } else if (!text.isEmpty()) {
-            memo.ClearSelection(false);
+            memo.EditView().ClearSelection(false);
             TQxEditOps::SetSelText(memo, text);
         }
         break;
@@ -70,10 +70,10 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
         // Over a column block the keys delete columns of the block, as they
         // did when recorded.
         if (value == 1 && memo.Selection().ColumnMode && memo.EditOptions().DelErase &&
-            memo.HasSelection())
+            memo.EditView().HasSelection())
             TQxEditOps::DeleteColumnBlock(memo, true, true, false, true);
         else if (value == -1 && memo.Selection().ColumnMode && memo.EditOptions().DelErase &&
-                 memo.HasSelection())
+                 memo.EditView().HasSelection())
             TQxEditOps::DeleteColumnBlock(
                 memo, true, true, true, memo.Selection().SelStartCol == memo.Selection().SelEndCol);
         else if (value == 1)
@@ -85,7 +85,7 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
     // spaces, so that the replayed text is the recorded one; over a
     // selection it indents the lines.
     case 3:
-        if (memo.HasSelection())
+        if (memo.EditView().HasSelection())
             TQxEditCommands::BlockIndent(memo);
         else
             TQxEditOps::TabKey(memo);
@@ -112,7 +112,7 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
     case 37: TQxEditCommands::SelectToLineHome(memo); break;
     case 38: TQxEditCommands::SelectToLineEnd(memo); break;
     case 39:
-        if (memo.HasSelection())
+        if (memo.EditView().HasSelection())
             TQxEditOps::DeleteSelection(memo, true, true, false);
         break;
     case 40: TQxEditCommands::GotoDocumentStart(memo); break;

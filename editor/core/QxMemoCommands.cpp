@@ -115,7 +115,7 @@ QString RangeText(TQxMemoCore &m, int c1, int l1, int c2, int l2)
         b(memo_p::TState::Selection(m).SelStartLine, l1),
         c(memo_p::TState::Selection(m).SelEndCol, c2),
         d(memo_p::TState::Selection(m).SelEndLine, l2);
-    return m.GetSelText();
+    return m.EditView().GetSelText();
 }
 
 QStringList LinesOf(const TQxMemoCore &m, int first, int last)
@@ -249,8 +249,8 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
     memo_p::TState::Selection(m).SelEndCol = saved[2];
     memo_p::TState::Selection(m).SelEndLine = saved[3];
     const bool wrapped = m.IsWrapped();
-    const qint64 o1 = wrapped ? m.PosToOffset({r.L1, r.C1}) : 0;
-    const qint64 o2 = wrapped ? m.PosToOffset({r.L2, r.C2}) : 0;
+    const qint64 o1 = wrapped ? m.EditView().PosToOffset({r.L1, r.C1}) : 0;
+    const qint64 o2 = wrapped ? m.EditView().PosToOffset({r.L2, r.C2}) : 0;
     auto record =
         std::make_unique<TReplaceUndo>(o1, o2, TQxPos{r.L1, r.C1}, TQxPos{r.L2, r.C2}, old, 0);
     record->SetSelection({r.L1, r.C1}, {r.L2, r.C2}, o1, o2);
@@ -408,7 +408,7 @@ void TQxEditCommands::BlockComment(TQxMemoCore &m)
     if (marker.isEmpty())
         return;
     if (!HasStreamSelection(m)) {
-        m.ClearSelection(false);
+        m.EditView().ClearSelection(false);
         m.EditView().SetCaretCol(0);
         QScopedValueRollback<bool> mode(m.ColumnMode, false);
         TQxEditOps::SetSelText(m, marker);
@@ -600,7 +600,7 @@ void TQxEditCommands::FormatParagraph(TQxMemoCore &m, int indent, int width)
     if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     const int line = Normalised(m).L1;
-    m.ClearSelection(false);
+    m.EditView().ClearSelection(false);
     if (IsBlankLine(LineOf(m, line)))
         return;
     int first = line, last = line;
@@ -770,7 +770,7 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
             ReplaceRange(m, 0, line, 0, line, text + kCrLf);
         }
         m.EditView().SetCaretCol(oldCol);
-        m.ClearSelection(true);
+        m.EditView().ClearSelection(true);
         return;
     }
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
@@ -781,7 +781,7 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
         m.LineModified(index);
     }
     m.EditView().SetCaretLine(m.CaretLine + 1);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     PushRun<TInsertLineUndo>(m, index, QStringList(), QStringList{text}, text, 0, before);
     if (m.FoldingInForce())
         m.UpdateFolding(index, true);
@@ -810,7 +810,7 @@ void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
     // The copy's rows follow the original's, laid out the same way.
     m.EditView().SetCaretLine(std::min(last + 1 + rowInLine, Count(m) - 1));
     m.EditView().SetCaretCol(oldCol);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
 }
 
 void TQxEditCommands::DeleteLine(TQxMemoCore &m)
@@ -1049,13 +1049,13 @@ void TQxEditCommands::SelectToLineEnd(TQxMemoCore &m)
 void TQxEditCommands::WordRight(TQxMemoCore &m)
 {
     m.EditView().MoveCaret(1, 0, mfWord);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     m.RecordMacroStep(42, 0);
 }
 void TQxEditCommands::WordLeft(TQxMemoCore &m)
 {
     m.EditView().MoveCaret(-1, 0, mfWord);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     m.RecordMacroStep(43, 0);
 }
 void TQxEditCommands::PageDown(TQxMemoCore &m)
@@ -1082,7 +1082,7 @@ void TQxEditCommands::SelectPageUp(TQxMemoCore &m)
         m.EditView().SetCaretLine(0);
         // The column the line change kept may lie past a shorter line.
         m.EditView().SetCaretCol(m.CaretCol);
-        m.ExtendSelectionToCaret();
+        m.EditView().ExtendSelectionToCaret();
         m.DoSelectionChange();
     }
     m.RecordMacroStep(33, 0);
@@ -1098,7 +1098,7 @@ void TQxEditCommands::SelectPageDown(TQxMemoCore &m)
     if (m.TopLine >= m.MaxTopLine() && m.CaretLine != last && last >= 0) {
         m.EditView().SetCaretLine(last);
         m.EditView().SetCaretCol(m.CaretCol);
-        m.ExtendSelectionToCaret();
+        m.EditView().ExtendSelectionToCaret();
         m.DoSelectionChange();
     }
     m.RecordMacroStep(34, 0);
@@ -1108,7 +1108,7 @@ void TQxEditCommands::GotoDocumentStart(TQxMemoCore &m)
 {
     m.EditView().SetCaretLine(0);
     m.EditView().SetCaretCol(0);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     m.RecordMacroStep(40, 0);
 }
 
@@ -1121,14 +1121,14 @@ void TQxEditCommands::GotoDocumentEnd(TQxMemoCore &m)
         last = std::max(0, m.PrevVisibleLine(last));
     m.EditView().SetCaretLine(last);
     m.EditView().SetCaretCol(LenOf(m, last));
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     m.RecordMacroStep(41, 0);
 }
 
 void TQxEditCommands::GotoViewTop(TQxMemoCore &m)
 {
     m.EditView().SetCaretLine(m.TopLine);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
 }
 
 void TQxEditCommands::GotoViewBottom(TQxMemoCore &m)
@@ -1142,7 +1142,7 @@ void TQxEditCommands::GotoViewBottom(TQxMemoCore &m)
     if (line >= last)
         line = m.IsLineHidden(last) ? std::max(0, m.PrevVisibleLine(last)) : last;
     m.EditView().SetCaretLine(line);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
 }
 
 void TQxEditCommands::GotoLine(TQxMemoCore &m, int number)
@@ -1151,7 +1151,7 @@ void TQxEditCommands::GotoLine(TQxMemoCore &m, int number)
         m.EditView().SetCaretLine(number - 1);
         m.EditView().SetCaretCol(0);
     }
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
 }
 
 void TQxEditCommands::ToggleOverwrite(TQxMemoCore &m)

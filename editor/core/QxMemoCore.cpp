@@ -26,7 +26,7 @@ public:
 
     void Insert(int index, const QString &s) override
     {
-        FCore->ClearSelection(true);
+        FCore->EditView().ClearSelection(true);
         InsertLine(index, s);
         // Set again so that they are clamped and announced.
         FCore->EditView().SetCaretCol(FCore->CaretCol);
@@ -639,7 +639,7 @@ void TQxMemoCore::SetNotepadCursor(bool value)
     if (!value)
         return;
     const bool tracking = TrackCol == CaretCol && TrackLine == CaretLine;
-    ClampSelectionToRows();
+    EditView().ClampSelectionToRows();
     EditView().SetCaretCol(CaretCol);
     if (tracking)
         TrackCol = CaretCol;
@@ -1150,7 +1150,7 @@ void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
     if (change.Kind == TQxStoreChange::TKind::Reload) {
         // A file's text: what held for the old one goes.
         if (change.FromFile) {
-            ClearSelection(true);
+            EditView().ClearSelection(true);
             UndoList().Clear();
             EditView().SetCaretCol(0);
             EditView().SetCaretLine(0);

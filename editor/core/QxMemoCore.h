@@ -930,24 +930,7 @@ public:
     // ---- synchronised editing (TQxSyncEdit) ---------------------------------
     void CollectSyncOccurrences() { FSyncEdit.CollectOccurrences(*this); }
 
-    // ---- offsets and selection --------------------------------------------
-    qint64 PosToOffset(TQxPos pos) const;
-    // Offsets outside the text give the start.
-    TQxPos OffsetToPos(qint64 offset) const;
-    qint64 GetSelStart() const;
-    void SetSelStart(qint64 offset);
-    void SetSelLength(qint64 length);
-    qint64 GetSelLength();
-    QString GetSelText() const;
-    bool HasSelection() const;
-    void SelectAll();
-    void ClearSelection(bool notify);
-    void ExtendSelectionToCaret();
-    // Anchor at start, end on endLine in start's column; caret and track
-    // point stay.
-    void SetSelectionRange(TQxPos start, int endLine);
-
-    // ---- caret (TQxEditView) -------------------------------------------------
+    // ---- caret, selection and offsets (TQxEditView) ---------------------------
     TQxEditView &EditView() { return FEditView; }
     const TQxEditView &EditView() const { return FEditView; }
     void Clear();
@@ -1245,7 +1228,6 @@ private:
     // that came or went left.
     int FBarsReflow = 0;
     void ApplyLongLineWrap() { FWrapRows.ApplyLongLineWrap(); } // forwarder: TQxWrapRows
-    void ClampSelectionToRows();
     void PutLine(TQxMemoStrings *store, int line, const QString &text);
     // `count` lines were inserted (negative: removed) at `line`: the cached
     // extents behind them move along; offsets are measured again from
@@ -1298,9 +1280,6 @@ private:
     void DeleteLineUndoable(int line);
     // Lines about to go that a collapsed fold hides (DocumentChanging).
     int FHiddenRemoved = 0;
-    const TQxOffsetGapVector &LineStarts() const;
-    QString ColumnSelText() const;
-    QString StreamSelText() const;
     void MeasureMetrics();
 
     std::unique_ptr<TQxHeadlessView> FOwnView;

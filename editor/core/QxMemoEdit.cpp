@@ -151,20 +151,9 @@ void TQxEditOps::CheckLongLine(TQxMemoCore &m, int line)
         m.LinesChanged(false);
 }
 
-void TQxMemoCore::ClampSelectionToRows()
-{
-    // Wrapped rows, and lines under the notepad caret, have no free space
-    // beyond their ends: a selection column there would read (and later
-    // restore) blanks that are not in the text.
-    if (!IsWrapped() && !NotepadCursor)
-        return;
-    SelStartCol = std::min(SelStartCol, LineLength(SelStartLine));
-    SelEndCol = std::min(SelEndCol, LineLength(SelEndLine));
-}
-
 qint64 TQxEditOps::WrapOffset(const TQxMemoCore &m, TQxPos pos)
 {
-    return m.RowsWrapped() ? m.PosToOffset(pos) : 0;
+    return m.RowsWrapped() ? m.EditView().PosToOffset(pos) : 0;
 }
 
 int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
@@ -255,8 +244,8 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.IsWrapped();
-    m.ClampSelectionToRows();
-    const bool hadSel = m.HasSelection();
+    m.EditView().ClampSelectionToRows();
+    const bool hadSel = m.EditView().HasSelection();
     int c1 = m.CaretCol, l1 = m.CaretLine, c2 = m.CaretCol, l2 = m.CaretLine;
     if (hadSel) {
         const TQxPos first = m.SelRange().First(), end = m.SelRange().Last();
@@ -275,7 +264,7 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     }
     // The range goes as a stream even in column mode: its record keeps the
     // text that goes, not the column block.
-    const QString oldText = hadSel ? m.StreamSelText() : QString();
+    const QString oldText = hadSel ? m.EditView().StreamSelText() : QString();
     // The deletion joins the rest at a start in the free space: the blanks
     // up to it come in with the edit.
     const int selPadded = hadSel && !wrapped ? std::max(0, c1 - m.LineLength(l1)) : 0;
@@ -472,7 +461,7 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
         m.RecordMacroStep(macroCode, 0);
     ClampCaretLine(m);
     int pCol = m.CaretCol, pLine = m.CaretLine;
-    if (m.HasSelection()) {
+    if (m.EditView().HasSelection()) {
         const TQxPos first = m.SelRange().First();
         pCol = first.Col;
         pLine = std::clamp(first.Line, 0, StoreCount(m.CurrentLines()) - 1);
@@ -484,7 +473,7 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
     QString head = m.LineText(pLine).left(pCol);
     if (!m.IsWrapped() && head.size() < pCol)
         head += SpaceRun(pCol - head.size());
-    const qint64 startOffset = m.PosToOffset({pLine, pCol});
+    const qint64 startOffset = m.EditView().PosToOffset({pLine, pCol});
     SetSelText(m, text);
 
     const QString prefix = text.left(std::clamp(caretOffset, 0, int(text.size())));
@@ -504,14 +493,14 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
         col = int(stored(pieces.last()).size());
     }
     if (m.IsWrapped()) {
-        const TQxPos end = m.OffsetToPos(startOffset + storedLength);
+        const TQxPos end = m.EditView().OffsetToPos(startOffset + storedLength);
         col = end.Col;
         line = end.Line;
     }
-    m.ClearSelection(false);
+    m.EditView().ClearSelection(false);
     m.EditView().SetCaretLine(line);
     m.EditView().SetCaretCol(col);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
 }
 
 void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
@@ -530,8 +519,8 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.IsWrapped();
-    m.ClampSelectionToRows();
-    const bool hadSel = m.HasSelection();
+    m.EditView().ClampSelectionToRows();
+    const bool hadSel = m.EditView().HasSelection();
     QString oldText;
     int c1 = m.CaretCol, l1 = m.CaretLine, c2 = m.CaretCol, l2 = m.CaretLine;
     if (hadSel) {
@@ -548,7 +537,7 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
         m.SelStartLine = l1;
         m.SelEndCol = c2;
         m.SelEndLine = l2;
-        oldText = m.StreamSelText();
+        oldText = m.EditView().StreamSelText();
     }
     const int selPadded = hadSel && !wrapped ? std::max(0, c1 - m.LineLength(l1)) : 0;
     int b = c1;
@@ -590,7 +579,7 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     m.CaretLine = line;
     m.EditView().SetCaretCol(b + int(insertion.size()));
     m.LineModified(line);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     m.UpdateFolding(line, hadSel && l2 > l1);
     const int endCol = b + int(insertion.size());
     const qint64 endOffset = wrapped ? startOffset + insertion.size() : 0;
@@ -660,7 +649,7 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
     }
     m.EditView().SetCaretCol(col + 1);
     m.LineModified(line);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     m.UpdateFolding(line, false);
     if (wrapped)
         m.RewrapRows(line, line, true);
@@ -733,7 +722,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
     }
     // The break goes in at the caret, not over the selection; a selection
     // left standing would make the next paste replace text the break moved.
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     const int endLine = m.CaretLine;
     const int endCol = m.CaretCol;
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
@@ -767,8 +756,8 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
 {
     if (!m.CanEdit() || m.FSyncEdit.SyncEditActive)
         return;
-    m.ClampSelectionToRows();
-    if (!m.HasSelection())
+    m.EditView().ClampSelectionToRows();
+    if (!m.EditView().HasSelection())
         return;
     TQxMemoCore::TEditGuard edit(&m);
     TQxMemoStrings *s = m.CurrentLines();
@@ -823,7 +812,7 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
             m.CaretCol = c1;
             m.CaretLine = l1;
         }
-        m.ClearSelection(redraw);
+        m.EditView().ClearSelection(redraw);
     }
     m.UpdateFolding(m.CaretLine, touchesFold);
     m.DoSelectionChange();
@@ -862,7 +851,7 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
         return;
     TQxMemoStrings *s = m.CurrentLines();
     if (l1 < 0 || l2 >= StoreCount(s)) {
-        m.ClearSelection(true);
+        m.EditView().ClearSelection(true);
         return;
     }
     if (oneColumn) {
@@ -879,7 +868,7 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
     const int oldCol = m.CaretCol, oldLine = m.CaretLine;
     m.CaretCol = c1;
     m.CaretLine = l2;
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     QString recorded;
     QStringList oldLines;
     // The caret stays in front of what went on its line: before a surrogate
@@ -948,7 +937,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     int padded = 0;
     {
         TTrackingOff off(&m);
-        m.ClearSelection(false);
+        m.EditView().ClearSelection(false);
         QString text = StoreCopy(s, row);
         const int c = m.CaretCol;
         if (c < text.size()) {
@@ -1056,7 +1045,7 @@ void TQxEditOps::Backspace(TQxMemoCore &m)
     m.BackspaceMove = false;
     if (m.CaretCol != oldCol || m.CaretLine != oldLine)
         DeleteChar(m, {oldLine, oldCol});
-    m.ClearSelection(false);
+    m.EditView().ClearSelection(false);
 }
 
 void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
@@ -1110,7 +1099,7 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
         m.CaretCol = 0;
         m.SetModified(true);
     }
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     m.LinesChanged(false);
     if (!wrapped) {
         m.UpdateFolding(std::max(0, m.CaretLine), true);

@@ -111,8 +111,8 @@ void TQxMemoExport::ExportPlainHtml(TQxMemoCore &memo, QStringList &lines)
 QString TQxMemoExport::HtmlFragment(TQxMemoCore &memo, bool coloured)
 {
     const TQxSelection &sel = memo.Selection();
-    const int a = memo.HasSelection() ? std::min(sel.SelStartLine, sel.SelEndLine) : sel.CaretLine;
-    const int b = memo.HasSelection() ? std::max(sel.SelStartLine, sel.SelEndLine) : sel.CaretLine;
+    const int a = memo.EditView().HasSelection() ? std::min(sel.SelStartLine, sel.SelEndLine) : sel.CaretLine;
+    const int b = memo.EditView().HasSelection() ? std::max(sel.SelStartLine, sel.SelEndLine) : sel.CaretLine;
     TBusyScope scope(memo);
     const TQxLogicalLines lines(memo);
     TQxHtmlExportOptions o = Options(memo, coloured, true);

@@ -114,7 +114,7 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
         const TQxMemoStrings *lines = memo.CurrentLines();
         const int count = StoreCount(lines);
         if (line < 0 || line >= count) {
-            memo.ClearSelection(true);
+            memo.EditView().ClearSelection(true);
             return -1;
         }
         int last = line;
@@ -144,7 +144,7 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
             else
                 from = int(std::max<qsizetype>(at, 0));
         }
-        memo.ClearSelection(true);
+        memo.EditView().ClearSelection(true);
         const int hit = skip ? -1 : FindInLine(t, needle, options, from);
         if (hit >= 0) {
             memo.RevealLines(line, last);
@@ -174,8 +174,8 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
                 memo.CaretLine = endRow;
                 memo.CaretCol = endCol;
             }
-            const qint64 result = memo.GetSelStart() + 1;
-            memo.ExtendSelectionToCaret();
+            const qint64 result = memo.EditView().GetSelStart() + 1;
+            memo.EditView().ExtendSelectionToCaret();
             return int(std::min<qint64>(result, std::numeric_limits<int>::max()));
         }
         line = backward ? headOf(line - 1) : last + 1;
@@ -184,8 +184,8 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
 
 void TQxMemoFind::FindSelectionNext(TQxMemoCore &memo)
 {
-    const QString text = memo.HasSelection()
-                             ? memo.GetSelText()
+    const QString text = memo.EditView().HasSelection()
+                             ? memo.EditView().GetSelText()
                              : TQxMemoWords::TokenAt(memo, {memo.CaretLine, memo.CaretCol});
     if (!text.isEmpty())
         FindText(memo, text, foForward);
@@ -193,8 +193,8 @@ void TQxMemoFind::FindSelectionNext(TQxMemoCore &memo)
 
 void TQxMemoFind::FindSelectionPrev(TQxMemoCore &memo)
 {
-    const QString text = memo.HasSelection()
-                             ? memo.GetSelText()
+    const QString text = memo.EditView().HasSelection()
+                             ? memo.EditView().GetSelText()
                              : TQxMemoWords::TokenAt(memo, {memo.CaretLine, memo.CaretCol});
     if (!text.isEmpty())
         FindText(memo, text, foBackward);

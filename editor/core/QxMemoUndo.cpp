@@ -79,7 +79,7 @@ qint64 OffsetInText(const TQxMemoCore &m, bool wrapped, bool rowsWrapped, int co
         col = rowPos.Col;
         line = rowPos.Line;
     }
-    return m.PosToOffset({line, col});
+    return m.EditView().PosToOffset({line, col});
 }
 
 // `newer` types the low half of a surrogate pair at col, line (at `offset`
@@ -159,14 +159,14 @@ bool TUndo::WrapInForce() const
 
 void TUndo::StartFromOffset()
 {
-    const TQxPos start = Memo->OffsetToPos(StartOffset);
+    const TQxPos start = Memo->EditView().OffsetToPos(StartOffset);
     StartCol = start.Col;
     StartLine = start.Line;
 }
 
 void TUndo::EndFromOffset()
 {
-    const TQxPos end = Memo->OffsetToPos(EndOffset);
+    const TQxPos end = Memo->EditView().OffsetToPos(EndOffset);
     EndCol = end.Col;
     EndLine = end.Line;
 }
@@ -215,7 +215,7 @@ void TUndo::Undo()
     if (WrapInForce())
         StartFromOffset();
     PlaceCaret(m, StartCol, StartLine);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
 }
 
 void TUndo::Redo()
@@ -235,7 +235,7 @@ void TUndo::Redo()
     if (WrapInForce())
         EndFromOffset();
     PlaceCaret(m, EndCol, EndLine);
-    m.ClearSelection(true);
+    m.EditView().ClearSelection(true);
     ApplyTrims();
 }
 
@@ -430,7 +430,7 @@ void TDeleteLineUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
-    m.ClearSelection(false);
+    m.EditView().ClearSelection(false);
     TQxMemoStrings *s = m.CurrentLines();
     if (Place == 2 && s->Count() > 0) {
         s->Put(0, Text);
@@ -481,7 +481,7 @@ void TPasteUndo::DoRedo()
     if (Text.isEmpty())
         return;
     TQxMemoCore &m = *Memo;
-    m.ClearSelection(false);
+    m.EditView().ClearSelection(false);
     // Blanks in front of the paste may have been cut since the undo, as the
     // caret left the line (and the notepad caret, on since, stops at the
     // end): they go back first, so the text lands where it did.
@@ -508,8 +508,8 @@ void TSelUndo::SelectionFromOffsets()
 {
     if (!WrapInForce())
         return;
-    const TQxPos start = Memo->OffsetToPos(SelStartOffset);
-    const TQxPos end = Memo->OffsetToPos(SelEndOffset);
+    const TQxPos start = Memo->EditView().OffsetToPos(SelStartOffset);
+    const TQxPos end = Memo->EditView().OffsetToPos(SelEndOffset);
     SelStartCol = start.Col;
     SelStartLine = start.Line;
     SelEndCol = end.Col;
@@ -532,10 +532,10 @@ void TDeleteBufUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
-    m.ClearSelection(false);
+    m.EditView().ClearSelection(false);
     SelectionFromOffsets();
     PlaceCaret(m, SelStartCol, SelStartLine);
-    m.ClearSelection(false);
+    m.EditView().ClearSelection(false);
     if (!m.IsWrapped())
         PadLine(m, SelStartLine, SelStartCol);
     m.SetSelText(Text);
@@ -556,7 +556,7 @@ void TColDeleteBufUndo::DoUndo()
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     PlaceCaret(m, SelStartCol, SelStartLine);
-    m.ClearSelection(false);
+    m.EditView().ClearSelection(false);
     RestoreColumns(m);
     // The fold data follows the lines given back, as after the delete.
     if (m.FoldingInForce())
@@ -624,7 +624,7 @@ void TReplaceUndo::DoUndo()
     // still takes the new text out again.
     PadLine(m, StartLine, StartCol);
     SelectRange(m, StartCol, StartLine, EndCol, EndLine);
-    const QString current = m.GetSelText();
+    const QString current = m.EditView().GetSelText();
     m.SetSelText(Text);
     Text = current;
     TakeOutPadding();
@@ -634,10 +634,10 @@ void TReplaceUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
     SelectionFromOffsets();
-    m.ClearSelection(false);
+    m.EditView().ClearSelection(false);
     PutBackPadding();
     SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
-    const QString current = m.GetSelText();
+    const QString current = m.EditView().GetSelText();
     m.SetSelText(Text);
     Text = current;
 }
@@ -658,7 +658,7 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
     // A record acts on its own positions only: a selection the user
     // made, or one left by the replay of another record, would be
     // replaced or deleted by the primitives the record calls.
-    memo->ClearSelection(false);
+    memo->EditView().ClearSelection(false);
     // The lines the record changes are shown first: collapsing has
     // no record, so they may lie in a region collapsed since.
     int first = std::min(record.StartLine, record.EndLine);

@@ -44,8 +44,8 @@ void TQxSyncEdit::Update(TQxMemoCore &memo)
         SyncEndCol = last.Col;
         SyncEndLine = last.Line;
         Clear();
-        SyncOriginalText = memo.GetSelText();
-        memo.ClearSelection(true);
+        SyncOriginalText = memo.EditView().GetSelText();
+        memo.EditView().ClearSelection(true);
     } else if (!SyncOriginalText.isEmpty()) {
         if (SyncEdited) {
             TQxSelection &sel = TState::Selection(memo);
@@ -60,7 +60,7 @@ void TQxSyncEdit::Update(TQxMemoCore &memo)
             record->SetSelection({SyncStartLine, SyncStartCol}, {SyncEndLine, SyncEndCol}, 0, 0);
             memo.PushUndo(std::move(record));
         }
-        memo.ClearSelection(false);
+        memo.EditView().ClearSelection(false);
         SyncStartCol = SyncStartLine = SyncEndCol = SyncEndLine = 0;
         Clear();
     }
@@ -186,7 +186,7 @@ void TQxSyncEdit::Apply(TQxMemoCore &memo)
         if (row.Line == SyncEndLine)
             SyncEndCol += int(row.Columns.size()) * d;
     }
-    memo.ClearSelection(true);
+    memo.EditView().ClearSelection(true);
     TState::RepaintAll(memo);
 }
 

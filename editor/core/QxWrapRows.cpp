@@ -35,7 +35,7 @@ TIntList BookmarkOffsets(const TQxMemoCore &memo)
     TIntList offsets = memo.BookmarkList().Slots();
     for (int &b : offsets)
         if (b >= 0)
-            b = int(std::min<qint64>(memo.PosToOffset({b, 0}), INT_MAX));
+            b = int(std::min<qint64>(memo.EditView().PosToOffset({b, 0}), INT_MAX));
     return offsets;
 }
 
@@ -45,7 +45,7 @@ void RestoreBookmarks(TQxMemoCore &memo, const TIntList &offsets)
     for (int i = 0; i < offsets.size(); ++i) {
         if (offsets[i] < 0)
             continue;
-        const int line = memo.OffsetToPos(offsets[i]).Line;
+        const int line = memo.EditView().OffsetToPos(offsets[i]).Line;
         memo.BookmarkList().Slots()[i] = line;
         memo.SetBookmarkFlag(line, true);
     }
@@ -56,8 +56,8 @@ void RestoreBookmarks(TQxMemoCore &memo, const TIntList &offsets)
 void PlaceSelection(TQxMemoCore &m, qint64 start, qint64 end, qint64 track)
 {
     TQxSelection &sel = memo_p::TState::Selection(m);
-    const TQxPos anchor = m.OffsetToPos(start), last = m.OffsetToPos(end);
-    const TQxPos from = m.OffsetToPos(track);
+    const TQxPos anchor = m.EditView().OffsetToPos(start), last = m.EditView().OffsetToPos(end);
+    const TQxPos from = m.EditView().OffsetToPos(track);
     sel.SelStartCol = anchor.Col;
     sel.SelStartLine = anchor.Line;
     sel.SelEndCol = last.Col;
@@ -73,10 +73,10 @@ struct TSelectionOffsets
     bool Had = false;
     qint64 Start = 0, End = 0, Track = 0;
     explicit TSelectionOffsets(const TQxMemoCore &m)
-        : Had(m.HasSelection()),
-          Start(m.PosToOffset({m.Selection().SelStartLine, m.Selection().SelStartCol})),
-          End(m.PosToOffset({m.Selection().SelEndLine, m.Selection().SelEndCol})),
-          Track(m.PosToOffset({m.Selection().TrackLine, m.Selection().TrackCol}))
+        : Had(m.EditView().HasSelection()),
+          Start(m.EditView().PosToOffset({m.Selection().SelStartLine, m.Selection().SelStartCol})),
+          End(m.EditView().PosToOffset({m.Selection().SelEndLine, m.Selection().SelEndCol})),
+          Track(m.EditView().PosToOffset({m.Selection().TrackLine, m.Selection().TrackCol}))
     {
     }
     // The selection on the new rows, the caret placed already (a tracking
@@ -334,7 +334,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
     const bool atEnd = FMemo.CaretCol >= FMemo.LineLength(FMemo.CaretLine);
     const TRangePos caret = toRange(FMemo.CaretCol, FMemo.CaretLine);
-    const bool hadSel = FMemo.HasSelection();
+    const bool hadSel = FMemo.EditView().HasSelection();
     const TRangePos selStart = toRange(FMemo.SelStartCol, FMemo.SelStartLine);
     const TRangePos selEnd = toRange(FMemo.SelEndCol, FMemo.SelEndLine);
     const TRangePos track = toRange(FMemo.TrackCol, FMemo.TrackLine);
@@ -645,13 +645,13 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
         // Too narrow to wrap in, the rows stay whole; still no free space
         // past a line end, as on wrapped rows: the caret and selection go
         // back inside their lines (offsets clamp to them).
-        const qint64 caretOffset = FMemo.PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+        const qint64 caretOffset = FMemo.EditView().PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
         const TSelectionOffsets selection(FMemo);
-        const TQxPos caret = FMemo.OffsetToPos(caretOffset);
+        const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
         FMemo.CaretCol = caret.Col;
         FMemo.CaretLine = caret.Line;
         if (!selection.Restore(FMemo, caretOffset))
-            FMemo.ClearSelection(false);
+            FMemo.EditView().ClearSelection(false);
         FMemo.RepaintAll();
         return;
     }
@@ -659,14 +659,14 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
     if (WrapInSlices(restoreCaret))
         return;
     StopWrap();
-    const qint64 caretOffset = FMemo.PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+    const qint64 caretOffset = FMemo.EditView().PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
     const TSelectionOffsets selection(FMemo);
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
 
     // Caret and selection go back to their text by offsets, which rows do
     // not change.
     auto restorePositions = [&] {
-        const TQxPos caret = FMemo.OffsetToPos(caretOffset);
+        const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
         if (restoreCaret && LongLineWrap) {
             FMemo.EditView().SetCaretLine(caret.Line);
             FMemo.EditView().SetCaretCol(caret.Col);
@@ -677,7 +677,7 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
         if (selection.Restore(FMemo, caretOffset))
             FMemo.RepaintAll();
         else
-            FMemo.ClearSelection(false);
+            FMemo.EditView().ClearSelection(false);
         FMemo.LinesChanged(false);
     };
     const int width = std::max(16, WrapWidth(0));
@@ -746,7 +746,7 @@ void TQxWrapRows::Unwrap(bool refresh)
     // Rows still waiting are whole lines already.
     StopWrap();
     TTrackingOff off(&FMemo);
-    const qint64 caretOffset = FMemo.PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+    const qint64 caretOffset = FMemo.EditView().PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
     const TSelectionOffsets selection(FMemo);
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
 
@@ -774,13 +774,13 @@ void TQxWrapRows::Unwrap(bool refresh)
     ReplaceAllRows(joined.Finish(), std::move(records));
 
     RestoreBookmarks(FMemo, bookmarkOffsets);
-    const TQxPos caret = FMemo.OffsetToPos(caretOffset);
+    const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
     FMemo.CaretLine = caret.Line;
     FMemo.CaretCol = caret.Col;
     if (selection.Restore(FMemo, caretOffset))
         FMemo.RepaintAll();
     else
-        FMemo.ClearSelection(false);
+        FMemo.EditView().ClearSelection(false);
     if (!refresh)
         return;
     FMemo.UpdateFoldingAvailable();
@@ -789,7 +789,7 @@ void TQxWrapRows::Unwrap(bool refresh)
     FMemo.LinesChanged(false);
     // A line past the long-line limit has just been wrapped again: the
     // caret's place comes from its offset in those rows.
-    const TQxPos rewrapped = FMemo.OffsetToPos(caretOffset);
+    const TQxPos rewrapped = FMemo.EditView().OffsetToPos(caretOffset);
     FMemo.EditView().SetCaretLine(rewrapped.Line);
     FMemo.EditView().SetCaretCol(rewrapped.Col);
 }
@@ -800,10 +800,10 @@ void TQxWrapRows::ReflowAfterResize()
         return;
     {
         QScopedValueRollback<bool> rewrap(InRewrap, true);
-        const qint64 caretOffset = FMemo.PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+        const qint64 caretOffset = FMemo.EditView().PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
         const bool tracking = FMemo.TrackCol == FMemo.CaretCol && FMemo.TrackLine == FMemo.CaretLine;
         Rewrap(0, false, true);
-        const TQxPos caret = FMemo.OffsetToPos(caretOffset);
+        const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
         FMemo.EditView().SetCaretLine(caret.Line);
         FMemo.EditView().SetCaretCol(caret.Col);
         // A tracking end at the caret stays with it (at a soft break the
@@ -998,12 +998,12 @@ void TQxWrapRows::FinishWrapBuild()
     }
     std::unique_ptr<TBuild> build = std::move(FBuild);
     FPending.clear();
-    const qint64 caretOffset = FMemo.PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
-    const qint64 topOffset = FMemo.PosToOffset({FMemo.TopLine, 0});
-    const bool hadSel = FMemo.HasSelection();
-    const qint64 selStart = FMemo.PosToOffset({FMemo.SelStartLine, FMemo.SelStartCol});
-    const qint64 selEnd = FMemo.PosToOffset({FMemo.SelEndLine, FMemo.SelEndCol});
-    const qint64 track = FMemo.PosToOffset({FMemo.TrackLine, FMemo.TrackCol});
+    const qint64 caretOffset = FMemo.EditView().PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+    const qint64 topOffset = FMemo.EditView().PosToOffset({FMemo.TopLine, 0});
+    const bool hadSel = FMemo.EditView().HasSelection();
+    const qint64 selStart = FMemo.EditView().PosToOffset({FMemo.SelStartLine, FMemo.SelStartCol});
+    const qint64 selEnd = FMemo.EditView().PosToOffset({FMemo.SelEndLine, FMemo.SelEndCol});
+    const qint64 track = FMemo.EditView().PosToOffset({FMemo.TrackLine, FMemo.TrackCol});
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
     {
         QScopedValueRollback<bool> known(FExtentsKnown, true);
@@ -1028,19 +1028,19 @@ void TQxWrapRows::FinishWrapBuild()
     for (int &b : FMemo.Bookmarks) {
         if (b < 0)
             continue;
-        b = FMemo.OffsetToPos(b).Line;
+        b = FMemo.EditView().OffsetToPos(b).Line;
         if (TAttribute *a = FMemo.Attribute(b))
             a->Bookmarked = true;
     }
-    FMemo.TopLine = FMemo.OffsetToPos(topOffset).Line;
-    const TQxPos caret = FMemo.OffsetToPos(caretOffset);
+    FMemo.TopLine = FMemo.EditView().OffsetToPos(topOffset).Line;
+    const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
     FMemo.CaretLine = caret.Line;
     FMemo.CaretCol = caret.Col;
     if (hadSel) {
         // Each end where it was, so that the anchor stays the anchor.
         PlaceSelection(FMemo, selStart, selEnd, track);
     } else {
-        FMemo.ClearSelection(false);
+        FMemo.EditView().ClearSelection(false);
     }
     FMemo.UpdateMaxLineWidth(false);
 }
@@ -1053,7 +1053,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
 
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
     const bool atEnd = FMemo.CaretCol >= FMemo.LineLength(FMemo.CaretLine);
-    const bool hadSel = FMemo.HasSelection();
+    const bool hadSel = FMemo.EditView().HasSelection();
     const TRangePos caret = toRange(FMemo.CaretCol, FMemo.CaretLine);
     const TRangePos selStart = toRange(FMemo.SelStartCol, FMemo.SelStartLine);
     const TRangePos selEnd = toRange(FMemo.SelEndCol, FMemo.SelEndLine);
@@ -1351,7 +1351,7 @@ bool TQxWrapRows::WrapInSlices(bool restoreCaret)
         FPending.emplace_back(top, count);
     if (top > 0)
         FPending.emplace_back(0, top);
-    const bool hadSel = FMemo.HasSelection();
+    const bool hadSel = FMemo.EditView().HasSelection();
     ReflowPendingIn(FMemo.CaretLine, FMemo.CaretLine + 1, false);
     if (restoreCaret && LongLineWrap) {
         FMemo.EditView().SetCaretLine(FMemo.CaretLine);
@@ -1359,7 +1359,7 @@ bool TQxWrapRows::WrapInSlices(bool restoreCaret)
     }
     ReflowPendingIn(0, 0, true);
     if (!hadSel)
-        FMemo.ClearSelection(false);
+        FMemo.EditView().ClearSelection(false);
     FMemo.UpdateMaxLineWidth(false);
     FMemo.LinesChanged(false);
     // LinesChanged may have moved the top row onto waiting rows.

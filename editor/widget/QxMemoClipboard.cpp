@@ -35,7 +35,7 @@ void TQxCustomMemo::CopyToClipboard()
     if (SyncState().SyncEditActive)
         return;
     // Without a selection the clipboard is left with an empty text.
-    Clipboard().SetText(ToClipboardText(GetSelText()));
+    Clipboard().SetText(ToClipboardText(EditView().GetSelText()));
 }
 
 void TQxCustomMemo::CutToClipboard()

@@ -300,7 +300,7 @@ void TQxCustomMemo::PaintRuler(QPainter &p)
                     p.drawLine(x + dx, base + 1, x + dx, base + 3);
             }
         }
-        if (!HasSelection()) {
+        if (!EditView().HasSelection()) {
             const int cx = PosToRect({CaretLine, CaretCol}).left();
             p.setPen(dark);
             const int y = base - 5;

@@ -100,10 +100,10 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
         if (shift & Qt::ControlModifier)
             break;
         if (ReadOnly || !CanEdit()) {
-            if (!(shift & Qt::ShiftModifier) || HasSelection())
+            if (!(shift & Qt::ShiftModifier) || EditView().HasSelection())
                 break;
         }
-        if (HasSelection()) {
+        if (EditView().HasSelection()) {
             if (shift & Qt::ShiftModifier) {
                 TQxEditCommands::BlockUnindent(*this);
             } else {
@@ -154,12 +154,12 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
         return;
     switch (key) {
     case 1:
-        SelectAll();
+        EditView().SelectAll();
         break;
     case vkBack:
         if (shift != Qt::NoModifier || !CanEdit())
             return;
-        if (!DelErase || !HasSelection()) {
+        if (!DelErase || !EditView().HasSelection()) {
             RecordMacroStep(2, -1);
             Backspace();
         } else if (ColumnMode) {
@@ -178,7 +178,7 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
     case vkDelete:
         if (shift != Qt::NoModifier || !CanEdit())
             return;
-        if (!DelErase || !HasSelection()) {
+        if (!DelErase || !EditView().HasSelection()) {
             RecordMacroStep(2, 1);
             DeleteChar({-1, -1});
         } else if (ColumnMode) {

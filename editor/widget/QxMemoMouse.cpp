@@ -110,7 +110,7 @@ void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
         FPressPos = QPoint(x, y);
     } else if (ClickInSelection) {
         ClickInSelection = false;
-        ClearSelection(true);
+        EditView().ClearSelection(true);
         Dragging = false;
         ClickAt(Qt::LeftButton, shift, x, y, false);
     }
@@ -141,7 +141,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         return;
     }
     auto [line, col] = PointToPos(x, y, false);
-    if (allowDrag && HasSelection()) {
+    if (allowDrag && EditView().HasSelection()) {
         bool inside;
         if (ColumnMode) {
             const int l1 = std::min(SelStartLine, SelEndLine), l2 = std::max(SelStartLine, SelEndLine);
@@ -150,8 +150,8 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             const int c = CharsToColumn({line, col});
             inside = line >= l1 && line <= l2 && c > c1 && c < c2;
         } else {
-            const qint64 a = PosToOffset(SelRange().First()), b = PosToOffset(SelRange().Last());
-            const qint64 o = PosToOffset({line, col});
+            const qint64 a = EditView().PosToOffset(SelRange().First()), b = EditView().PosToOffset(SelRange().Last());
+            const qint64 o = EditView().PosToOffset({line, col});
             inside = o > a && o < b;
         }
         if (inside) {
@@ -182,9 +182,9 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     if (button != Qt::LeftButton || SyncState().SyncEditActive)
         return;
     if (shift & Qt::ShiftModifier) {
-        ExtendSelectionToCaret();
+        EditView().ExtendSelectionToCaret();
     } else {
-        ClearSelection(true);
+        EditView().ClearSelection(true);
     }
     if (shift & Qt::ControlModifier) {
         OpenUrlAtCaret(CurrentLines()->Get(CaretLine));
@@ -246,7 +246,7 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
                 }
             }
             if (!Dragging)
-                ExtendSelectionToCaret();
+                EditView().ExtendSelectionToCaret();
         } else if (!AutoScrollTimer->isActive()) {
             AutoScrollTimer->start(AutoScrollInterval > 0 ? AutoScrollInterval : 50);
         }
@@ -285,7 +285,7 @@ void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     MouseSelecting = false;
     AutoScrollTimer->stop();
     if (!Dragging && !FDragPending && !CaretShown && CaretCreated) {
-        if (HasSelection()) {
+        if (EditView().HasSelection()) {
             RecordMacroStep(6, SelEndLine - SelStartLine);
             RecordMacroStep(5, SelEndCol - SelStartCol);
             EditView().SetCaretLine(SelEndLine);
@@ -303,7 +303,7 @@ void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         viewport()->setCursor(Qt::IBeamCursor);
     } else if (ClickInSelection) {
         ClickInSelection = false;
-        ClearSelection(true);
+        EditView().ClearSelection(true);
         ClickAt(button, shift, x, y, false);
     }
 }
@@ -393,7 +393,7 @@ void TQxCustomMemo::AutoScrollTimerTick()
     CaretLine = target;
     EnsureCaretVisible(true, true);
     if (!Dragging)
-        ExtendSelectionToCaret();
+        EditView().ExtendSelectionToCaret();
     viewport()->update();
 }
 
@@ -442,7 +442,7 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
                 QPoint p1 = BracePos1, p2 = BracePos2;
                 if (p2.y() < p1.y())
                     std::swap(p1, p2);
-                ClearSelection(true);
+                EditView().ClearSelection(true);
                 SelStartCol = p1.x() - 1;
                 SelStartLine = p1.y();
                 EditView().SetCaretLine(p2.y());
@@ -465,7 +465,7 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
                 ++b;
         }
     }
-    ClearSelection(true);
+    EditView().ClearSelection(true);
     if (a >= 0 && b > a) {
         const int line = CaretLine;
         EditView().SetCaretCol(b);
@@ -520,7 +520,7 @@ void TQxCustomMemo::OpenUrlAtCaret(const QString &lineText)
 void TQxCustomMemo::DropText(int x, int y, bool move)
 {
     const int sc1 = SelStartCol, sl1 = SelStartLine, sc2 = SelEndCol, sl2 = SelEndLine;
-    const QString text = GetSelText();
+    const QString text = EditView().GetSelText();
     ClickAt(Qt::LeftButton, Qt::NoModifier, x, y, false);
     CaretCol = std::max(0, CaretCol);
     CaretLine = std::max(0, CaretLine);
@@ -547,9 +547,9 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
         } else {
             TQxPos first{sl1, sc1}, last{sl2, sc2};
             OrderPositions(first, last);
-            const qint64 s = PosToOffset(first);
-            const qint64 len = PosToOffset(last) - s;
-            qint64 d = PosToOffset({CaretLine, CaretCol});
+            const qint64 s = EditView().PosToOffset(first);
+            const qint64 len = EditView().PosToOffset(last) - s;
+            qint64 d = EditView().PosToOffset({CaretLine, CaretCol});
             if (s < d && d < s + len)
                 return;
             const int dropCol = CaretCol, dropLine = CaretLine;
@@ -558,7 +558,7 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             EditView().SetCaretCol(dropCol);
             if (d > s) {
                 d -= len;
-                const auto [line, col] = OffsetToPos(d);
+                const auto [line, col] = EditView().OffsetToPos(d);
                 EditView().SetCaretLine(line);
                 if (line == first.Line)
                     EditView().SetCaretCol(col);

@@ -100,7 +100,7 @@ struct TQxLinePainter
         : M(m), P(p), Text(text), Tokenizer(m.LineScanner().Index(), Colours(m))
     {
         Ascent = QFontMetrics(M.Font).ascent();
-        HasSel = M.HasSelection();
+        HasSel = M.EditView().HasSelection();
         if (M.SyncState().SyncEditActive) {
             // The edited range shows as the selection.
             const TQxSyncEdit &sync = M.SyncState();

@@ -88,7 +88,7 @@ void tst_ChangedOnDisk::ChangeBehindTabA(TMainForm &form, const QString &writer,
         // size and the time: only the content tells it.
         const bool sameSize = writer.endsWith(QLatin1String("same size and time"));
         if (sameSize) {
-            form.ActiveMemo()->SelectAll();
+            form.ActiveMemo()->EditView().SelectAll();
             TQxEditOps::SetSelText(*form.ActiveMemo(), QStringLiteral("two"));
             onDisk = "two\n";
         } else {

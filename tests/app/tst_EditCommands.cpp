@@ -45,13 +45,13 @@ QString Text(const TQxMemo *memo)
 // Selects from (col1, line1) to (col2, line2); equal ends only place the caret.
 void Select(TQxMemo *memo, int col1, int line1, int col2, int line2)
 {
-    memo->ClearSelection(true);
+    memo->EditView().ClearSelection(true);
     memo->EditView().SetCaretPos({line1, col1});
     if (col1 == col2 && line1 == line2)
         return;
-    const qint64 start = memo->PosToOffset({line1, col1});
-    memo->SetSelStart(start);
-    memo->SetSelLength(memo->PosToOffset({line2, col2}) - start);
+    const qint64 start = memo->EditView().PosToOffset({line1, col1});
+    memo->EditView().SetSelStart(start);
+    memo->EditView().SetSelLength(memo->EditView().PosToOffset({line2, col2}) - start);
 }
 
 
@@ -291,10 +291,10 @@ void tst_EditCommands::caretKeys()
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("one two\nthree four\nsix"));
     QVERIFY(memo);
     memo->EditView().SetCaretPos({start[1], start[0]});
-    memo->ClearSelection(true);
+    memo->EditView().ClearSelection(true);
     Run(*form, action);
     QCOMPARE(QList<int>({memo->Selection().CaretCol, memo->Selection().CaretLine}), caret);
-    QCOMPARE(memo->GetSelText(), selected);
+    QCOMPARE(memo->EditView().GetSelText(), selected);
     QCOMPARE(Text(memo), QStringLiteral("one two\nthree four\nsix")); // moves change no text
 }
 
@@ -321,7 +321,7 @@ void tst_EditCommands::enabledWithoutDocument()
     // A text document with the focus and a selection enables them.
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc\ndef"));
     QVERIFY(memo);
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     QTest::keyClicks(memo, QString()); // no edits: Undo stays off
     form->UpdateEditCommands();
     for (const char *name : {"CutAction", "CopyAction", "PasteAction", "DeleteAction", "SelectAllAction",
@@ -374,7 +374,7 @@ void tst_EditCommands::commentNeedsLineComments()
     auto form = MakeForm({});
     TQxMemo *plain = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(plain);
-    plain->SelectAll();
+    plain->EditView().SelectAll();
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("CommentAction"))->isEnabled());
     TQxMemo *code = OpenText(*form, QStringLiteral("t.cpp"), QStringLiteral("int a;"));
@@ -388,7 +388,7 @@ void tst_EditCommands::macroRecordingAsksFirst()
     auto form = MakeForm({});
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(memo);
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     Recording(*form).SetRecording(true);
     for (const char *name : {"IndentAction", "WrapAction"}) {
         FPrompts.PushAnswer(mrNo);
@@ -549,7 +549,7 @@ void tst_EditCommands::clipListFocusFreezesStates()
     auto form = MakeForm({});
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("b\na"));
     QVERIFY(memo);
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     form->UpdateEditCommands();
     const char *const guarded[] = {"IndentAction", "DupLineAction", "SortLinesAction", "GotoLineAction"};
     for (const char *name : guarded)

@@ -604,8 +604,8 @@ void tst_Shortcuts::secondKeySurvivesRestart()
     for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_X),
                                       QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A)}) {
         memo->EditView().SetCaretPos({0, 0});
-        memo->SetSelStart(0);
-        memo->SetSelLength(1);
+        memo->EditView().SetSelStart(0);
+        memo->EditView().SetSelLength(1);
         form->UpdateEditCommands();
         const int before = memo->Lines()->At(0).size();
         QTest::keyClick(memo, key.key(), key.keyboardModifiers());

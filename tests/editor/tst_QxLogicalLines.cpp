@@ -219,7 +219,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
                      qPrintable(what + QStringLiteral(" row %1 col %2").arg(row).arg(col)));
             // And back to the same place in rows.
             const auto [backRow, backCol] = lines.RowPos({line, lineCol});
-            QVERIFY2(wrapped.memo.PosToOffset({backRow, backCol}) == wrapped.memo.PosToOffset({row, col}),
+            QVERIFY2(wrapped.memo.EditView().PosToOffset({backRow, backCol}) == wrapped.memo.EditView().PosToOffset({row, col}),
                      qPrintable(what + QStringLiteral(" back from line %1 col %2").arg(line).arg(lineCol)));
             QVERIFY(backCol <= wrapped.memo.Lines()->Get(backRow).size());
         }

@@ -615,10 +615,10 @@ void tst_QxMemoCommands::navigation()
         lines << QString("line %1").arg(i);
     TFixture f(lines);
     f.memo.EditView().SetCaretPos({50, 3});
-    f.memo.ClearSelection(false);
+    f.memo.EditView().ClearSelection(false);
     TQxEditCommands::GotoDocumentStart(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 0);
-    QVERIFY(!f.memo.HasSelection());
+    QVERIFY(!f.memo.EditView().HasSelection());
     TQxEditCommands::GotoDocumentEnd(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, 99);
     QCOMPARE(f.memo.Selection().CaretCol, 7);
@@ -635,7 +635,7 @@ void tst_QxMemoCommands::navigation()
     TQxEditCommands::SelectToLineEnd(f.memo);
     QCOMPARE(f.memo.Selection().SelEndCol, 7);
     TQxEditCommands::GotoLineHome(f.memo);
-    QVERIFY(!f.memo.HasSelection());
+    QVERIFY(!f.memo.EditView().HasSelection());
     QCOMPARE(f.memo.Selection().CaretCol, 0);
     // A page up from near the top ends on line 0.
     TQxEditCommands::GotoLine(f.memo, 5);
@@ -654,7 +654,7 @@ void tst_QxMemoCommands::navigation()
     TQxEditCommands::GotoLine(f.memo, 1);
     TQxEditCommands::PageDown(f.memo);
     QVERIFY(f.memo.Selection().CaretLine > 10);
-    QVERIFY(!f.memo.HasSelection());
+    QVERIFY(!f.memo.EditView().HasSelection());
     TQxEditCommands::GotoViewTop(f.memo);
     QCOMPARE(f.memo.Selection().CaretLine, f.memo.Metrics().TopLine);
     const int top = f.memo.Metrics().TopLine;
@@ -862,9 +862,9 @@ void tst_QxMemoCommands::undoUnderNotepadCaretKeepsSelectionInLines()
     TFixture f({"abc", "de"});
     f.memo.SetNotepadCursor(false);
     f.memo.EditView().SetCaretPos({0, 0});
-    f.memo.ExtendSelectionToCaret();
+    f.memo.EditView().ExtendSelectionToCaret();
     f.memo.EditView().SetCaretPos({0, 6});
-    f.memo.ExtendSelectionToCaret();
+    f.memo.EditView().ExtendSelectionToCaret();
     QCOMPARE(f.memo.Selection().SelEndCol, 6);
     TQxEditCommands::DuplicateLine(f.memo);
     f.memo.SetNotepadCursor(true);
@@ -892,7 +892,7 @@ void tst_QxMemoCommands::selectPageKeepsCaretInTheLine()
     TFixture f(lines);
     f.memo.SetNotepadCursor(true);
     f.memo.EditView().SetCaretPos({down ? 10 : 30, 14});
-    f.memo.ClearSelection(false);
+    f.memo.EditView().ClearSelection(false);
     if (down) {
         f.memo.SetTopLine(10);
         TQxEditCommands::SelectPageDown(f.memo);
@@ -904,7 +904,7 @@ void tst_QxMemoCommands::selectPageKeepsCaretInTheLine()
     QVERIFY2(f.memo.Selection().CaretCol <= 1,
              qPrintable(QString::number(f.memo.Selection().CaretCol)));
     QCOMPARE(f.memo.Selection().SelEndCol, f.memo.Selection().CaretCol);
-    QVERIFY(f.memo.HasSelection());
+    QVERIFY(f.memo.EditView().HasSelection());
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoCommands)

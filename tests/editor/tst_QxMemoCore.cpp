@@ -111,7 +111,7 @@ void tst_QxMemoCore::newControlHoldsOneEmptyLineAndDefaults()
     QVERIFY(memo.EditOptions().TabAsSpaces);
     QVERIFY(memo.Selection().CaretTracking);
     QVERIFY(memo.EditOptions().DelErase);
-    QVERIFY(!memo.HasSelection());
+    QVERIFY(!memo.EditView().HasSelection());
     QCOMPARE(memo.Metrics().CharWidth, 8);
     QCOMPARE(memo.Metrics().LineHeight, 16);
     QCOMPARE(memo.CurrentLines(), memo.Lines());
@@ -348,7 +348,7 @@ void tst_QxMemoCore::offsetsCountBreaksAndJoins()
     QFETCH(int, offset);
     TFixture f({QStringLiteral("ab"), QStringLiteral("cd")});
     f->SetWrapJoin(1, joined);
-    QCOMPARE(f->PosToOffset({line, col}), qint64(offset));
+    QCOMPARE(f->EditView().PosToOffset({line, col}), qint64(offset));
 }
 
 void tst_QxMemoCore::offsetMappingRoundTrips()
@@ -358,16 +358,16 @@ void tst_QxMemoCore::offsetMappingRoundTrips()
     const Row rows[] = {{0, 0, 0}, {2, 2, 0}, {3, 3, 0}, {4, 0, 1}, {7, 3, 1},
                         {8, 0, 0}, {1000, 0, 0}, {-3, 0, 0}};
     for (const Row &r : rows) {
-        const TQxPos pos = f->OffsetToPos(r.offset);
+        const TQxPos pos = f->EditView().OffsetToPos(r.offset);
         QCOMPARE(QPoint(pos.Col, pos.Line), QPoint(r.col, r.line));
     }
 
     // The index follows changes of lines and joins.
     f->SetWrapJoin(1, true);
-    QCOMPARE(f->OffsetToPos(3), (TQxPos{1, 1}));
+    QCOMPARE(f->EditView().OffsetToPos(3), (TQxPos{1, 1}));
     f->SetLines({QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("x")});
-    QCOMPARE(f->PosToOffset({2, 0}), qint64(7));
-    QCOMPARE(f->OffsetToPos(5), (TQxPos{1, 0}));
+    QCOMPARE(f->EditView().PosToOffset({2, 0}), qint64(7));
+    QCOMPARE(f->EditView().OffsetToPos(5), (TQxPos{1, 0}));
 }
 
 void tst_QxMemoCore::columnToCharIndexSplitsTabSpans_data()
@@ -549,9 +549,9 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
     f->EditView().MoveCaret(1, 0, mfExtend);
     QCOMPARE(f->Selection().SelStartCol, 2);
     QCOMPARE(f->Selection().SelEndCol, 3);
-    QCOMPARE(f->GetSelText(), QStringLiteral("l"));
+    QCOMPARE(f->EditView().GetSelText(), QStringLiteral("l"));
     f->EditView().MoveCaret(2, 0, mfExtend);
-    QCOMPARE(f->GetSelText(), QStringLiteral("llo"));
+    QCOMPARE(f->EditView().GetSelText(), QStringLiteral("llo"));
 
     // A command that does not track the selection: Shift starts afresh.
     f->EditView().SetCaretPos({0, 6});
@@ -559,10 +559,10 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
     selState.CaretCol = 7;
     f->RestoreSelection(selState);
     f->EditView().MoveCaret(1, 0, mfExtend);
-    QVERIFY(!f->HasSelection());
+    QVERIFY(!f->EditView().HasSelection());
     QCOMPARE(f->Selection().CaretCol, 8);
     f->EditView().MoveCaret(1, 0, mfExtend);
-    QCOMPARE(f->GetSelText(), QStringLiteral("r"));
+    QCOMPARE(f->EditView().GetSelText(), QStringLiteral("r"));
 }
 
 void tst_QxMemoCore::pageMovesExtendSelection()
@@ -579,7 +579,7 @@ void tst_QxMemoCore::pageMovesExtendSelection()
     f->EditView().MovePage(-1, mfExtend);
     QCOMPARE(f->Selection().CaretLine, 13);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(2, 13));
-    QVERIFY(!f->HasSelection());
+    QVERIFY(!f->EditView().HasSelection());
     // Ctrl+PageDown: the last full row of the page.
     f->EditView().MovePage(1, mfWord);
     QCOMPARE(f->Selection().CaretLine, 10 + 9);
@@ -691,20 +691,20 @@ void tst_QxMemoCore::selectionText()
     selState.SelEndCol = sel.width();
     selState.SelEndLine = sel.height();
     f->RestoreSelection(selState);
-    QCOMPARE(f->GetSelText(), expected);
+    QCOMPARE(f->EditView().GetSelText(), expected);
     QVERIFY(!f->View() || !static_cast<TQxHeadlessView *>(f->View())->Busy);
 }
 
 void tst_QxMemoCore::selStartAndLength()
 {
     TFixture f({QStringLiteral("abc"), QStringLiteral("defg"), QStringLiteral("hi")});
-    f->SetSelStart(5);
+    f->EditView().SetSelStart(5);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(0, 1));
-    f->SetSelLength(7);
+    f->EditView().SetSelLength(7);
     QCOMPARE(QPoint(f->Selection().SelEndCol, f->Selection().SelEndLine), QPoint(1, 2));
-    QCOMPARE(f->GetSelStart(), qint64(5));
-    QCOMPARE(f->GetSelLength(), qint64(7));
-    QCOMPARE(f->GetSelText(), QStringLiteral("defg\r\nh"));
+    QCOMPARE(f->EditView().GetSelStart(), qint64(5));
+    QCOMPARE(f->EditView().GetSelLength(), qint64(7));
+    QCOMPARE(f->EditView().GetSelText(), QStringLiteral("defg\r\nh"));
 
     // The column of the start is not clamped to its line.
     TQxSelection selState = f->Selection();
@@ -713,11 +713,11 @@ void tst_QxMemoCore::selStartAndLength()
     selState.SelEndCol = 9;
     selState.SelEndLine = 0;
     f->RestoreSelection(selState);
-    QCOMPARE(f->GetSelStart(), qint64(9));
+    QCOMPARE(f->EditView().GetSelStart(), qint64(9));
 
-    f->SelectAll();
+    f->EditView().SelectAll();
     QCOMPARE(QPoint(f->Selection().SelEndCol, f->Selection().SelEndLine), QPoint(2, 2));
-    QCOMPARE(f->GetSelText(), QStringLiteral("abc\r\ndefg\r\nhi"));
+    QCOMPARE(f->EditView().GetSelText(), QStringLiteral("abc\r\ndefg\r\nhi"));
     QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), QPoint(0, 0));
 }
 
@@ -893,16 +893,16 @@ void tst_QxMemoCore::findTextOptions()
     TFixture f(text);
     f->SetNotepadCursor(true);
     f->EditView().SetCaretPos({caret.y(), caret.x()});
-    f->ClearSelection(false); // a click leaves the empty selection at the caret
+    f->EditView().ClearSelection(false); // a click leaves the empty selection at the caret
     QCOMPARE(TQxMemoFind::FindText(*f, what, options), result);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), selStart);
     if (result > 0) {
-        QCOMPARE(f->GetSelText().toLower(), what.toLower());
+        QCOMPARE(f->EditView().GetSelText().toLower(), what.toLower());
         QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine),
                  QPoint(selStart.x() + int(what.size()), selStart.y()));
-        QCOMPARE(f->GetSelStart() + 1, qint64(result));
+        QCOMPARE(f->EditView().GetSelStart() + 1, qint64(result));
     } else {
-        QVERIFY(!f->HasSelection());
+        QVERIFY(!f->EditView().HasSelection());
     }
     QVERIFY(!f->Metrics().PageMoving);
 }
@@ -920,7 +920,7 @@ void tst_QxMemoCore::findBackwardVisitsLinesUpward()
 {
     TFixture f({QStringLiteral("one x"), QStringLiteral("x two x"), QStringLiteral("three")});
     f->EditView().SetCaretPos({2, 0});
-    f->ClearSelection(false);
+    f->EditView().ClearSelection(false);
     // The leftmost hit of line 1, then the one right of it, then line 0.
     QCOMPARE(TQxMemoFind::FindText(*f, QStringLiteral("x"), 0x20), 8);
     QCOMPARE(TQxMemoFind::FindText(*f, QStringLiteral("x"), 0x20), 14);
@@ -940,7 +940,7 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
     selState.TrackCol = 2;
     f->RestoreSelection(selState);
     QCOMPARE(TQxMemoFind::FindText(*f, QStringLiteral("zzz"), 0), -1);
-    QVERIFY(!f->HasSelection());
+    QVERIFY(!f->EditView().HasSelection());
     QCOMPARE(selectionEvents, 1);
 }
 
@@ -948,14 +948,14 @@ void tst_QxMemoCore::findSelectionNextUsesWordAtCaret()
 {
     TFixture f({QStringLiteral("alpha beta"), QStringLiteral("BETA alpha")});
     f->EditView().SetCaretPos({0, 7});
-    f->ClearSelection(false);
+    f->EditView().ClearSelection(false);
     TQxMemoFind::FindSelectionNext(*f);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(0, 1));
-    QCOMPARE(f->GetSelText(), QStringLiteral("BETA"));
+    QCOMPARE(f->EditView().GetSelText(), QStringLiteral("BETA"));
     TQxMemoFind::FindSelectionNext(*f); // now the selected text
-    QVERIFY(!f->HasSelection());
+    QVERIFY(!f->EditView().HasSelection());
     f->EditView().SetCaretPos({1, 2});
-    f->ClearSelection(false);
+    f->EditView().ClearSelection(false);
     TQxMemoFind::FindSelectionPrev(*f);
     QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(6, 0));
 }

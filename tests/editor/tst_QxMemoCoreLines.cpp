@@ -115,10 +115,10 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
         QCOMPARE(memo.Metrics().MaxLineWidth, NaiveExtent(memo));
         const int probe = int(rng.bounded(memo.Lines()->Count() + 1));
         const int col = int(rng.bounded(15));
-        QCOMPARE(memo.PosToOffset({probe, col}), NaiveOffset(memo, col, probe));
-        const qint64 offset = memo.PosToOffset({probe, col});
+        QCOMPARE(memo.EditView().PosToOffset({probe, col}), NaiveOffset(memo, col, probe));
+        const qint64 offset = memo.EditView().PosToOffset({probe, col});
         if (probe < memo.Lines()->Count())
-            QCOMPARE(memo.PosToOffset(memo.OffsetToPos(offset)), offset);
+            QCOMPARE(memo.EditView().PosToOffset(memo.EditView().OffsetToPos(offset)), offset);
     }
 }
 
@@ -222,7 +222,7 @@ void tst_QxMemoCoreLines::assignedLinesRebuildTheControl()
     QVERIFY(changes > 0);
     QCOMPARE(memo.BookmarkList().Get(0), -1); // fresh records: its line is gone
     QCOMPARE(memo.HiddenRows().VisibleCount, 2);
-    QCOMPARE(memo.PosToOffset({1, 1}), qint64(8));
+    QCOMPARE(memo.EditView().PosToOffset({1, 1}), qint64(8));
 }
 
 void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
@@ -238,7 +238,7 @@ void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
     QVERIFY(!memo.IsWrapJoin(3));
     QCOMPARE(memo.BookmarkList().Get(0), 1); // its line still exists
     QCOMPARE(memo.BookmarkList().Get(1), -1);
-    QCOMPARE(memo.PosToOffset({2, 0}), qint64(6));
+    QCOMPARE(memo.EditView().PosToOffset({2, 0}), qint64(6));
 
     memo.Clear();
     QCOMPARE(memo.Lines()->Count(), 1);
@@ -267,7 +267,7 @@ void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
     QVERIFY(memo.FileState().Format.Bom);
     QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(0, 0));
     QVERIFY(memo.Selection().CaretTracking);
-    QCOMPARE(memo.PosToOffset({2, 0}), qint64(20));
+    QCOMPARE(memo.EditView().PosToOffset({2, 0}), qint64(20));
     QCOMPARE(memo.CurrentLines()->Count(), 3);
 }
 

@@ -230,7 +230,7 @@ void tst_QxMemoEdit::enterLeavesNoSelection()
     f.memo.SetOverwrite(overwrite);
     f.Select(from, 0, caret, 0);
     TQxEditOps::InsertLineBreak(f.memo);
-    QVERIFY(!f.memo.HasSelection());
+    QVERIFY(!f.memo.EditView().HasSelection());
     TQxEditOps::SetSelText(f.memo, QStringLiteral("X"));
     QCOMPARE(f.Lines(), expected);
     QVERIFY(LoneSurrogate(f.memo).isEmpty());
@@ -433,7 +433,7 @@ void tst_QxMemoEdit::deleteSelectionBeyondTextResets()
     f.memo.RestoreSelection(selState);
     TQxEditOps::DeleteSelection(f.memo, true, true, false);
     QCOMPARE(f.Lines(), (QStringList{"one", "two"}));
-    QVERIFY(!f.memo.HasSelection());
+    QVERIFY(!f.memo.EditView().HasSelection());
     QVERIFY(!f.memo.UndoList().CanUndo());
 }
 

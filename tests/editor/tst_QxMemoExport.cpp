@@ -171,7 +171,7 @@ void tst_QxMemoExport::pageListsBothFlavours()
 void tst_QxMemoExport::fragmentHoldsSelectedLinesWhole()
 {
     TFixture f({QStringLiteral("zero"), QStringLiteral("one key"), QStringLiteral("two"), QStringLiteral("three")});
-    f.memo.SetSelectionRange({1, 2}, 2);
+    f.memo.EditView().SetSelectionRange({1, 2}, 2);
     TQxSelection selState = f.memo.Selection();
     selState.SelEndCol = 1;
     f.memo.RestoreSelection(selState);
@@ -183,7 +183,7 @@ void tst_QxMemoExport::fragmentHoldsSelectedLinesWhole()
     QCOMPARE(Body(coloured).size(), 3);  // two lines and the closing span
 
     // Without a selection: the caret line.
-    f.memo.ClearSelection(false);
+    f.memo.EditView().ClearSelection(false);
     {
         TQxSelection selState = f.memo.Selection();
         selState.CaretLine = 3;
@@ -212,7 +212,7 @@ void tst_QxMemoExport::wrappedTextExportsUnwrapped()
 
     // A selection on the rows of the last logical line gives that line once.
     const int lastRow = int(rows.size()) - 1;
-    f.memo.SetSelectionRange({lastRow - 1, 0}, lastRow);
+    f.memo.EditView().SetSelectionRange({lastRow - 1, 0}, lastRow);
     QCOMPARE(Body(TQxMemoExport::HtmlFragment(f.memo, false).split(QLatin1Char('\n'))),
              QStringList{lines[2]});
 }

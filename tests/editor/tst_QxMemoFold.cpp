@@ -589,8 +589,8 @@ void tst_QxMemoFold::editOnTheLastScannedLine()
     f.memo.LineScanner().GetLineStyle(2, state);
     QCOMPARE(f.memo.LineRecords().Attributes[0].RegionEnd(), 2);
     f.memo.EditView().SetCaretPos({2, col});
-    f.memo.SetSelStart(f.memo.PosToOffset({2, col}));
-    f.memo.SetSelLength(text == QLatin1String("x") ? f.memo.Lines()->Get(2).size() : 0);
+    f.memo.EditView().SetSelStart(f.memo.EditView().PosToOffset({2, col}));
+    f.memo.EditView().SetSelLength(text == QLatin1String("x") ? f.memo.Lines()->Get(2).size() : 0);
     TQxEditOps::SetSelText(f.memo, text);
     CompareWithFreshScan(f.memo, QStringLiteral("pascal"), QStringLiteral("edit"));
 }
@@ -627,10 +627,10 @@ void tst_QxMemoFold::editsMatchFreshScan()
     QFETCH(int, line);
     QFETCH(QString, text);
     TFixture f(ModelNamed(model), lines);
-    f.memo.SetSelectionRange({line, 0}, line);
+    f.memo.EditView().SetSelectionRange({line, 0}, line);
     f.memo.EditView().SetCaretPos({line, 0});
-    f.memo.SetSelStart(f.memo.PosToOffset({line, 0}));
-    f.memo.SetSelLength(f.memo.Lines()->Get(line).size());
+    f.memo.EditView().SetSelStart(f.memo.EditView().PosToOffset({line, 0}));
+    f.memo.EditView().SetSelLength(f.memo.Lines()->Get(line).size());
     TQxEditOps::SetSelText(f.memo, text);
     QCOMPARE(f.memo.Lines()->Get(line), text);
     CompareWithFreshScan(f.memo, model, QStringLiteral("edit"));
@@ -680,14 +680,14 @@ void tst_QxMemoFold::commandsMatchFreshScan()
         TQxEditOps::OverwriteChar(f.memo, command.back());
     } else if (command == QLatin1String("column delete")) {
         f.memo.SetColumnMode(true);
-        f.memo.SetSelectionRange({line, col}, line + 1);
+        f.memo.EditView().SetSelectionRange({line, col}, line + 1);
         TQxSelection selState = f.memo.Selection();
         selState.SelEndCol = col + 2;
         f.memo.RestoreSelection(selState);
         TQxEditOps::DeleteColumnBlock(f.memo, true, true, false, false);
     } else if (command.startsWith(QLatin1String("column "))) {
         f.memo.SetColumnMode(true);
-        f.memo.SetSelectionRange({line, col}, line + 1);
+        f.memo.EditView().SetSelectionRange({line, col}, line + 1);
         TQxEditCommands::InsertColumnBlock(f.memo, command.mid(7), true);
     } else {
         TQxEditOps::DeleteCurrentLine(f.memo);
@@ -749,16 +749,16 @@ void tst_QxMemoFold::randomEditsMatchFreshScan()
     TFixture f(ModelNamed(model), start);
     QRandomGenerator rng(seed);
     for (int step = 0; step < 150; ++step) {
-        const qint64 total = f.memo.PosToOffset({f.memo.Lines()->Count() - 1, 0})
+        const qint64 total = f.memo.EditView().PosToOffset({f.memo.Lines()->Count() - 1, 0})
             + f.memo.Lines()->Get(f.memo.Lines()->Count() - 1).size();
         const qint64 at = qint64(rng.bounded(quint32(total + 1)));
         // Only deletions shrink the text; they take up to a few characters.
         const bool remove = rng.bounded(3) == 0;
         const qint64 length = remove ? std::min<qint64>(total - at, rng.bounded(8) + 1) : 0;
         const QString text = remove ? QString() : pieces.at(int(rng.bounded(quint32(pieces.size()))));
-        f.memo.EditView().SetCaretPos(f.memo.OffsetToPos(at));
-        f.memo.SetSelStart(at);
-        f.memo.SetSelLength(length);
+        f.memo.EditView().SetCaretPos(f.memo.EditView().OffsetToPos(at));
+        f.memo.EditView().SetSelStart(at);
+        f.memo.EditView().SetSelLength(length);
         TQxEditOps::SetSelText(f.memo, text);
         CompareWithFreshScan(f.memo, model,
                              QStringLiteral("step %1 (%2 at %3 +%4)")

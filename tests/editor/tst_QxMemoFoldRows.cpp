@@ -394,9 +394,9 @@ void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
     QVERIFY(!f.memo.Metrics().VertScrollBar.Visible);
     // The comment's closer replaced: it runs to the end now.
     f.memo.EditView().SetCaretPos({0, 5});
-    f.memo.ExtendSelectionToCaret();
+    f.memo.EditView().ExtendSelectionToCaret();
     f.memo.EditView().SetCaretPos({0, 7});
-    f.memo.ExtendSelectionToCaret();
+    f.memo.EditView().ExtendSelectionToCaret();
     TQxEditOps::SetSelText(f.memo, QStringLiteral("}"));
     QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("/* a }"));
     QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(1));

@@ -250,7 +250,7 @@ void tst_QxMemoUndo::pairTypedAcrossLongLineLimit()
     TFixture f({line});
     const bool wrappedBefore = f.memo.WrapState().LongLineWrap;
     if (over)
-        f.memo.SelectAll();
+        f.memo.EditView().SelectAll();
     else
         TQxEditCommands::GotoDocumentEnd(f.memo);
     const QString smile = QStringLiteral("\U0001F600");
@@ -810,7 +810,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
         case 0:
             if (memo.Selection().CaretCol == 0) {
                 memo.EditView().SetCaretPos({memo.Selection().CaretLine, 3});
-                memo.ClearSelection(false);
+                memo.EditView().ClearSelection(false);
             }
             TQxEditCommands::SelectCharLeft(memo);
             break;
@@ -836,7 +836,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
             }
             break;
         }
-        QVERIFY(memo.HasSelection());
+        QVERIFY(memo.EditView().HasSelection());
     };
     select();
     memo.UndoList().Undo();
@@ -1135,7 +1135,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 break;
             }
             memo.SetColumnMode(false);
-            memo.ClearSelection(false);
+            memo.EditView().ClearSelection(false);
             const QString lone = LoneSurrogate(memo);
             QVERIFY2(lone.isEmpty(), qPrintable(QStringLiteral("op %1: %2").arg(op).arg(lone)));
             const QString hidden = HiddenLinesDisagree(memo);

@@ -165,8 +165,8 @@ void tst_QxMemoWrap::savesAndSelectsUnwrappedText()
     const QString line = Words(20).trimmed();
     TFixture f({"head", line, "tail"}, 39);
     f.memo.WrapRows().SetWordWrap(true);
-    f.memo.SelectAll();
-    QCOMPARE(f.memo.GetSelText(), QStringLiteral("head\r\n") + line + QStringLiteral("\r\ntail"));
+    f.memo.EditView().SelectAll();
+    QCOMPARE(f.memo.EditView().GetSelText(), QStringLiteral("head\r\n") + line + QStringLiteral("\r\ntail"));
 
     QBuffer saved;
     saved.open(QIODevice::WriteOnly);
@@ -396,13 +396,13 @@ void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
     f.memo.WrapRows().SetWordWrap(true);
     f.memo.EditView().SetCaretPos({25, 7});
     const qint64 caret =
-        f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
+        f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
     const int rows = f.memo.Lines()->Count();
     f.view.SetTextSize(32, 25);
     f.memo.WrapRows().ReflowAfterResize();
     QVERIFY(f.memo.Lines()->Count() > rows);
     f.CheckRowsFit(30);
-    QCOMPARE(f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}), caret);
+    QCOMPARE(f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}), caret);
     QCOMPARE(f.Logical(), lines);
 }
 
@@ -473,8 +473,8 @@ void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches()
     TFixture f({"head", line}, 39);
     if (wrapFirst)
         f.memo.WrapRows().SetWordWrap(true);
-    f.memo.EditView().SetCaretPos(f.memo.OffsetToPos(6 + 50));
-    f.memo.ClearSelection(false);
+    f.memo.EditView().SetCaretPos(f.memo.EditView().OffsetToPos(6 + 50));
+    f.memo.EditView().ClearSelection(false);
     for (int i = 0; i < 3; ++i)
         f.memo.EditView().MoveCaret(direction, 0, mfExtend);
     if (resize) {
@@ -484,7 +484,7 @@ void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches()
         f.memo.WrapRows().SetWordWrap(!wrapFirst);
     }
     f.memo.EditView().MoveCaret(direction, 0, mfExtend);
-    QCOMPARE(f.memo.GetSelText(), direction > 0 ? line.mid(50, 4) : line.mid(46, 4));
+    QCOMPARE(f.memo.EditView().GetSelText(), direction > 0 ? line.mid(50, 4) : line.mid(46, 4));
     QCOMPARE(f.memo.Selection().TrackCol, f.memo.Selection().CaretCol);
     QCOMPARE(f.memo.Selection().TrackLine, f.memo.Selection().CaretLine);
 }
@@ -531,7 +531,7 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     // Row 1 continues the first line: the paste lands inside it.
     QVERIFY(f.memo.IsWrapJoin(1));
     f.memo.EditView().SetCaretPos({1, 4});
-    const int at = int(f.memo.PosToOffset({1, 4}));
+    const int at = int(f.memo.EditView().PosToOffset({1, 4}));
     TQxEditOps::SetSelText(f.memo, pasted.join(QStringLiteral("\r\n")));
     QStringList expected = lines;
     expected[0].insert(at, pasted.join(QStringLiteral("\r\n")));
@@ -614,7 +614,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
     const int caretLine = int(rng.bounded(quint32(lines)));
     f.memo.EditView().SetCaretPos({caretLine, int(text.at(caretLine).size() / 2)});
     const qint64 caret =
-        f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
+        f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
     bool on = false;
     for (int width : {70, 40, 25, 90, 40}) {
         f.view.SetTextSize(width + 2, 25);
@@ -634,7 +634,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
             row += int(expected.size());
         }
         QCOMPARE(row, f.memo.Lines()->Count());
-        QCOMPARE(f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}),
+        QCOMPARE(f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}),
                  caret);
         for (int b = 0; b < 5; ++b) {
             const int at = f.memo.BookmarkList().Get(b);
@@ -642,7 +642,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
             qint64 offset = 0;
             for (int i = 0; i < marked.at(b); ++i)
                 offset += text.at(i).size() + 2;
-            QCOMPARE(f.memo.PosToOffset({at, 0}), offset);
+            QCOMPARE(f.memo.EditView().PosToOffset({at, 0}), offset);
         }
     }
     f.memo.WrapRows().SetWordWrap(false);
@@ -729,30 +729,30 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             // One step of the slices: caret, top row and bookmark stay on their text.
             f.memo.BookmarkList().Set(0, int(rng.bounded(quint32(f.memo.Lines()->Count()))));
             const qint64 caret =
-                f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
-            const qint64 top = f.memo.PosToOffset({f.memo.Metrics().TopLine, 0});
-            const qint64 mark = f.memo.PosToOffset({f.memo.BookmarkList().Get(0), 0});
+                f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
+            const qint64 top = f.memo.EditView().PosToOffset({f.memo.Metrics().TopLine, 0});
+            const qint64 mark = f.memo.EditView().PosToOffset({f.memo.BookmarkList().Get(0), 0});
             qint64 selStart = 0, selLength = 0;
             if (rng.bounded(2) == 0) {
                 selStart = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
                 selLength = EditPoint(model, std::min<qint64>(model.size(), selStart + rng.bounded(300))) - selStart;
-                f.memo.SetSelStart(selStart);
-                f.memo.SetSelLength(selLength);
+                f.memo.EditView().SetSelStart(selStart);
+                f.memo.EditView().SetSelLength(selLength);
             }
-            const QString selected = f.memo.GetSelText();
+            const QString selected = f.memo.EditView().GetSelText();
             f.memo.WrapRows().RunWrapSlice(-1);
-            QVERIFY2(f.memo.GetSelText() == selected, qPrintable(what));
-            QVERIFY2(f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == caret,
+            QVERIFY2(f.memo.EditView().GetSelText() == selected, qPrintable(what));
+            QVERIFY2(f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == caret,
                      qPrintable(what));
             if (selLength > 0) {
-                QVERIFY2(f.memo.GetSelStart() == selStart, qPrintable(what));
-                QVERIFY2(f.memo.GetSelLength() == selLength, qPrintable(what));
+                QVERIFY2(f.memo.EditView().GetSelStart() == selStart, qPrintable(what));
+                QVERIFY2(f.memo.EditView().GetSelLength() == selLength, qPrintable(what));
             }
             const int t = f.memo.Metrics().TopLine;
             if (t + 30 < f.memo.Lines()->Count() && t > 0)
-                QVERIFY2(f.memo.PosToOffset({t, 0}) <= top && top < f.memo.PosToOffset({t + 1, 0}), qPrintable(what));
+                QVERIFY2(f.memo.EditView().PosToOffset({t, 0}) <= top && top < f.memo.EditView().PosToOffset({t + 1, 0}), qPrintable(what));
             const int b = f.memo.BookmarkList().Get(0);
-            QVERIFY2(f.memo.PosToOffset({b, 0}) <= mark && mark <= f.memo.PosToOffset({b + 1, 0}), qPrintable(what));
+            QVERIFY2(f.memo.EditView().PosToOffset({b, 0}) <= mark && mark <= f.memo.EditView().PosToOffset({b + 1, 0}), qPrintable(what));
         } else if (op < 55) {
             // Typing or pasting at a random place; breaks only after text.
             const qint64 at = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
@@ -762,9 +762,9 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
                 piece += QStringLiteral("\r\nnew%1").arg(step);
             else if (rng.bounded(3) == 0)
                 piece = QString(40 + int(rng.bounded(60)), QLatin1Char('w'));
-            f.memo.EditView().SetCaretPos(f.memo.OffsetToPos(at));
+            f.memo.EditView().SetCaretPos(f.memo.EditView().OffsetToPos(at));
             QVERIFY2(
-                f.memo.PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == at,
+                f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == at,
                 qPrintable(what));
             TQxEditOps::SetSelText(f.memo, piece);
             model.insert(at, piece);
@@ -773,8 +773,8 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             const qint64 b = EditPoint(model, std::min<qint64>(model.size(), a + 1 + rng.bounded(60)));
             if (b <= a)
                 continue;
-            f.memo.SetSelStart(a);
-            f.memo.SetSelLength(b - a);
+            f.memo.EditView().SetSelStart(a);
+            f.memo.EditView().SetSelLength(b - a);
             TQxEditOps::DeleteSelection(f.memo, true, true, false);
             model.remove(a, b - a);
         } else if (op < 78) {
@@ -806,10 +806,10 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             // The rest of the slices at once keeps the selection on its text.
             const qint64 a = EditPoint(model, qint64(rng.bounded(quint32(model.size() + 1))));
             const qint64 b = EditPoint(model, std::min<qint64>(model.size(), a + 1 + rng.bounded(300)));
-            f.memo.SetSelStart(a);
-            f.memo.SetSelLength(b - a);
+            f.memo.EditView().SetSelStart(a);
+            f.memo.EditView().SetSelLength(b - a);
             f.memo.WrapRows().FinishWrap();
-            QVERIFY2(f.memo.GetSelStart() == a && f.memo.GetSelLength() == b - a, qPrintable(what));
+            QVERIFY2(f.memo.EditView().GetSelStart() == a && f.memo.EditView().GetSelLength() == b - a, qPrintable(what));
             QVERIFY(!f.memo.WrapRows().WrapPending());
             QVERIFY2(logical() == model, qPrintable(what));
             if (f.memo.WrapState().WordWrap)

@@ -106,7 +106,7 @@ private slots:
         C().SetDelay(10);
         QCOMPARE(M().CompletionTimer->interval(), 10);
         M().EditView().SetCaretPos({3, 9});
-        M().ClearSelection(false);
+        M().EditView().ClearSelection(false);
         QTest::keyClicks(FMemo, QStringLiteral("t"));
         QTest::keyClick(FMemo, Qt::Key_Period);
         QTRY_VERIFY(FPopup->isVisible());

@@ -53,7 +53,7 @@ private:
     void Reset()
     {
         M().SetLines(kOriginal);
-        M().ClearSelection(false);
+        M().EditView().ClearSelection(false);
         M().EditView().SetCaretPos({0, 0});
         M().UndoList().Clear();
     }

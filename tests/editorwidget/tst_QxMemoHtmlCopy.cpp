@@ -34,7 +34,7 @@ void tst_QxMemoHtmlCopy::offersHtmlAndItsSource()
         QSKIP("no clipboard on this platform");
     TQxMemo memo;
     memo.SetLines({QStringLiteral("first"), QStringLiteral("a < b & c"), QStringLiteral("last")});
-    memo.SetSelectionRange({1, 1}, 1);
+    memo.EditView().SetSelectionRange({1, 1}, 1);
     TQxSelection selState = memo.Selection();
     selState.SelEndCol = 3;
     memo.RestoreSelection(selState);

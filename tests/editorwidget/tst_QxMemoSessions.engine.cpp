@@ -817,7 +817,7 @@ void TSessionRunner::Setup()
     if (S.Settings.WordWrap)
         M().WrapRows().SetWordWrap(true);
     M().EditView().SetCaretPos({0, 0});
-    M().ClearSelection(false);
+    M().EditView().ClearSelection(false);
     M().UndoList().Clear();
 
     FFresh = std::make_unique<TQxMemo>();
@@ -886,12 +886,12 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
         l2 = next;
     }
     const int c2 = M().EditView().PairBoundary({l2, std::abs(col2) % (int(M().Lines()->At(l2).size()) + 1)}, false);
-    M().ClearSelection(false);
+    M().EditView().ClearSelection(false);
     M().SetColumnMode(column);
     M().EditView().SetCaretPos({l1, c1});
-    M().ExtendSelectionToCaret();
+    M().EditView().ExtendSelectionToCaret();
     M().EditView().SetCaretPos({l2, c2});
-    M().ExtendSelectionToCaret();
+    M().EditView().ExtendSelectionToCaret();
 }
 
 // A wrap switch clears the undo list: the text it leaves is the new start.
@@ -976,7 +976,7 @@ QString TSessionRunner::EndMacro()
         col = FMacroRowCaret.x();
         row = FMacroRowCaret.y();
     }
-    M().ClearSelection(false);
+    M().EditView().ClearSelection(false);
     M().EditView().SetCaretPos({row, col});
     M().SetColumnMode(FMacroColumn);
     TQxSelection selState = M().Selection();
@@ -1115,13 +1115,13 @@ QString TSessionRunner::Do(const TSessionAction &a)
         // Shift move still extends it. With the free caret it may reach
         // into the free space beyond a line end, which soft-wrapped rows
         // do not have: the blanks it read there are no text, and may go.
-        const bool selected = M().HasSelection() && !M().Selection().ColumnMode;
+        const bool selected = M().EditView().HasSelection() && !M().Selection().ColumnMode;
         const bool tracking = selected && M().Selection().TrackCol == M().Selection().CaretCol &&
                               M().Selection().TrackLine == M().Selection().CaretLine;
         const auto selection = [&] {
             if (M().EditOptions().NotepadCursor)
-                return M().GetSelText();
-            QStringList lines = M().GetSelText().split(QStringLiteral("\r\n"));
+                return M().EditView().GetSelText();
+            QStringList lines = M().EditView().GetSelText().split(QStringLiteral("\r\n"));
             for (QString &l : lines)
                 l = TrimTrailingSpaces(l);
             return lines.join(QStringLiteral("\r\n"));
@@ -1194,7 +1194,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         else if (c == QLatin1String("tabkey"))
             TQxEditOps::TabKey(M());
         else if (c == QLatin1String("selectall"))
-            M().SelectAll();
+            M().EditView().SelectAll();
         else if (c == QLatin1String("wordleft"))
             TQxEditCommands::WordLeft(M());
         else if (c == QLatin1String("wordright"))
@@ -1511,7 +1511,7 @@ QString TSessionRunner::Check(bool undoRoundTrip)
         return QString();
     };
     QString place = placeFault("caret", m.Selection().CaretCol, m.Selection().CaretLine);
-    if (place.isEmpty() && m.HasSelection()) {
+    if (place.isEmpty() && m.EditView().HasSelection()) {
         place =
             placeFault("selection start", m.Selection().SelStartCol, m.Selection().SelStartLine);
         if (place.isEmpty())

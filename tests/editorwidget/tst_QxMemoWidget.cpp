@@ -123,10 +123,10 @@ private:
     void SetText(const QStringList &lines, int line = 0, int col = 0)
     {
         M().SetLines(lines);
-        M().ClearSelection(false);
+        M().EditView().ClearSelection(false);
         M().EditView().SetCaretLine(line);
         M().EditView().SetCaretCol(col);
-        M().ClearSelection(false);
+        M().EditView().ClearSelection(false);
     }
     // Centre of the character cell (col, line) in viewport pixels.
     QPoint Cell(int col, int line)
@@ -175,7 +175,7 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Line(0), QStringLiteral("int x;\u00e9\u4e2d"));
         QTest::keyClick(FMemo, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(M().GetSelText(), QStringLiteral("int x;\u00e9\u4e2d"));
+        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("int x;\u00e9\u4e2d"));
     }
 
     void shiftArrows()
@@ -184,9 +184,9 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClick(FMemo, Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClick(FMemo, Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(M().GetSelText(), QStringLiteral("llo"));
+        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("llo"));
         QTest::keyClick(FMemo, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(M().GetSelText(), QStringLiteral("llo world\r\nsecon"));
+        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("llo world\r\nsecon"));
         // A plain arrow moves the caret; the control keeps the focus.
         QTest::keyClick(FMemo, Qt::Key_Left);
         QCOMPARE(M().Selection().CaretCol, 4);
@@ -293,19 +293,19 @@ private slots:
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, p);
         QCOMPARE(M().Selection().CaretCol, 7);
         QTest::mouseDClick(FMemo->viewport(), Qt::LeftButton, {}, p);
-        QCOMPARE(M().GetSelText(), QStringLiteral("beta"));
+        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("beta"));
         QCOMPARE(M().Selection().CaretCol, 10);
         // The third click selects the line without its break.
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, p);
-        QCOMPARE(M().GetSelText(), QStringLiteral("alpha beta(gamma)"));
+        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("alpha beta(gamma)"));
         QCOMPARE(M().Selection().CaretCol, 17);
         // A double click on a delimiter selects it alone.
         QTest::qWait(M().MouseState().DoubleClickTime + 50);
         const QPoint q = Cell(10, 0);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, q);
         QTest::mouseDClick(FMemo->viewport(), Qt::LeftButton, {}, q);
-        QCOMPARE(M().GetSelText(), QStringLiteral("("));
+        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("("));
     }
 
     void mouseSelection()
@@ -316,10 +316,10 @@ private slots:
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(FMemo->viewport(), &move);
         QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, Cell(3, 1));
-        QCOMPARE(M().GetSelText(), QStringLiteral("ello world\r\nsec"));
+        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("ello world\r\nsec"));
         // Shift+click extends.
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ShiftModifier, Cell(5, 1));
-        QCOMPARE(M().GetSelText(), QStringLiteral("ello world\r\nsecon"));
+        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("ello world\r\nsecon"));
     }
 
     void dragMove()
@@ -332,7 +332,7 @@ private slots:
             M().RestoreSelection(selState);
         }
         M().EditView().SetCaretCol(3);
-        QCOMPARE(M().GetSelText(), QStringLiteral("abc"));
+        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("abc"));
         const QPoint from = Cell(1, 0) - QPoint(M().Metrics().CharWidth / 2 - 1, 0) + QPoint(M().Metrics().CharWidth / 2, 0);
         const QPoint to(M().PosToRect({0, 7}).left() + 1, from.y());
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
@@ -439,7 +439,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ne\ntw"));
         M().SetClipboard(&FClip);
         // Without a selection the clipboard gets an empty text.
-        M().ClearSelection(false);
+        M().EditView().ClearSelection(false);
         M().CopyToClipboard();
         QCOMPARE(FClip.Value, QString());
         {

@@ -364,13 +364,13 @@ void TestHtmlCommands::stripAndBreaksNeedASelection()
     QAction *breaks = FForm->Action(QStringLiteral("AddHtmlLineBreaksAction"));
     QVERIFY(!strip->isEnabled());
     QVERIFY(!breaks->isEnabled());
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     Commands()->UpdateActions();
     QVERIFY(strip->isEnabled());
     QVERIFY(breaks->isEnabled());
     breaks->trigger();
     QCOMPARE(MemoLines(memo).mid(0, 2), QStringList({"<b>one</b><br />", "<i>two</i><br />"}));
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     strip->trigger();
     QCOMPARE(MemoLines(memo).mid(0, 2), QStringList({"one", "two"}));
 }

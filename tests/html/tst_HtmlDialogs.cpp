@@ -177,11 +177,11 @@ void TestHtmlDialogs::Fill(QDialog &dialog, const QString &fields)
 
 QString TestHtmlDialogs::Marked(TQxMemo &memo)
 {
-    if (memo.HasSelection())
+    if (memo.EditView().HasSelection())
         return QStringLiteral("(selection left)");
     QString text = memo.GetAllText();
     text.chop(2);
-    const qint64 caret = memo.PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol});
+    const qint64 caret = memo.EditView().PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 
@@ -325,14 +325,14 @@ void TestHtmlDialogs::selectionLandsBetweenTheTags()
         Fill(dialog, QStringLiteral("click=btnOk"));
         return dialog.result() == 1;
     };
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     Run(QStringLiteral("OpenFontAction"));
     Commands()->ExecDialog = [](QDialog &dialog) {
         Fill(dialog, QStringLiteral("cbEndTag=1;click=btnOk"));
         return dialog.result() == 1;
     };
     QCOMPARE(Marked(*memo), QStringLiteral("<font>Home|</font>"));
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     Run(QStringLiteral("OpenBodyAction"));
     QCOMPARE(Marked(*memo), QStringLiteral("<body><font>Home</font>|</body>"));
 }
@@ -346,7 +346,7 @@ void TestHtmlDialogs::tableLeavesTheSelectedText()
         Fill(dialog, QStringLiteral("txtRows=0;txtCols=0;cbHeader=1;cboWeight=normal;click=btnOk"));
         return dialog.result() == 1;
     };
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     Run(QStringLiteral("OpenTableEditorAction"));
     // Inserted at the caret (the start, after Select All); "abc" stays.
     QCOMPARE(memo->GetAllText(), QStringLiteral("<table align=\"left\" frame=\"border\" rules=\"all\">\r\n <tr>\r\n "
@@ -521,7 +521,7 @@ void TestHtmlDialogs::cssEditorShowsTheNoticeAndChangesNothing()
     int notices = 0;
     Commands()->ShowNotice = [&notices] { ++notices; };
     memo->SetMacroRecording(true);
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     Run(QStringLiteral("OpenCSSAction"));
     Run(QStringLiteral("HtmlStyleAction"));
     QCOMPARE(notices, 2);
@@ -601,7 +601,7 @@ void TestHtmlDialogs::cssEditorHandsTheTextOver()
     QVERIFY(memo);
     memo->EditView().SetCaretPos({0, 0});
     if (select)
-        memo->SetSelLength(5);
+        memo->EditView().SetSelLength(5);
     memo->SetMacroRecording(true);
     Run(QStringLiteral("OpenCSSAction"));
     memo->SetMacroRecording(false);
@@ -692,8 +692,8 @@ void TestHtmlDialogs::cssMenusInsertTheirCaptions()
     QCOMPARE(commands->ElCSSColorMenu->actions().size(), 16);
     QCOMPARE(commands->ElCSSFontMenu->actions().size(), 11);
     memo->SetMacroRecording(true);
-    memo->SetSelStart(7);
-    memo->SetSelLength(1);
+    memo->EditView().SetSelStart(7);
+    memo->EditView().SetSelLength(1);
     commands->ElCSSColorMenu->actions().at(13)->trigger(); // Teal
     QCOMPARE(Marked(*memo), QStringLiteral("color: Teal|;"));
     commands->ElCSSFontMenu->actions().at(5)->trigger();

@@ -99,11 +99,11 @@ void TestHtmlInsert::Run(const QString &name)
 
 QString TestHtmlInsert::Marked(TQxMemo &memo)
 {
-    if (memo.HasSelection())
+    if (memo.EditView().HasSelection())
         return QStringLiteral("(selection left)");
     QString text = memo.GetAllText();
     text.chop(2);
-    const qint64 caret = memo.PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol});
+    const qint64 caret = memo.EditView().PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 
@@ -198,7 +198,7 @@ void TestHtmlInsert::literalCommands()
 
     TQxEditOps::AssignText(*memo, QStringLiteral("abc"));
     memo->EditView().SetCaretPos({0, 0});
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     Run(command);
     QCOMPARE(Marked(*memo), aroundAbc);
     // One undoable edit: undo gives the selection's text back.
@@ -210,7 +210,7 @@ void TestHtmlInsert::eachLineWrapsLinesAndUndoesOneByOne()
 {
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("a\r\n\r\nb"));
     QVERIFY(memo);
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     Run(QStringLiteral("phpToEchoEach"));
     QCOMPARE(memo->GetAllText(), QStringLiteral("echo \"a\";\r\necho \"\";\r\necho \"b\";\r\n"));
     QCOMPARE(memo->Selection().CaretLine, 2);
@@ -235,7 +235,7 @@ void TestHtmlInsert::eachLineTakesTheLineASelectionEndsIn()
     memo->RestoreSelection(selState);
     memo->EditView().SetCaretLine(2);
     memo->EditView().SetCaretCol(0);
-    memo->ExtendSelectionToCaret();
+    memo->EditView().ExtendSelectionToCaret();
     Run(QStringLiteral("phpToSingleTabEach"));
     QCOMPARE(memo->GetAllText(), QStringLiteral("'one\\t'\r\n'two\\t'\r\n'three\\t'\r\nfour\r\n"));
 }
@@ -261,7 +261,7 @@ void TestHtmlInsert::docBlockMakesWholeLinesABlock()
     memo->RestoreSelection(selState);
     memo->EditView().SetCaretLine(2);
     memo->EditView().SetCaretCol(2);
-    memo->ExtendSelectionToCaret();
+    memo->EditView().ExtendSelectionToCaret();
     Run(QStringLiteral("phpDocumentorAction"));
     QCOMPARE(memo->GetAllText(), QStringLiteral("one\r\n/*\r\n* second line\r\n* third\r\n*/\r\nlast\r\n"));
 }
@@ -300,7 +300,7 @@ void TestHtmlInsert::definitionListIndentsByTabSize()
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("word"));
     QVERIFY(memo);
     memo->SetTabSize(3);
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     Run(QStringLiteral("InsertDeflistAction"));
     QCOMPARE(Marked(*memo), QStringLiteral("<dl>\r\n   <dt>word|<dd>\r\n</dl>"));
 }
@@ -320,7 +320,7 @@ void TestHtmlInsert::colourPickerUsesTheHexPrefix()
     QFETCH(QString, expected);
     TQxMemo *memo = OpenText(file, QStringLiteral("x"));
     QVERIFY(memo);
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(255, 0, 0); };
     Run(QStringLiteral("OpenColorsAction"));
     QCOMPARE(memo->GetAllText(), expected + QStringLiteral("\r\n"));
@@ -398,7 +398,7 @@ void TestHtmlInsert::everyInsertionRecordsAStep()
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("a\r\nb"));
     QVERIFY(memo);
     memo->SetMacroRecording(true);
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     Run(QStringLiteral("phpToDoubleEach"));
     memo->EditView().SetCaretPos({0, 0});
     Run(QStringLiteral("InsertBoldAction"));

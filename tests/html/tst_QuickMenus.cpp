@@ -114,7 +114,7 @@ QString TestQuickMenus::Marked(TQxMemo &memo)
     QString text = memo.GetAllText();
     if (text.endsWith(QLatin1String("\r\n")))
         text.chop(2);
-    const qint64 caret = memo.PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol});
+    const qint64 caret = memo.EditView().PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 
@@ -233,7 +233,7 @@ void TestQuickMenus::picksInsertWithTheCaretPlaced()
     QFETCH(QString, result);
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("x"));
     QVERIFY(memo);
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     const bool wraps = result.contains(QLatin1String(">x"));
     if (!wraps)
         TQxEditOps::SetSelText(*memo, QString());
@@ -408,7 +408,7 @@ void TestQuickMenus::dropDownItemsRunTheirCommands()
         {"HtmlTableCell", "<td>|</td>"},
         {"HtmlFramesNoframe", "<noframes>|</noframes>"}};
     for (const auto &[name, result] : items) {
-        memo->SelectAll();
+        memo->EditView().SelectAll();
         TQxEditOps::SetSelText(*memo, QString());
         memo->setFocus();
         Menus()->UpdateActions();
@@ -430,7 +430,7 @@ void TestQuickMenus::phpMenuWithoutLanguageKeysStillWorks()
     commands->ApplyPhpToCaptions();
     for (QAction *item : menu->actions())
         QVERIFY(item->text().isEmpty());
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     menu->findChild<QAction *>(QStringLiteral("phpToEcho"))->trigger();
     QCOMPARE(Marked(*memo), QStringLiteral("echo \"abc|\";"));
 }
@@ -500,7 +500,7 @@ void TestQuickMenus::charsPanelRecordsMacroKinds()
     }
     // Played back, the steps make the same insertions.
     const QString recorded = html->GetAllText();
-    html->SelectAll();
+    html->EditView().SelectAll();
     TQxEditOps::SetSelText(*html, QString());
     QVERIFY(TQxMacroPlayer::Replay(*html, html->Macros()));
     QCOMPARE(html->GetAllText(), recorded);
@@ -563,7 +563,7 @@ void TestQuickMenus::objectPickerWithNoControls()
         store.WriteString(key + QStringLiteral("\\Control"), QStringLiteral("x"), QStringLiteral("1"));
         QVERIFY(store.Flush().isEmpty());
     }
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     TQxEditOps::SetSelText(*memo, QString());
     Menus()->ExecDialog = [&listed](QDialog &dialog) {
         auto *list = dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"));
@@ -631,7 +631,7 @@ void TestQuickMenus::editorPopupStripsTagsAndAddsLineBreaks()
     QCOMPARE(breaks->text(), QStringLiteral("Add HTML Line Breaks"));
     // They follow their commands: no selection, nothing to do.
     QTRY_VERIFY(!strip->isEnabled());
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     QTRY_VERIFY(strip->isEnabled() && breaks->isEnabled());
     popup->popup(memo->mapToGlobal(QPoint(40, 40)));
     QTRY_VERIFY(popup->isVisible());
@@ -639,7 +639,7 @@ void TestQuickMenus::editorPopupStripsTagsAndAddsLineBreaks()
     popup->hide();
     breaks->trigger();
     QCOMPARE(memo->GetAllText(), QStringLiteral("<p>one</p><br />\r\n<b>two</b><br />\r\n"));
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     QTRY_VERIFY(strip->isEnabled());
     strip->trigger();
     QCOMPARE(memo->GetAllText(), QStringLiteral("one\r\ntwo\r\n"));

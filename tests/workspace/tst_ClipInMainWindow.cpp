@@ -61,7 +61,7 @@ void TestClipInMainWindow::ctrlAltKeyInsertsItsClip()
                       {QStringLiteral("<b>"), QStringLiteral("</b>"), QStringLiteral("Ctrl+Alt+B")});
     library.WriteKeyLines({QStringLiteral("Ctrl+Alt+B|(Default)\\HTML\\Bold"),
                            QStringLiteral("Shift+Ctrl+Alt+G|(Default)\\HTML\\Gone")});
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     QTest::keyClick(memo, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(memo->CurrentLines()->Get(0), QStringLiteral("<b>x</b>"));
     QCOMPARE(memo->Selection().CaretCol, 4);
@@ -105,7 +105,7 @@ void TestClipInMainWindow::panelOnTheClipsTab()
 
     // The side bar's Insert puts the clip around the selection.
     TQxMemo *memo = form->ActiveMemo();
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     QAction *insert = form->Action(QStringLiteral("InsertAction"));
     QTRY_VERIFY(insert->isEnabled());
     insert->trigger();

@@ -411,9 +411,9 @@ void TestClipLibrary::insertWrapsTheSelection()
     QCOMPARE(panel.TextA + panel.TextB, QStringLiteral("ab"));
 
     // Selection "x": it lands between the two texts, the caret before the end text.
-    memo.SetSelStart(0);
-    memo.SetSelLength(1);
-    QCOMPARE(memo.GetSelText(), QStringLiteral("x"));
+    memo.EditView().SetSelStart(0);
+    memo.EditView().SetSelLength(1);
+    QCOMPARE(memo.EditView().GetSelText(), QStringLiteral("x"));
     panel.InsertSelectedClip();
     QCOMPARE(memo.CurrentLines()->Get(0), QStringLiteral("axb y"));
     QCOMPARE(memo.Selection().CaretCol, 2);

@@ -110,8 +110,8 @@ void TestFindPanel::findNextWrapsAfterThreeHits()
     const qint64 expected[] = {2, 7, 16, 2};
     for (qint64 offset : expected) {
         FPanel->btnFindNext->click();
-        QCOMPARE(FMemo->GetSelText(), QStringLiteral("cat"));
-        QCOMPARE(FMemo->GetSelStart(), offset);
+        QCOMPARE(FMemo->EditView().GetSelText(), QStringLiteral("cat"));
+        QCOMPARE(FMemo->EditView().GetSelStart(), offset);
         QVERIFY(FPanel->btnFindNext->text().startsWith(QStringLiteral("Find Next")));
     }
     QVERIFY(FHost->Messages.isEmpty());
@@ -124,18 +124,18 @@ void TestFindPanel::f3SearchesTheSelectionUntilTextIsTyped()
     FPanel->btnFindNext->click();
     // The user selects the first "x"; F3 looks for it, not for "cat".
     FMemo->EditView().SetCaretPos({0, 0});
-    FMemo->ClearSelection(false);
+    FMemo->EditView().ClearSelection(false);
     FMemo->EditView().SetCaretPos({0, 1});
-    FMemo->ExtendSelectionToCaret();
+    FMemo->EditView().ExtendSelectionToCaret();
     QVERIFY(FPanel->FindInDocument(false));
-    QCOMPARE(FMemo->GetSelText(), QStringLiteral("x"));
-    QCOMPARE(FMemo->GetSelStart(), 11);
+    QCOMPARE(FMemo->EditView().GetSelText(), QStringLiteral("x"));
+    QCOMPARE(FMemo->EditView().GetSelStart(), 11);
     QCOMPARE(FPanel->txtFind->text(), QStringLiteral("x"));
     // Typed text wins over the selection and the options are read again
     // ("Beginning": from the start).
     FPanel->txtFind->setText(QStringLiteral("cat"));
     QVERIFY(FPanel->FindInDocument(false));
-    QCOMPARE(FMemo->GetSelStart(), 2);
+    QCOMPARE(FMemo->EditView().GetSelStart(), 2);
 }
 
 void TestFindPanel::regexMatchAcrossLineBreak()
@@ -144,7 +144,7 @@ void TestFindPanel::regexMatchAcrossLineBreak()
     FPanel->ElCheckRegular->setChecked(true);
     FPanel->txtFind->setText(QStringLiteral("one\\r\\ntwo"));
     FPanel->btnFindNext->click();
-    QCOMPARE(FMemo->GetSelText(), QStringLiteral("one\r\ntwo"));
+    QCOMPARE(FMemo->EditView().GetSelText(), QStringLiteral("one\r\ntwo"));
     QCOMPARE(FMemo->Selection().CaretLine, 1);
     QCOMPARE(FMemo->Selection().CaretCol, 3);
     // Backward regular searches find nothing, silently.
@@ -176,7 +176,7 @@ void TestFindPanel::f3KeepsTheRegexPattern()
     const qint64 expected[] = {0, 4, 8, 0};
     for (qint64 offset : expected) {
         QVERIFY(FPanel->FindInDocument(false));
-        QCOMPARE(FMemo->GetSelStart(), offset);
+        QCOMPARE(FMemo->EditView().GetSelStart(), offset);
         QCOMPARE(FPanel->txtFind->text(), QStringLiteral("c.t"));
     }
 }
@@ -195,7 +195,7 @@ void TestFindPanel::f3MovesPastEmptyRegexMatches()
     for (const auto &step : steps) {
         QVERIFY(FPanel->FindInDocument(false));
         QCOMPARE(FMemo->Selection().CaretCol, step.Caret);
-        QCOMPARE(FMemo->GetSelText(), QString::fromLatin1(step.Selected));
+        QCOMPARE(FMemo->EditView().GetSelText(), QString::fromLatin1(step.Selected));
     }
     // A pattern that matches only the empty string at the start still finds it after the wrap.
     FPanel->txtFind->setText(QStringLiteral("^"));
@@ -246,9 +246,9 @@ void TestFindPanel::replaceAllInColumnMode()
     SetText(original);
     FMemo->SetColumnMode(true);
     FMemo->EditView().SetCaretPos({0, 1});
-    FMemo->ExtendSelectionToCaret();
+    FMemo->EditView().ExtendSelectionToCaret();
     FMemo->EditView().SetCaretPos({1, 3});
-    FMemo->ExtendSelectionToCaret();
+    FMemo->EditView().ExtendSelectionToCaret();
     FPanel->txtFind->setText(QStringLiteral("#"));
     FPanel->txtReplace->setText(QStringLiteral("r"));
     FPanel->ReplaceAllInDocument();
@@ -407,7 +407,7 @@ void TestFindPanel::regexDisablesPlainOptions()
     SetText(QStringLiteral("ABC abc"));
     FPanel->txtFind->setText(QStringLiteral("abc"));
     FPanel->btnFindNext->click();
-    QCOMPARE(FMemo->GetSelStart(), 4);
+    QCOMPARE(FMemo->EditView().GetSelStart(), 4);
     FPanel->ElCheckRegular->setChecked(false);
     QVERIFY(FPanel->ElCheckCase->isEnabled());
 }
@@ -521,7 +521,7 @@ void TestFindPanel::softWrappedFindReportsLines()
     TQxSearchCommands commands(*FHost, &findPage, &resultsPage);
     commands.SearchListViewDblClick(FMemo->FileState().FileName, last->data(0, rrLine).toInt(),
                                     last->data(0, rrColumn).toInt());
-    QCOMPARE(FMemo->PosToOffset({FMemo->Selection().CaretLine, FMemo->Selection().CaretCol}),
+    QCOMPARE(FMemo->EditView().PosToOffset({FMemo->Selection().CaretLine, FMemo->Selection().CaretCol}),
              text.lastIndexOf(QStringLiteral("word6")));
     QVERIFY(FMemo->Selection().CaretLine > 4);
     // Find Next, plain and regular, selects each hit, also one across a cut.
@@ -532,13 +532,13 @@ void TestFindPanel::softWrappedFindReportsLines()
         qsizetype at = first;
         for (int hit = 0; hit < 29; ++hit) {
             FPanel->btnFindNext->click();
-            QCOMPARE(FMemo->GetSelText(), QStringLiteral("jab"));
-            QCOMPARE(FMemo->GetSelStart(), at);
+            QCOMPARE(FMemo->EditView().GetSelText(), QStringLiteral("jab"));
+            QCOMPARE(FMemo->EditView().GetSelStart(), at);
             at = text.indexOf(QStringLiteral("jab"), at + 1);
         }
         QCOMPARE(at, -1);
         FPanel->btnFindNext->click();
-        QCOMPARE(FMemo->GetSelStart(), first);
+        QCOMPARE(FMemo->EditView().GetSelStart(), first);
     }
 }
 

@@ -131,7 +131,7 @@ void TestMacroCommands::recordingBoldWritesTheStepAndReplays()
     Macros()->tbMacroRecClick();
     QVERIFY(FForm->Services().Find<IQxMacroRecording>()->Recording());
     QVERIFY(memo->EditOptions().MacroRecording);
-    memo->SelectAll();
+    memo->EditView().SelectAll();
     auto *html = FForm->findChild<THtmlInsertCommands *>(QStringLiteral("HtmlInsertCommands"));
     html->UpdateActions();
     FForm->Action(QStringLiteral("InsertBoldAction"))->trigger();

@@ -60,9 +60,9 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
 
     // Ctrl+F takes the selection into the find box and shows the Search page.
     memo->EditView().SetCaretPos({0, 3});
-    memo->ClearSelection(false);
+    memo->EditView().ClearSelection(false);
     memo->EditView().SetCaretPos({0, 6});
-    memo->ExtendSelectionToCaret();
+    memo->EditView().ExtendSelectionToCaret();
     form.Action(QStringLiteral("FindAction"))->trigger();
     TFindPanel &panel = FSearch->Commands()->FindPanel();
     QCOMPARE(panel.txtFind->text(), QStringLiteral("one"));
@@ -77,7 +77,7 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     QTreeWidgetItem *second = results.topLevelItem(0)->child(1);
     emit results.itemDoubleClicked(second, 0);
     // The hit is selected, the caret at its end.
-    QCOMPARE(memo->GetSelText(), QStringLiteral("one"));
+    QCOMPARE(memo->EditView().GetSelText(), QStringLiteral("one"));
     QCOMPARE(memo->Selection().CaretLine, 1);
     QCOMPARE(memo->Selection().CaretCol, 10);
     QVERIFY(FPrompts.Asked.isEmpty());
@@ -127,7 +127,7 @@ void TestSearchInMainWindow::hitInAFileNamedOutsideUtf8Opens()
     QCOMPARE(platform::EncodeFileName(name), bytes);
     QCOMPARE(memo->Lines()->At(0), QStringLiteral("a needle here"));
     // The hit is selected, the caret at its end.
-    QCOMPARE(memo->GetSelText(), QStringLiteral("needle"));
+    QCOMPARE(memo->EditView().GetSelText(), QStringLiteral("needle"));
     QCOMPARE(memo->Selection().CaretCol, 8);
     const QString tab = Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex());
     QCOMPARE(platform::EncodeFileName(tab), QByteArray("caf\xE9 name.txt"));
@@ -171,9 +171,9 @@ void TestSearchInMainWindow::replaceKeyFocusesTheFindFieldWhileItIsEmpty()
     // A selection is the find text: the replacement is typed next.
     memo->setFocus();
     memo->EditView().SetCaretPos({0, 0});
-    memo->ClearSelection(false);
+    memo->EditView().ClearSelection(false);
     memo->EditView().SetCaretPos({0, 5});
-    memo->ExtendSelectionToCaret();
+    memo->EditView().ExtendSelectionToCaret();
     replace->trigger();
     QCOMPARE(panel.txtFind->text(), QStringLiteral("alpha"));
     QTRY_COMPARE(QApplication::focusWidget(), panel.txtReplace);

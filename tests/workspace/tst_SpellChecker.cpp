@@ -250,7 +250,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
     QCOMPARE(checker->NextLine, 3);
-    QCOMPARE(memo.GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(memo.EditView().GetSelText(), QStringLiteral("wrold"));
     QCOMPARE(memo.Selection().CaretLine, 0);
     QVERIFY(dialog->Variants->count() > 0);
     QCOMPARE(dialog->Variants->item(0)->text(), QStringLiteral("world"));
@@ -267,7 +267,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     SETTLE(checker);
     QCOMPARE(LineOf(memo, 2), QStringLiteral("Thereupon cat and teh dog."));
     QCOMPARE(checker->MisspelledWord, QStringLiteral("teh"));
-    QCOMPARE(memo.GetSelText(), QStringLiteral("teh"));
+    QCOMPARE(memo.EditView().GetSelText(), QStringLiteral("teh"));
     QCOMPARE(memo.Selection().CaretLine, 2);
     dialog->SkipButton->click();
     SETTLE(checker);
@@ -376,7 +376,7 @@ void TestSpellChecker::windowRunsWhileTheCheckerThinks()
     QVERIFY(FMessages.isEmpty());
     QVERIFY(checker->Dialog() && checker->Dialog()->isVisible());
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
-    QCOMPARE(memo.GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(memo.EditView().GetSelText(), QStringLiteral("wrold"));
 }
 
 void TestSpellChecker::closingTheDocumentWhileTheDialogWaits()
@@ -560,7 +560,7 @@ void TestSpellChecker::checkerUsesTheEnchantEngine()
     TSpellerDialog2 *dialog = checker->Dialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
-    QCOMPARE(memo.GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(memo.EditView().GetSelText(), QStringLiteral("wrold"));
     const QList<QListWidgetItem *> world = dialog->Variants->findItems(QStringLiteral("world"), Qt::MatchExactly);
     QCOMPARE(world.size(), 1);
     dialog->Variants->setCurrentItem(world.first());

@@ -73,7 +73,7 @@ void TestSpellInMainWindow::shippedDictionaryUsesTheSystemHunspell()
     QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
     TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(form->ActiveMemo()->GetSelText(), QStringLiteral("Teh"));
+    QCOMPARE(form->ActiveMemo()->EditView().GetSelText(), QStringLiteral("Teh"));
     dialog->close();
     form->ActiveMemo()->SetModified(false);
     QVERIFY(form->close());
@@ -123,7 +123,7 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
     TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Spell Check"));
-    QCOMPARE(form->ActiveMemo()->GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(form->ActiveMemo()->EditView().GetSelText(), QStringLiteral("wrold"));
     QCOMPARE(dialog->Variants->item(0)->text(), QStringLiteral("world"));
     QTest::qWait(50);
     QString target = QString::fromLocal8Bit(qgetenv("QX_SPELL_SCREENSHOT"));
@@ -187,7 +187,7 @@ void TestSpellInMainWindow::checkAsksToStopARecordingFirst()
     QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
     TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(form->ActiveMemo()->GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(form->ActiveMemo()->EditView().GetSelText(), QStringLiteral("wrold"));
     dialog->close();
     form->ActiveMemo()->SetModified(false);
     QVERIFY(form->close());

@@ -129,7 +129,7 @@ bool RunStep(TQxMemo &m, const QString &step)
     } else if (step == QLatin1String("resize")) {
         m.resize(m.width() * 3 / 4, m.height());
     } else if (step == QLatin1String("select-all-delete")) {
-        m.SelectAll();
+        m.EditView().SelectAll();
         SendKey(m, Qt::Key_Delete);
     } else {
         return false;

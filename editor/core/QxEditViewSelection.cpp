@@ -1,0 +1,234 @@
+// Offsets, positions and the selection of the control's view.
+
+#include "editor/core/QxEditView.h"
+#include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
+
+#include <algorithm>
+
+namespace qx {
+
+using namespace memo_p;
+
+// Offsets of the line starts. Entry i is the offset of line i; entry Count
+// is the offset just past the last line break.
+const TQxOffsetGapVector &TQxEditView::LineStarts() const
+{
+    const TQxMemoStrings *s = FMemo.CurrentLines();
+    const int count = StoreCount(s);
+    if (FMemo.FStartsStore != s || FMemo.FLineStarts.size() != size_t(count) + 1) {
+        FMemo.FStartsStore = s;
+        FMemo.FLineStarts.Assign(size_t(count) + 1, 0);
+        FMemo.FStartsValid = 0;
+        FMemo.FStartsAnchor = -1;
+    }
+    if (FMemo.FStartsValid < count + 1) {
+        int i = std::max(FMemo.FStartsValid, 1);
+        FMemo.FLineStarts.Set(0, 0);
+        if (FMemo.FStartsAnchor < i)
+            FMemo.FStartsAnchor = -1;
+        for (; i <= count; ++i) {
+            const int prev = i - 1;
+            const qint64 len = s->Length(prev); // without widening a byte line
+            const bool joined = i < count && FMemo.IsWrapJoin(i);
+            const qint64 start = FMemo.FLineStarts[size_t(prev)] + len + (joined ? 0 : 2);
+            if (i == FMemo.FStartsAnchor) {
+                // The rest moved together: one shift brings it up to date.
+                FMemo.FLineStarts.AddFrom(size_t(i), start - FMemo.FLineStarts[size_t(i)]);
+                break;
+            }
+            FMemo.FLineStarts.Set(size_t(i), start);
+        }
+        FMemo.FStartsValid = count + 1;
+        FMemo.FStartsAnchor = -1;
+    }
+    return FMemo.FLineStarts;
+}
+
+qint64 TQxEditView::PosToOffset(TQxPos pos) const
+{
+    const TQxOffsetGapVector &starts = LineStarts();
+    const int count = int(starts.size()) - 1;
+    if (pos.Line < 0)
+        return 0;
+    if (pos.Line >= count)
+        return starts[size_t(count)];
+    return starts[size_t(pos.Line)] + std::clamp(pos.Col, 0, FMemo.LineLength(pos.Line));
+}
+
+TQxPos TQxEditView::OffsetToPos(qint64 offset) const
+{
+    const TQxOffsetGapVector &starts = LineStarts();
+    if (offset < 0 || offset >= starts.back())
+        return {};
+    const int line = int(starts.UpperBound(offset)) - 1;
+    return {line, int(offset - starts[size_t(line)])};
+}
+
+qint64 TQxEditView::GetSelStart() const
+{
+    const TQxPos first = FMemo.SelRange().First();
+    const TQxOffsetGapVector &starts = LineStarts();
+    const int count = int(starts.size()) - 1;
+    return starts[size_t(std::clamp(first.Line, 0, count))] + first.Col;
+}
+
+void TQxEditView::SetSelStart(qint64 offset)
+{
+    const TQxPos start = OffsetToPos(offset);
+    FMemo.SelStartCol = start.Col;
+    FMemo.SelStartLine = start.Line;
+    FMemo.SelEndCol = FMemo.SelStartCol;
+    FMemo.SelEndLine = FMemo.SelStartLine;
+    FMemo.RepaintAll();
+}
+
+void TQxEditView::SetSelLength(qint64 length)
+{
+    const TQxPos end = OffsetToPos(GetSelStart() + length);
+    FMemo.SelEndCol = end.Col;
+    FMemo.SelEndLine = end.Line;
+    FMemo.RepaintAll();
+}
+
+qint64 TQxEditView::GetSelLength()
+{
+    const TQxPos first = FMemo.SelRange().First(), last = FMemo.SelRange().Last();
+    FMemo.SelStartCol = first.Col;
+    FMemo.SelStartLine = first.Line;
+    FMemo.SelEndCol = last.Col;
+    FMemo.SelEndLine = last.Line;
+    const qint64 a = PosToOffset(first);
+    const qint64 b = PosToOffset(last);
+    return a > b ? a - b : b - a;
+}
+
+bool TQxEditView::HasSelection() const
+{
+    if (FMemo.ColumnMode)
+        return FMemo.SelStartCol != FMemo.SelEndCol;
+    return FMemo.SelStartCol != FMemo.SelEndCol || FMemo.SelStartLine != FMemo.SelEndLine;
+}
+
+QString TQxEditView::GetSelText() const
+{
+    const TQxMemoStrings *s = FMemo.CurrentLines();
+    const int count = StoreCount(s);
+    if (count == 0 || (count == 1 && StoreLine(s, 0).isEmpty()) || !HasSelection())
+        return QString();
+    FMemo.FView->SetBusy(true);
+    QString result = FMemo.ColumnMode ? ColumnSelText() : StreamSelText();
+    FMemo.FView->SetBusy(false);
+    return result;
+}
+
+QString TQxEditView::ColumnSelText() const
+{
+    const int c1 = std::min(FMemo.SelStartCol, FMemo.SelEndCol);
+    const int c2 = std::max(FMemo.SelStartCol, FMemo.SelEndCol);
+    const int l1 = std::min(FMemo.SelStartLine, FMemo.SelEndLine);
+    const int l2 = std::max(FMemo.SelStartLine, FMemo.SelEndLine);
+    QString result;
+    for (int line = l1; line <= l2; ++line) {
+        if (line > l1)
+            result += QLatin1String("\r\n");
+        result += QStringView(FMemo.LineText(line)).mid(c1, c2 - c1);
+    }
+    return result;
+}
+
+QString TQxEditView::StreamSelText() const
+{
+    auto [l1, c1] = FMemo.SelRange().First();
+    auto [l2, c2] = FMemo.SelRange().Last();
+    c1 = std::max(c1, 0);
+    c2 = std::max(c2, 0);
+    auto breakAfter = [this](int line) {
+        return FMemo.IsWrapJoin(line + 1) && line + 1 < StoreCount(FMemo.CurrentLines())
+                   ? QLatin1String("")
+                   : QLatin1String("\r\n");
+    };
+    auto tail = [](const QString &text, int from, int to) {
+        // Characters from..to-1, the missing ones beyond the end as spaces.
+        QString piece = QStringView(text).mid(from, std::max(0, to - from)).toString();
+        const int missing = to - std::max<int>(from, int(text.size()));
+        if (missing > 0)
+            piece += QString(missing, QLatin1Char(' '));
+        return piece;
+    };
+    if (l1 == l2)
+        return tail(FMemo.LineText(l1), c1, c2);
+
+    QString result;
+    const QString first = FMemo.LineText(l1);
+    result += QStringView(first).mid(std::min<qsizetype>(c1, first.size()));
+    result += breakAfter(l1);
+    for (int line = l1 + 1; line < l2; ++line) {
+        result += FMemo.LineText(line);
+        result += breakAfter(line);
+    }
+    result += tail(FMemo.LineText(l2), 0, c2);
+    return result;
+}
+
+void TQxEditView::SelectAll()
+{
+    if (FMemo.FSyncEdit.SyncEditActive)
+        return;
+    const int last = std::max(0, StoreCount(FMemo.CurrentLines()) - 1);
+    FMemo.SelStartCol = 0;
+    FMemo.SelStartLine = 0;
+    FMemo.SelEndCol = FMemo.LineLength(last);
+    FMemo.SelEndLine = last;
+    FMemo.RepaintAll();
+    FMemo.DoSelectionChange();
+}
+
+void TQxEditView::ClearSelection(bool notify)
+{
+    const bool had = HasSelection();
+    FMemo.SelStartCol = FMemo.SelEndCol = FMemo.TrackCol = FMemo.CaretCol;
+    FMemo.SelStartLine = FMemo.SelEndLine = FMemo.TrackLine = FMemo.CaretLine;
+    if (notify && had) {
+        FMemo.DoSelectionChange();
+        FMemo.RepaintAll();
+    }
+}
+
+void TQxEditView::ExtendSelectionToCaret()
+{
+    // A block delete leaves a column caret over several lines whose column
+    // may fall inside a surrogate pair on its first line; a selection grown
+    // from it starts before the pair, never between its halves.
+    FMemo.SelStartCol = PairBoundary({FMemo.SelStartLine, FMemo.SelStartCol}, false);
+    const int oldTrack = FMemo.TrackLine;
+    FMemo.SelEndCol = FMemo.TrackCol = FMemo.CaretCol;
+    FMemo.SelEndLine = FMemo.TrackLine = FMemo.CaretLine;
+    if (FMemo.ColumnMode)
+        FMemo.RepaintAll();
+    else
+        FMemo.FView->InvalidateLines(std::min(oldTrack, FMemo.CaretLine),
+                                     std::max(oldTrack, FMemo.CaretLine));
+}
+
+void TQxEditView::SetSelectionRange(TQxPos start, int endLine)
+{
+    FMemo.SelStartCol = FMemo.SelEndCol = start.Col;
+    FMemo.SelStartLine = start.Line;
+    FMemo.SelEndLine = endLine;
+    FMemo.TrackCol = FMemo.CaretCol;
+    FMemo.TrackLine = FMemo.CaretLine;
+}
+
+void TQxEditView::ClampSelectionToRows()
+{
+    // Wrapped rows, and lines under the notepad caret, have no free space
+    // beyond their ends: a selection column there would read (and later
+    // restore) blanks that are not in the text.
+    if (!FMemo.IsWrapped() && !FMemo.NotepadCursor)
+        return;
+    FMemo.SelStartCol = std::min(FMemo.SelStartCol, FMemo.LineLength(FMemo.SelStartLine));
+    FMemo.SelEndCol = std::min(FMemo.SelEndCol, FMemo.LineLength(FMemo.SelEndLine));
+}
+
+} // namespace qx
