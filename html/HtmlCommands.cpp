@@ -200,7 +200,7 @@ void THtmlCommands::RemoveTagsActionExecute()
     if (!source)
         return;
     const int width = dialog.cbNoMargin->isChecked() ? -1
-                      : dialog.cbWindow->isChecked() ? source->VisibleMetric(2) - 1
+                      : dialog.cbWindow->isChecked() ? source->EditView().VisibleMetric(2) - 1
                                                      : dialog.Edit1->value();
     const QString page = LogicalText(*source);
     const TPageEncoding encoding = DeclaredPageEncoding(page);

@@ -267,7 +267,7 @@ void TEditCommands::InsertLineBreaks()
     TQxMemo *memo = FForm.ActiveMemo();
     int width = 0;
     if (memo && dialog.cbWindow->isChecked())
-        width = memo->VisibleMetric(2) - 1;
+        width = memo->EditView().VisibleMetric(2) - 1;
     if (width <= 0) {
         bool ok = false;
         width = dialog.Edit1->text().trimmed().toInt(&ok);

@@ -174,10 +174,10 @@ void BM_ScrollToEndCollapsed(benchmark::State &state)
     TQxMemoCore &memo = Document(false).memo;
     memo.HiddenRows().CollapseAll();
     for (auto _ : state) {
-        memo.SetTopLine(INT_MAX / 2);
+        memo.EditView().SetTopLine(INT_MAX / 2);
         benchmark::DoNotOptimize(memo.Metrics().TopLine);
         state.PauseTiming();
-        memo.SetTopLine(0);
+        memo.EditView().SetTopLine(0);
         state.ResumeTiming();
     }
     state.counters["visible"] = memo.HiddenRows().VisibleLineCount();

@@ -176,7 +176,7 @@ void BM_PageDownThroughDocument(benchmark::State &state)
     int pages = 0;
     for (auto _ : state) {
         PlaceCaret(memo, 3, 0);
-        memo.SetTopLine(0);
+        memo.EditView().SetTopLine(0);
         pages = 0;
         while (memo.Selection().CaretLine < DocumentLines - 1) {
             memo.EditView().MovePage(1, 0);

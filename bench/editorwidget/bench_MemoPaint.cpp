@@ -84,8 +84,8 @@ void BM_FullPaint(benchmark::State &state)
     PaintOnce(*memo, image);  // the line states are cached from here on
     for (auto _ : state)
         PaintOnce(*memo, image);
-    state.counters["rows"] = memo->VisibleMetric(1);
-    state.counters["cols"] = memo->VisibleMetric(0);
+    state.counters["rows"] = memo->EditView().VisibleMetric(1);
+    state.counters["cols"] = memo->EditView().VisibleMetric(0);
 }
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
 
@@ -103,16 +103,16 @@ void BM_PageDown(benchmark::State &state)
 {
     auto memo = MakeMemo(100000, 120, 50);
     QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const int page = memo->VisibleMetric(1);
+    const int page = memo->EditView().VisibleMetric(1);
     int pages = 0;
     for (auto _ : state) {
         // Each pass pages through the whole document from a cold cache.
         state.PauseTiming();
         memo->Scanner().InvalidateAllStyles();
-        memo->SetTopLine(0);
+        memo->EditView().SetTopLine(0);
         state.ResumeTiming();
         while (memo->Metrics().TopLine < memo->HiddenRows().MaxTopLine()) {
-            memo->SetTopLine(memo->Metrics().TopLine + page);
+            memo->EditView().SetTopLine(memo->Metrics().TopLine + page);
             PaintOnce(*memo, image);
             ++pages;
         }

@@ -55,10 +55,10 @@ void TQxBookmarks::Goto(int index)
     const int line = FSlots[index];
     if (line < 0)
         return;
-    const int rows = FMemo.VisibleMetric(1);
+    const int rows = FMemo.EditView().VisibleMetric(1);
     TQxMetrics &metrics = memo_p::TState::Metrics(FMemo);
     if (line < metrics.TopLine || line > metrics.TopLine + rows)
-        FMemo.SetTopLine(std::max(0, line - rows / 2));
+        FMemo.EditView().SetTopLine(std::max(0, line - rows / 2));
     metrics.LeftCol = 0;
     FMemo.EditView().SetCaretLine(line);
     FMemo.EditView().SetCaretCol(0);

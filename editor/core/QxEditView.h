@@ -10,6 +10,12 @@ namespace qx {
 
 class TQxMemoCore;
 
+enum TScrollBarKind
+{
+    sbHorizontal,
+    sbVertical
+};
+
 // The control's view of its text: the caret and its moves, the selection,
 // offsets, and the geometry and scrolling of the text area. The control
 // holds one (TQxMemoCore::EditView()); the caret, selection, metrics and
@@ -64,6 +70,38 @@ public:
     // Wrapped rows and the notepad caret leave no selection column past a
     // line end.
     void ClampSelectionToRows();
+
+    // ---- geometry and scrolling (QxEditViewGeometry.cpp) --------------------
+    int VisibleMetric(int kind);
+    void EnsureCaretVisible(bool horizontal, bool vertical);
+    void SetTopLine(int line);
+    void SetLeftCol(int col);
+    void ScrollBy(TScrollBarKind bar, int delta);
+    void ScrollPages(TScrollBarKind bar, int count);
+    // The scroll bars' events: `requested` is the position the user asked
+    // for (page codes already applied by the caller).
+    void ScrollBarScrolled(TScrollBarKind bar, int requested);
+    // A bar's position changed: clamped as the bars do it, the horizontal
+    // one then sets LeftCol.
+    void ScrollBarChanged(TScrollBarKind bar, int position);
+    void LayoutScrollBars(bool repaintGutter);
+    int ColumnToCharIndex(int line, int visualColumn) const;
+    int ColumnToX(TQxPos pos, bool printing) const;
+    // The place under a point, in pixels.
+    TQxPos PointToPos(int x, int y, bool printing);
+    TQxPos XToPos(int x, int y, bool printing);
+    QRect PosToRect(TQxPos pos);
+    QRect LineRect(int line);
+    QRect LinesRect(int line1, int line2);
+    // The text area's size in pixels.
+    int TextWidth();
+    int TextHeight();
+    // Columns the horizontal scroll bar spans.
+    int HorizontalRange();
+    // Hands the scroll bar values to the view.
+    void PushScrollBars();
+    // Whole rows the text area shows.
+    int VisibleRows() const;
 
 private:
     TQxMemoCore &FMemo;

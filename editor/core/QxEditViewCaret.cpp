@@ -32,11 +32,11 @@ void TQxEditView::SetCaretCol(int value)
     if (FMemo.CaretLine >= 0 && FMemo.CaretLine < StoreCount(FMemo.CurrentLines())) {
         TTrackingOff off(&FMemo);
         if (FMemo.MaxLineWidth < visual) {
-            FMemo.LeftCol = std::max(0, visual - FMemo.VisibleMetric(0));
+            FMemo.LeftCol = std::max(0, visual - VisibleMetric(0));
             if (!FMemo.MouseSelecting) {
                 FMemo.MaxLineWidth = visual + 100;
                 FMemo.HorzScrollBar.Max = FMemo.MaxLineWidth;
-                FMemo.PushScrollBars();
+                PushScrollBars();
             }
         } else {
             FMemo.UpdateMaxLineWidth(false);
@@ -44,9 +44,9 @@ void TQxEditView::SetCaretCol(int value)
         if (clampToLine)
             FMemo.CaretCol = std::min(FMemo.CaretCol, FMemo.LineLength(FMemo.CaretLine));
     }
-    FMemo.EnsureCaretVisible(true, false);
+    EnsureCaretVisible(true, false);
     FMemo.HorzScrollBar.Position = FMemo.LeftCol;
-    FMemo.PushScrollBars();
+    PushScrollBars();
     FMemo.DoStatusChange();
     if (FMemo.HighlightBraces && !HasSelection() && FMemo.LeftCol == oldLeft)
         FMemo.UpdateBracketHighlight(FMemo.CaretLine, FMemo.CaretLine, false);
@@ -101,8 +101,8 @@ void TQxEditView::SetCaretLine(int value)
     const int most =
         inside ? std::min(FMemo.LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
     FMemo.CaretCol =
-        PairBoundary({value, std::min(FMemo.ColumnToCharIndex(value, visual), most)}, false);
-    FMemo.EnsureCaretVisible(false, true);
+        PairBoundary({value, std::min(ColumnToCharIndex(value, visual), most)}, false);
+    EnsureCaretVisible(false, true);
     FMemo.DoStatusChange();
     if ((FMemo.HighlightLine || FMemo.HighlightBraces) && !HasSelection())
         FMemo.UpdateBracketHighlight(oldLine, value, false);
@@ -168,7 +168,7 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
             if (next > FMemo.CaretLine && (FMemo.IsWrapJoin(next) || FMemo.NotepadCursor)) {
                 SetCaretLine(next);
                 SetCaretCol(0);
-                FMemo.SetLeftCol(0);
+                SetLeftCol(0);
             } else {
                 SetCaretCol(col);
             }
@@ -263,15 +263,15 @@ void TQxEditView::MovePage(int direction, int flags)
     // The moves below collapse the selection; an extending page move keeps
     // its anchor.
     const int anchorCol = FMemo.SelStartCol, anchorLine = FMemo.SelStartLine;
-    const int r = FMemo.TextHeight() / FMemo.LineHeight - 1;
+    const int r = TextHeight() / FMemo.LineHeight - 1;
     if (flags & mfWord) {
         const int target = direction <= 0 ? FMemo.TopLine : FMemo.TopLine + r;
         MoveCaret(0, target - FMemo.CaretLine, 0);
     } else {
-        FMemo.ScrollPages(sbVertical, direction > 0 ? 1 : -1);
+        ScrollPages(sbVertical, direction > 0 ? 1 : -1);
         MoveCaret(0, direction > 0 ? r + 1 : -(r + 1), 0);
         FMemo.VertScrollBar.Position = FMemo.RowDistance(0, FMemo.TopLine);
-        FMemo.PushScrollBars();
+        PushScrollBars();
     }
     if (extend) {
         FMemo.SelStartCol = anchorCol;
@@ -294,7 +294,7 @@ void TQxEditView::MoveHome(int flags)
     }
     if (FMemo.CaretCol != 0) {
         SetCaretCol(0);
-        FMemo.SetLeftCol(0);
+        SetLeftCol(0);
     } else {
         const QString text = FMemo.LineText(FMemo.CaretLine);
         int i = 0;
@@ -368,7 +368,7 @@ void TQxEditView::MoveCaretToPoint(int x, int y)
     if (x < text.left() - 1 || x > text.left() + text.width() || y < text.top() ||
         y > text.top() + text.height())
         return;
-    const auto [line, col] = FMemo.PointToPos(x, y, false);
+    const auto [line, col] = PointToPos(x, y, false);
     SetCaretCol(std::max(0, col));
     SetCaretLine(std::clamp(line, 0, std::max(0, StoreCount(FMemo.CurrentLines()) - 1)));
 }
@@ -389,7 +389,7 @@ void TQxEditView::ShowCaret(bool show)
     }
     if (!FMemo.FView->HasFocus() && !FMemo.CompletionOpen)
         return;
-    const QRect r = FMemo.PosToRect({FMemo.CaretLine, FMemo.CaretCol});
+    const QRect r = PosToRect({FMemo.CaretLine, FMemo.CaretCol});
     const int x = r.left();
     const int y = r.top() + 1;
     if (x != FMemo.LastCaretX || y != FMemo.LastCaretY) {

@@ -116,7 +116,7 @@ static void CollapseRegionOf(TQxMemoCore &m, int line, bool expand, TKind kind)
     m.EditView().ClearSelection(true);
     if (!expand)
         KeepVisible(m, line);
-    m.LayoutScrollBars(true);
+    m.EditView().LayoutScrollBars(true);
 }
 
 void TQxHiddenRows::CollapseRegion(int line, bool expand)
@@ -150,7 +150,7 @@ static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
     m.EditView().SetCaretLine(line);
     m.EditView().SetCaretCol(0);
     KeepVisible(m, line);
-    m.LayoutScrollBars(true);
+    m.EditView().LayoutScrollBars(true);
 }
 
 void TQxHiddenRows::ToggleRegion(int line, bool noRefresh)
@@ -189,7 +189,7 @@ bool TQxHiddenRows::ExpandCollapsedAt(int line)
     if (IsCollapsedRegion2Start(line))
         any = SetCollapsed(FMemo, line, kRegion, false) || any;
     if (any) {
-        FMemo.LayoutScrollBars(true);
+        FMemo.EditView().LayoutScrollBars(true);
         FMemo.RepaintAll();
     }
     return any;
@@ -531,7 +531,7 @@ static int CountVisible(const TQxMemoCore &m, int a, int b)
 
 int TQxHiddenRows::MaxTopLine() const
 {
-    const int base = StoreCount(FMemo.CurrentLines()) - FMemo.VisibleRows() + 1;
+    const int base = StoreCount(FMemo.CurrentLines()) - FMemo.EditView().VisibleRows() + 1;
     if (!FMemo.FoldingInForce())
         return base;
     if (base <= 0)

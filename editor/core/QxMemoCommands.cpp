@@ -1068,11 +1068,11 @@ void TQxEditCommands::PageUp(TQxMemoCore &m)
 }
 void TQxEditCommands::ScrollLineDown(TQxMemoCore &m)
 {
-    m.ScrollBy(sbVertical, 1);
+    m.EditView().ScrollBy(sbVertical, 1);
 }
 void TQxEditCommands::ScrollLineUp(TQxMemoCore &m)
 {
-    m.ScrollBy(sbVertical, -1);
+    m.EditView().ScrollBy(sbVertical, -1);
 }
 
 void TQxEditCommands::SelectPageUp(TQxMemoCore &m)
@@ -1133,7 +1133,7 @@ void TQxEditCommands::GotoViewTop(TQxMemoCore &m)
 
 void TQxEditCommands::GotoViewBottom(TQxMemoCore &m)
 {
-    const int rows = std::max(1, m.VisibleRows());
+    const int rows = std::max(1, m.EditView().VisibleRows());
     const int bottom = m.RowToLine(m.LineToRow(m.TopLine) + rows - 1);
     int line = std::max(m.TopLine, m.LineAbove(bottom, bottom - 1));
     // Rows past the text's end stand for the last line shown, never for

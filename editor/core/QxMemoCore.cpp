@@ -553,7 +553,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
         LongLineWrapChanged(false);
     }
 
-    LayoutScrollBars(repaintGutter);
+    EditView().LayoutScrollBars(repaintGutter);
     EditView().SetCaretCol(CaretCol);
     EditView().SetCaretLine(CaretLine);
     StatesDirty = false;
@@ -566,7 +566,7 @@ void TQxMemoCore::FontChanged()
         FView->HideCaret();
         EditView().ShowCaret(true);
     }
-    LayoutScrollBars(false);
+    EditView().LayoutScrollBars(false);
     RepaintAll();
 }
 
@@ -762,13 +762,13 @@ void TQxMemoCore::SetGutterWidth(int value)
 {
     GutterWidth = value;
     Gutter.Width = value;
-    LayoutScrollBars(true);
+    EditView().LayoutScrollBars(true);
 }
 
 void TQxMemoCore::SetScrollBars(TScrollStyle value)
 {
     ScrollBars = value;
-    LayoutScrollBars(false);
+    EditView().LayoutScrollBars(false);
     RepaintAll();
 }
 
@@ -1128,15 +1128,6 @@ bool TQxMemoCore::IsWordBreak(QChar c) const
 bool TQxMemoCore::IsSeparator(QChar c) const
 {
     return Separators.contains(c);
-}
-
-// ---- row mapping without folding ---------------------------------------------
-
-int TQxMemoCore::VisibleRows() const
-{
-    if (LineHeight <= 0)
-        return 0;
-    return FView->TextRect().height() / LineHeight;
 }
 
 // ---- what the document store reports ----------------------------------------------

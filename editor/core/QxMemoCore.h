@@ -69,7 +69,6 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TBorderStyle { bsNone, bsSingle };
 enum TAutoHintParameters { hpAuto, hpManual, hpNone };
 enum TAutoHintParameterPosition { hpBelowCode, hpAboveCode };
-enum TScrollBarKind { sbHorizontal, sbVertical };
 
 // Flags of the caret moves.
 enum TMoveFlag { mfExtend = 1, mfWord = 4 };
@@ -930,7 +929,7 @@ public:
     // ---- synchronised editing (TQxSyncEdit) ---------------------------------
     void CollectSyncOccurrences() { FSyncEdit.CollectOccurrences(*this); }
 
-    // ---- caret, selection and offsets (TQxEditView) ---------------------------
+    // ---- caret, selection, offsets and scrolling (TQxEditView) ----------------
     TQxEditView &EditView() { return FEditView; }
     const TQxEditView &EditView() const { return FEditView; }
     void Clear();
@@ -1025,29 +1024,8 @@ public:
     const TQxPaintState &PaintState() const { return *this; }
     void SetKeyDownSeen(bool value) { KeyDownSeen = value; }
 
-    // ---- geometry and scrolling -------------------------------------------
-    int VisibleMetric(int kind);
-    void EnsureCaretVisible(bool horizontal, bool vertical);
-    void SetTopLine(int line);
-    void SetLeftCol(int col);
-    void ScrollBy(TScrollBarKind bar, int delta);
-    void ScrollPages(TScrollBarKind bar, int count);
-    // The scroll bars' events: `requested` is the position the user asked
-    // for (page codes already applied by the caller).
-    void ScrollBarScrolled(TScrollBarKind bar, int requested);
-    // A bar's position changed: clamped as the bars do it, the horizontal
-    // one then sets LeftCol.
-    void ScrollBarChanged(TScrollBarKind bar, int position);
-    void LayoutScrollBars(bool repaintGutter);
+    // ---- geometry and scrolling (TQxEditView) ------------------------------
     void UpdateMaxLineWidth(bool joined);
-    int ColumnToCharIndex(int line, int visualColumn) const;
-    int ColumnToX(TQxPos pos, bool printing) const;
-    // The place under a point, in pixels.
-    TQxPos PointToPos(int x, int y, bool printing);
-    TQxPos XToPos(int x, int y, bool printing);
-    QRect PosToRect(TQxPos pos);
-    QRect LineRect(int line);
-    QRect LinesRect(int line1, int line2);
 
     // ---- text insertion and deletion (TQxEditOps, QxMemoEdit.cpp) ---------
     // forwarder: TQxEditOps
@@ -1160,8 +1138,6 @@ protected:
     void EnsureAttributes(int lineCount) { FRecords.Ensure(lineCount); } // forwarder: TQxLineRecords
     TQxLineBytes *BracketsOf(int line) { return FRecords.BracketsOf(line); } // forwarder: TQxLineRecords
     void RepaintAll();
-    int TextWidth();
-    int TextHeight();
     int LineLength(int line) const;
     QString LineText(int line) const;
     int DisplayLength(int line) const;
@@ -1169,8 +1145,6 @@ protected:
     // row that continues a logical line goes on from where the row above
     // ended, and its tabs stop where they do in the whole line.
     int ColumnAfter(int line, int col) const;
-    // Columns the horizontal scroll bar spans (QxMemoGeometry.cpp).
-    int HorizontalRange();
     static constexpr int MeasuredLinesLimit = 5000;
     // The longest display line, kept for one text revision of one store.
     mutable int FLongestLine = 0;
@@ -1191,8 +1165,6 @@ protected:
     // The line-change rebuild after a load or an assignment replaced the
     // lines.
     virtual void RebuildAfterReload();
-    void PushScrollBars();
-    int VisibleRows() const;
 
 private:
     friend class TQxMemoLineStore;

@@ -215,7 +215,7 @@ int TQxEditOps::PrevIndent(const TQxMemoCore &m, TQxPos from)
             continue;
         const int n = LeadingSpaces(text);
         if (n < col)
-            return m.ColumnToCharIndex(m.CaretLine, n);
+            return m.EditView().ColumnToCharIndex(m.CaretLine, n);
     }
     return 0;
 }
@@ -228,7 +228,7 @@ int TQxEditOps::IndentAbove(const TQxMemoCore &m, TQxPos from)
         if (text.isEmpty())
             continue;
         const int n = LeadingSpaces(text);
-        return n > col ? m.ColumnToCharIndex(m.CaretLine, n) : 0;
+        return n > col ? m.EditView().ColumnToCharIndex(m.CaretLine, n) : 0;
     }
     return 0;
 }
@@ -369,7 +369,7 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
                 m.RewrapRows(l1, l1, true);
         }
         if (endLine != l1)
-            m.LayoutScrollBars(false);
+            m.EditView().LayoutScrollBars(false);
     }
 
     if (hadSel) {
@@ -728,7 +728,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
     if (!m.Overwrite) {
         m.LinesChanged(false);
-        m.EnsureCaretVisible(true, true);
+        m.EditView().EnsureCaretVisible(true, true);
     }
     if (wrapped && !m.Overwrite)
         m.RewrapRows(line, line + 1, true);

@@ -273,7 +273,7 @@ void TQxMemoCore::SetAllowFolding(bool value)
         FoldDataEnd = 0;
         if (Lines())
             FHiddenRows.VisibleCount = StoreCount(Lines());
-        LayoutScrollBars(true);
+        EditView().LayoutScrollBars(true);
     } else if (!was && FoldingInForce() && StoreCount(CurrentLines()) > 0) {
         ResetFolding(0, StoreCount(CurrentLines()) - 1);
     }
@@ -1542,7 +1542,7 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
     }
     RefreshFolds(line, line);
     SyncHiddenLines();
-    LayoutScrollBars(true);
+    EditView().LayoutScrollBars(true);
     RepaintAll();
 }
 

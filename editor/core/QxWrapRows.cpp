@@ -257,7 +257,7 @@ int TQxWrapRows::WrapWidth(int row)
     // line, whichever rows an edit or a resize reflows (SplitIndex counts
     // wide characters as the two cells they take).
     (void)row;
-    const int columns = FMemo.VisibleMetric(0);
+    const int columns = FMemo.EditView().VisibleMetric(0);
     const int cw = std::max(1, FMemo.CharWidth);
     const int pixel = (WordWrap || !LongLineWrap) ? (columns - 1) * cw : 512 * cw;
     return std::max(16, pixel / cw);
@@ -276,7 +276,7 @@ int TQxWrapRows::WrapPosition(int line, int width, int window) const
     if (line < 0 || line >= StoreCount(s))
         return width - 1;
     const int index = SplitIndex(StoreLine(s, line), width, window, std::max(1, FMemo.TabSize));
-    return index >= 0 ? index : FMemo.ColumnToCharIndex(line, width - 1);
+    return index >= 0 ? index : FMemo.EditView().ColumnToCharIndex(line, width - 1);
 }
 
 bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
@@ -285,7 +285,7 @@ bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
         return false;
     // As VisibleMetric(0) and WrapWidth count them.
     const int extent = FMemo.VertScrollBar.Visible ? FMemo.FView->VScrollExtent() : 0;
-    const int columns = (FMemo.TextWidth() + extent - 1) / FMemo.CharWidth - 1;
+    const int columns = (FMemo.EditView().TextWidth() + extent - 1) / FMemo.CharWidth - 1;
     if (columns <= 15)
         return false;
     const int width = std::max(16, columns - 1);
@@ -323,7 +323,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     // A window too narrow to wrap in keeps the rows as they are, less the
     // rows an edit emptied. (The long-line wrap has a width of its own,
     // whatever the window's.)
-    const bool narrow = WordWrap && FMemo.VisibleMetric(0) <= 15;
+    const bool narrow = WordWrap && FMemo.EditView().VisibleMetric(0) <= 15;
     first = std::clamp(first, 0, count - 1);
     last = std::clamp(std::max(first, last), 0, count - 1);
     while (first > 0 && FMemo.IsWrapJoin(first))
@@ -507,7 +507,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         // does a vertical bar the text, shorter now in the same rows, fits
         // without.
         if ((changed && FMemo.HorzScrollBar.Visible) || (WordWrap && FMemo.VertScrollBar.Visible))
-            FMemo.LayoutScrollBars(false);
+            FMemo.EditView().LayoutScrollBars(false);
         if (changed || narrow)
             FMemo.RepaintAll();
     }
@@ -641,7 +641,7 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped())
         return;
-    if (WordWrap && FMemo.VisibleMetric(0) <= 15) {
+    if (WordWrap && FMemo.EditView().VisibleMetric(0) <= 15) {
         // Too narrow to wrap in, the rows stay whole; still no free space
         // past a line end, as on wrapped rows: the caret and selection go
         // back inside their lines (offsets clamp to them).
@@ -814,7 +814,7 @@ void TQxWrapRows::ReflowAfterResize()
         }
     }
     // The bars follow the new rows (a layout while InRewrap keeps the old).
-    FMemo.LayoutScrollBars(true);
+    FMemo.EditView().LayoutScrollBars(true);
     // Following the caret may have scrolled onto rows still waiting.
     ReflowPendingIn(0, 0, true);
     FMemo.RepaintAll();
@@ -1215,7 +1215,7 @@ void TQxWrapRows::ReflowPendingIn(int from, int to, bool followTop)
         const int count = StoreCount(FMemo.Lines());
         if (followTop) {
             from = FMemo.TopLine;
-            to = FMemo.TopLine + std::max(1, FMemo.VisibleRows()) + 2;
+            to = FMemo.TopLine + std::max(1, FMemo.EditView().VisibleRows()) + 2;
         }
         from = std::clamp(from, 0, count);
         to = std::clamp(to, from, count);
@@ -1313,7 +1313,7 @@ bool TQxWrapRows::RunWrapSlice(int budgetMs)
     if (!WrapPending()) {
         FMemo.LinesChanged(false);
     } else {
-        FMemo.LayoutScrollBars(false);
+        FMemo.EditView().LayoutScrollBars(false);
         QueueWrapSlice(0);
     }
     FMemo.RepaintAll();

@@ -256,7 +256,7 @@ void TQxCompletionPopup::FillList()
 void TQxCompletionPopup::PlaceBelowCaret()
 {
     const QRect caret =
-        FMemo->PosToRect({FMemo->Selection().CaretLine, FMemo->Selection().CaretCol});
+        FMemo->EditView().PosToRect({FMemo->Selection().CaretLine, FMemo->Selection().CaretCol});
     const QPoint local(caret.left(), caret.top() + FMemo->Metrics().LineHeight);
     move(FMemo->viewport()->mapToGlobal(local));
 }
@@ -403,7 +403,7 @@ bool TQxCompletionPopup::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ToolTip:
         if (watched == FMemo->viewport() && FMemo->ShowHint) {
             auto *help = static_cast<QHelpEvent *>(event);
-            const TQxPos pos = FMemo->PointToPos(help->pos().x(), help->pos().y(), false);
+            const TQxPos pos = FMemo->EditView().PointToPos(help->pos().x(), help->pos().y(), false);
             QString hint;
             if (Logic().HintFor(pos, hint))
                 QToolTip::showText(help->globalPos(), hint, FMemo->viewport());

@@ -79,7 +79,7 @@ void TQxHintWindow::ShowHint()
     // At the column where the hint first showed; under the caret line, or
     // ending above it.
     const int anchor = logic.AnchorCol >= 0 ? logic.AnchorCol : FMemo->Selection().CaretCol;
-    const QRect r = FMemo->PosToRect({FMemo->Selection().CaretLine, anchor});
+    const QRect r = FMemo->EditView().PosToRect({FMemo->Selection().CaretLine, anchor});
     QPoint local(r.left(), r.top() + FMemo->Metrics().LineHeight);
     if (FMemo->PopupState().AutoHintParameterPosition == hpAboveCode)
         local.setY(r.top() - size.height());

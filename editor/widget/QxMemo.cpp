@@ -409,7 +409,7 @@ void TQxCustomMemo::resizeEvent(QResizeEvent *event)
     try {
         RulerHeight = LineHeight + 13;
         UpdateGutterWidth();
-        LayoutScrollBars(false);
+        EditView().LayoutScrollBars(false);
         if (WrapRows().IsWrapped())
             WrapRows().ReflowAfterResize();
     } catch (...) {
@@ -448,9 +448,9 @@ void TQxCustomMemo::scrollContentsBy(int dx, int dy)
     if (FSettingBars)
         return;
     if (dy != 0)
-        ScrollBarScrolled(sbVertical, verticalScrollBar()->value());
+        EditView().ScrollBarScrolled(sbVertical, verticalScrollBar()->value());
     if (dx != 0) {
-        ScrollBarChanged(sbHorizontal, horizontalScrollBar()->value());
+        EditView().ScrollBarChanged(sbHorizontal, horizontalScrollBar()->value());
         viewport()->update();
         EditView().ShowCaret(CharsToColumn({CaretLine, CaretCol}) >= LeftCol);
     }

@@ -76,7 +76,7 @@ int TQxCustomMemo::UpdateGutterWidth()
         PlaceGutter();
         viewport()->update();
         // The text area changed its width: the bars follow, outside any paint.
-        QTimer::singleShot(0, this, [this] { LayoutScrollBars(false); });
+        QTimer::singleShot(0, this, [this] { EditView().LayoutScrollBars(false); });
     }
     return width;
 }
@@ -301,7 +301,7 @@ void TQxCustomMemo::PaintRuler(QPainter &p)
             }
         }
         if (!EditView().HasSelection()) {
-            const int cx = PosToRect({CaretLine, CaretCol}).left();
+            const int cx = EditView().PosToRect({CaretLine, CaretCol}).left();
             p.setPen(dark);
             const int y = base - 5;
             const int widths[4] = {7, 7, 5, 3};

@@ -140,7 +140,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             OnGutterClick(this, line);
         return;
     }
-    auto [line, col] = PointToPos(x, y, false);
+    auto [line, col] = EditView().PointToPos(x, y, false);
     if (allowDrag && EditView().HasSelection()) {
         bool inside;
         if (ColumnMode) {
@@ -219,12 +219,12 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
         const int py = HiddenRows().RowToLine(row) * LineHeight;
         const int L = LeftCol * CharWidth;
         const int T = TopLine * LineHeight;
-        const int R = (VisibleMetric(0) + LeftCol) * CharWidth;
-        const int B = (VisibleMetric(3) + 1) * LineHeight;
+        const int R = (EditView().VisibleMetric(0) + LeftCol) * CharWidth;
+        const int B = (EditView().VisibleMetric(3) + 1) * LineHeight;
         if (L < px && px < R && T <= py && py < B) {
             AutoScrollTimer->stop();
             if (!ColumnMode && !Dragging) {
-                const int e = ColumnToX({target, int(CurrentLines()->Get(target).size())}, false);
+                const int e = EditView().ColumnToX({target, int(CurrentLines()->Get(target).size())}, false);
                 if (px > e) {
                     px = e;
                     if (px < L)
@@ -234,9 +234,9 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
             if (px < 0) {
                 CaretCol = 0;
                 if (LeftCol != 0)
-                    SetLeftCol(0);
+                    EditView().SetLeftCol(0);
             } else {
-                const int col = XToPos(px, row * LineHeight, false).Col;
+                const int col = EditView().XToPos(px, row * LineHeight, false).Col;
                 if (Dragging) {
                     EditView().SetCaretLine(target);
                     EditView().SetCaretCol(col);
@@ -252,7 +252,7 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
         }
     }
     if (ShowHint && HintCol >= 0 && HintLine >= 0) {
-        const auto [line, col] = PointToPos(x, y, false);
+        const auto [line, col] = EditView().PointToPos(x, y, false);
         if (col != HintCol || line != HintLine)
             HintCol = HintLine = -1;
     }
@@ -272,7 +272,7 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
     if (!InTextRect(x, y)) {
         shape = Qt::ArrowCursor;
     } else if ((shift & Qt::ControlModifier) && UrlAware) {
-        const auto [line, col] = PointToPos(x, y, false);
+        const auto [line, col] = EditView().PointToPos(x, y, false);
         if (line < CurrentLines()->Count() && IsUrlAt(CurrentLines()->Get(line), col))
             shape = Qt::PointingHandCursor;
     }
@@ -320,13 +320,13 @@ void TQxCustomMemo::AutoScrollTimerTick()
         return;
     const int row = FloorDiv(MouseY - text.top(), LineHeight);
     const int caretLine = std::clamp(CaretLine, 0, count - 1);
-    const int e = ColumnToX({caretLine, int(CurrentLines()->Get(caretLine).size())}, false);
+    const int e = EditView().ColumnToX({caretLine, int(CurrentLines()->Get(caretLine).size())}, false);
     int px = LeftCol * CharWidth + MouseX - text.left();
     int py = row < 1 ? (TopLine + row) * LineHeight : HiddenRows().RowToLine(row) * LineHeight;
     const int L = LeftCol * CharWidth;
     const int T = TopLine * LineHeight;
-    const int R = (VisibleMetric(0) + LeftCol) * CharWidth;
-    const int B = (VisibleMetric(3) + 1) * LineHeight;
+    const int R = (EditView().VisibleMetric(0) + LeftCol) * CharWidth;
+    const int B = (EditView().VisibleMetric(3) + 1) * LineHeight;
     bool clipped = false;
     const bool mouseRight = px > R;
     if (!ColumnMode && !Dragging && px > e) {
@@ -377,11 +377,11 @@ void TQxCustomMemo::AutoScrollTimerTick()
     if (px < 0) {
         CaretCol = 0;
         if (LeftCol != 0)
-            SetLeftCol(0);
+            EditView().SetLeftCol(0);
     } else {
         if (clipped && e > L + 20 && mouseRight && target == caretLine)
-            SetLeftCol(LeftCol + step);
-        int col = XToPos(px, (target - TopLine) * LineHeight, false).Col;
+            EditView().SetLeftCol(LeftCol + step);
+        int col = EditView().XToPos(px, (target - TopLine) * LineHeight, false).Col;
         if (col == CaretCol && px > R)
             col = CaretCol + 2;
         else if (col == CaretCol && px < L)
@@ -391,7 +391,7 @@ void TQxCustomMemo::AutoScrollTimerTick()
     AutoScrollInterval = interval;
     AutoScrollTimer->setInterval(interval);
     CaretLine = target;
-    EnsureCaretVisible(true, true);
+    EditView().EnsureCaretVisible(true, true);
     if (!Dragging)
         EditView().ExtendSelectionToCaret();
     viewport()->update();
@@ -401,10 +401,10 @@ bool TQxCustomMemo::DoMouseWheelDown()
 {
     const int n = QApplication::wheelScrollLines();
     if (n > 0 && TopLine < HiddenRows().MaxTopLine())
-        SetTopLine(HiddenRows().LineBelow(TopLine, TopLine + n));
+        EditView().SetTopLine(HiddenRows().LineBelow(TopLine, TopLine + n));
     else if (n == -1)
-        ScrollPages(sbVertical, 1);
-    EditView().ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= VisibleMetric(1));
+        EditView().ScrollPages(sbVertical, 1);
+    EditView().ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= EditView().VisibleMetric(1));
     return true;
 }
 
@@ -412,10 +412,10 @@ bool TQxCustomMemo::DoMouseWheelUp()
 {
     const int n = QApplication::wheelScrollLines();
     if (n > 0)
-        SetTopLine(TopLine < 2 ? 0 : HiddenRows().LineAbove(TopLine, TopLine - n));
+        EditView().SetTopLine(TopLine < 2 ? 0 : HiddenRows().LineAbove(TopLine, TopLine - n));
     else if (n == -1)
-        ScrollPages(sbVertical, -1);
-    EditView().ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= VisibleMetric(1));
+        EditView().ScrollPages(sbVertical, -1);
+    EditView().ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= EditView().VisibleMetric(1));
     return true;
 }
 
@@ -543,7 +543,7 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             if (dropLine >= l1 && dropLine <= l2 && dropCol >= c2)
                 col -= c2 - c1;
             EditView().SetCaretLine(dropLine);
-            EditView().SetCaretCol(ColumnToCharIndex(dropLine, std::max(0, col)));
+            EditView().SetCaretCol(EditView().ColumnToCharIndex(dropLine, std::max(0, col)));
         } else {
             TQxPos first{sl1, sc1}, last{sl2, sc2};
             OrderPositions(first, last);

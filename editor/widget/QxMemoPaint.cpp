@@ -307,7 +307,7 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
 
     // Text the input method is still composing, at the caret.
     if (!FPreedit.isEmpty() && CaretCreated) {
-        const QRect at = PosToRect({CaretLine, CaretCol});
+        const QRect at = EditView().PosToRect({CaretLine, CaretCol});
         QFont f = Font;
         f.setUnderline(true);
         const QFontMetrics fm(f);

@@ -894,10 +894,10 @@ void tst_QxMemoCommands::selectPageKeepsCaretInTheLine()
     f.memo.EditView().SetCaretPos({down ? 10 : 30, 14});
     f.memo.EditView().ClearSelection(false);
     if (down) {
-        f.memo.SetTopLine(10);
+        f.memo.EditView().SetTopLine(10);
         TQxEditCommands::SelectPageDown(f.memo);
     } else {
-        f.memo.SetTopLine(10);
+        f.memo.EditView().SetTopLine(10);
         TQxEditCommands::SelectPageUp(f.memo);
     }
     QCOMPARE(f.memo.Selection().CaretLine, down ? 39 : 0);

@@ -394,9 +394,9 @@ void tst_QxMemoCore::columnToCharIndexSplitsTabSpans()
     QFETCH(int, visual);
     QFETCH(int, index);
     TFixture f({line});
-    QCOMPARE(f->ColumnToCharIndex(0, visual), index);
+    QCOMPARE(f->EditView().ColumnToCharIndex(0, visual), index);
     // A line beyond the text returns the column as it is.
-    QCOMPARE(f->ColumnToCharIndex(5, visual), visual);
+    QCOMPARE(f->EditView().ColumnToCharIndex(5, visual), visual);
 }
 
 // Columns near the int limit convert without overflow and at once.
@@ -406,8 +406,8 @@ void tst_QxMemoCore::columnConversionsSaturate()
     const int most = std::numeric_limits<int>::max();
     QCOMPARE(f->CharsToColumn({0, most}), most);
     QCOMPARE(f->CharsToColumn({0, most - 2}), most);
-    QCOMPARE(f->ColumnToCharIndex(0, most), most - 3);
-    QCOMPARE(f->ColumnToX({0, most}, false), most);
+    QCOMPARE(f->EditView().ColumnToCharIndex(0, most), most - 3);
+    QCOMPARE(f->EditView().ColumnToX({0, most}, false), most);
     f->EditView().SetCaretPos({0, most});
     QCOMPARE(f->Selection().CaretCol, 2 + TQxMemoCore::kMaxFreeColumns);
     f->EditView().MoveCaret(most, most, 0);
@@ -590,7 +590,7 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
     TFixture f({QString(200, QLatin1Char('x'))}, 40, 10);
     f->SetScrollBars(ssNone);
     f->SetScrollMode(smStrict);
-    const int lastVisible = f->VisibleMetric(0);
+    const int lastVisible = f->EditView().VisibleMetric(0);
     f->EditView().SetCaretPos({0, lastVisible});
     QCOMPARE(f->Selection().CaretCol, lastVisible);
     f->EditView().MoveCaret(1, 0, 0);
@@ -788,28 +788,28 @@ void tst_QxMemoCore::wordsAtCaret()
 void tst_QxMemoCore::pixelsAndPositions()
 {
     TFixture f({QStringLiteral("\tab"), QStringLiteral("xyz")});
-    QCOMPARE(f->ColumnToX({0, 0}, false), 0);
-    QCOMPARE(f->ColumnToX({0, 1}, false), 32);
-    QCOMPARE(f->ColumnToX({0, 1}, true), 8);
+    QCOMPARE(f->EditView().ColumnToX({0, 0}, false), 0);
+    QCOMPARE(f->EditView().ColumnToX({0, 1}, false), 32);
+    QCOMPARE(f->EditView().ColumnToX({0, 1}, true), 8);
     QCOMPARE(f->CharsToColumn({0, 2}), 5);
     QCOMPARE(f->CharsToColumn({0, 5}), 8); // beyond the end, one column each
 
-    QCOMPARE(At(f->PointToPos(8 * 5 + 3, 16 + 2, false)), QPoint(5, 1)); // less than half a cell rounds down
-    QCOMPARE(At(f->PointToPos(8 * 2 + 5, 16 + 2, false)), QPoint(3, 1)); // past half a cell rounds up
-    QCOMPARE(At(f->PointToPos(8 + 1, 2, false)), QPoint(0, 0)); // left half of the tab
-    QCOMPARE(At(f->PointToPos(8 * 3, 2, false)), QPoint(1, 0)); // right half of the tab
-    QCOMPARE(At(f->PointToPos(-20, -5, false)), QPoint(0, 0));
+    QCOMPARE(At(f->EditView().PointToPos(8 * 5 + 3, 16 + 2, false)), QPoint(5, 1)); // less than half a cell rounds down
+    QCOMPARE(At(f->EditView().PointToPos(8 * 2 + 5, 16 + 2, false)), QPoint(3, 1)); // past half a cell rounds up
+    QCOMPARE(At(f->EditView().PointToPos(8 + 1, 2, false)), QPoint(0, 0)); // left half of the tab
+    QCOMPARE(At(f->EditView().PointToPos(8 * 3, 2, false)), QPoint(1, 0)); // right half of the tab
+    QCOMPARE(At(f->EditView().PointToPos(-20, -5, false)), QPoint(0, 0));
 
-    QCOMPARE(At(f->XToPos(8 * 7 + 5, 16, false)), QPoint(8, 1));
+    QCOMPARE(At(f->EditView().XToPos(8 * 7 + 5, 16, false)), QPoint(8, 1));
 
-    const QRect r = f->PosToRect({0, 1});
+    const QRect r = f->EditView().PosToRect({0, 1});
     QCOMPARE(r, QRect(32, 1, 8, 16));
-    QCOMPARE(f->PosToRect({9, 2}), QRect(16, 16 + 1, 8, 16)); // beyond the text: last line
-    QCOMPARE(f->LineRect(1), QRect(0, 16, 80 * 8 + 1, 16));
+    QCOMPARE(f->EditView().PosToRect({9, 2}), QRect(16, 16 + 1, 8, 16)); // beyond the text: last line
+    QCOMPARE(f->EditView().LineRect(1), QRect(0, 16, 80 * 8 + 1, 16));
 
-    QCOMPARE(f->VisibleMetric(0), 79);
-    QCOMPARE(f->VisibleMetric(1), 25);
-    QCOMPARE(f->VisibleMetric(3), 24);
+    QCOMPARE(f->EditView().VisibleMetric(0), 79);
+    QCOMPARE(f->EditView().VisibleMetric(1), 25);
+    QCOMPARE(f->EditView().VisibleMetric(3), 24);
 }
 
 // Lines holding a Hebrew letter are "complex"; every character is 10 pixels.
@@ -830,12 +830,12 @@ void tst_QxMemoCore::complexLinesGoThroughTheShaper()
     TFixture f({QStringLiteral("\u05D0bc"), QStringLiteral("abc")});
     TFakeShaper shaper;
     f.view.ShaperOverride = &shaper;
-    QCOMPARE(f->ColumnToX({0, 2}, false), 20);
-    QCOMPARE(f->ColumnToX({0, 5}, false), 30 + 2 * 8); // beyond the end: CharWidth each
-    QCOMPARE(f->ColumnToX({1, 2}, false), 16);         // plain lines stay fixed-pitch
-    QCOMPARE(At(f->PointToPos(14, 2, false)), QPoint(1, 0));
-    QCOMPARE(At(f->PointToPos(30 + 8 * 2 + 1, 2, false)), QPoint(5, 0));
-    QCOMPARE(f->PosToRect({0, 2}).left(), 20);
+    QCOMPARE(f->EditView().ColumnToX({0, 2}, false), 20);
+    QCOMPARE(f->EditView().ColumnToX({0, 5}, false), 30 + 2 * 8); // beyond the end: CharWidth each
+    QCOMPARE(f->EditView().ColumnToX({1, 2}, false), 16);         // plain lines stay fixed-pitch
+    QCOMPARE(At(f->EditView().PointToPos(14, 2, false)), QPoint(1, 0));
+    QCOMPARE(At(f->EditView().PointToPos(30 + 8 * 2 + 1, 2, false)), QPoint(5, 0));
+    QCOMPARE(f->EditView().PosToRect({0, 2}).left(), 20);
 }
 
 void tst_QxMemoCore::findTextOptions_data()
@@ -1019,24 +1019,24 @@ void tst_QxMemoCore::scrollBarsFollowText()
     QVERIFY(f.view.VVisible);
     QCOMPARE(f.view.VMax, 100);
     QCOMPARE(f.view.VPage, 25);
-    f->ScrollBy(sbVertical, 30);
+    f->EditView().ScrollBy(sbVertical, 30);
     QCOMPARE(f->Metrics().TopLine, 30);
     QCOMPARE(f.view.VPos, 30);
-    f->ScrollBy(sbVertical, 1000);
+    f->EditView().ScrollBy(sbVertical, 1000);
     QCOMPARE(f->Metrics().TopLine, f->HiddenRows().MaxTopLine());
-    f->ScrollPages(sbVertical, -1);
+    f->EditView().ScrollPages(sbVertical, -1);
     QCOMPARE(f->Metrics().TopLine, f->HiddenRows().MaxTopLine() - 25);
 
     f->SetLines({QString(500, QLatin1Char('z'))});
     QVERIFY(f.view.HVisible);
     QCOMPARE(f.view.HMax, 501);
     QCOMPARE(f.view.HPage, 80);
-    f->ScrollBy(sbHorizontal, 50);
+    f->EditView().ScrollBy(sbHorizontal, 50);
     QCOMPARE(f->Metrics().LeftCol, 50);
-    f->ScrollBarScrolled(sbHorizontal, 70);
+    f->EditView().ScrollBarScrolled(sbHorizontal, 70);
     QCOMPARE(f->Metrics().LeftCol, 70);
     // A position past the last page lands one beyond it, as the bar does.
-    f->ScrollBarChanged(sbHorizontal, 490);
+    f->EditView().ScrollBarChanged(sbHorizontal, 490);
     QCOMPARE(f->Metrics().LeftCol, 501 - 80 + 2);
     f->Clear();
     QCOMPARE(f->Lines()->Count(), 1);

@@ -804,7 +804,7 @@ void tst_QxMemoEdit::verticalBarFollowsRowCount()
     if (edit == QLatin1String("undo"))
         f.memo.UndoList().Undo();
     const int rows = f.memo.HiddenRows().VisibleLineCount();
-    QCOMPARE(f.memo.Metrics().VertScrollBar.Visible, rows >= f.memo.VisibleMetric(1));
+    QCOMPARE(f.memo.Metrics().VertScrollBar.Visible, rows >= f.memo.EditView().VisibleMetric(1));
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoEdit)

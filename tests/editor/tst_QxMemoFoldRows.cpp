@@ -160,7 +160,7 @@ void tst_QxMemoFoldRows::tablesAfterCollapses()
         f.memo.HiddenRows().CollapseRegion(line, false);
     for (int line : collapse2)
         f.memo.HiddenRows().CollapseRegion2(line, false);
-    f.memo.SetTopLine(top);
+    f.memo.EditView().SetTopLine(top);
     CompareGolden(QString::fromLatin1(QTest::currentDataTag()), Table(f.memo));
 }
 
@@ -351,15 +351,15 @@ void tst_QxMemoFoldRows::scrollingCountsVisibleLines()
     f.memo.HiddenRows().CollapseRegion(8, false);
     // 18 lines, 9 hidden: 9 visible, 4 rows.
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 9);
-    f.memo.LayoutScrollBars(false);
+    f.memo.EditView().LayoutScrollBars(false);
     QCOMPARE(f.memo.Metrics().VertScrollBar.Max, 9);
     const int maxTop = f.memo.HiddenRows().MaxTopLine();
     // As without folding, the last line stands on the second-to-last row.
     QCOMPARE(f.memo.HiddenRows().RowDistance(maxTop, 17), 2);
-    f.memo.SetTopLine(100);
+    f.memo.EditView().SetTopLine(100);
     QCOMPARE(f.memo.Metrics().TopLine, maxTop);
     QCOMPARE(f.memo.Metrics().VertScrollBar.Position, f.memo.HiddenRows().RowDistance(0, maxTop));
-    f.memo.ScrollBy(sbVertical, -2);
+    f.memo.EditView().ScrollBy(sbVertical, -2);
     QCOMPARE(f.memo.HiddenRows().RowDistance(f.memo.Metrics().TopLine, maxTop), 2);
 }
 
@@ -409,7 +409,7 @@ void tst_QxMemoFoldRows::lineAboveTopIsNegative()
 {
     TFixture f;
     f.memo.HiddenRows().CollapseRegion(2, false);
-    f.memo.SetTopLine(12);
+    f.memo.EditView().SetTopLine(12);
     // 0, 1, 2 (3 and 4 hidden), 5..11 visible above 12: 10 lines.
     QCOMPARE(f.memo.HiddenRows().LineToRow(0), -10);
     QCOMPARE(f.memo.HiddenRows().LineToRow(3), -8); // shown at its region's start
@@ -421,7 +421,7 @@ void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
 {
     TFixture f;
     f.memo.EditView().SetCaretPos({10, 3});
-    f.memo.SetTopLine(10);
+    f.memo.EditView().SetTopLine(10);
     f.memo.HiddenRows().CollapseRegion(8, false);
     QVERIFY(!f.memo.HiddenRows().IsLineHidden(f.memo.Selection().CaretLine));
     QVERIFY(!f.memo.HiddenRows().IsLineHidden(f.memo.Metrics().TopLine));

@@ -793,7 +793,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             }
         } else {
             // Scrolling onto rows still waiting: the next slice takes them first.
-            f.memo.SetTopLine(int(rng.bounded(quint32(f.memo.Lines()->Count()))));
+            f.memo.EditView().SetTopLine(int(rng.bounded(quint32(f.memo.Lines()->Count()))));
             f.memo.EditView().SetCaretPos({f.memo.Metrics().TopLine, 0});
         }
         QVERIFY2(logical() == model, qPrintable(what));

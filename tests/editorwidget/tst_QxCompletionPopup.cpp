@@ -113,7 +113,7 @@ private slots:
         QVERIFY(FMemo->hasFocus());
         QVERIFY(!FPopup->isActiveWindow());
         // Left edge at the caret, top at the row below it.
-        const QRect caret = M().PosToRect({M().Selection().CaretLine, M().Selection().CaretCol});
+        const QRect caret = M().EditView().PosToRect({M().Selection().CaretLine, M().Selection().CaretCol});
         QCOMPARE(FPopup->pos(), FMemo->viewport()->mapToGlobal(QPoint(caret.left(), caret.top() + M().Metrics().LineHeight)));
         QCOMPARE(FPopup->Header()->Caption(), QStringLiteral("document.t."));
         QCOMPARE(FPopup->ListBox()->count(), 8);
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(hint->Current, QStringLiteral(" delay,"));
         QCOMPARE(hint->Mode, 2);
         // Under the caret line, at the column where it opened.
-        const QRect r = M().PosToRect({2, int(kText.at(2).size())});
+        const QRect r = M().EditView().PosToRect({2, int(kText.at(2).size())});
         QCOMPARE(hint->pos(), FMemo->viewport()->mapToGlobal(QPoint(r.left(), r.top() + M().Metrics().LineHeight)));
         QCoreApplication::processEvents();
         Save(Composite({hint}), "hint.png");

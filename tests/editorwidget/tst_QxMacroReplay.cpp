@@ -59,7 +59,7 @@ private:
     }
     QPoint Cell(int col, int line)
     {
-        const QRect r = M().PosToRect({line, col});
+        const QRect r = M().EditView().PosToRect({line, col});
         return QPoint(r.left() + M().Metrics().CharWidth / 2, r.top() + M().Metrics().LineHeight / 2);
     }
 

@@ -348,7 +348,7 @@ private slots:
             switch (rng.bounded(8)) {
             case 0:
             case 1:
-                memo.ScrollBy(sbVertical, int(rng.bounded(13)) - 6);
+                memo.EditView().ScrollBy(sbVertical, int(rng.bounded(13)) - 6);
                 break;
             case 2:
                 QTest::keyClick(&memo, rng.bounded(2) ? Qt::Key_Down : Qt::Key_Up);

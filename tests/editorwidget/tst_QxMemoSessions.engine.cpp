@@ -858,7 +858,7 @@ void TSessionRunner::SendKey(int key, Qt::KeyboardModifiers mods)
 
 QPoint TSessionRunner::CellCentre(int col, int row)
 {
-    const QRect r = M().PosToRect({row, col});
+    const QRect r = M().EditView().PosToRect({row, col});
     return QPoint(r.left() + std::max(1, M().Metrics().CharWidth / 2), r.top() + std::max(1, M().Metrics().LineHeight / 2));
 }
 
@@ -957,7 +957,7 @@ QString TSessionRunner::EndMacro()
     // Narrower than 16 columns a fresh load leaves its lines whole where
     // edits wrapped theirs (see CheckFresh): a replay on the loaded start
     // text would move over other rows than the recorded ones.
-    if (M().WrapRows().IsWrapped() && M().VisibleMetric(0) <= 16)
+    if (M().WrapRows().IsWrapped() && M().EditView().VisibleMetric(0) <= 16)
         return QString();
     if (!FMacroComparable)
         return QString();
@@ -1098,7 +1098,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         M().PasteFromClipboard();
     } else if (n == QLatin1String("gutter")) {
         if (M().FoldingInForce() && M().Metrics().LineHeight > 0) {
-            const int visible = std::max(1, M().VisibleMetric(1));
+            const int visible = std::max(1, M().EditView().VisibleMetric(1));
             const int row = std::abs(arg(0)) % visible;
             const QRect t = M().ComputeTextRect();
             const int x = t.left() - M().ViewStyle().TextMargin - 5;
@@ -1400,7 +1400,7 @@ QString TSessionRunner::CheckFresh()
     LoadText(f, Logical());
     // Narrower than 16 columns the rows stay as they were: a fresh load
     // leaves its lines whole.
-    if (m.WrapRows().IsWrapped() && m.VisibleMetric(0) <= 16)
+    if (m.WrapRows().IsWrapped() && m.EditView().VisibleMetric(0) <= 16)
         return QString();
     // A longest line of exactly the long-line limit leaves that wrap as it
     // was: an edit that brought a longer line down to it keeps rows a
@@ -1534,9 +1534,9 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     if (!hidden.isEmpty())
         return hidden;
     // Narrower than 16 columns the rows are not wrapped.
-    const bool wrapsRows = m.VisibleMetric(0) > 16;
+    const bool wrapsRows = m.EditView().VisibleMetric(0) > 16;
     if (m.WrapState().WordWrap && wrapsRows) {
-        const int columns = m.VisibleMetric(0);
+        const int columns = m.EditView().VisibleMetric(0);
         for (int i = 0; i < count; ++i)
             if (m.CharsToColumn({i, int(m.Lines()->At(i).size())}) > columns)
                 return QStringLiteral("row %1 of %2 columns in %3").arg(i).arg(m.CharsToColumn({i, int(m.Lines()->At(i).size())})).arg(columns);
@@ -1544,12 +1544,12 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     if (m.WrapState().WordWrap && wrapsRows && m.EditOptions().NotepadCursor && m.Metrics().HorzScrollBar.Visible)
         return QStringLiteral("horizontal scroll bar shown in soft wrap (range %1, %2 columns)")
             .arg(m.Metrics().HorzScrollBar.Max)
-            .arg(m.VisibleMetric(0));
-    if (m.Metrics().VertScrollBar.Visible != (m.HiddenRows().VisibleLineCount() >= m.VisibleMetric(1)))
+            .arg(m.EditView().VisibleMetric(0));
+    if (m.Metrics().VertScrollBar.Visible != (m.HiddenRows().VisibleLineCount() >= m.EditView().VisibleMetric(1)))
         return QStringLiteral("vertical scroll bar shown %1 for %2 rows in %3")
             .arg(int(m.Metrics().VertScrollBar.Visible))
             .arg(m.HiddenRows().VisibleLineCount())
-            .arg(m.VisibleMetric(1));
+            .arg(m.EditView().VisibleMetric(1));
     QString fault = CheckFresh();
     if (fault.isEmpty() && undoRoundTrip)
         fault = CheckUndo();

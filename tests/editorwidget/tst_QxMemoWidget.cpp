@@ -131,7 +131,7 @@ private:
     // Centre of the character cell (col, line) in viewport pixels.
     QPoint Cell(int col, int line)
     {
-        const QRect r = M().PosToRect({line, col});
+        const QRect r = M().EditView().PosToRect({line, col});
         return QPoint(r.left() + M().Metrics().CharWidth / 2, r.top() + M().Metrics().LineHeight / 2);
     }
     QString Line(int i) { return M().Lines()->At(i); }
@@ -334,7 +334,7 @@ private slots:
         M().EditView().SetCaretCol(3);
         QCOMPARE(M().EditView().GetSelText(), QStringLiteral("abc"));
         const QPoint from = Cell(1, 0) - QPoint(M().Metrics().CharWidth / 2 - 1, 0) + QPoint(M().Metrics().CharWidth / 2, 0);
-        const QPoint to(M().PosToRect({0, 7}).left() + 1, from.y());
+        const QPoint to(M().EditView().PosToRect({0, 7}).left() + 1, from.y());
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
         QMouseEvent move(QEvent::MouseMove, QPointF(to), FMemo->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
@@ -367,7 +367,7 @@ private slots:
             selState.SelEndCol = selState.TrackCol = 5;
             M().RestoreSelection(selState);
         }
-        const QPoint inside(M().PosToRect({0, 3}).left() + 1, Cell(3, 0).y());
+        const QPoint inside(M().EditView().PosToRect({0, 3}).left() + 1, Cell(3, 0).y());
         M().DropText(inside.x(), inside.y(), true);
         QCOMPARE(Line(0), QStringLiteral("abcdef"));
     }
@@ -384,7 +384,7 @@ private slots:
             selState.SelEndLine = selState.TrackLine = 1;
             M().RestoreSelection(selState);
         }
-        const QPoint to(M().PosToRect({0, 6}).left() + 1, Cell(6, 0).y());
+        const QPoint to(M().EditView().PosToRect({0, 6}).left() + 1, Cell(6, 0).y());
         M().DropText(to.x(), to.y(), true);
         // The block's columns left both lines; the text between its corners
         // ("cd" and "ef") stayed.
@@ -591,7 +591,7 @@ private slots:
     {
         SetText({QStringLiteral("abc"), QStringLiteral("def")}, 1, 2);
         QVERIFY(M().CaretVisible());
-        QCOMPARE(M().CaretRect().left(), M().PosToRect({1, 2}).left());
+        QCOMPARE(M().CaretRect().left(), M().EditView().PosToRect({1, 2}).left());
         FOther->setFocus();
         QTRY_VERIFY(!FMemo->hasFocus());
         QVERIFY(!M().CaretVisible());
@@ -640,7 +640,7 @@ private slots:
         SetText({QStringLiteral("short"), QStringLiteral("lines")}, 0, 0);
         QCoreApplication::processEvents();
         QVERIFY(!bar->isVisible());
-        const int cols = M().VisibleMetric(0);
+        const int cols = M().EditView().VisibleMetric(0);
         QVERIFY(cols > 20);
         // Wide characters count two columns each.
         const QList<QString> longLines{QStringLiteral("x").repeated(cols + 20), QString(cols / 2 + 10, QChar(0x4E2D))};
@@ -651,12 +651,12 @@ private slots:
             // At the far end the line's end shows, with room for the caret
             // behind it and no more.
             bar->setValue(bar->maximum());
-            const int last = M().Metrics().LeftCol + M().VisibleMetric(0);
+            const int last = M().Metrics().LeftCol + M().EditView().VisibleMetric(0);
             const int end = M().CharsToColumn({0, int(longLine.size())});
             QVERIFY2(last > end && last <= end + 2, qPrintable(QStringLiteral("%1 %2").arg(last).arg(end)));
         }
         // Scrolling by steps stops there too.
-        M().ScrollBy(sbHorizontal, 1000);
+        M().EditView().ScrollBy(sbHorizontal, 1000);
         QCOMPARE(M().Metrics().LeftCol, bar->maximum());
     }
 
@@ -667,11 +667,11 @@ private slots:
         M().SetTabSize(4);
         SetText({QString::fromUtf8("中文ab\tx"), QStringLiteral("abcdefgh")}, 0, 0);
         const int cw = M().Metrics().CharWidth;
-        const int left = M().PosToRect({0, 0}).left();
+        const int left = M().EditView().PosToRect({0, 0}).left();
         const QList<int> cells{0, 2, 4, 5, 6, 8, 9};
         for (int col = 0; col < cells.size(); ++col) {
             QCOMPARE(M().CharsToColumn({0, col}), cells[col]);
-            QCOMPARE(M().PosToRect({0, col}).left() - left, cells[col] * cw);
+            QCOMPARE(M().EditView().PosToRect({0, col}).left() - left, cells[col] * cw);
         }
         QString display;
         M().Lines()->GetDisplayLine(0, false, display, false);
@@ -700,9 +700,9 @@ private slots:
         // shaper; columns still map to its characters.
         SetText({QString::fromUtf8("中文a\u0301b")}, 0, 0);
         for (int col = 1; col <= 5; ++col)
-            QVERIFY(M().PosToRect({0, col}).left() >= M().PosToRect({0, col - 1}).left());
-        QVERIFY(M().PosToRect({0, 2}).left() - left >= 2 * cw);
-        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(M().PosToRect({0, 2}).left() + 1, y));
+            QVERIFY(M().EditView().PosToRect({0, col}).left() >= M().EditView().PosToRect({0, col - 1}).left());
+        QVERIFY(M().EditView().PosToRect({0, 2}).left() - left >= 2 * cw);
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(M().EditView().PosToRect({0, 2}).left() + 1, y));
         QCOMPARE(M().Selection().CaretCol, 2);
 
         // Soft wrap fits the rows to the window in cells.
@@ -710,7 +710,7 @@ private slots:
         M().WrapRows().SetWordWrap(true);
         QVERIFY(M().Lines()->Count() > 2);
         for (int i = 0; i < M().Lines()->Count(); ++i)
-            QVERIFY(M().CharsToColumn({i, int(Line(i).size())}) <= M().VisibleMetric(0));
+            QVERIFY(M().CharsToColumn({i, int(Line(i).size())}) <= M().EditView().VisibleMetric(0));
         M().WrapRows().SetWordWrap(false);
         QCOMPARE(M().Lines()->Count(), 1);
 
@@ -728,7 +728,7 @@ private slots:
         viewStyle.SelBkColor = 0x00FF0000; // blue
         M().SetViewStyle(viewStyle);
         const QImage image = FMemo->viewport()->grab().toImage();
-        const int top = M().PosToRect({0, 0}).top();
+        const int top = M().EditView().PosToRect({0, 0}).top();
         QCOMPARE(image.pixelColor(left + cw + cw / 2, top), QColor(Qt::blue));
         QVERIFY(image.pixelColor(left + 2 * cw + cw / 2, top) != QColor(Qt::blue));
     }
@@ -752,7 +752,7 @@ private slots:
         QFETCH(int, step);
         QVERIFY(M().Metrics().LineHeight > 10 && M().Metrics().LineHeight < 20);
         const QRect text = M().ComputeTextRect();
-        const int rows = M().VisibleMetric(1);
+        const int rows = M().EditView().VisibleMetric(1);
         TQxMouseState mouseState = M().MouseState();
         mouseState.MouseSelecting = true;
         mouseState.MouseX = text.left() + 2;

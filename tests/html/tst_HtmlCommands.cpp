@@ -287,7 +287,7 @@ void TestHtmlCommands::htmlToTextWindowWidthFollowsTheView()
     QVERIFY(source);
     FForm->resize(500, 400);
     QTest::qWait(20);
-    const int width = source->VisibleMetric(2) - 1;
+    const int width = source->EditView().VisibleMetric(2) - 1;
     QVERIFY2(width >= 16 && width < 120, qPrintable(QString::number(width)));
     Commands()->ExecDialog = [](QDialog &dialog) {
         auto *window = dialog.findChild<QCheckBox *>(QStringLiteral("cbWindow"));
