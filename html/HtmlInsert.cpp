@@ -117,7 +117,7 @@ void SelectWholeLines(TQxMemoCore &memo, int first, int last)
     TQxSelection anchor = memo.Selection();
     anchor.SelStartCol = 0;
     anchor.SelStartLine = first;
-    memo.RestoreSelection(anchor);
+    memo.EditView().Selection() = anchor;
     memo.EditView().SetCaretLine(last);
     memo.EditView().SetCaretCol(int(LineAt(memo, last).size()));
     memo.EditView().ExtendSelectionToCaret();

@@ -73,10 +73,10 @@ void ApplyReplaceAll(TQxMemo &memo, TQxReplaceAll &change, bool deleting, TSearc
     {
         // The span is a run of text, not a column block.
         const bool columnMode = memo.Selection().ColumnMode;
-        memo.SetColumnMode(false);
+        memo.EditView().Selection().ColumnMode = false;
         SelectRange(memo, change.Start, change.OldEnd);
         TQxEditOps::SetSelText(memo, change.Text);
-        memo.SetColumnMode(columnMode);
+        memo.EditView().Selection().ColumnMode = columnMode;
     }
     change.Text = QString();
     for (size_t i = 0; i < change.Hits.size(); ++i) {

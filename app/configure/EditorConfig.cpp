@@ -112,7 +112,7 @@ bool IsOemDocument(const TQxCustomMemo &memo, bool oemOpen)
 void ApplyEditorOptions(TQxCustomMemo &memo, const TEditorOptions &options)
 {
     memo.SetSysColors(options.SysColors);
-    memo.SetDragDropEnabled(!options.DisableDrag);
+    memo.EditView().MouseState().DragDropEnabled = !options.DisableDrag;
     memo.SetHScrollMargin(options.ScrollMargin);
     memo.SetRightMargin(options.RightMargin);
     memo.SetAllowFolding(options.AllowFolding);

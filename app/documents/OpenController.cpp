@@ -116,7 +116,7 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
             memo.SetRemoteFolder(*origin.RemoteFolder);
         ApplyEditorOptions(memo, ini);
         memo.SetFileName(documentName);
-        memo.SetColumnMode(FTabs.ColumnMode());
+        memo.EditView().Selection().ColumnMode = FTabs.ColumnMode();
         FTabs.ChooseSyntax(LowerExtension(documentName), memo, label);
         memo.SetFileDate(FileDateOf(path));
         if (encrypted) {

@@ -243,7 +243,7 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
             kept.SelStartLine = selStartLine;
             kept.SelEndCol = selEndCol;
             kept.SelEndLine = selEndLine;
-            memo->RestoreSelection(kept);
+            memo->EditView().Selection() = kept;
             memo->viewport()->update();
         }
         auto finish = [&] {

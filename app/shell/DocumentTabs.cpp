@@ -406,7 +406,7 @@ TDocumentTab *TDocumentTabs::NewDocument(const QString &name, platform::TTextEnc
     memo.SetSaveWithBom(writeBom);
     qx::ApplyEditorOptions(memo, *FServices.Main->Settings());
     memo.SetFileName(QLatin1Char('*') + name);
-    memo.SetColumnMode(ColumnMode());
+    memo.EditView().Selection().ColumnMode = ColumnMode();
     QString label;
     ChooseSyntax(LowerExtension(name), memo, label);
     TEditorOptions options;
@@ -564,7 +564,7 @@ void TDocumentTabs::SyntaxMenuItemClick(QAction *item)
         memo->ClearFoldData(0, memo->Lines()->Count() - 1);
         memo->FoldScanner().InvalidateStylesFrom(0);
     }
-    memo->SetCaretTracking(true);
+    memo->EditView().Selection().CaretTracking = true;
     memo->LinesChanged(true);
     memo->viewport()->update();
     ActiveTabChanged();
@@ -674,7 +674,7 @@ void TDocumentTabs::ActiveTabChanged()
         SetSyntaxButton(memo->Syntax().SyntaxName.isEmpty() ? Text(QStringLiteral("Misc"), QStringLiteral("024"), QString())
                                                    : memo->Syntax().SyntaxName,
                         false);
-    memo->SetColumnMode(ColumnMode());
+    memo->EditView().Selection().ColumnMode = ColumnMode();
     SetStatusPanel(0, StatusLabel(document));
     ShowConversionItems(memo->FileState().Format.LineBreak);
     SetStatusPanel(4, memo->FileState().FileName);

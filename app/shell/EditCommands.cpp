@@ -186,7 +186,7 @@ void TEditCommands::ToggleColumnMode()
         return;
     }
     if (memo)
-        memo->SetColumnMode(!was);
+        memo->EditView().Selection().ColumnMode = !was;
     action->setChecked(!was);
     if (QMenu *column = FForm.Menu(QStringLiteral("mEditColumn")))
         column->setEnabled(!was);
@@ -217,7 +217,7 @@ void TEditCommands::ToggleWrap()
         return;
     const bool wrap = !memo->WrapState().WordWrap;
     memo->WrapRows().SetWordWrap(wrap);
-    memo->SetColumnMode(wrap ? false : FForm.Action(cmd::ColumnMode)->isChecked());
+    memo->EditView().Selection().ColumnMode = wrap ? false : FForm.Action(cmd::ColumnMode)->isChecked();
     FForm.Action(cmd::Wrap)->setChecked(memo->WrapState().WordWrap);
 }
 
@@ -368,7 +368,7 @@ void TEditCommands::Update()
     // Column mode follows the editor only for text documents.
     if (QAction *column = FForm.Action(cmd::ColumnMode); column && text) {
         if (memo->WrapState().WordWrap || memo->WrapState().LongLineWrap || memo->SyncState().SyncEditActive) {
-            memo->SetColumnMode(false);
+            memo->EditView().Selection().ColumnMode = false;
             column->setChecked(false);
             column->setEnabled(false);
         } else {

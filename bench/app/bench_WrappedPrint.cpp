@@ -61,7 +61,7 @@ int RunChild(int argc, char **argv, const QString &file)
     selState.SelStartLine = middle;
     selState.SelEndCol = 1;
     selState.SelEndLine = std::min(rows - 1, middle + 20);
-    memo->RestoreSelection(selState);
+    memo->EditView().Selection() = selState;
     qint64 before = ResetPeak();
     QElapsedTimer timer;
     timer.start();

@@ -116,7 +116,7 @@ void BM_MatchBracketsOnOneLine(benchmark::State &state)
         TQxSelection selState = memo.Selection();
         selState.CaretCol = 0;
         selState.CaretLine = 0;
-        memo.RestoreSelection(selState);
+        memo.EditView().Selection() = selState;
         memo.MatchBracket();
         benchmark::DoNotOptimize(memo.PaintState().BracePos2);
     }

@@ -136,14 +136,14 @@ void BM_PosToOffsetAfterLinePut(benchmark::State &state)
     const int last = DocumentLines - 1;
     const QString original = memo.Lines()->Get(edited);
     const QString longer = original + QStringLiteral("x");
-    memo.SetCaretTracking(false);
+    memo.EditView().Selection().CaretTracking = false;
     bool flip = false;
     for (auto _ : state) {
         memo.Lines()->Put(edited, (flip = !flip) ? longer : original);
         benchmark::DoNotOptimize(memo.EditView().PosToOffset({last, 5}));
     }
     memo.Lines()->Put(edited, original);
-    memo.SetCaretTracking(true);
+    memo.EditView().Selection().CaretTracking = true;
     state.SetLabel(edited == 0 ? "put on the first line" : "put on the last line");
 }
 BENCHMARK(BM_PosToOffsetAfterLinePut)->Arg(DocumentLines - 1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -156,17 +156,17 @@ void BM_LinePutThenCaretColumn(benchmark::State &state)
     const int line = DocumentLines / 2;
     const QString original = memo.Lines()->Get(line);
     PlaceCaret(memo, 0, line);
-    memo.SetCaretTracking(false); // the store's whole-text rebuild is not typing's
+    memo.EditView().Selection().CaretTracking = false; // the store's whole-text rebuild is not typing's
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
         memo.Lines()->Put(line, flip ? original + QStringLiteral("x") : original);
-        memo.SetCaretTracking(true);
+        memo.EditView().Selection().CaretTracking = true;
         memo.EditView().SetCaretCol(flip ? 1 : 0);
-        memo.SetCaretTracking(false);
+        memo.EditView().Selection().CaretTracking = false;
     }
     memo.Lines()->Put(line, original);
-    memo.SetCaretTracking(true);
+    memo.EditView().Selection().CaretTracking = true;
 }
 BENCHMARK(BM_LinePutThenCaretColumn)->Unit(benchmark::kMicrosecond);
 

@@ -138,7 +138,7 @@ void BM_Paste10k(benchmark::State &state)
         selState.SelStartLine = line;
         selState.SelEndCol = selState.CaretCol;
         selState.SelEndLine = selState.CaretLine;
-        memo.RestoreSelection(selState);
+        memo.EditView().Selection() = selState;
         TQxEditOps::DeleteSelection(memo, true, true, false);
     };
     for (auto _ : state) {

@@ -9,6 +9,11 @@
 namespace qx {
 
 class TQxMemoCore;
+struct TQxSelection;
+struct TQxMetrics;
+struct TQxPaintState;
+struct TQxMouseState;
+struct TQxPopupState;
 
 enum TScrollBarKind
 {
@@ -26,6 +31,15 @@ public:
     explicit TQxEditView(TQxMemoCore &memo);
     TQxEditView(const TQxEditView &) = delete;
     TQxEditView &operator=(const TQxEditView &) = delete;
+
+    // ---- the view-side state groups, writable ------------------------------
+    // Stored only, without scrolling, notifying or repainting: a caller puts
+    // back a state it saved, or sets a value and repaints itself.
+    TQxSelection &Selection();
+    TQxMetrics &Metrics();
+    TQxPaintState &PaintState();
+    TQxMouseState &MouseState();
+    TQxPopupState &PopupState();
 
     // ---- caret (QxEditViewCaret.cpp) ---------------------------------------
     void SetCaretPos(TQxPos pos);

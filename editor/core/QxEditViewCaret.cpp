@@ -12,6 +12,31 @@ using namespace memo_p;
 
 TQxEditView::TQxEditView(TQxMemoCore &memo) : FMemo(memo) {}
 
+TQxSelection &TQxEditView::Selection()
+{
+    return FMemo;
+}
+
+TQxMetrics &TQxEditView::Metrics()
+{
+    return FMemo;
+}
+
+TQxPaintState &TQxEditView::PaintState()
+{
+    return FMemo;
+}
+
+TQxMouseState &TQxEditView::MouseState()
+{
+    return FMemo;
+}
+
+TQxPopupState &TQxEditView::PopupState()
+{
+    return FMemo;
+}
+
 int TQxEditView::MaxCaretCol(int line) const
 {
     return SaturatedSum(FMemo.LineLength(line), TQxMemoCore::kMaxFreeColumns);
@@ -100,8 +125,7 @@ void TQxEditView::SetCaretLine(int value)
     const bool inside = FMemo.NotepadCursor || FMemo.IsWrapped();
     const int most =
         inside ? std::min(FMemo.LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
-    FMemo.CaretCol =
-        PairBoundary({value, std::min(ColumnToCharIndex(value, visual), most)}, false);
+    FMemo.CaretCol = PairBoundary({value, std::min(ColumnToCharIndex(value, visual), most)}, false);
     EnsureCaretVisible(false, true);
     FMemo.DoStatusChange();
     if ((FMemo.HighlightLine || FMemo.HighlightBraces) && !HasSelection())

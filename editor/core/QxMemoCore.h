@@ -936,12 +936,6 @@ public:
 
     // ---- state groups ------------------------------------------------------
     const TQxSelection &Selection() const { return *this; }
-    // Caret, anchor, end and track point as given, without scrolling or
-    // notifying: a caller puts back a state it saved.
-    void RestoreSelection(const TQxSelection &value) { static_cast<TQxSelection &>(*this) = value; }
-    // Stored only; the caller repaints.
-    void SetColumnMode(bool value) { ColumnMode = value; }
-    void SetCaretTracking(bool value) { CaretTracking = value; }
     // The set* forms below store only: the caller repaints or re-lays out
     // (the Set* property setters above do both for single values).
     const TQxViewStyle &ViewStyle() const { return *this; }
@@ -959,12 +953,8 @@ public:
     void SetLineHighlightColor(TColor value) { LineHighlightColor = value; }
     void SetBraceHighlightColor(TColor value) { BraceHighlightColor = value; }
     void SetFaceColor(TColor value) { FaceColor = value; }
-    void SetDragDropEnabled(bool value) { DragDropEnabled = value; }
-    void SetAutoHintParameters(TAutoHintParameters value) { AutoHintParameters = value; }
     const TQxPopupState &PopupState() const { return *this; }
-    void SetPopupState(const TQxPopupState &value) { static_cast<TQxPopupState &>(*this) = value; }
     const TQxMouseState &MouseState() const { return *this; }
-    void SetMouseState(const TQxMouseState &value) { static_cast<TQxMouseState &>(*this) = value; }
     const TQxPrintState &PrintState() const { return *this; }
 
     // The rest of the state, read through these; the setters below store
@@ -1020,9 +1010,7 @@ public:
     }
     const TQxLineRecords &LineRecords() const { return FRecords; }
     const TQxMetrics &Metrics() const { return *this; }
-    void SetScrollMode(TScrollMode value) { ScrollMode = value; }
     const TQxPaintState &PaintState() const { return *this; }
-    void SetKeyDownSeen(bool value) { KeyDownSeen = value; }
 
     // ---- geometry and scrolling (TQxEditView) ------------------------------
     void UpdateMaxLineWidth(bool joined);
@@ -1109,8 +1097,6 @@ public:
     // wants a repaint for the fold marks then) or nothing is pending.
     bool CatchUpFullStates(int budgetMs);
     bool FullStatesPending() const { return FFullStatesPendingLine >= 0; }
-    // A catch-up is queued on the event loop (set by the widget).
-    void SetCatchUpQueued(bool queued) { CatchUpQueued = queued; }
     // The painter's tokens of line over its display text (tabs expanded, the
     // marks ShowTabs and ShowLineBreak ask for), from its start state;
     // display gets that text, endState the tokeniser's state after the line.

@@ -317,7 +317,7 @@ void TQxCompletionPopup::StopCompletionTimer()
 
 void TQxCompletionPopup::ForwardChar(QChar c)
 {
-    FMemo->SetKeyDownSeen(true);
+    FMemo->EditView().PaintState().KeyDownSeen = true;
     FMemo->KeyPress(c);
 }
 

@@ -35,9 +35,9 @@ void QueueStateCatchUp(TQxCustomMemo &memo)
     constexpr int kSliceMs = 25;
     if (memo.PaintState().CatchUpQueued)
         return;
-    memo.SetCatchUpQueued(true);
+    memo.EditView().PaintState().CatchUpQueued = true;
     QTimer::singleShot(0, &memo, [&memo] {
-        memo.SetCatchUpQueued(false);
+        memo.EditView().PaintState().CatchUpQueued = false;
         if (memo.StatesPending()) {
             if (memo.CatchUpStates(kSliceMs))
                 memo.viewport()->update();

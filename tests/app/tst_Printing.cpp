@@ -407,7 +407,7 @@ void tst_Printing::selectionEitherWayAndAbort()
         selState.SelStartLine = from;
         selState.SelEndCol = 2;
         selState.SelEndLine = to;
-        memo->RestoreSelection(selState);
+        memo->EditView().Selection() = selState;
         QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
         const QString page = PdfPageTexts(form->Printing().Printer().PdfFileName).value(0);
         QVERIFY2(page.contains(QStringLiteral(" 3: row 3")) && page.contains(QStringLiteral("10: row 10")),

@@ -254,7 +254,7 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     selState.SelStartLine = line9;
     selState.SelEndCol = 2;
     selState.SelEndLine = line6;
-    memo->RestoreSelection(selState);
+    memo->EditView().Selection() = selState;
     const QStringList rows = memo->Lines()->ToStringList();
     QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
     const QString page = PdfText(printer.PdfFileName);

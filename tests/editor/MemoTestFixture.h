@@ -35,7 +35,7 @@ struct TMemoFixture
     // Caret at the selection end, as a drag or Shift move leaves it.
     void Select(int c1, int l1, int c2, int l2, bool column = false)
     {
-        memo.SetColumnMode(column);
+        memo.EditView().Selection().ColumnMode = column;
         memo.EditView().SetCaretPos({l2, c2});
         TQxSelection selState = memo.Selection();
         selState.SelStartCol = c1;
@@ -44,7 +44,7 @@ struct TMemoFixture
         selState.SelEndLine = l2;
         selState.TrackCol = c2;
         selState.TrackLine = l2;
-        memo.RestoreSelection(selState);
+        memo.EditView().Selection() = selState;
     }
 };
 

@@ -241,14 +241,14 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         selState.SelStartLine = a;
         selState.SelEndCol = 1;
         selState.SelEndLine = b;
-        wrapped.memo.RestoreSelection(selState);
+        wrapped.memo.EditView().Selection() = selState;
         {
             TQxSelection selState = reference.memo.Selection();
             selState.SelStartCol = 0;
             selState.SelStartLine = lineOf[a];
             selState.SelEndCol = 1;
             selState.SelEndLine = lineOf[b];
-            reference.memo.RestoreSelection(selState);
+            reference.memo.EditView().Selection() = selState;
         }
         const TSnapshot selected(wrapped.memo);
         QVERIFY2(TQxMemoExport::HtmlFragment(wrapped.memo, true) ==
@@ -263,7 +263,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
             selState.SelStartLine = before.SelStartLine;
             selState.SelEndLine = before.SelEndLine;
             selState.SelStartCol = selState.SelEndCol = 0;
-            wrapped.memo.RestoreSelection(selState);
+            wrapped.memo.EditView().Selection() = selState;
         }
 
         // Start states of the lines as a scan of the unwrapped text has them.

@@ -46,7 +46,7 @@ struct TFixture
         TQxSelection selState = memo.Selection();
         selState.CaretCol = col;
         selState.CaretLine = line;
-        memo.RestoreSelection(selState);
+        memo.EditView().Selection() = selState;
         return memo.MatchBracket();
     }
 };
@@ -151,7 +151,7 @@ void tst_QxMemoBrackets::gotoJumpsBothWays()
     // Not on a bracket of the pair: nothing.
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 2;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     TQxMemoBrackets::GotoMatchingBracket(f.memo);
     QCOMPARE(f.memo.Selection().CaretCol, 2);
     // No partner: no jump.
@@ -321,14 +321,14 @@ void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()
     TQxSelection selState = memo.Selection();
     selState.CaretCol = 3;
     selState.CaretLine = 0;
-    memo.RestoreSelection(selState);
+    memo.EditView().Selection() = selState;
     memo.MatchBracket();
     QCOMPARE(memo.PaintState().BracePos1, QPoint(-1, -1));
     {
         TQxSelection selState = memo.Selection();
         selState.CaretCol = 1;
         selState.CaretLine = 2;
-        memo.RestoreSelection(selState);
+        memo.EditView().Selection() = selState;
     }
     memo.MatchBracket();
     QCOMPARE(memo.PaintState().BracePos1, QPoint(2, 2));

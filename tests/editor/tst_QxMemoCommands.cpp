@@ -523,13 +523,13 @@ void tst_QxMemoCommands::charTwoLeftOfCaret()
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar(0));
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 9;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar(0));
     {
         TQxSelection selState = f.memo.Selection();
         selState.CaretCol = 4;
         selState.CaretLine = 7;
-        f.memo.RestoreSelection(selState);
+        f.memo.EditView().Selection() = selState;
     }
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar('c'));
 }
@@ -762,7 +762,7 @@ void tst_QxMemoCommands::foldedText()
     selState.SelStartLine = 0;
     selState.SelEndCol = 0;
     selState.SelEndLine = 4;
-    memo.RestoreSelection(selState);
+    memo.EditView().Selection() = selState;
     TQxEditCommands::BlockComment(memo);
     QCOMPARE(memo.Lines()->ToStringList(),
              (QStringList{"//void f()", "//{", "//  a();", "//}", "int c;"}));

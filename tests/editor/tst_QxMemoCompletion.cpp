@@ -463,7 +463,7 @@ void tst_QxMemoCompletion::hintParameters()
 void tst_QxMemoCompletion::manualHintHonoursNone()
 {
     TFixture f({QStringLiteral("f(")}, 2);
-    f.memo.SetAutoHintParameters(hpNone);
+    f.memo.EditView().PopupState().AutoHintParameters = hpNone;
     f.C().ManualParameterHint();
     QVERIFY(!f.C().HintVisible);
     // Typing "(" still shows it (the control refreshes the hint).

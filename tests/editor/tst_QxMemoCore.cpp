@@ -537,7 +537,7 @@ void tst_QxMemoCore::wordMoves()
     TQxSelection selState = f->Selection();
     selState.CaretCol = selState.TrackCol = start.x();
     selState.CaretLine = selState.TrackLine = start.y();
-    f->RestoreSelection(selState);
+    f->EditView().Selection() = selState;
     f->EditView().MoveCaret(direction, 0, mfWord);
     QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), expected);
 }
@@ -557,7 +557,7 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
     f->EditView().SetCaretPos({0, 6});
     TQxSelection selState = f->Selection();
     selState.CaretCol = 7;
-    f->RestoreSelection(selState);
+    f->EditView().Selection() = selState;
     f->EditView().MoveCaret(1, 0, mfExtend);
     QVERIFY(!f->EditView().HasSelection());
     QCOMPARE(f->Selection().CaretCol, 8);
@@ -589,7 +589,7 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
 {
     TFixture f({QString(200, QLatin1Char('x'))}, 40, 10);
     f->SetScrollBars(ssNone);
-    f->SetScrollMode(smStrict);
+    f->EditView().Metrics().ScrollMode = smStrict;
     const int lastVisible = f->EditView().VisibleMetric(0);
     f->EditView().SetCaretPos({0, lastVisible});
     QCOMPARE(f->Selection().CaretCol, lastVisible);
@@ -600,7 +600,7 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
     // The same holds for lines below the last visible row.
     TFixture g(QStringList(100, QStringLiteral("y")), 40, 10);
     g->SetScrollBars(ssNone);
-    g->SetScrollMode(smStrict);
+    g->EditView().Metrics().ScrollMode = smStrict;
     g->EditView().SetCaretPos({50, 0});
     QCOMPARE(g->Selection().CaretLine, 9);
     QCOMPARE(g->Metrics().TopLine, 0);
@@ -684,13 +684,13 @@ void tst_QxMemoCore::selectionText()
     TFixture f(text);
     if (joinLine >= 0)
         f->SetWrapJoin(joinLine, true);
-    f->SetColumnMode(column);
+    f->EditView().Selection().ColumnMode = column;
     TQxSelection selState = f->Selection();
     selState.SelStartCol = sel.x();
     selState.SelStartLine = sel.y();
     selState.SelEndCol = sel.width();
     selState.SelEndLine = sel.height();
-    f->RestoreSelection(selState);
+    f->EditView().Selection() = selState;
     QCOMPARE(f->EditView().GetSelText(), expected);
     QVERIFY(!f->View() || !static_cast<TQxHeadlessView *>(f->View())->Busy);
 }
@@ -712,7 +712,7 @@ void tst_QxMemoCore::selStartAndLength()
     selState.SelStartLine = 0;
     selState.SelEndCol = 9;
     selState.SelEndLine = 0;
-    f->RestoreSelection(selState);
+    f->EditView().Selection() = selState;
     QCOMPARE(f->EditView().GetSelStart(), qint64(9));
 
     f->EditView().SelectAll();
@@ -938,7 +938,7 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
     selState.SelEndCol = 2;
     selState.CaretCol = 2;
     selState.TrackCol = 2;
-    f->RestoreSelection(selState);
+    f->EditView().Selection() = selState;
     QCOMPARE(TQxMemoFind::FindText(*f, QStringLiteral("zzz"), 0), -1);
     QVERIFY(!f->EditView().HasSelection());
     QCOMPARE(selectionEvents, 1);
@@ -971,7 +971,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     // A split in line 1 (caret column above 0) inserts line 2.
     TQxSelection selState = f->Selection();
     selState.CaretCol = 1;
-    f->RestoreSelection(selState);
+    f->EditView().Selection() = selState;
     f->ShiftAttributesDown(2);
     QCOMPARE(f->BookmarkList().Get(0), 1);
     QCOMPARE(f->BookmarkList().Get(1), 3);
@@ -984,7 +984,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     {
         TQxSelection selState = f->Selection();
         selState.CaretCol = 0;
-        f->RestoreSelection(selState);
+        f->EditView().Selection() = selState;
     }
     f->ShiftAttributesUp(2);
     QCOMPARE(f->BookmarkList().Get(1), 2);
@@ -998,7 +998,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     {
         TQxSelection selState = f->Selection();
         selState.CaretCol = 1;
-        f->RestoreSelection(selState);
+        f->EditView().Selection() = selState;
     }
     f->ShiftAttributesDown(0);
     QCOMPARE(f->BookmarkList().Get(5), 3);

@@ -104,7 +104,7 @@ void tst_QxMemoEdit::typingReplacesSelection()
     TQxSelection selState = f.memo.Selection();
     selState.SelStartCol = 0;
     selState.SelEndCol = 5;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     TQxEditOps::InsertChar(f.memo, QLatin1Char('J'));
     QCOMPARE(f.Lines(), QStringList{"J world"});
     QCOMPARE(f.memo.UndoList().Count(), 1);
@@ -121,7 +121,7 @@ void tst_QxMemoEdit::typingOverSelectionBeyondEndUndoes()
     TQxSelection selState = f.memo.Selection();
     selState.SelStartCol = 0;
     selState.SelEndCol = 3;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     QCOMPARE(f.Lines(), QStringList{"x"});
     f.memo.UndoList().Undo();
@@ -414,7 +414,7 @@ void tst_QxMemoEdit::deleteSelectionAcrossLines()
     selState.SelStartLine = 0;
     selState.SelEndCol = 2;
     selState.SelEndLine = 2;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     TQxEditOps::DeleteSelection(f.memo, true, true, false);
     QCOMPARE(f.Lines(), QStringList{"oree"});
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("ne\r\ntwo\r\nth"));
@@ -430,7 +430,7 @@ void tst_QxMemoEdit::deleteSelectionBeyondTextResets()
     TQxSelection selState = f.memo.Selection();
     selState.SelStartCol = 1;
     selState.SelEndLine = 7;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     TQxEditOps::DeleteSelection(f.memo, true, true, false);
     QCOMPARE(f.Lines(), (QStringList{"one", "two"}));
     QVERIFY(!f.memo.EditView().HasSelection());
@@ -440,13 +440,13 @@ void tst_QxMemoEdit::deleteSelectionBeyondTextResets()
 void tst_QxMemoEdit::deleteColumnBlockSkipsShortLines()
 {
     TFixture f({"abcdef", "ab", "abcdef"});
-    f.memo.SetColumnMode(true);
+    f.memo.EditView().Selection().ColumnMode = true;
     TQxSelection selState = f.memo.Selection();
     selState.SelStartCol = 2;
     selState.SelStartLine = 0;
     selState.SelEndCol = 4;
     selState.SelEndLine = 2;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     TQxEditOps::DeleteColumnBlock(f.memo, true, true, false, false);
     QCOMPARE(f.Lines(), (QStringList{"abef", "ab", "abef"}));
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("cd\n\n\n\ncd\n\n"));
@@ -514,7 +514,7 @@ void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
         selState.SelStartLine = 1;
         selState.SelEndCol = 2;
         selState.SelEndLine = 1;
-        f.memo.RestoreSelection(selState);
+        f.memo.EditView().Selection() = selState;
         TQxEditOps::DeleteSelection(f.memo, true, true, false);
     }, "TDeleteBufUndo");
     QCOMPARE(events, 6);
@@ -657,10 +657,10 @@ void tst_QxMemoEdit::insertionSplitsEveryBreak()
         QCOMPARE(f.memo.Selection().CaretCol, 1);
         break;
     default:
-        f.memo.SetColumnMode(true);
+        f.memo.EditView().Selection().ColumnMode = true;
         f.memo.SetSmartPaste(false);
         TQxEditOps::PasteText(f.memo, text);
-        f.memo.SetColumnMode(false);
+        f.memo.EditView().Selection().ColumnMode = false;
         break;
     }
     QCOMPARE(f.Lines(), (QStringList{"a", "b", "c", "d"}));
@@ -680,7 +680,7 @@ void tst_QxMemoEdit::columnBackspaceOnZeroWidthBlock()
             TQxEditOps::DeleteChar(f.memo, {0, -1});
         QCOMPARE(f.Lines(), backspace ? (QStringList{"ac", "df", "gi"})
                                       : (QStringList{"ab", "de", "gh"}));
-        f.memo.SetColumnMode(false);
+        f.memo.EditView().Selection().ColumnMode = false;
         f.memo.UndoList().Undo();
         QCOMPARE(f.Lines(), (QStringList{"abc", "def", "ghi"}));
         f.memo.UndoList().Redo();

@@ -174,7 +174,7 @@ void tst_QxMemoExport::fragmentHoldsSelectedLinesWhole()
     f.memo.EditView().SetSelectionRange({1, 2}, 2);
     TQxSelection selState = f.memo.Selection();
     selState.SelEndCol = 1;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     const QStringList plain = TQxMemoExport::HtmlFragment(f.memo, false).split(QLatin1Char('\n'));
     QCOMPARE(plain, (QStringList{plain.first(), "one key", "two", "</pre>"}));
     QVERIFY(plain.first().startsWith(QLatin1String("<pre ")));
@@ -187,7 +187,7 @@ void tst_QxMemoExport::fragmentHoldsSelectedLinesWhole()
     {
         TQxSelection selState = f.memo.Selection();
         selState.CaretLine = 3;
-        f.memo.RestoreSelection(selState);
+        f.memo.EditView().Selection() = selState;
     }
     QCOMPARE(Body(TQxMemoExport::HtmlFragment(f.memo, false).split(QLatin1Char('\n'))),
              QStringList{"three"});

@@ -429,7 +429,7 @@ void tst_QxMemoFold::caretLeavingHiddenLineStaysInItsLine()
     selState.SelStartLine = selState.SelEndLine = 1;
     selState.SelStartCol = 2;
     selState.SelEndCol = 3;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     TQxEditOps::SetSelText(f.memo, QStringLiteral("a_rather_long_name"));
     QCOMPARE(f.memo.Lines()->Get(1), QStringLiteral("  a_rather_long_name = 1;"));
     QCOMPARE(f.memo.Selection().CaretLine, 0);
@@ -679,14 +679,14 @@ void tst_QxMemoFold::commandsMatchFreshScan()
         f.memo.SetOverwrite(true);
         TQxEditOps::OverwriteChar(f.memo, command.back());
     } else if (command == QLatin1String("column delete")) {
-        f.memo.SetColumnMode(true);
+        f.memo.EditView().Selection().ColumnMode = true;
         f.memo.EditView().SetSelectionRange({line, col}, line + 1);
         TQxSelection selState = f.memo.Selection();
         selState.SelEndCol = col + 2;
-        f.memo.RestoreSelection(selState);
+        f.memo.EditView().Selection() = selState;
         TQxEditOps::DeleteColumnBlock(f.memo, true, true, false, false);
     } else if (command.startsWith(QLatin1String("column "))) {
-        f.memo.SetColumnMode(true);
+        f.memo.EditView().Selection().ColumnMode = true;
         f.memo.EditView().SetSelectionRange({line, col}, line + 1);
         TQxEditCommands::InsertColumnBlock(f.memo, command.mid(7), true);
     } else {

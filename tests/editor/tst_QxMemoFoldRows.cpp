@@ -378,7 +378,7 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     TQxSelection selState = f.memo.Selection();
     selState.SelStartCol = 10;
     selState.SelEndCol = 12;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     TQxEditOps::SetSelText(f.memo, QStringLiteral("}"));
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
     QVERIFY(f.memo.Metrics().VertScrollBar.Visible);

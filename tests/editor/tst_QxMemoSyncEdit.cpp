@@ -32,13 +32,13 @@ struct TFixture
         selState.SelStartLine = l1;
         selState.SelEndCol = c2;
         selState.SelEndLine = l2;
-        memo.RestoreSelection(selState);
+        memo.EditView().Selection() = selState;
         memo.SetSyncEditActive(true);
         {
             TQxSelection selState = memo.Selection();
             selState.CaretCol = col - 1;
             selState.CaretLine = line;
-            memo.RestoreSelection(selState);
+            memo.EditView().Selection() = selState;
         }
         memo.EditView().MoveCaret(1, 0, 0);
     }
@@ -76,7 +76,7 @@ void tst_QxMemoSyncEdit::fiveOccurrencesUndoneInOneStep()
     QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 6; // between "fo" and "o"
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     QCOMPARE(f.Text(), (QStringList{"foxo(foxo, foxo);", "bar = foxo + foo2 + xfoo;",
                                     "return foxo;", "foo outside;"}));
@@ -148,7 +148,7 @@ void tst_QxMemoSyncEdit::breaksAndNoWordInsertNothing()
     // Between "," and " ": on no word, nothing typed.
     TQxSelection selState = f.memo.Selection();
     selState.CaretCol = 7;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     f.memo.EditView().MoveCaret(1, 0, 0);
     QCOMPARE(f.memo.Selection().CaretCol, 8);
     QVERIFY(f.memo.SyncState().SyncWord.isEmpty());
@@ -165,7 +165,7 @@ void tst_QxMemoSyncEdit::deletingShrinksEveryOccurrence()
     {
         TQxSelection selState = f.memo.Selection();
         selState.CaretCol = 10; // before the first "o" of the third foo
-        f.memo.RestoreSelection(selState);
+        f.memo.EditView().Selection() = selState;
     }
     f.memo.CollectSyncOccurrences();
     QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));

@@ -593,7 +593,7 @@ void tst_QxMemoUndo::replayChecksBounds()
     selState.SelStartLine = 0;
     selState.SelEndCol = 2;
     selState.SelEndLine = 2;
-    f.memo.RestoreSelection(selState);
+    f.memo.EditView().Selection() = selState;
     TQxEditOps::DeleteSelection(f.memo, true, true, false);
     // Someone rewrites the text behind the list's back.
     f.memo.Lines()->Clear();
@@ -698,7 +698,7 @@ const std::map<QString, TScenario> &LeftSelectionScenarios()
          [](TFixture &f) {
              f.Select(1, 0, 1, 2, true);
              f.Type(QStringLiteral("ab"));
-             f.memo.SetColumnMode(false);
+             f.memo.EditView().Selection().ColumnMode = false;
              f.memo.EditView().SetCaretPos({3, 1});
              f.Type(QStringLiteral("z"));
              TQxEditOps::InsertLineBreak(f.memo);
@@ -821,18 +821,18 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
             selState.SelStartLine = 0;
             selState.SelEndCol = 3;
             selState.SelEndLine = 2;
-            memo.RestoreSelection(selState);
+            memo.EditView().Selection() = selState;
             break;
         }
         default:
-            memo.SetColumnMode(true);
+            memo.EditView().Selection().ColumnMode = true;
             {
                 TQxSelection selState = memo.Selection();
                 selState.SelStartCol = 1;
                 selState.SelStartLine = 0;
                 selState.SelEndCol = 4;
                 selState.SelEndLine = 2;
-                memo.RestoreSelection(selState);
+                memo.EditView().Selection() = selState;
             }
             break;
         }
@@ -841,7 +841,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
     select();
     memo.UndoList().Undo();
     QCOMPARE(LogicalLines(memo), start);
-    memo.SetColumnMode(false);
+    memo.EditView().Selection().ColumnMode = false;
     select();
     memo.UndoList().Redo();
     QCOMPARE(LogicalLines(memo), after);
@@ -955,13 +955,13 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 selState.SelEndLine = l2;
                 selState.TrackCol = c2;
                 selState.TrackLine = l2;
-                memo.RestoreSelection(selState);
+                memo.EditView().Selection() = selState;
             };
             // A column block, zero-width or not, over up to five lines.
             const auto selectColumn = [&](bool zeroWidth) {
                 const int l2 = std::min(rows - 1, line + pick(5));
                 const int c2 = zeroWidth ? col : col + 1 + pick(4);
-                memo.SetColumnMode(true);
+                memo.EditView().Selection().ColumnMode = true;
                 memo.EditView().SetCaretPos({l2, c2});
                 {
                     TQxSelection selState = memo.Selection();
@@ -971,7 +971,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                     selState.SelEndLine = l2;
                     selState.TrackCol = c2;
                     selState.TrackLine = l2;
-                    memo.RestoreSelection(selState);
+                    memo.EditView().Selection() = selState;
                 }
             };
             const auto selectSome = [&] {
@@ -1134,7 +1134,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                     memo.HiddenRows().ToggleRegion2(pick(rows), false);
                 break;
             }
-            memo.SetColumnMode(false);
+            memo.EditView().Selection().ColumnMode = false;
             memo.EditView().ClearSelection(false);
             const QString lone = LoneSurrogate(memo);
             QVERIFY2(lone.isEmpty(), qPrintable(QStringLiteral("op %1: %2").arg(op).arg(lone)));

@@ -37,7 +37,7 @@ void tst_QxMemoHtmlCopy::offersHtmlAndItsSource()
     memo.EditView().SetSelectionRange({1, 1}, 1);
     TQxSelection selState = memo.Selection();
     selState.SelEndCol = 3;
-    memo.RestoreSelection(selState);
+    memo.EditView().Selection() = selState;
     if (coloured)
         memo.CopyAsHtml();
     else

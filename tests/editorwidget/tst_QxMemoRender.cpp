@@ -46,7 +46,7 @@ std::unique_ptr<TQxMemo> MakeMemo(const QString &syntax)
     selState.SelStartCol = 0;
     selState.SelEndLine = selState.TrackLine = 4;
     selState.SelEndCol = selState.TrackCol = 9;
-    memo->RestoreSelection(selState);
+    memo->EditView().Selection() = selState;
     memo->setAttribute(Qt::WA_DontShowOnScreen);
     memo->show();
     QCoreApplication::processEvents();
@@ -243,7 +243,7 @@ private slots:
         selState.SelStartCol = 0;
         selState.SelEndCol = selState.TrackCol = 2;
         selState.SelStartLine = selState.SelEndLine = selState.TrackLine = 0;
-        memo.RestoreSelection(selState);
+        memo.EditView().Selection() = selState;
         image = memo.RenderToImage();
         QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.ViewStyle().BkColor).rgb());
         // The ruler's top edge in the face colour, fading to white.

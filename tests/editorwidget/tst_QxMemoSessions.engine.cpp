@@ -887,7 +887,7 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
     }
     const int c2 = M().EditView().PairBoundary({l2, std::abs(col2) % (int(M().Lines()->At(l2).size()) + 1)}, false);
     M().EditView().ClearSelection(false);
-    M().SetColumnMode(column);
+    M().EditView().Selection().ColumnMode = column;
     M().EditView().SetCaretPos({l1, c1});
     M().EditView().ExtendSelectionToCaret();
     M().EditView().SetCaretPos({l2, c2});
@@ -978,7 +978,7 @@ QString TSessionRunner::EndMacro()
     }
     M().EditView().ClearSelection(false);
     M().EditView().SetCaretPos({row, col});
-    M().SetColumnMode(FMacroColumn);
+    M().EditView().Selection().ColumnMode = FMacroColumn;
     TQxSelection selState = M().Selection();
     selState.SelStartCol = FMacroSel[0];
     selState.SelStartLine = FMacroSel[1];
@@ -986,7 +986,7 @@ QString TSessionRunner::EndMacro()
     selState.SelEndLine = FMacroSel[3];
     selState.TrackCol = FMacroSel[4];
     selState.TrackLine = FMacroSel[5];
-    M().RestoreSelection(selState);
+    M().EditView().Selection() = selState;
     FBaseline = FMacroText;
     FUndoDropped = false;
     QString error;

@@ -222,7 +222,7 @@ private slots:
         selState.SelStartLine = 0;
         selState.SelEndCol = selState.TrackCol = 1;
         selState.SelEndLine = selState.TrackLine = 1;
-        M().RestoreSelection(selState);
+        M().EditView().Selection() = selState;
         M().EditView().SetCaretLine(1);
         M().EditView().SetCaretCol(1);
         QTest::keyClick(FMemo, Qt::Key_Tab);
@@ -251,7 +251,7 @@ private slots:
             TQxSelection selState = M().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 2;
-            M().RestoreSelection(selState);
+            M().EditView().Selection() = selState;
         }
         M().EditView().SetCaretCol(2);
         QTest::keyClick(FMemo, Qt::Key_Backspace);
@@ -329,7 +329,7 @@ private slots:
             TQxSelection selState = M().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 3;
-            M().RestoreSelection(selState);
+            M().EditView().Selection() = selState;
         }
         M().EditView().SetCaretCol(3);
         QCOMPARE(M().EditView().GetSelText(), QStringLiteral("abc"));
@@ -348,7 +348,7 @@ private slots:
             TQxSelection selState = M().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 3;
-            M().RestoreSelection(selState);
+            M().EditView().Selection() = selState;
         }
         M().EditView().SetCaretCol(3);
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
@@ -365,7 +365,7 @@ private slots:
             TQxSelection selState = M().Selection();
             selState.SelStartCol = 1;
             selState.SelEndCol = selState.TrackCol = 5;
-            M().RestoreSelection(selState);
+            M().EditView().Selection() = selState;
         }
         const QPoint inside(M().EditView().PosToRect({0, 3}).left() + 1, Cell(3, 0).y());
         M().DropText(inside.x(), inside.y(), true);
@@ -375,14 +375,14 @@ private slots:
     void dragMoveColumnBlock()
     {
         SetText({QStringLiteral("abXYcd"), QStringLiteral("efZWgh"), QStringLiteral("ijklmn")}, 0, 0);
-        M().SetColumnMode(true);
+        M().EditView().Selection().ColumnMode = true;
         {
             TQxSelection selState = M().Selection();
             selState.SelStartCol = 2;
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 4;
             selState.SelEndLine = selState.TrackLine = 1;
-            M().RestoreSelection(selState);
+            M().EditView().Selection() = selState;
         }
         const QPoint to(M().EditView().PosToRect({0, 6}).left() + 1, Cell(6, 0).y());
         M().DropText(to.x(), to.y(), true);
@@ -392,7 +392,7 @@ private slots:
         QVERIFY2(Line(0).startsWith(QStringLiteral("abcd")), qPrintable(Line(0)));
         QVERIFY2(Line(1).startsWith(QStringLiteral("efgh")), qPrintable(Line(1)));
         QCOMPARE(Line(2), QStringLiteral("ijklmn"));
-        M().SetColumnMode(false);
+        M().EditView().Selection().ColumnMode = false;
         // Inserted as a block at the drop column, less the removed width.
         QCOMPARE(Line(0), QStringLiteral("abcdXY"));
         QCOMPARE(Line(1), QStringLiteral("efghZW"));
@@ -429,7 +429,7 @@ private slots:
             selState.SelStartCol = 1;
             selState.SelEndLine = selState.TrackLine = 1;
             selState.SelEndCol = selState.TrackCol = 2;
-            M().RestoreSelection(selState);
+            M().EditView().Selection() = selState;
         }
         M().CopyToClipboard();
         QCOMPARE(FClip.Value, QStringLiteral("ne\ntw"));
@@ -448,7 +448,7 @@ private slots:
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 2;
             selState.SelEndLine = selState.TrackLine = 0;
-            M().RestoreSelection(selState);
+            M().EditView().Selection() = selState;
         }
         M().CutToClipboard();
         QCOMPARE(FClip.Value, QStringLiteral("on"));
@@ -722,7 +722,7 @@ private slots:
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 1;
             selState.SelEndLine = selState.TrackLine = 0;
-            M().RestoreSelection(selState);
+            M().EditView().Selection() = selState;
         }
         TQxViewStyle viewStyle = M().ViewStyle();
         viewStyle.SelBkColor = 0x00FF0000; // blue
@@ -757,13 +757,13 @@ private slots:
         mouseState.MouseSelecting = true;
         mouseState.MouseX = text.left() + 2;
         mouseState.MouseY = text.top() + (rows + rowsBelow) * M().Metrics().LineHeight + M().Metrics().LineHeight / 2;
-        M().SetMouseState(mouseState);
+        M().EditView().MouseState() = mouseState;
         M().AutoScrollTimerTick();
         QCOMPARE(M().Selection().CaretLine, step);
         {
             TQxMouseState mouseState = M().MouseState();
             mouseState.MouseSelecting = false;
-            M().SetMouseState(mouseState);
+            M().EditView().MouseState() = mouseState;
         }
         M().AutoScrollTimer->stop();
     }

@@ -232,7 +232,7 @@ void TestHtmlInsert::eachLineTakesTheLineASelectionEndsIn()
     TQxSelection selState = memo->Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
-    memo->RestoreSelection(selState);
+    memo->EditView().Selection() = selState;
     memo->EditView().SetCaretLine(2);
     memo->EditView().SetCaretCol(0);
     memo->EditView().ExtendSelectionToCaret();
@@ -258,7 +258,7 @@ void TestHtmlInsert::docBlockMakesWholeLinesABlock()
     TQxSelection selState = memo->Selection();
     selState.SelStartCol = 3;
     selState.SelStartLine = 1;
-    memo->RestoreSelection(selState);
+    memo->EditView().Selection() = selState;
     memo->EditView().SetCaretLine(2);
     memo->EditView().SetCaretCol(2);
     memo->EditView().ExtendSelectionToCaret();

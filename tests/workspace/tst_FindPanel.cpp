@@ -244,7 +244,7 @@ void TestFindPanel::replaceAllInColumnMode()
 {
     const QString original = QStringLiteral("#region\r\n#region\r\nend #");
     SetText(original);
-    FMemo->SetColumnMode(true);
+    FMemo->EditView().Selection().ColumnMode = true;
     FMemo->EditView().SetCaretPos({0, 1});
     FMemo->EditView().ExtendSelectionToCaret();
     FMemo->EditView().SetCaretPos({1, 3});

@@ -80,7 +80,7 @@ void BindKeys(TQxMemo &m)
     bind(QKeySequence::Undo, [&m] { m.UndoList().Undo(); });
     bind(QKeySequence::Redo, [&m] { m.UndoList().Redo(); });
     bind(QKeySequence(Qt::Key_Insert), [&m] { m.SetOverwrite(!m.EditOptions().Overwrite); });
-    bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] { m.SetColumnMode(!m.Selection().ColumnMode); m.viewport()->update(); });
+    bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] { m.EditView().Selection().ColumnMode = !m.Selection().ColumnMode; m.viewport()->update(); });
 }
 
 // Sends one key press to the control as the window system would.
@@ -295,7 +295,7 @@ int main(int argc, char *argv[])
         viewStyle.ShowTabs = viewStyle.ShowLineBreak = parser.isSet(marks);
         memo.SetViewStyle(viewStyle);
     }
-    memo.SetColumnMode(parser.isSet(column));
+    memo.EditView().Selection().ColumnMode = parser.isSet(column);
 
     const QStringList wh = parser.value(size).split(QLatin1Char('x'));
     const int w = wh.size() == 2 ? std::max(100, wh[0].toInt()) : 800;
@@ -318,7 +318,7 @@ int main(int argc, char *argv[])
             range.SelStartCol = c1;
             range.SelEndLine = range.TrackLine = l2;
             range.SelEndCol = range.TrackCol = c2;
-            memo.RestoreSelection(range);
+            memo.EditView().Selection() = range;
         }
     }
 
