@@ -373,9 +373,9 @@ void TQxMemoCore::Clear()
     CaretTracking = true;
     // A new text starts with fresh records: stale soft-wrap joins would
     // otherwise shift the offsets of lines added later.
-    Attributes.AssignDefault(Attributes.size());
+    FRecords.Attributes.AssignDefault(FRecords.Attributes.size());
     FJoinCount = 0;
-    ClearBookmarks();
+    BookmarkList().Clear();
     TextChangedFrom(0);
     LinesChanged(false);
 }

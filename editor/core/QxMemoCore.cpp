@@ -225,7 +225,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
         if (OnUndoChange)
             OnUndoChange(this, UndoList().CanUndo(), UndoList().CanRedo());
     };
-    EnsureAttributes(StoreCount(Lines()));
+    FRecords.Ensure(StoreCount(Lines()));
     ScanData();  // the line-state scanner follows the store from the start
     MeasureMetrics();
 }
@@ -480,7 +480,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
 
     const int count = StoreCount(CurrentLines());
     FReportedRows = count;
-    EnsureAttributes(count);
+    FRecords.Ensure(count);
 
     // The extent over logical lines, and the longest logical line itself.
     // Without soft-wrap joins the extent is the cached one, and it bounds
@@ -879,7 +879,7 @@ bool TQxMemoCore::IsWrapJoin(int line) const
     // Records never written hold no join: their pages are not read.
     if (FJoinCount == 0 || FRecords.Attributes.IsFresh(size_t(line)))
         return false;
-    const TAttribute *a = Attribute(line);
+    const TAttribute *a = FRecords.Attribute(line);
     return a && a->WrapJoin;
 }
 
@@ -891,8 +891,8 @@ void TQxMemoCore::ReplaceRecord(TAttribute &into, TAttribute &&from)
 
 void TQxMemoCore::SetWrapJoin(int line, bool on)
 {
-    EnsureAttributes(std::max(StoreCount(CurrentLines()), line + 1));
-    TAttribute *a = Attribute(line);
+    FRecords.Ensure(std::max(StoreCount(CurrentLines()), line + 1));
+    TAttribute *a = FRecords.Attribute(line);
     if (!a || a->WrapJoin == on)
         return;
     a->WrapJoin = on;
@@ -924,7 +924,7 @@ int TQxMemoCore::RecordsMoveFrom(int line) const
 void TQxMemoCore::ShiftAttributesDown(int line)
 {
     const int count = StoreCount(CurrentLines());
-    EnsureAttributes(count);
+    FRecords.Ensure(count);
     if (line >= int(FRecords.Attributes.size()))
         FRecords.Resize(size_t(line) + 100);
     if (line < 0)
@@ -968,7 +968,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
         for (int i = 0; i < TQxBookmarks::kCount; ++i) {
             int &b = FBookmarks.Slots()[i];
             if (b >= 0 && b >= first) {
-                if (TAttribute *old = Attribute(b))
+                if (TAttribute *old = FRecords.Attribute(b))
                     old->Bookmarked = false;
                 ++b;
             }
@@ -981,7 +981,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
 
 void TQxMemoCore::ShiftAttributesUp(int line)
 {
-    EnsureAttributes(StoreCount(CurrentLines()));
+    FRecords.Ensure(StoreCount(CurrentLines()));
     const int from = std::max(1, CaretCol > 0 ? line + 1 : line);
     const int size = int(FRecords.Attributes.size());
     if (from < size) {
@@ -1003,7 +1003,7 @@ void TQxMemoCore::ShiftAttributesUp(int line)
         int &b = FBookmarks.Slots()[i];
         if (b < 0)
             continue;
-        if (TAttribute *old = Attribute(b))
+        if (TAttribute *old = FRecords.Attribute(b))
             old->Bookmarked = false;
         if (b >= line && b > 0)
             --b;
@@ -1025,7 +1025,7 @@ void TQxMemoCore::LineModified(int line)
 {
     // The store has reported the change itself (offsets, widths).
     SetModified(true);
-    TAttribute *a = Attribute(line);
+    TAttribute *a = FRecords.Attribute(line);
     if (!a)
         return;
     if (FWrapRows.WordWrap) {
@@ -1060,7 +1060,7 @@ void TQxMemoCore::RedrawLine(int line)
 void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)
 {
     if (Styles) {
-        UpdateBracketPair(oldLine, newLine, flag);
+        TQxMemoBrackets::UpdateBracketPair(*this, oldLine, newLine, flag);
         return;
     }
     (void)oldLine;
@@ -1073,7 +1073,7 @@ void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)
 bool TQxMemoCore::MatchBracket()
 {
     if (Styles)
-        return MatchBracketPair();
+        return TQxMemoBrackets::MatchBracketPair(*this);
     BracePos1 = QPoint(-1, -1);
     BracePos2 = QPoint(-1, -1);
     return false;
@@ -1200,7 +1200,7 @@ void TQxMemoCore::DeleteLineUndoable(int line)
         return;
     if (CanEdit() && !FSyncEdit.SyncEditActive) {
         SetCaretLine(line);
-        DeleteCurrentLine();
+        TQxEditOps::DeleteCurrentLine(*this);
         return;
     }
     // Where the control edits nothing the line still goes; the records
@@ -1231,9 +1231,9 @@ void TQxMemoCore::LinesInserted(int line, int count)
     // and the bookmarks move down together.
     const int lines = StoreCount(CurrentLines());
     line = std::clamp(line, 0, std::max(0, lines - count));
-    EnsureAttributes(lines - count);
+    FRecords.Ensure(lines - count);
     FRecords.Insert(size_t(line), size_t(count));
-    EnsureAttributes(lines);
+    FRecords.Ensure(lines);
     FBookmarks.LinesInserted(line, count);
     ShiftTextCaches(line, count, line);
     ShiftFoldLines(line, count);
@@ -1250,7 +1250,7 @@ void TQxMemoCore::LinesRemoved(int line, int count)
     if (FJoinCount > 0)
         FJoinCount -= FRecords.JoinsIn(int(first), int(last));
     FRecords.Erase(first, last);
-    EnsureAttributes(StoreCount(CurrentLines()));
+    FRecords.Ensure(StoreCount(CurrentLines()));
     FBookmarks.LinesRemoved(line, count);
     ShiftTextCaches(line, -count, line);
     ShiftFoldLines(line, -count);
@@ -1314,7 +1314,7 @@ bool TQxMemoCore::CatchUpStates(int budgetMs)
     FStatesPendingLine = -1;
     if (FBracketsPending) {
         FBracketsPending = false;
-        UpdateBracketPair(CaretLine, CaretLine, false);
+        TQxMemoBrackets::UpdateBracketPair(*this, CaretLine, CaretLine, false);
     }
     return true;
 }

@@ -798,17 +798,9 @@ public:
     // ---- bookmarks --------------------------------------------------------
     TQxBookmarks &BookmarkList() { return FBookmarks; }
     const TQxBookmarks &BookmarkList() const { return FBookmarks; }
-    int GetBookmark(int index) const { return FBookmarks.Get(index); } // forwarder: TQxBookmarks
-    void ClearBookmarks() { FBookmarks.Clear(); } // forwarder: TQxBookmarks
-    bool HasBookmarks() const { return FBookmarks.Any(); } // forwarder: TQxBookmarks
-    void SetBookmarkFlag(int line, bool on) { FBookmarks.SetFlag(line, on); } // forwarder: TQxBookmarks
 
     // ---- per-line records and row mapping ---------------------------------
     // The record of a line, or nullptr outside the array.
-    TAttribute *Attribute(int line) { return FRecords.Attribute(line); } // forwarder: TQxLineRecords
-    const TAttribute *Attribute(int line) const { return FRecords.Attribute(line); } // forwarder: TQxLineRecords
-    const TQxLineBytes &LineBrackets(int line) const { return FRecords.LineBrackets(line); } // forwarder: TQxLineRecords
-    void ClearLineBrackets(int line) { FRecords.ClearLineBrackets(line); } // forwarder: TQxLineRecords
     bool IsWrapJoin(int line) const;
     // Sets a line's soft-wrap join (offsets depend on it).
     void SetWrapJoin(int line, bool on);
@@ -916,18 +908,7 @@ public:
     // ---- bracket and tag matching (TQxMemoBrackets) ----------------------
     // The scanner's bracket hook: brackets met in code, per line and kind.
     void CollectBrackets(QChar c, int line);
-    // forwarder: TQxMemoBrackets
-    void AutoCloseTag() { TQxMemoBrackets::AutoCloseTag(*this); }
-    // forwarder: TQxMemoBrackets
-    bool MatchBracketPair() { return TQxMemoBrackets::MatchBracketPair(*this); }
-    // forwarder: TQxMemoBrackets
-    void UpdateBracketPair(int oldLine, int newLine, bool textChanged)
-    {
-        TQxMemoBrackets::UpdateBracketPair(*this, oldLine, newLine, textChanged);
-    }
 
-    // ---- synchronised editing (TQxSyncEdit) ---------------------------------
-    void CollectSyncOccurrences() { FSyncEdit.CollectOccurrences(*this); }
 
     // ---- offsets and selection --------------------------------------------
     qint64 PosToOffset(TQxPos pos) const;
@@ -1043,6 +1024,7 @@ public:
     const TQxWrapState &WrapState() const { return FWrapRows; }
     const TQxFoldState &FoldState() const { return *this; }
     const TQxSyncEdit &SyncState() const { return FSyncEdit; }
+    TQxSyncEdit &SyncState() { return FSyncEdit; }
     // Starts a synchronised edit over the selection, or ends the one running.
     void SetSyncEditActive(bool value)
     {
@@ -1050,6 +1032,7 @@ public:
         FSyncEdit.Update(*this);
     }
     const TQxLineRecords &LineRecords() const { return FRecords; }
+    TQxLineRecords &LineRecords() { return FRecords; }
     const TQxMetrics &Metrics() const { return *this; }
     void SetScrollMode(TScrollMode value) { ScrollMode = value; }
     const TQxPaintState &PaintState() const { return *this; }
@@ -1080,34 +1063,6 @@ public:
     QRect LinesRect(int line1, int line2);
 
     // ---- text insertion and deletion (TQxEditOps, QxMemoEdit.cpp) ---------
-    // forwarder: TQxEditOps
-    void SetSelText(const QString &text) { TQxEditOps::SetSelText(*this, text); }
-    // forwarder: TQxEditOps
-    void PasteText(const QString &text) { TQxEditOps::PasteText(*this, text); }
-    // forwarder: TQxEditOps
-    void InsertChar(QChar ch) { TQxEditOps::InsertChar(*this, ch); }
-    // forwarder: TQxEditOps
-    void OverwriteChar(QChar ch) { TQxEditOps::OverwriteChar(*this, ch); }
-    // forwarder: TQxEditOps
-    void InsertLineBreak() { TQxEditOps::InsertLineBreak(*this); }
-    // forwarder: TQxEditOps
-    void TabKey() { TQxEditOps::TabKey(*this); }
-    // forwarder: TQxEditOps
-    void DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
-    {
-        TQxEditOps::DeleteSelection(*this, redraw, addUndo, keepCaret);
-    }
-    // forwarder: TQxEditOps
-    void DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn)
-    {
-        TQxEditOps::DeleteColumnBlock(*this, redraw, addUndo, backward, oneColumn);
-    }
-    // forwarder: TQxEditOps
-    void DeleteChar(TQxPos from) { TQxEditOps::DeleteChar(*this, from); }
-    // forwarder: TQxEditOps
-    void Backspace() { TQxEditOps::Backspace(*this); }
-    // forwarder: TQxEditOps
-    void DeleteCurrentLine() { TQxEditOps::DeleteCurrentLine(*this); }
     // Pushes a record onto the undo list (merged or dropped: -1).
     int PushUndo(std::unique_ptr<TUndo> record);
     // Runs an undo record's replay on the unwrapped lines while the
@@ -1130,9 +1085,6 @@ public:
     // Every row followed by CR LF (the wrapped rows while wrapped).
     QString GetAllText() const;
 
-    // ---- HTML export (TQxMemoExport) ------------------------------------------
-    // forwarder: TQxMemoExport
-    QString HtmlFragment(bool coloured) { return TQxMemoExport::HtmlFragment(*this, coloured); }
     int WrapWidth(int row) { return FWrapRows.WrapWidth(row); } // forwarder: TQxWrapRows
 
     // ---- line states and colouring (QxMemoScan.cpp) ----------------------
@@ -1187,8 +1139,6 @@ public:
     void JoinsChangedFrom(int first, int last);
 
 protected:
-    void EnsureAttributes(int lineCount) { FRecords.Ensure(lineCount); } // forwarder: TQxLineRecords
-    TQxLineBytes *BracketsOf(int line) { return FRecords.BracketsOf(line); } // forwarder: TQxLineRecords
     void RepaintAll();
     int TextWidth();
     int TextHeight();
@@ -1390,12 +1340,9 @@ private:
     TQxUndoReplay FUndoReplay{this};
     // The per-line records (TQxLineRecords).
     TQxLineRecords FRecords;
-    TQxGapVector<TAttribute> &Attributes = FRecords.Attributes; // forwarder: TQxLineRecords
-    TQxGapVector<TQxLineBytes> &Brackets = FRecords.Brackets;   // forwarder: TQxLineRecords
     // The numbered bookmarks (TQxBookmarks), which read and flag the records.
     friend class TQxBookmarks;
     TQxBookmarks FBookmarks{*this};
-    TIntList &Bookmarks = FBookmarks.Slots(); // forwarder: TQxBookmarks::Slots
 
     // The soft-wrapped rows (TQxWrapRows) and the rows folding hides
     // (TQxHiddenRows).

@@ -311,19 +311,19 @@ void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
     TFixture f({QStringLiteral("a"), QStringLiteral("b")});
     f->LineModified(1);
     QVERIFY(f->FileState().Modified);
-    QVERIFY(f->Attribute(1)->Modified);
-    QCOMPARE(f->Attribute(1)->ChangeCount, 1);
+    QVERIFY(f->LineRecords().Attribute(1)->Modified);
+    QCOMPARE(f->LineRecords().Attribute(1)->ChangeCount, 1);
     // A change its undo takes back counts down again.
     f->SetCaretPos({0, 0});
     TQxEditOps::InsertChar(*f, QLatin1Char('x'));
-    QVERIFY(f->Attribute(0)->Modified);
+    QVERIFY(f->LineRecords().Attribute(0)->Modified);
     f->UndoList().Undo();
-    QVERIFY(!f->Attribute(0)->Modified);
+    QVERIFY(!f->LineRecords().Attribute(0)->Modified);
 
     f->WrapRows().SetWordWrap(true);
     f->LineModified(0);
-    QVERIFY(!f->Attribute(0)->Modified);
-    QCOMPARE(f->Attribute(0)->ChangeCount, 0);
+    QVERIFY(!f->LineRecords().Attribute(0)->Modified);
+    QCOMPARE(f->LineRecords().Attribute(0)->ChangeCount, 0);
 }
 
 void tst_QxMemoCore::offsetsCountBreaksAndJoins_data()
@@ -966,7 +966,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
                 QStringLiteral("d")});
     f->BookmarkList().Set(0, 1);
     f->BookmarkList().Set(1, 2);
-    f->Attribute(2)->ChangeCount = 3;
+    f->LineRecords().Attribute(2)->ChangeCount = 3;
 
     // A split in line 1 (caret column above 0) inserts line 2.
     TQxSelection selState = f->Selection();
@@ -977,8 +977,8 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     QCOMPARE(f->BookmarkList().Get(1), 3);
     QVERIFY(f->BookmarkList().HasFlag(3));
     QVERIFY(!f->BookmarkList().HasFlag(2));
-    QCOMPARE(f->Attribute(3)->ChangeCount, 3);
-    QCOMPARE(f->Attribute(2)->ChangeCount, 0);
+    QCOMPARE(f->LineRecords().Attribute(3)->ChangeCount, 3);
+    QCOMPARE(f->LineRecords().Attribute(2)->ChangeCount, 0);
 
     // Back up again over the removed line.
     {
@@ -990,7 +990,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     QCOMPARE(f->BookmarkList().Get(1), 2);
     QVERIFY(f->BookmarkList().HasFlag(2));
     QVERIFY(!f->BookmarkList().HasFlag(3));
-    QCOMPARE(f->Attribute(2)->ChangeCount, 3);
+    QCOMPARE(f->LineRecords().Attribute(2)->ChangeCount, 3);
 
     // Two bookmarks on neighbouring lines both move.
     f->BookmarkList().Set(5, 2);

@@ -192,8 +192,8 @@ private slots:
         memo.SetShowTabs(true);
         memo.SetShowLineBreak(true);
         memo.resize(500, 200);
-        memo.Attribute(1)->Modified = true;
-        memo.Attribute(2)->Saved = true;
+        memo.LineRecords().Attribute(1)->Modified = true;
+        memo.LineRecords().Attribute(2)->Saved = true;
         memo.BookmarkList().Set(3, 0);
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();

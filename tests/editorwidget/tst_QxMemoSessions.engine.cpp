@@ -642,7 +642,7 @@ void ToRows(const TQxMemoCore &m, int lcol, int line, int &col, int &row)
 // The fold fields and marks of a line (not whether it is collapsed or hidden).
 QString FoldOf(const TQxMemoCore &m, int line)
 {
-    const TAttribute &a = *m.Attribute(line);
+    const TAttribute &a = *m.LineRecords().Attribute(line);
     const TQxFoldLine f = a.Fold();
     return QStringLiteral("S%1 O%2 E%3 L%4 R%5 E%6 L%7 %8%9%10%11 [%12]")
         .arg(f.FoldStart)
@@ -656,7 +656,7 @@ QString FoldOf(const TQxMemoCore &m, int line)
         .arg(int(a.FoldEndMark))
         .arg(int(a.RegionStartMark))
         .arg(int(a.RegionEndMark))
-        .arg(QString::fromLatin1(m.LineBrackets(line).Bytes()));
+        .arg(QString::fromLatin1(m.LineRecords().LineBrackets(line).Bytes()));
 }
 
 QString TokensOf(TQxMemoCore &m, int line)
@@ -775,7 +775,7 @@ void TSessionRunner::Trace(size_t step, const TSessionAction &a)
                  m.Selection().ColumnMode ? " column" : "",
                  m.WrapState().LongLineWrap ? " long-line wrap" : "");
     for (int i = 0; i < m.Lines()->Count(); ++i) {
-        const TAttribute *at = m.Attribute(i);
+        const TAttribute *at = m.LineRecords().Attribute(i);
         std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.HiddenRows().IsLineHidden(i) ? "h" : " ",
                      at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
                      m.IsWrapJoin(i) ? "j" : " ", qPrintable(Escape(m.Lines()->At(i)).left(100)),

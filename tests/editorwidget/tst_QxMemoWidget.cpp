@@ -547,7 +547,7 @@ private slots:
         M().UpdateFoldingAvailable();
         QVERIFY(M().FoldingInForce());
         FMemo->RenderToImage();  // the painter's scans find the region
-        const TAttribute *a = M().Attribute(0);
+        const TAttribute *a = M().LineRecords().Attribute(0);
         QVERIFY(a && a->FoldStart() == 0 && a->FoldEnd() > 0);
         const QRect text = M().ComputeTextRect();
         const int lh = M().Metrics().LineHeight;
