@@ -111,7 +111,7 @@ bool IsOemDocument(const TQxCustomMemo &memo, bool oemOpen)
 
 void ApplyEditorOptions(TQxCustomMemo &memo, const TEditorOptions &options)
 {
-    memo.SetSysColors(options.SysColors);
+    memo.EditOptions().SysColors = options.SysColors;
     memo.SetDragDropEnabled(!options.DisableDrag);
     memo.SetHScrollMargin(options.ScrollMargin);
     memo.SetRightMargin(options.RightMargin);
@@ -119,10 +119,10 @@ void ApplyEditorOptions(TQxCustomMemo &memo, const TEditorOptions &options)
     memo.SetHighlightLine(options.HighlightLine);
     memo.SetHighlightLineBorder(options.HighlightLineBorder);
     memo.SetHighlightBraces(options.HighlightBraces);
-    memo.SetAutoIndent(options.AutoIndent);
-    memo.SetSmartBackspace(options.SmartBackspace);
-    memo.SetSmartPaste(options.SmartPaste);
-    memo.SetSmartTab(options.SmartTab);
+    memo.EditOptions().AutoIndent = options.AutoIndent;
+    memo.EditOptions().SmartBackspace = options.SmartBackspace;
+    memo.EditOptions().SmartPaste = options.SmartPaste;
+    memo.EditOptions().SmartTab = options.SmartTab;
     memo.SetShowRuler(options.ShowRuler);
     memo.SetNotepadCursor(options.NotepadCursor);
     memo.UndoList().SetClearOnSave(options.ResetUndo);
@@ -388,7 +388,7 @@ TSyntaxChoice ConfigureEditorForFile(TQxSyntax &reader, TQxCustomMemo &memo, TSe
 {
     ApplyEditorOptions(memo, ini);
     if (memo.FileState().FileName.isEmpty())
-        memo.SetFileName(fileName);
+        memo.Document().File().FileName = fileName;
     return ChooseSyntaxForExt(reader, memo, ini, dataFolder, LowerExtension(fileName));
 }
 

@@ -167,11 +167,11 @@ void TExportController::SaveAsTemplateActionExecute()
             {
                 const auto [encoding, bom] =
                     EncodingOfIndex(FDocuments.SaveDialog().EncodingIndex, memo->FileState().Format.Bom);
-                memo->SetEncoding(encoding);
-                memo->SetSaveWithBom(bom);
+                memo->Document().SetEncoding(encoding);
+                memo->Document().File().Format.Bom = bom;
             }
             if (!FSaving.AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, keep.Encoding)) {
-                memo->SetTextFormat(keep, keepUnknown);
+                memo->Document().SetTextFormat(keep, keepUnknown);
                 return;
             }
             // A template is always plain text, also of an encrypted document.

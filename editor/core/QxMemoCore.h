@@ -558,7 +558,7 @@ using TUndoChangeEvent = std::function<void(TQxMemoCore *sender, bool canUndo, b
 using TGutterClickEvent = std::function<void(TQxMemoCore *sender, int lineNo)>;
 using TURLClick = std::function<void(TQxMemoCore *sender, const QString &url)>;
 
-// The control's events; set through the SetOn* setters of the control.
+// The control's events; set in place through the control's Events().
 struct TQxMemoEvents
 {
     TNotifyEvent OnChange;
@@ -979,48 +979,17 @@ public:
     void SetMouseState(const TQxMouseState &value) { static_cast<TQxMouseState &>(*this) = value; }
     const TQxPrintState &PrintState() const { return *this; }
 
-    // The rest of the state, read through these; the setters below store
-    // only, where the operations above do more.
+    // The rest of the state, read through these and written in place
+    // through the mutable ones (stored only); the setters among them do more.
     const TQxMemoEvents &Events() const { return *this; }
-    void SetOnChange(TNotifyEvent handler) { OnChange = std::move(handler); }
-    void SetOnStatusChange(TNotifyEvent handler) { OnStatusChange = std::move(handler); }
-    void SetOnSelectionChange(TNotifyEvent handler) { OnSelectionChange = std::move(handler); }
-    void SetOnUndoChange(TUndoChangeEvent handler) { OnUndoChange = std::move(handler); }
-    void SetOnOverwriteToggle(TAllowEvent handler) { OnOverwriteToggle = std::move(handler); }
-    void SetOnGutterClick(TGutterClickEvent handler) { OnGutterClick = std::move(handler); }
-    void SetOnURLClick(TURLClick handler) { OnURLClick = std::move(handler); }
+    TQxMemoEvents &Events() { return *this; }
     const TQxFileState &FileState() const { return FDocument->File(); }
-    void SetFileName(const QString &value) { FDocument->File().FileName = value; }
-    void SetTextFormat(const platform::TTextFormat &value, bool encodingUnknown = false)
-    {
-        FDocument->SetTextFormat(value, encodingUnknown);
-    }
-    void SetEncoding(platform::TTextEncoding value) { FDocument->SetEncoding(value); }
-    // Until a load reads an encoding or one is set.
-    void SetEncodingUnknown() { FDocument->File().EncodingUnknown = true; }
-    void SetSaveWithBom(bool value) { FDocument->File().Format.Bom = value; }
-    void SetCodePage(unsigned value) { FDocument->File().Format.CodePage = value; }
-    void SetLineBreak(platform::TLineBreak value) { FDocument->File().Format.LineBreak = value; }
-    void SetPassword(const QString &value) { FDocument->File().Password = value; }
-    void SetRemote(bool value) { FDocument->File().Remote = value; }
-    void SetRemoteFolder(const QString &value) { FDocument->File().RemoteFolder = value; }
-    void SetFileDate(double value) { FDocument->File().FileDate = value; }
     const TQxSyntaxState &Syntax() const { return *this; }
-    void SetSyntaxName(const QString &value) { SyntaxName = value; }
+    TQxSyntaxState &Syntax() { return *this; }
     const TQxEditOptions &EditOptions() const { return *this; }
-    void SetAutoIndent(bool value) { AutoIndent = value; }
-    void SetBackspaceMove(bool value) { BackspaceMove = value; }
-    void SetCenterOnScroll(bool value) { CenterOnScroll = value; }
-    void SetReadOnly(bool value) { ReadOnly = value; }
-    void SetSmartBackspace(bool value) { SmartBackspace = value; }
-    void SetSmartPaste(bool value) { SmartPaste = value; }
-    void SetSmartTab(bool value) { SmartTab = value; }
+    TQxEditOptions &EditOptions() { return *this; }
     void SetPreserveTabs(bool value);
-    void SetTabAsSpaces(bool value) { TabAsSpaces = value; }
     void SetTabSize(int value);
-    void SetMacroRecording(bool value) { MacroRecording = value; }
-    void SetSysColors(bool value) { SysColors = value; }
-    void SetOem(bool value) { Oem = value; }
     const TQxWrapState &WrapState() const { return FWrapRows; }
     const TQxFoldState &FoldState() const { return *this; }
     const TQxSyncEdit &SyncState() const { return FSyncEdit; }

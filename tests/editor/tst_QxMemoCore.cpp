@@ -141,8 +141,8 @@ void tst_QxMemoCore::settersAndEvents()
 {
     TFixture f(QStringList(12, QStringLiteral("abc")));
     int changes = 0, status = 0;
-    f->SetOnChange([&](TQxMemoCore *) { ++changes; });
-    f->SetOnStatusChange([&](TQxMemoCore *) { ++status; });
+    f->Events().OnChange = [&](TQxMemoCore *) { ++changes; };
+    f->Events().OnStatusChange = [&](TQxMemoCore *) { ++status; };
     f->SetCaretPos({10, 2});
     QVERIFY(status >= 2);
     f->SetLines({QStringLiteral("x"), QStringLiteral("yy"), QStringLiteral("z")});
@@ -264,7 +264,7 @@ void tst_QxMemoCore::clearingModifiedResetsUndoOnlyWhenAsked()
     for (bool reset : {false, true}) {
         TFixture f({QStringLiteral("a")});
         int undoEvents = 0;
-        f->SetOnUndoChange([&](TQxMemoCore *, bool, bool) { ++undoEvents; });
+        f->Events().OnUndoChange = [&](TQxMemoCore *, bool, bool) { ++undoEvents; };
         f->UndoList().SetClearOnSave(reset);
         TQxEditOps::InsertChar(*f, QLatin1Char('x'));
         f->SetModified(true);
@@ -433,7 +433,7 @@ void tst_QxMemoCore::leftAtColumnZero()
     TFixture f(QStringList(8, QStringLiteral("abcd")));
     f->SetNotepadCursor(notepad);
     f->SetCaretPos({5, 0});
-    f->SetBackspaceMove(backspace);
+    f->EditOptions().BackspaceMove = backspace;
     f->MoveCaret(-1, 0, 0);
     QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), expected);
     QVERIFY(!f->EditOptions().BackspaceMove);
@@ -932,7 +932,7 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
 {
     TFixture f({QStringLiteral("abc"), QStringLiteral("def")});
     int selectionEvents = 0;
-    f->SetOnSelectionChange([&](TQxMemoCore *) { ++selectionEvents; });
+    f->Events().OnSelectionChange = [&](TQxMemoCore *) { ++selectionEvents; };
     TQxSelection selState = f->Selection();
     selState.SelStartCol = 0;
     selState.SelEndCol = 2;

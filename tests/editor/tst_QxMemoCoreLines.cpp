@@ -213,7 +213,7 @@ void tst_QxMemoCoreLines::assignedLinesRebuildTheControl()
     memo.BookmarkList().Set(0, 4);
     memo.SetPreserveTabs(false);
     int changes = 0;
-    memo.SetOnChange([&](TQxMemoCore *) { ++changes; });
+    memo.Events().OnChange = [&](TQxMemoCore *) { ++changes; };
     TQxWideStringList source;
     source.Add(QStringLiteral("x\ty"));
     source.Add(QStringLiteral("z"));
@@ -279,7 +279,7 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     memo.BookmarkList().Set(3, 2);
     memo.SetWrapJoin(4, true);
     memo.SetCaretPos({3, 2});
-    memo.SetEncoding(platform::TTextEncoding::Utf16LE);
+    memo.Document().SetEncoding(platform::TTextEncoding::Utf16LE);
 
     memo.ExportLines()->Clear();
     memo.ExportLines()->InsertLine(0, QStringLiteral("<html>"));

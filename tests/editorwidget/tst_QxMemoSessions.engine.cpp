@@ -790,10 +790,10 @@ void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
     reader.LoadSyntax(m, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + name + QStringLiteral(".syx"), name);
     m.UndoList().SetLimit(100000);
     m.SetNotepadCursor(!s.FreeCaret);
-    m.SetAutoIndent(s.AutoIndent);
-    m.SetSmartBackspace(s.SmartBackspace);
+    m.EditOptions().AutoIndent = s.AutoIndent;
+    m.EditOptions().SmartBackspace = s.SmartBackspace;
     m.SetShowTabs(s.ShowTabs);
-    m.SetTabAsSpaces(s.TabAsSpaces);
+    m.EditOptions().TabAsSpaces = s.TabAsSpaces;
     m.SetTabSize(s.TabSize);
     if (!fresh)
         m.SetOverwrite(s.Overwrite);
@@ -942,14 +942,14 @@ QString TSessionRunner::StartMacro()
         FMacroComparable = FFresh->WrapState().LongLineWrap;
     }
     M().Macros().Clear();
-    M().SetMacroRecording(true);
+    M().EditOptions().MacroRecording = true;
     return QString();
 }
 
 QString TSessionRunner::EndMacro()
 {
     FMacroLeft = 0;
-    M().SetMacroRecording(false);
+    M().EditOptions().MacroRecording = false;
     // Typing replays in insert mode: a macro typed in overwrite mode is not
     // expected to give the same text.
     if (M().EditOptions().Overwrite)
@@ -1149,9 +1149,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
         // their lines.
         M().SetNotepadCursor(arg(0) == 0);
     } else if (n == QLatin1String("indent")) {
-        M().SetAutoIndent(arg(0) != 0);
+        M().EditOptions().AutoIndent = arg(0) != 0;
     } else if (n == QLatin1String("smartbs")) {
-        M().SetSmartBackspace(arg(0) != 0);
+        M().EditOptions().SmartBackspace = arg(0) != 0;
     } else if (n == QLatin1String("fold")) {
         if (!M().WrapRows().IsWrapped())
             M().SetAllowFolding(arg(0) != 0);
@@ -1268,9 +1268,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
         else if (c == QLatin1String("smartpaste")) {
             FClip.Value = QStringLiteral("  if (x) {\r\n    y();\r\n  }");
             const bool was = M().EditOptions().SmartPaste;
-            M().SetSmartPaste(true);
+            M().EditOptions().SmartPaste = true;
             M().PasteFromClipboard();
-            M().SetSmartPaste(was);
+            M().EditOptions().SmartPaste = was;
         }
     } else if (n == QLatin1String("foldcmd")) {
         const int line = VisibleRowLine(arg(1));
@@ -1447,8 +1447,8 @@ QString TSessionRunner::CheckSaves()
     const QString path = FDir.filePath(QStringLiteral("saved.txt"));
     QString fault;
     for (const auto &[code, mark] : kEncodings) {
-        M().SetEncoding(*platform::EncodingOfCode(code));
-        M().SetSaveWithBom(mark);
+        M().Document().SetEncoding(*platform::EncodingOfCode(code));
+        M().Document().File().Format.Bom = mark;
         try {
             M().SaveToFile(path, true);
         } catch (const std::exception &e) {
@@ -1477,8 +1477,8 @@ QString TSessionRunner::CheckSaves()
             break;
         }
     }
-    M().SetEncoding(encoding);
-    M().SetSaveWithBom(bom);
+    M().Document().SetEncoding(encoding);
+    M().Document().File().Format.Bom = bom;
     return fault;
 }
 

@@ -264,7 +264,7 @@ private slots:
 
     void enterWithAutoIndent()
     {
-        M().SetAutoIndent(true);
+        M().EditOptions().AutoIndent = true;
         SetText({QStringLiteral("    foo();")}, 0, 10);
         QTest::keyClick(FMemo, Qt::Key_Return);
         QCOMPARE(M().Lines()->Count(), 2);
@@ -278,12 +278,12 @@ private slots:
     void readOnlyIgnoresKeys()
     {
         SetText({QStringLiteral("abc")}, 0, 1);
-        M().SetReadOnly(true);
+        M().EditOptions().ReadOnly = true;
         QTest::keyClicks(FMemo, QStringLiteral("zz"));
         QTest::keyClick(FMemo, Qt::Key_Backspace);
         QTest::keyClick(FMemo, Qt::Key_Return);
         QCOMPARE(Line(0), QStringLiteral("abc"));
-        M().SetReadOnly(false);
+        M().EditOptions().ReadOnly = false;
     }
 
     void doubleAndTripleClick()
@@ -478,7 +478,7 @@ private slots:
         SetText({QStringLiteral("see http://example.org/a(b) and mailto:x@y.z")}, 0, 0);
         M().SetUrlAware(true);
         QString opened;
-        M().SetOnURLClick([&opened](TQxMemoCore *, const QString &url) { opened = url; });
+        M().Events().OnURLClick = [&opened](TQxMemoCore *, const QString &url) { opened = url; };
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(10, 0));
         QCOMPARE(opened, QStringLiteral("http://example.org/a"));
         QTest::qWait(M().MouseState().DoubleClickTime + 50);
@@ -575,10 +575,10 @@ private slots:
         QCOMPARE(M().Selection().CaretLine, 2);
         // Another handler gets the control and the line of the clicked row.
         QList<int> clicked;
-        M().SetOnGutterClick([&](TQxMemoCore *sender, int line) {
+        M().Events().OnGutterClick = [&](TQxMemoCore *sender, int line) {
             QCOMPARE(sender, static_cast<TQxMemoCore *>(FMemo));
             clicked << line;
-        });
+        };
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(3));
         QCOMPARE(clicked, QList<int>{3});
         QCOMPARE(M().Selection().CaretLine, 2);
