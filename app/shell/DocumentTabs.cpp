@@ -292,10 +292,10 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
     memo.SetMacroFolder(FServices.Main->DataFolderPath() + QStringLiteral("/Data/Macros/"));
     memo.UndoList().SetLimit(256);
     memo.EditOptions().ReadOnly = false;
-    memo.SetThemeLight(clWhite);
-    memo.SetThemeDark(clGradientInactiveCaption);
+    memo.Look().SetThemeLight(clWhite);
+    memo.Look().SetThemeDark(clGradientInactiveCaption);
     FServices.AppliedSettings->ApplyMemoTheme(memo);
-    memo.SetFaceColor(clBtnFace);
+    memo.Look().Style().FaceColor = clBtnFace;
     TQxCompletion &completion = memo.Completion();
     TQxMemo *editor = &memo;
     // The completion lists of the document's syntax.

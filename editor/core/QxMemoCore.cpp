@@ -628,18 +628,6 @@ void TQxMemoCore::SetNotepadCursor(bool value)
         TrackCol = CaretCol;
 }
 
-void TQxMemoCore::SetExtraLineSpacing(int pixels)
-{
-    ExtraLineSpacing = pixels;
-    FontChanged();
-}
-
-void TQxMemoCore::SetShowRuler(bool value)
-{
-    ShowRuler = value;
-    RepaintAll();
-}
-
 void TQxMemoCore::SetTabOptions(bool preserveTabs, bool tabAsSpaces)
 {
     SetPreserveTabs(preserveTabs);
@@ -660,94 +648,6 @@ void TQxMemoCore::SetTabSize(int value)
         store->SetTabs(TabSize, PreserveTabs);
 }
 
-void TQxMemoCore::PlaceGutter()
-{
-    if (BorderStyle == bsSingle) {
-        Gutter.Left = Gutter.Top = Ctl3D ? 2 : 1;
-        Gutter.Width = GutterWidth;
-    } else {
-        Gutter.Left = Gutter.Top = 0;
-        Gutter.Width = GutterWidth + 2;
-    }
-}
-
-void TQxMemoCore::SetIndexedColor(int index, TColor value)
-{
-    TColor *target = index == 0 ? &BkColor : index == 1 ? &SelColor : index == 2 ? &SelBkColor
-                                                                                 : nullptr;
-    if (!target || *target == value)
-        return;
-    *target = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetHighlightLine(bool value)
-{
-    HighlightLine = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetRightMargin(int value)
-{
-    if (RightMargin == value)
-        return;
-    RightMargin = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetRightMarginColor(TColor value)
-{
-    if (RightMarginColor == value)
-        return;
-    RightMarginColor = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetLineNumbers(bool value)
-{
-    LineNumbers = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetLineNumberStart(int value)
-{
-    if (value < 0 || value == LineNumberStart)
-        return;
-    LineNumberStart = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetUrlStyle(const TCharStyle &value)
-{
-    UrlStyle = value;
-}
-
-void TQxMemoCore::SetGutterColor(TColor value)
-{
-    if (Gutter.Color == value)
-        return;
-    Gutter.Color = value;
-    FView->InvalidateGutter();
-}
-
-void TQxMemoCore::SetGutterColorTo(TColor value)
-{
-    Gutter.ColorTo = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetGutterTextColor(TColor value)
-{
-    Gutter.TextColor = value;
-}
-
-void TQxMemoCore::SetGutterWidth(int value)
-{
-    GutterWidth = value;
-    Gutter.Width = value;
-    LayoutScrollBars(true);
-}
-
 void TQxMemoCore::SetScrollBars(TScrollStyle value)
 {
     ScrollBars = value;
@@ -758,14 +658,14 @@ void TQxMemoCore::SetScrollBars(TScrollStyle value)
 void TQxMemoCore::SetBorderStyle(TBorderStyle value)
 {
     BorderStyle = value;
-    PlaceGutter();
+    FLook.PlaceGutter();
     RepaintAll();
 }
 
 void TQxMemoCore::SetCtl3D(bool value)
 {
     Ctl3D = value;
-    PlaceGutter();
+    FLook.PlaceGutter();
     RepaintAll();
 }
 

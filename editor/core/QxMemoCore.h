@@ -17,6 +17,7 @@
 #include "editor/core/QxSyncEdit.h"
 #include "editor/core/QxWrapRows.h"
 #include "editor/core/QxHiddenRows.h"
+#include "editor/core/QxViewLook.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
 
@@ -476,7 +477,7 @@ struct TQxSelection
 };
 
 // How the text area looks: colours, gutter, margins and marks. The
-// widget paints from these; their setters on the control repaint.
+// widget paints from these; their setters on the look (TQxViewLook) repaint.
 struct TQxViewStyle
 {
     int TextMargin = 4;
@@ -765,30 +766,14 @@ public:
     // On: no free space beyond the line ends, so the caret and the
     // selection come into their lines.
     void SetNotepadCursor(bool value);
-    void SetExtraLineSpacing(int pixels);
-    void SetShowRuler(bool value);
     void SetTabOptions(bool preserveTabs, bool tabAsSpaces);
-    void PlaceGutter();
     void SetFont(const QFont &value);
     void FontChanged();
 
-    // Property setters: store, then repaint or re-lay out as each needs.
-    void SetIndexedColor(int index, TColor value); // 0 BkColor, 1 SelColor, 2 SelBkColor
-    void SetHighlightLine(bool value);
-    void SetRightMargin(int value);
-    void SetRightMarginColor(TColor value);
-    void SetLineNumbers(bool value);
-    void SetLineNumberStart(int value);
-    void SetUrlStyle(const TCharStyle &value);
-    void SetGutterColor(TColor value);
-    TColor GetGutterColor() const { return Gutter.Color; }
-    void SetGutterColorTo(TColor value);
-    TColor GetGutterColorTo() const { return Gutter.ColorTo; }
-    void SetGutterTextColor(TColor value);
-    TColor GetGutterTextColor() const { return Gutter.TextColor; }
-    void SetGutterWidth(int value);
-    void SetThemeDark(TColor value) { ThemeDark = value; }
-    void SetThemeLight(TColor value) { ThemeLight = value; }
+    // The look of the text area (TQxViewLook): its colours, gutter and
+    // margins, set with a repaint or a new layout.
+    TQxViewLook &Look() { return FLook; }
+    const TQxViewLook &Look() const { return FLook; }
     void SetScrollBars(TScrollStyle value);
     void SetBorderStyle(TBorderStyle value);
     void SetCtl3D(bool value);
@@ -954,23 +939,7 @@ public:
     // Stored only; the caller repaints.
     void SetColumnMode(bool value) { ColumnMode = value; }
     void SetCaretTracking(bool value) { CaretTracking = value; }
-    // The set* forms below store only: the caller repaints or re-lays out
-    // (the Set* property setters above do both for single values).
-    const TQxViewStyle &ViewStyle() const { return *this; }
-    void SetViewStyle(const TQxViewStyle &value) { static_cast<TQxViewStyle &>(*this) = value; }
-    // Single style values, stored only (the caller repaints).
-    void SetHScrollMargin(int value) { HScrollMargin = value; }
-    void SetHighlightLineBorder(bool value) { HighlightLineBorder = value; }
-    void SetHighlightBraces(bool value) { HighlightBraces = value; }
-    void SetShowTabs(bool value) { ShowTabs = value; }
-    void SetShowLineBreak(bool value) { ShowLineBreak = value; }
-    void SetGutterLineColor(TColor value) { GutterLineColor = value; }
-    void SetGutterLineStyle(int value) { GutterLineStyle = value; }
-    void SetFontColor(TColor value) { FontColor = value; }
-    void SetFontStyle(TFontStyles value) { FontStyle = value; }
-    void SetLineHighlightColor(TColor value) { LineHighlightColor = value; }
-    void SetBraceHighlightColor(TColor value) { BraceHighlightColor = value; }
-    void SetFaceColor(TColor value) { FaceColor = value; }
+    // The set* forms below store only: the caller repaints or re-lays out.
     void SetDragDropEnabled(bool value) { DragDropEnabled = value; }
     void SetAutoHintParameters(TAutoHintParameters value) { AutoHintParameters = value; }
     const TQxPopupState &PopupState() const { return *this; }
@@ -1158,6 +1127,8 @@ private:
     // The row maps work on the control's rows, records and caches.
     friend class TQxWrapRows;
     friend class TQxHiddenRows;
+    // The look writes the style values and repaints.
+    friend class TQxViewLook;
     TQxSyncEdit FSyncEdit;
     // Typing aids and the macro holder, made on first use.
     std::shared_ptr<TQxCompletion> FCompletion;
@@ -1317,6 +1288,7 @@ private:
     // (TQxHiddenRows).
     TQxWrapRows FWrapRows{*this};
     TQxHiddenRows FHiddenRows{*this};
+    TQxViewLook FLook{*this};
 };
 
 } // namespace qx

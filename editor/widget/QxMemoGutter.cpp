@@ -73,7 +73,7 @@ int TQxCustomMemo::UpdateGutterWidth()
     }
     if (width != GutterWidth || Gutter.Width != width) {
         GutterWidth = width;
-        PlaceGutter();
+        Look().PlaceGutter();
         viewport()->update();
         // The text area changed its width: the bars follow, outside any paint.
         QTimer::singleShot(0, this, [this] { LayoutScrollBars(false); });

@@ -269,7 +269,7 @@ void tst_QxMemoBrackets::changeReport()
     QVERIFY(!f.MatchAt(1, 0)); // only cleared
     QCOMPARE(f.memo.PaintState().BracePos1, QPoint(-1, -1));
     QVERIFY(f.MatchAt(0, 1));
-    f.memo.SetHighlightBraces(false);
+    f.memo.Look().Style().HighlightBraces = false;
     QVERIFY(!f.MatchAt(0, 1));
     QCOMPARE(f.memo.PaintState().BracePos1, QPoint(-1, -1));
 }

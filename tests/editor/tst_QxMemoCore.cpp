@@ -105,7 +105,7 @@ void tst_QxMemoCore::newControlHoldsOneEmptyLineAndDefaults()
     QCOMPARE(memo.UndoList().Limit(), 100);
     QCOMPARE(memo.EditOptions().TabSize, 4);
     QCOMPARE(memo.Metrics().MaxLineWidth, 400);
-    QCOMPARE(memo.ViewStyle().HScrollMargin, 10);
+    QCOMPARE(memo.Look().ViewStyle().HScrollMargin, 10);
     QCOMPARE(memo.Syntax().Separators.size(), 32);
     QVERIFY(memo.EditOptions().PreserveTabs);
     QVERIFY(memo.EditOptions().TabAsSpaces);
@@ -155,23 +155,23 @@ void tst_QxMemoCore::settersAndEvents()
     f->SetTabOptions(true, false);
     QVERIFY(f->EditOptions().PreserveTabs && !f->EditOptions().TabAsSpaces);
 
-    f->SetGutterWidth(40);
+    f->Look().SetGutterWidth(40);
     f->SetCtl3D(true);
-    QCOMPARE(QRect(f->ViewStyle().Gutter.Left, f->ViewStyle().Gutter.Top,
-                   f->ViewStyle().Gutter.Width, 0),
+    QCOMPARE(QRect(f->Look().ViewStyle().Gutter.Left, f->Look().ViewStyle().Gutter.Top,
+                   f->Look().ViewStyle().Gutter.Width, 0),
              QRect(2, 2, 40, 0));
     f->SetCtl3D(false);
-    QCOMPARE(f->ViewStyle().Gutter.Left, 1);
+    QCOMPARE(f->Look().ViewStyle().Gutter.Left, 1);
     f->SetBorderStyle(bsNone);
-    QCOMPARE(QRect(f->ViewStyle().Gutter.Left, f->ViewStyle().Gutter.Top,
-                   f->ViewStyle().Gutter.Width, 0),
+    QCOMPARE(QRect(f->Look().ViewStyle().Gutter.Left, f->Look().ViewStyle().Gutter.Top,
+                   f->Look().ViewStyle().Gutter.Width, 0),
              QRect(0, 0, 42, 0));
 
-    f->SetLineNumberStart(-3);
-    QCOMPARE(f->ViewStyle().LineNumberStart, 1);
-    f->SetIndexedColor(2, 0x123456);
-    QCOMPARE(f->ViewStyle().SelBkColor, TColor(0x123456));
-    f->SetExtraLineSpacing(4);
+    f->Look().SetLineNumberStart(-3);
+    QCOMPARE(f->Look().ViewStyle().LineNumberStart, 1);
+    f->Look().SetIndexedColor(2, 0x123456);
+    QCOMPARE(f->Look().ViewStyle().SelBkColor, TColor(0x123456));
+    f->Look().SetExtraLineSpacing(4);
     QCOMPARE(f->Metrics().LineHeight, 20);
 }
 

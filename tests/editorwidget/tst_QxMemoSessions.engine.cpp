@@ -792,7 +792,7 @@ void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
     m.SetNotepadCursor(!s.FreeCaret);
     m.EditOptions().AutoIndent = s.AutoIndent;
     m.EditOptions().SmartBackspace = s.SmartBackspace;
-    m.SetShowTabs(s.ShowTabs);
+    m.Look().Style().ShowTabs = s.ShowTabs;
     m.EditOptions().TabAsSpaces = s.TabAsSpaces;
     m.SetTabSize(s.TabSize);
     if (!fresh)
@@ -1101,7 +1101,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
             const int visible = std::max(1, M().VisibleMetric(1));
             const int row = std::abs(arg(0)) % visible;
             const QRect t = M().ComputeTextRect();
-            const int x = t.left() - M().ViewStyle().TextMargin - 5;
+            const int x = t.left() - M().Look().ViewStyle().TextMargin - 5;
             const int y = t.top() + row * M().Metrics().LineHeight + 1 + M().Metrics().LineHeight / 2 + 2;
             M().MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
             M().MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);

@@ -551,7 +551,7 @@ private slots:
         QVERIFY(a && a->FoldStart() == 0 && a->FoldEnd() > 0);
         const QRect text = M().ComputeTextRect();
         const int lh = M().Metrics().LineHeight;
-        const QPoint button(text.left() - M().ViewStyle().TextMargin - 5,
+        const QPoint button(text.left() - M().Look().ViewStyle().TextMargin - 5,
                             text.top() + 1 + lh / 2 + 2);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
         QVERIFY(M().HiddenRows().IsCollapsedRegionStart(0));
@@ -566,7 +566,7 @@ private slots:
     void gutterClickFiresItsEvent()
     {
         SetText({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, 0, 0);
-        M().SetGutterWidth(40);
+        M().Look().SetGutterWidth(40);
         const QRect text = M().ComputeTextRect();
         const int lh = M().Metrics().LineHeight;
         auto gutterRow = [&](int row) { return QPoint(5, text.top() + row * lh + lh / 2); };
@@ -724,9 +724,9 @@ private slots:
             selState.SelEndLine = selState.TrackLine = 0;
             M().RestoreSelection(selState);
         }
-        TQxViewStyle viewStyle = M().ViewStyle();
+        TQxViewStyle viewStyle = M().Look().ViewStyle();
         viewStyle.SelBkColor = 0x00FF0000; // blue
-        M().SetViewStyle(viewStyle);
+        M().Look().SetViewStyle(viewStyle);
         const QImage image = FMemo->viewport()->grab().toImage();
         const int top = M().PosToRect({0, 0}).top();
         QCOMPARE(image.pixelColor(left + cw + cw / 2, top), QColor(Qt::blue));

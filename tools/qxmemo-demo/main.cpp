@@ -286,14 +286,14 @@ int main(int argc, char *argv[])
         }
         memo.Document().File().FileName = args.first();
     }
-    TQxViewStyle viewStyle = memo.ViewStyle();
+    TQxViewStyle viewStyle = memo.Look().ViewStyle();
     viewStyle.LineNumbers = parser.isSet(numbers);
-    memo.SetViewStyle(viewStyle);
-    memo.SetShowRuler(parser.isSet(ruler));
+    memo.Look().SetViewStyle(viewStyle);
+    memo.Look().SetShowRuler(parser.isSet(ruler));
     {
-        TQxViewStyle viewStyle = memo.ViewStyle();
+        TQxViewStyle viewStyle = memo.Look().ViewStyle();
         viewStyle.ShowTabs = viewStyle.ShowLineBreak = parser.isSet(marks);
-        memo.SetViewStyle(viewStyle);
+        memo.Look().SetViewStyle(viewStyle);
     }
     memo.SetColumnMode(parser.isSet(column));
 
