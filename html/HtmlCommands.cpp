@@ -133,7 +133,7 @@ void THtmlCommands::HtmlAdvTidyClick()
     TQxMemo *target = FHost.NewDocument(BareName(FCheckedFileName), platform::TTextEncoding::Utf8, false);
     // The output is saved with the source's line ends, not the new document's default.
     if (target)
-        target->SetLineBreak(lineBreak);
+        target->Document().File().Format.LineBreak = lineBreak;
     const TTidyResult result = RunTidy(utf8, options, true);
     FHost.MessageList()->addItems(result.Lines);
     for (const QString &message : result.ConfigMessages)
@@ -180,9 +180,9 @@ void THtmlCommands::MessageListBoxDblClick()
     const int line = target->first - 1;
     const TQxMemoStrings &lines = *memo->CurrentLines();
     const QString lineText = line >= 0 && line < lines.Count() ? lines.At(line) : QString();
-    memo->SetCenterOnScroll(true);
+    memo->EditOptions().CenterOnScroll = true;
     memo->EditView().SetCaretPos({line, TidyColumnToIndex(lineText, target->second)});
-    memo->SetCenterOnScroll(false);
+    memo->EditOptions().CenterOnScroll = false;
     memo->setFocus();
 }
 

@@ -86,10 +86,10 @@ TPageEncoding DeclaredPageEncoding(QStringView page)
 
 void ApplyPageEncoding(TQxMemo &memo, const TPageEncoding &encoding)
 {
-    memo.SetEncoding(encoding.Encoding);
-    memo.SetSaveWithBom(encoding.Bom);
+    memo.Document().SetEncoding(encoding.Encoding);
+    memo.Document().File().Format.Bom = encoding.Bom;
     if (encoding.Encoding == platform::TTextEncoding::Ansi)
-        memo.SetCodePage(encoding.CodePage);
+        memo.Document().File().Format.CodePage = encoding.CodePage;
 }
 
 } // namespace qx

@@ -85,7 +85,7 @@ void TQxMacroCommands::SetMacroRecording(bool on)
     if (!on && !memo)
         memo = FHost.ActiveMemo();
     if (memo) {
-        memo->SetMacroRecording(on);
+        memo->EditOptions().MacroRecording = on;
         if (on)
             memo->Macros().Clear();
     }

@@ -44,7 +44,7 @@ QFont EditorFont(const QString &family, int pointSize)
 void ApplyEditorFont(TQxCustomMemo &memo, const TEditorFontSettings &font)
 {
     memo.SetFont(EditorFont(font.Font, font.FontSize));
-    memo.SetExtraLineSpacing(font.FontEx);
+    memo.Look().SetExtraLineSpacing(font.FontEx);
     memo.SetTabSize(qMax(1, font.TabSize));
 }
 
@@ -111,24 +111,24 @@ bool IsOemDocument(const TQxCustomMemo &memo, bool oemOpen)
 
 void ApplyEditorOptions(TQxCustomMemo &memo, const TEditorOptions &options)
 {
-    memo.SetSysColors(options.SysColors);
+    memo.EditOptions().SysColors = options.SysColors;
     memo.EditView().MouseState().DragDropEnabled = !options.DisableDrag;
-    memo.SetHScrollMargin(options.ScrollMargin);
-    memo.SetRightMargin(options.RightMargin);
+    memo.Look().Style().HScrollMargin = options.ScrollMargin;
+    memo.Look().SetRightMargin(options.RightMargin);
     memo.SetAllowFolding(options.AllowFolding);
-    memo.SetHighlightLine(options.HighlightLine);
-    memo.SetHighlightLineBorder(options.HighlightLineBorder);
-    memo.SetHighlightBraces(options.HighlightBraces);
-    memo.SetAutoIndent(options.AutoIndent);
-    memo.SetSmartBackspace(options.SmartBackspace);
-    memo.SetSmartPaste(options.SmartPaste);
-    memo.SetSmartTab(options.SmartTab);
-    memo.SetShowRuler(options.ShowRuler);
+    memo.Look().SetHighlightLine(options.HighlightLine);
+    memo.Look().Style().HighlightLineBorder = options.HighlightLineBorder;
+    memo.Look().Style().HighlightBraces = options.HighlightBraces;
+    memo.EditOptions().AutoIndent = options.AutoIndent;
+    memo.EditOptions().SmartBackspace = options.SmartBackspace;
+    memo.EditOptions().SmartPaste = options.SmartPaste;
+    memo.EditOptions().SmartTab = options.SmartTab;
+    memo.Look().SetShowRuler(options.ShowRuler);
     memo.SetNotepadCursor(options.NotepadCursor);
     memo.UndoList().SetClearOnSave(options.ResetUndo);
     memo.SetTabOptions(options.PreserveTabs, options.TabAsSpaces);
-    memo.SetShowTabs(options.ShowTabs);
-    memo.SetShowLineBreak(options.ShowLineBreak);
+    memo.Look().Style().ShowTabs = options.ShowTabs;
+    memo.Look().Style().ShowLineBreak = options.ShowLineBreak;
     static const int delays[] = {5, 500, 1000, 1500};
     const int delay = options.AutoCompleteDelay;
     if (delay >= 0 && delay <= 3)
@@ -169,43 +169,43 @@ void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TGutterSettings &g
 {
     switch (preset) {
     case 0: {
-        memo.SetGutterColor(gutter.BkColor);
-        memo.SetGutterColorTo(gutter.Gradient ? memo.ViewStyle().BkColor : clNone);
-        memo.SetGutterTextColor(gutter.TextColor);
-        memo.SetGutterLineColor(gutter.LineColor);
-        memo.SetLineNumbers(gutter.SyntaxLines);
+        memo.Look().SetGutterColor(gutter.BkColor);
+        memo.Look().SetGutterColorTo(gutter.Gradient ? memo.Look().ViewStyle().BkColor : clNone);
+        memo.Look().SetGutterTextColor(gutter.TextColor);
+        memo.Look().Style().GutterLineColor = gutter.LineColor;
+        memo.Look().SetLineNumbers(gutter.SyntaxLines);
         const int type = gutter.LineTypeStored ? gutter.LineType : 2;
-        memo.SetGutterLineStyle((type == 0 || type == 1) ? type : 2);
+        memo.Look().Style().GutterLineStyle = (type == 0 || type == 1) ? type : 2;
         break;
     }
     case 2:
-        memo.SetGutterColor(Rgb(250, 250, 250));
-        memo.SetGutterTextColor(Rgb(150, 150, 190));
-        memo.SetGutterLineColor(0x808080);
-        memo.SetLineNumbers(true);
-        memo.SetGutterLineStyle(2);
+        memo.Look().SetGutterColor(Rgb(250, 250, 250));
+        memo.Look().SetGutterTextColor(Rgb(150, 150, 190));
+        memo.Look().Style().GutterLineColor = 0x808080;
+        memo.Look().SetLineNumbers(true);
+        memo.Look().Style().GutterLineStyle = 2;
         break;
     case 3:
-        memo.SetGutterColor(0xFFFFFF);
-        memo.SetGutterTextColor(0x808000);
-        memo.SetGutterLineColor(0x808000);
-        memo.SetLineNumbers(true);
-        memo.SetGutterLineStyle(1);
+        memo.Look().SetGutterColor(0xFFFFFF);
+        memo.Look().SetGutterTextColor(0x808000);
+        memo.Look().Style().GutterLineColor = 0x808000;
+        memo.Look().SetLineNumbers(true);
+        memo.Look().Style().GutterLineStyle = 1;
         break;
     case 4:
-        memo.SetGutterColor(0xFFFFFF);
-        memo.SetGutterTextColor(0x808080);
-        memo.SetGutterLineColor(0x808080);
-        memo.SetLineNumbers(true);
-        memo.SetGutterLineStyle(2);
+        memo.Look().SetGutterColor(0xFFFFFF);
+        memo.Look().SetGutterTextColor(0x808080);
+        memo.Look().Style().GutterLineColor = 0x808080;
+        memo.Look().SetLineNumbers(true);
+        memo.Look().Style().GutterLineStyle = 2;
         break;
     default:
-        memo.SetGutterColor(memo.ViewStyle().FaceColor);
-        memo.SetGutterColorTo(0xFFFFFF);
-        memo.SetGutterTextColor(0x000000);
-        memo.SetGutterLineColor(0x808080);
-        memo.SetLineNumbers(true);
-        memo.SetGutterLineStyle(1);
+        memo.Look().SetGutterColor(memo.Look().ViewStyle().FaceColor);
+        memo.Look().SetGutterColorTo(0xFFFFFF);
+        memo.Look().SetGutterTextColor(0x000000);
+        memo.Look().Style().GutterLineColor = 0x808080;
+        memo.Look().SetLineNumbers(true);
+        memo.Look().Style().GutterLineStyle = 1;
         break;
     }
 }
@@ -214,26 +214,26 @@ void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
 {
     TTextLookSettings look;
     look.Load(ini, oem);
-    memo.SetFontColor(look.Color);
-    memo.SetFontStyle(0);
-    memo.SetIndexedColor(0, look.BkColor);
-    memo.SetIndexedColor(1, look.SelColor);
-    memo.SetIndexedColor(2, look.SelBkColor);
-    TCharStyle url = memo.ViewStyle().UrlStyle;
+    memo.Look().Style().FontColor = look.Color;
+    memo.Look().Style().FontStyle = 0;
+    memo.Look().SetIndexedColor(0, look.BkColor);
+    memo.Look().SetIndexedColor(1, look.SelColor);
+    memo.Look().SetIndexedColor(2, look.SelBkColor);
+    TCharStyle url = memo.Look().ViewStyle().UrlStyle;
     url.TextColor = look.HypColor;
     url.BkColor = look.HypBkColor;
-    memo.SetUrlStyle(url);
-    memo.SetLineHighlightColor(look.LineHighlightColor);
+    memo.Look().SetUrlStyle(url);
+    memo.Look().Style().LineHighlightColor = look.LineHighlightColor;
     ApplyEditorFont(memo, look.Font);
 
     TGutterSettings gutter;
     gutter.Load(ini);
     ApplyGutterPreset(gutter.Preset, memo, gutter);
-    memo.SetLineNumbers(oem ? gutter.TerminalLines : gutter.TextLines);
-    memo.SetHighlightBraces(false);
+    memo.Look().SetLineNumbers(oem ? gutter.TerminalLines : gutter.TextLines);
+    memo.Look().Style().HighlightBraces = false;
     const int type = gutter.LineType;
     if (type >= 0 && type <= 3)
-        memo.SetGutterLineStyle(type);
+        memo.Look().Style().GutterLineStyle = type;
     memo.viewport()->update();
 }
 
@@ -291,11 +291,11 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     styles.SyntaxName = syntaxName;
 
     const TColor background = ini.ReadColour(s, QStringLiteral("BkColor"), 0xFFFFFF);
-    memo.SetIndexedColor(0, background);
-    memo.SetIndexedColor(1, ini.ReadColour(s, QStringLiteral("SelColor"), 0xFFFFFF));
-    memo.SetIndexedColor(2, ini.ReadColour(s, QStringLiteral("SelBkColor"), 0xF0CAA6));
-    memo.SetLineHighlightColor(ini.ReadColour(s, QStringLiteral("LineHighlightColor"), 0xF0FBFF));
-    memo.SetBraceHighlightColor(ini.ReadColour(s, QStringLiteral("BraceHighlightColor"), 0xC0DCC0));
+    memo.Look().SetIndexedColor(0, background);
+    memo.Look().SetIndexedColor(1, ini.ReadColour(s, QStringLiteral("SelColor"), 0xFFFFFF));
+    memo.Look().SetIndexedColor(2, ini.ReadColour(s, QStringLiteral("SelBkColor"), 0xF0CAA6));
+    memo.Look().Style().LineHighlightColor = ini.ReadColour(s, QStringLiteral("LineHighlightColor"), 0xF0FBFF);
+    memo.Look().Style().BraceHighlightColor = ini.ReadColour(s, QStringLiteral("BraceHighlightColor"), 0xC0DCC0);
     TGutterSettings gutter;
     gutter.Load(ini);
     ApplyGutterPreset(gutter.Preset, memo, gutter);
@@ -303,7 +303,7 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
 
     styles.CommentStyle.BkColor = background;
     styles.NumberStyle.BkColor = background;
-    TCharStyle url = memo.ViewStyle().UrlStyle;
+    TCharStyle url = memo.Look().ViewStyle().UrlStyle;
     url.BkColor = background;
 
     TEditorFontSettings font;
@@ -311,13 +311,13 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     ApplyEditorFont(memo, font);
 
     const TSyntaxEntryColours entries = ApplySyntaxEntries(syntaxName, styles, ini, background);
-    memo.SetFontColor(entries.FontColor);
-    memo.SetFontStyle(entries.FontStyle);
+    memo.Look().Style().FontColor = entries.FontColor;
+    memo.Look().Style().FontStyle = entries.FontStyle;
     if (syntaxName != QLatin1String("SynFile")) {
         url.TextColor = entries.Url.TextColor;
         url.Style = entries.Url.Style;
     }
-    memo.SetUrlStyle(url);
+    memo.Look().SetUrlStyle(url);
     Reindex(memo);
     memo.viewport()->update();
 }
@@ -388,7 +388,7 @@ TSyntaxChoice ConfigureEditorForFile(TQxSyntax &reader, TQxCustomMemo &memo, TSe
 {
     ApplyEditorOptions(memo, ini);
     if (memo.FileState().FileName.isEmpty())
-        memo.SetFileName(fileName);
+        memo.Document().File().FileName = fileName;
     return ChooseSyntaxForExt(reader, memo, ini, dataFolder, LowerExtension(fileName));
 }
 

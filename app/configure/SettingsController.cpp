@@ -117,10 +117,10 @@ void TSettingsController::ApplyMemoTheme(TQxMemo &memo) const
 {
     if (!FColorRoles.MidColor.isValid())
         return; // before the first ApplySettings
-    memo.SetThemeLight(QColorToColour(ThemeLightFor(FColorRoles)));
+    memo.Look().SetThemeLight(QColorToColour(ThemeLightFor(FColorRoles)));
     // Without a skin the mid colour is the button face: the editor keeps the
     // system colour value, so it follows the desktop's palette.
-    memo.SetThemeDark(FSkin.Active() ? QColorToColour(FColorRoles.MidColor)
+    memo.Look().SetThemeDark(FSkin.Active() ? QColorToColour(FColorRoles.MidColor)
                                      : TColor(sys::clGradientInactiveCaption));
 }
 

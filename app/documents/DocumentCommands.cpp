@@ -69,7 +69,7 @@ TDocumentTab *TDocumentController::NewDataFile(const QString &name, bool syntax)
     }
     TDocumentTab *document = FTabs->NewDocument(name, platform::TTextEncoding::Ansi, true);
     TQxMemo &memo = *document->Memo();
-    memo.SetFileName(folder + QLatin1Char('/') + name);
+    memo.Document().File().FileName = folder + QLatin1Char('/') + name;
     FTabs->ShowFileName(document, memo.FileState().FileName);
     try {
         memo.Lines()->LoadFromFile(templ);
@@ -90,8 +90,8 @@ void TDocumentController::SetDocumentEncoding(platform::TTextEncoding encoding, 
     if (!memo)
         return;
     // Only the next save changes: the text stays as it is.
-    memo->SetEncoding(encoding);
-    memo->SetSaveWithBom(writeBom);
+    memo->Document().SetEncoding(encoding);
+    memo->Document().File().Format.Bom = writeBom;
     memo->SetModified(true);
     if (FTabs)
         FTabs->DocumentChanged();
@@ -114,10 +114,10 @@ TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
         name = name.chopped(4) + QStringLiteral(".txt");
     TDocumentTab *document = FTabs->NewDocument(name, platform::TTextEncoding::Ansi, true);
     TQxMemo &memo = *document->Memo();
-    memo.SetCodePage(oldFormat.CodePage);
-    memo.SetEncoding(oldFormat.Encoding);
+    memo.Document().File().Format.CodePage = oldFormat.CodePage;
+    memo.Document().SetEncoding(oldFormat.Encoding);
     if (source->FileState().EncodingUnknown)
-        memo.SetEncodingUnknown();
+        memo.Document().File().EncodingUnknown = true;
     TQxEditOps::SetSelText(memo, text);
     TQxEditCommands::ReinterpretCodePage(memo, codePage);
     if (FTabs)
@@ -132,7 +132,7 @@ void TDocumentController::ConvertLineEnds(platform::TLineBreak lineBreak)
     if (!memo)
         return;
     // The lines stay; the style is what the next save writes.
-    memo->SetLineBreak(lineBreak);
+    memo->Document().File().Format.LineBreak = lineBreak;
     memo->SetModified(true);
     if (FTabs) {
         FTabs->ShowLineEnds(document, lineBreak);

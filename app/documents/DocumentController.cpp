@@ -100,7 +100,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                         plain += "\r\n";
                     }
                     store.EndUpdate();
-                    memo.SetEncoding(platform::TTextEncoding::Ansi);
+                    memo.Document().SetEncoding(platform::TTextEncoding::Ansi);
                 }
             } else {
                 ok = DecryptDocument(bytes, password, plain, &error);
@@ -111,7 +111,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                     buffer.open(QIODevice::ReadOnly);
                     memo.Lines()->LoadFromStream(buffer, marked);
                     if (marked)
-                        memo.SetEncoding(*marked);
+                        memo.Document().SetEncoding(*marked);
                 }
             }
         } catch (const std::exception &e) {

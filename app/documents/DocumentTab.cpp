@@ -43,7 +43,7 @@ QString TDocumentTab::FileName() const
 void TDocumentTab::SetFileName(const QString &fileName)
 {
     if (FMemo)
-        FMemo->SetFileName(fileName);
+        FMemo->Document().File().FileName = fileName;
     else
         FHex->FileName = fileName;
 }

@@ -47,10 +47,10 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, platform::TTextEncodin
     options.FontName = memo.Metrics().Font.family();
     options.FontSize = memo.Metrics().Font.pointSize() > 0 ? memo.Metrics().Font.pointSize() : 10;
     options.TabSize = memo.EditOptions().TabSize;
-    options.Colours.FontColor = memo.ViewStyle().FontColor;
-    options.Colours.FontStyle = memo.ViewStyle().FontStyle;
-    options.Colours.BkColor = memo.ViewStyle().BkColor;
-    options.Colours.UrlStyle = memo.ViewStyle().UrlStyle;
+    options.Colours.FontColor = memo.Look().ViewStyle().FontColor;
+    options.Colours.FontStyle = memo.Look().ViewStyle().FontStyle;
+    options.Colours.BkColor = memo.Look().ViewStyle().BkColor;
+    options.Colours.UrlStyle = memo.Look().ViewStyle().UrlStyle;
     const TQxSyntaxIndex &index = memo.LineScanner().Index();
     const TQxLogicalLines lines(memo);
     TQxHtmlExporter exporter(index, options);
@@ -167,11 +167,11 @@ void TExportController::SaveAsTemplateActionExecute()
             {
                 const auto [encoding, bom] =
                     EncodingOfIndex(FDocuments.SaveDialog().EncodingIndex, memo->FileState().Format.Bom);
-                memo->SetEncoding(encoding);
-                memo->SetSaveWithBom(bom);
+                memo->Document().SetEncoding(encoding);
+                memo->Document().File().Format.Bom = bom;
             }
             if (!FSaving.AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, keep.Encoding)) {
-                memo->SetTextFormat(keep, keepUnknown);
+                memo->Document().SetTextFormat(keep, keepUnknown);
                 return;
             }
             // A template is always plain text, also of an encrypted document.

@@ -79,7 +79,7 @@ void TFileWatchController::TimerAutoSaveTimer()
             FSaving.ShowSaveError(memo->FileState().FileName, QString::fromLocal8Bit(e.what()));
             return;
         }
-        memo->SetFileDate(FileDateOf(memo->FileState().FileName));
+        memo->Document().File().FileDate = FileDateOf(memo->FileState().FileName);
     };
     if (settings.AutoSaveOnlyActive) {
         TDocumentTab *active = FTabs.ActiveDocument();
@@ -151,7 +151,7 @@ void TFileWatchController::CheckFileChanged()
     }
     // Either answer: the same change is not asked about again.
     if (memo)
-        memo->SetFileDate(FileDateOf(name));
+        memo->Document().File().FileDate = FileDateOf(name);
     else
         hex->FileDate = FileDateOf(name);
     FTabs.DocumentChanged();
@@ -172,7 +172,7 @@ void TFileWatchController::ReloadAfterTool()
     if (FDocuments.ReloadPending() && memo && QFileInfo::exists(file)) {
         QString error;
         if (FDocuments.ReloadText(*memo, file, &error))
-            memo->SetFileDate(FileDateOf(file));
+            memo->Document().File().FileDate = FileDateOf(file);
         else
             ShowOpenError(file, error);
     }

@@ -108,17 +108,17 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
         // A forced encoding stays when the file turns out empty; a detected
         // one stays unknown then, for a later load to detect.
         if (reading.Encoding)
-            memo.SetEncoding(*reading.Encoding);
+            memo.Document().SetEncoding(*reading.Encoding);
         else
-            memo.SetEncodingUnknown();
-        memo.SetRemote(origin.RemoteFolder.has_value());
+            memo.Document().File().EncodingUnknown = true;
+        memo.Document().File().Remote = origin.RemoteFolder.has_value();
         if (origin.RemoteFolder)
-            memo.SetRemoteFolder(*origin.RemoteFolder);
+            memo.Document().File().RemoteFolder = *origin.RemoteFolder;
         ApplyEditorOptions(memo, ini);
-        memo.SetFileName(documentName);
+        memo.Document().File().FileName = documentName;
         memo.EditView().Selection().ColumnMode = FTabs.ColumnMode();
         FTabs.ChooseSyntax(LowerExtension(documentName), memo, label);
-        memo.SetFileDate(FileDateOf(path));
+        memo.Document().File().FileDate = FileDateOf(path);
         if (encrypted) {
             QString password;
             if (!FServices.Prompts().WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password,
@@ -128,22 +128,22 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
                     AddRecentFile(path);
                 return false;
             }
-            memo.SetPassword(password);
+            memo.Document().File().Password = password;
             // What stands in the editor after a failed read is not the
             // file: it must not be saved over it.
             if (!FDocuments.LoadEncryptedDocument(memo, path, platform::WideToAnsi(password), kind))
-                memo.SetFileName(QLatin1Char('*') + bareName);
+                memo.Document().File().FileName = QLatin1Char('*') + bareName;
         } else {
             if (reading.Oem || IsOemExtension(extension)) {
-                memo.SetCodePage(437);
-                memo.SetOem(true);
+                memo.Document().File().Format.CodePage = 437;
+                memo.EditOptions().Oem = true;
             }
             try {
                 memo.Lines()->LoadFromFile(path, reading.Encoding);
             } catch (const std::exception &e) {
                 // What stands in the editor is not the file: it must not be
                 // saved over it, so the document has no file of its own.
-                memo.SetFileName(QLatin1Char('*') + bareName);
+                memo.Document().File().FileName = QLatin1Char('*') + bareName;
                 FServices.MsgBox(FServices.Text(sMessages, QStringLiteral("021"), QStringLiteral("Message")),
                                  openError + QStringLiteral("\n\n") + fileName + QStringLiteral("\n")
                                      + QString::fromLocal8Bit(e.what()),

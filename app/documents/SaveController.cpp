@@ -113,7 +113,7 @@ void TSaveController::SaveActiveDocument()
             && (!ConfirmOverwrite(document) || !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, memo->FileState().Format.Encoding)))
             return;
         SaveMemoFile(memo, true);
-        memo->SetFileDate(FileDateOf(memo->FileState().FileName));
+        memo->Document().File().FileDate = FileDateOf(memo->FileState().FileName);
     } else if (TQxHexView *hex = document->Hex()) {
         FDocuments.SaveDialog().FileName = hex->FileName;
         if (!HasRealFile(hex->FileName)) {
@@ -257,7 +257,7 @@ void TSaveController::ReloadDocument(TDocumentTab *document)
     if (TQxMemo *memo = document->Memo()) {
         ok = FDocuments.ReloadText(*memo, name, &error);
         if (ok)
-            memo->SetFileDate(FileDateOf(name));
+            memo->Document().File().FileDate = FileDateOf(name);
     } else if (TQxHexView *hex = document->Hex()) {
         try {
             hex->LoadFromFile(name);
@@ -321,11 +321,11 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         const bool keepUnknown = memo->FileState().EncodingUnknown;
         {
             const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().Format.Bom);
-            memo->SetEncoding(encoding);
-            memo->SetSaveWithBom(bom);
+            memo->Document().SetEncoding(encoding);
+            memo->Document().File().Format.Bom = bom;
         }
         if (!AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, oldEncoding)) {
-            memo->SetTextFormat(keep, keepUnknown);
+            memo->Document().SetTextFormat(keep, keepUnknown);
             return false;
         }
         try {
@@ -333,12 +333,12 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         } catch (const std::exception &e) {
             // A failed write changes nothing: the old name, encoding and
             // Modified flag stay, so the edits are not taken for saved.
-            memo->SetTextFormat(keep, keepUnknown);
+            memo->Document().SetTextFormat(keep, keepUnknown);
             ShowSaveError(path, QString::fromLocal8Bit(e.what()));
             return false;
         }
-        memo->SetFileDate(FileDateOf(path));
-        memo->SetFileName(path);
+        memo->Document().File().FileDate = FileDateOf(path);
+        memo->Document().File().FileName = path;
         memo->SetModified(false);
         FDocuments.RecordDiskState(*document, path);
         FTabs.ChooseSyntax(LowerExtension(path), *memo, label);
@@ -417,28 +417,28 @@ bool TSaveController::SaveActiveDocumentEncrypted()
     const TDocumentController::TPasswordMarks keepMarks = FDocuments.PasswordMarks(*memo);
     {
         const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().Format.Bom);
-        memo->SetEncoding(encoding);
-        memo->SetSaveWithBom(bom);
+        memo->Document().SetEncoding(encoding);
+        memo->Document().File().Format.Bom = bom;
     }
     if (!AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, oldEncoding)) {
-        memo->SetTextFormat(keep, keepUnknown);
+        memo->Document().SetTextFormat(keep, keepUnknown);
         answeredNo = true;
         return false;
     }
     const bool lossy = !memo->CurrentLines()->EncodingHoldsText(memo->FileState().Format);
-    memo->SetPassword(password);
+    memo->Document().File().Password = password;
     FDocuments.SetPasswordMarks(*memo, {}); // a new password, chosen knowingly
     FDocuments.BeforeWrite(document, path);
     const QString error = FDocuments.SaveEncryptedDocument(*memo, path);
     if (!error.isEmpty()) {
-        memo->SetTextFormat(keep, keepUnknown);
-        memo->SetPassword(keepPassword);
+        memo->Document().SetTextFormat(keep, keepUnknown);
+        memo->Document().File().Password = keepPassword;
         FDocuments.SetPasswordMarks(*memo, keepMarks);
         throw std::runtime_error(error.toStdString());
     }
     FDocuments.RecordDiskState(*document, path);
-    memo->SetFileDate(FileDateOf(path));
-    memo->SetFileName(path);
+    memo->Document().File().FileDate = FileDateOf(path);
+    memo->Document().File().FileName = path;
     memo->SetModified(false);
     memo->MarkLinesSaved();
     if (lossy)
@@ -482,7 +482,7 @@ bool TSaveController::SaveAllDocuments()
         }
         document->SetModified(false);
         if (TQxMemo *memo = document->Memo())
-            memo->SetFileDate(FileDateOf(path));
+            memo->Document().File().FileDate = FileDateOf(path);
         else if (TQxHexView *hex = document->Hex())
             hex->FileDate = FileDateOf(path);
         written = true;

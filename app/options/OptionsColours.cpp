@@ -285,7 +285,7 @@ void TOptionDialog::BindColourPages()
     });
     for (const char *name : {"TextFontEx", "txtAsciiLineSpace", "SyntaxFontEx"})
         connect(Control<QSpinBox>(name), &QSpinBox::valueChanged, this, [this](int pixels) {
-            MemoText->SetExtraLineSpacing(pixels);
+            MemoText->Look().SetExtraLineSpacing(pixels);
             MemoText->viewport()->update();
         });
 
@@ -311,7 +311,7 @@ void TOptionDialog::BindColourPages()
         connect(Control<QCheckBox>(name), &QCheckBox::toggled, this, [this](bool on) {
             GutterChangedByHand();
             for (TQxMemo *memo : {MemoText, MemoTextGutter})
-                memo->SetLineNumbers(on);
+                memo->Look().SetLineNumbers(on);
         });
     for (const char *name : {"rbLineNone", "rbLineDotted", "rbLineSolid"})
         connect(Control<QRadioButton>(name), &QRadioButton::toggled, this, [this](bool on) {
@@ -378,18 +378,18 @@ void TOptionDialog::UpdateTextPreview(int kind, bool refill)
     const int size = SizeOf(sizeBox, &ok);
     font.setPointSize(ok && size > 0 ? size : qMax(1, memo->Metrics().Font.pointSize()));
     memo->SetFont(font);
-    memo->SetExtraLineSpacing(ascii ? 0 : Control<QSpinBox>("TextFontEx")->value());
-    memo->SetFontStyle(0);
-    memo->SetFontColor(colours.Color);
-    memo->SetIndexedColor(0, colours.BkColor);
-    memo->SetIndexedColor(1, colours.SelColor);
-    memo->SetIndexedColor(2, colours.SelBkColor);
-    memo->SetUrlStyle(TCharStyle{colours.HypColor, colours.HypBkColor, fsUnderline});
-    memo->SetLineNumbers(Checked(ascii ? "TerminalLines" : "TextLines"));
-    memo->SetLineHighlightColor(colours.LineHighlightColor);
-    memo->SetHighlightLine(true);
+    memo->Look().SetExtraLineSpacing(ascii ? 0 : Control<QSpinBox>("TextFontEx")->value());
+    memo->Look().Style().FontStyle = 0;
+    memo->Look().Style().FontColor = colours.Color;
+    memo->Look().SetIndexedColor(0, colours.BkColor);
+    memo->Look().SetIndexedColor(1, colours.SelColor);
+    memo->Look().SetIndexedColor(2, colours.SelBkColor);
+    memo->Look().SetUrlStyle(TCharStyle{colours.HypColor, colours.HypBkColor, fsUnderline});
+    memo->Look().SetLineNumbers(Checked(ascii ? "TerminalLines" : "TextLines"));
+    memo->Look().Style().LineHighlightColor = colours.LineHighlightColor;
+    memo->Look().SetHighlightLine(true);
     if (Checked("chEdGradientGutter"))
-        memo->SetGutterColorTo(memo->ViewStyle().BkColor);
+        memo->Look().SetGutterColorTo(memo->Look().ViewStyle().BkColor);
     memo->viewport()->update();
 }
 
@@ -448,7 +448,7 @@ void TOptionDialog::ApplyGutterPreset()
     SetChecked("chEdGradientGutter", look.Gradient);
     ApplyGutterToPreviews();
     for (TQxMemo *memo : {MemoText, MemoTextGutter})
-        memo->SetLineNumbers(true);
+        memo->Look().SetLineNumbers(true);
 }
 
 void TOptionDialog::ShowGutterColours()
@@ -474,13 +474,13 @@ void TOptionDialog::ApplyGutterToPreviews()
     for (TQxMemo *memo : {MemoText, MemoTextGutter}) {
         if (!memo)
             continue;
-        memo->SetFaceColor(FThemeColor);
-        memo->SetThemeLight(clWhite);
-        memo->SetGutterColor(GutterBkColor);
-        memo->SetGutterColorTo(gradient ? memo->ViewStyle().BkColor : clNone);
-        memo->SetGutterTextColor(GutterColor);
-        memo->SetGutterLineColor(GutterLineColor);
-        memo->SetGutterLineStyle(lineType);
+        memo->Look().Style().FaceColor = FThemeColor;
+        memo->Look().SetThemeLight(clWhite);
+        memo->Look().SetGutterColor(GutterBkColor);
+        memo->Look().SetGutterColorTo(gradient ? memo->Look().ViewStyle().BkColor : clNone);
+        memo->Look().SetGutterTextColor(GutterColor);
+        memo->Look().Style().GutterLineColor = GutterLineColor;
+        memo->Look().Style().GutterLineStyle = lineType;
         memo->viewport()->update();
     }
 }

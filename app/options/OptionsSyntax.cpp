@@ -377,25 +377,25 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
         else if (!FSampleLines.isEmpty())
             MemoText->SetLines(FSampleLines);
     }
-    MemoText->SetLineNumbers(Checked("SyntaxLines"));
-    MemoText->SetHighlightLine(true);
+    MemoText->Look().SetLineNumbers(Checked("SyntaxLines"));
+    MemoText->Look().SetHighlightLine(true);
     QFont font(Control<QComboBox>("SyntaxFont")->currentText());
     font.setStyleHint(QFont::Monospace);
     bool ok = false;
     const int size = Control<QComboBox>("SyntaxSize")->currentText().trimmed().toInt(&ok);
     font.setPointSize(ok && size > 0 ? size : qMax(1, MemoText->Metrics().Font.pointSize()));
     MemoText->SetFont(font);
-    MemoText->SetExtraLineSpacing(Control<QSpinBox>("SyntaxFontEx")->value());
+    MemoText->Look().SetExtraLineSpacing(Control<QSpinBox>("SyntaxFontEx")->value());
 
     const TSyntaxColours &c = FSyntaxColours;
     const TColor background = c.BkColor;
-    MemoText->SetIndexedColor(0, background);
-    MemoText->SetIndexedColor(1, c.SelColor);
-    MemoText->SetIndexedColor(2, c.SelBkColor);
-    MemoText->SetLineHighlightColor(c.LineHighlightColor);
-    MemoText->SetBraceHighlightColor(c.BraceHighlightColor);
+    MemoText->Look().SetIndexedColor(0, background);
+    MemoText->Look().SetIndexedColor(1, c.SelColor);
+    MemoText->Look().SetIndexedColor(2, c.SelBkColor);
+    MemoText->Look().Style().LineHighlightColor = c.LineHighlightColor;
+    MemoText->Look().Style().BraceHighlightColor = c.BraceHighlightColor;
     if (Checked("chEdGradientGutter"))
-        MemoText->SetGutterColorTo(MemoText->ViewStyle().BkColor);
+        MemoText->Look().SetGutterColorTo(MemoText->Look().ViewStyle().BkColor);
 
     if (MemoText->Syntax().Styles) {
         TQxCustomMemoStyles &styles = *MemoText->Syntax().Styles;
@@ -428,10 +428,10 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
         slot(styles.CommentStyle);
         slot(styles.NumberStyle);
         if (const TSyntaxElement *text = next()) {
-            MemoText->SetFontColor(text->Color);
-            MemoText->SetFontStyle(Styles(*text));
+            MemoText->Look().Style().FontColor = text->Color;
+            MemoText->Look().Style().FontStyle = Styles(*text);
         }
-        TCharStyle url = MemoText->ViewStyle().UrlStyle;
+        TCharStyle url = MemoText->Look().ViewStyle().UrlStyle;
         url.BkColor = background;
         if (!synFile) {
             if (const TSyntaxElement *link = next()) {
@@ -439,7 +439,7 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
                 url.Style = Styles(*link);
             }
         }
-        MemoText->SetUrlStyle(url);
+        MemoText->Look().SetUrlStyle(url);
         if (!styles.Tags.empty()) {
             slot(styles.AttributeNameStyle);
             slot(styles.AttributeValueStyle);

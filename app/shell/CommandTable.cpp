@@ -176,9 +176,9 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::SetBook9, "Set Bookmark 9", {}, {}, "Shift+Ctrl+9", "", "Bookmarks", kNoIcon, Bound, false, true}, SetBookmark<9>},
     {{cmd::SmartPaste, "Smart paste", {}, {"Actions", "116"}, "Shift+Ctrl+V", "", "Edit", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) {
         const bool was = m.EditOptions().SmartPaste;
-        m.SetSmartPaste(true);
+        m.EditOptions().SmartPaste = true;
         m.PasteFromClipboard();
-        m.SetSmartPaste(was);
+        m.EditOptions().SmartPaste = was;
     }},
     {{cmd::SortLines, "Asc sort", {}, {"Actions", "121"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { TQxEditCommands::SortLines(m); }},
     {{cmd::SortLinesDesc, "Desc sort", {}, {"Actions", "123"}, "", "", "Format", kNoIcon, ByOwner, false, true}, nullptr, [](TQxMemo &m) { TQxEditCommands::SortLinesDescending(m); }},

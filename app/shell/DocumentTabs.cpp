@@ -291,11 +291,11 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
 {
     memo.SetMacroFolder(FServices.Main->DataFolderPath() + QStringLiteral("/Data/Macros/"));
     memo.UndoList().SetLimit(256);
-    memo.SetReadOnly(false);
-    memo.SetThemeLight(clWhite);
-    memo.SetThemeDark(clGradientInactiveCaption);
+    memo.EditOptions().ReadOnly = false;
+    memo.Look().SetThemeLight(clWhite);
+    memo.Look().SetThemeDark(clGradientInactiveCaption);
     FServices.AppliedSettings->ApplyMemoTheme(memo);
-    memo.SetFaceColor(clBtnFace);
+    memo.Look().Style().FaceColor = clBtnFace;
     TQxCompletion &completion = memo.Completion();
     TQxMemo *editor = &memo;
     // The completion lists of the document's syntax.
@@ -364,7 +364,7 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
             }
     };
     memo.AutoCompletion = true;
-    memo.SetOnURLClick([this](TQxMemoCore *, const QString &url) { FControllers.Browsing->OpenClickedUrl(url); });
+    memo.Events().OnURLClick = [this](TQxMemoCore *, const QString &url) { FControllers.Browsing->OpenClickedUrl(url); };
     new TClipDropFilter(&memo, FServices.Features->Find<IQxClipLibrary>());
     // The editor's pop-up menu; its commands follow their actions.
     memo.setContextMenuPolicy(Qt::CustomContextMenu);
@@ -372,8 +372,8 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
         if (QMenu *menu = FWidgets.EditorMenu)
             menu->popup(editor->mapToGlobal(pos));
     });
-    memo.SetOnChange([this](TQxMemoCore *) { DocumentChanged(); });
-    memo.SetOnStatusChange([this](TQxMemoCore *) { DocumentChanged(); });
+    memo.Events().OnChange = [this](TQxMemoCore *) { DocumentChanged(); };
+    memo.Events().OnStatusChange = [this](TQxMemoCore *) { DocumentChanged(); };
 }
 
 void TDocumentTabs::InsertDocumentTab(TDocumentTab *document, const QString &caption)
@@ -402,10 +402,10 @@ TDocumentTab *TDocumentTabs::NewDocument(const QString &name, platform::TTextEnc
     auto *document = new TDocumentTab(FTabs);
     TQxMemo &memo = *document->Memo();
     SetUpEditor(memo);
-    memo.SetEncoding(encoding);
-    memo.SetSaveWithBom(writeBom);
+    memo.Document().SetEncoding(encoding);
+    memo.Document().File().Format.Bom = writeBom;
     qx::ApplyEditorOptions(memo, *FServices.Main->Settings());
-    memo.SetFileName(QLatin1Char('*') + name);
+    memo.Document().File().FileName = QLatin1Char('*') + name;
     memo.EditView().Selection().ColumnMode = ColumnMode();
     QString label;
     ChooseSyntax(LowerExtension(name), memo, label);
@@ -450,11 +450,11 @@ void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QStrin
     case TSyntaxKind::Ascii:
         label = Text(sTemplates, QStringLiteral("0002"), QString());
         SetSyntaxButton(label, false);
-        memo.SetSyntaxName(label);
+        memo.Syntax().SyntaxName = label;
         return;
     case TSyntaxKind::SynFile:
         label = Text(sTemplates, QStringLiteral("0003"), QString());
-        memo.SetSyntaxName(label);
+        memo.Syntax().SyntaxName = label;
         SetSyntaxButton(FWidgets.SyntaxButton->text(), true);
         CheckSyntaxItem(label);
         return;
@@ -462,7 +462,7 @@ void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QStrin
         break;
     }
     SetSyntaxButton(FWidgets.SyntaxButton->text(), true);
-    memo.SetSyntaxName(choice.SyntaxName.isEmpty() ? Text(sTemplates, QStringLiteral("0001"), QString()) : choice.SyntaxName);
+    memo.Syntax().SyntaxName = choice.SyntaxName.isEmpty() ? Text(sTemplates, QStringLiteral("0001"), QString()) : choice.SyntaxName;
     CheckSyntaxItem(memo.Syntax().SyntaxName);
     label = SyntaxOfExtension(*FServices.Main->Settings(), extension);
     if (extension.isEmpty() || label.isEmpty())
@@ -544,7 +544,7 @@ void TDocumentTabs::SyntaxMenuItemClick(QAction *item)
     const QString synFile = Text(sTemplates, QStringLiteral("0003"), QString());
     FWidgets.SyntaxButton->setText(caption);
     item->setChecked(true);
-    memo->SetSyntaxName(caption);
+    memo->Syntax().SyntaxName = caption;
     if (caption == plain) {
         memo->SetUrlAware(true);
         ApplyTextColors(*memo, ini, IsOemDocument(*memo, FControllers.Documents->NextReading().Oem));

@@ -204,7 +204,7 @@ void TFeatureWindow::SetActiveRemoteFolder(const QString &folder)
 {
     if (TDocumentTab *document = FForm.ActiveDocument())
         if (TQxMemo *memo = document->Memo())
-            memo->SetRemoteFolder(folder);
+            memo->Document().File().RemoteFolder = folder;
 }
 
 void TFeatureWindow::SetActiveModified(bool modified)

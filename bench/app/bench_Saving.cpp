@@ -83,7 +83,7 @@ int RunSaveChild(const QString &file, int encoding)
     if (!memo)
         return 4;
     const double openPeak = PeakMegabytes();
-    memo->SetEncoding(qx::platform::EncodingOfCode(encoding).value_or(qx::platform::TTextEncoding::Ansi));
+    memo->Document().SetEncoding(qx::platform::EncodingOfCode(encoding).value_or(qx::platform::TTextEncoding::Ansi));
     memo->SetModified(true);
     QElapsedTimer timer;
     timer.start();

@@ -70,7 +70,7 @@ int RunChild(int argc, char **argv, const QString &file)
     const double printMs = double(timer.nsecsElapsed()) / 1e6;
     const double printExtra = double(StatusKb("VmHWM") - before) / 1024.0;
 
-    memo->SetPassword(QStringLiteral("secret"));
+    memo->Document().File().Password = QStringLiteral("secret");
     before = ResetPeak();
     timer.restart();
     if (!form.DocumentController().SaveEncryptedDocument(*memo, window.Root.filePath(QStringLiteral("saved.enc"))).isEmpty())

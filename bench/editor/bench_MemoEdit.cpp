@@ -96,7 +96,7 @@ void BM_Enter(benchmark::State &state)
     const bool wrapped = state.range(0) != 0;
     TQxMemoCore &memo = Document(wrapped).memo;
     const int line = LineAt(memo, int(state.range(1)));
-    memo.SetAutoIndent(true);
+    memo.EditOptions().AutoIndent = true;
     for (auto _ : state) {
         state.PauseTiming();
         memo.EditView().SetCaretPos({line, 8});

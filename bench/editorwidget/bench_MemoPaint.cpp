@@ -51,12 +51,12 @@ std::unique_ptr<TQxMemo> MakeMemo(int lines, int columns, int rows)
     TQxSyntax reader;
     reader.LoadSyntax(*memo, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")), QStringLiteral("CPP"));
     memo->SetLines(CodeLines(lines));
-    memo->SetShowTabs(true);
-    memo->SetShowLineBreak(true);
-    TQxViewStyle viewStyle = memo->ViewStyle();
+    memo->Look().Style().ShowTabs = true;
+    memo->Look().Style().ShowLineBreak = true;
+    TQxViewStyle viewStyle = memo->Look().ViewStyle();
     viewStyle.LineNumbers = true;
     viewStyle.RightMargin = 0;
-    memo->SetViewStyle(viewStyle);
+    memo->Look().SetViewStyle(viewStyle);
     // Client size for the wanted text area.
     memo->resize(100, 100);
     memo->setAttribute(Qt::WA_DontShowOnScreen);

@@ -99,14 +99,14 @@ void TQxBookmarks::LinesRemoved(int line, int count)
 
 bool TQxBookmarks::HasFlag(int line) const
 {
-    const TAttribute *a = std::as_const(FMemo).Attribute(line);
+    const TAttribute *a = std::as_const(FMemo).LineRecords().Attribute(line);
     return a && a->Bookmarked;
 }
 
 void TQxBookmarks::SetFlag(int line, bool on)
 {
-    FMemo.EnsureAttributes(memo_p::StoreCount(FMemo.CurrentLines()));
-    if (TAttribute *a = FMemo.Attribute(line)) {
+    FMemo.LineRecords().Ensure(memo_p::StoreCount(FMemo.CurrentLines()));
+    if (TAttribute *a = FMemo.LineRecords().Attribute(line)) {
         a->Bookmarked = on;
         FMemo.View()->InvalidateGutter();
     }

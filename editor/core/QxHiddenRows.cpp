@@ -47,7 +47,7 @@ void SetCollapsedFlag(TAttribute &a, TKind kind, bool value)
 // own collapsed flags (inner regions open up with the outer one).
 static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
 {
-    TAttribute *a = m.Attribute(line);
+    TAttribute *a = m.LineRecords().Attribute(line);
     if (!a || !StartsRegion(*a, line, kind))
         return false;
     SetCollapsedFlag(*a, kind, collapsed);
@@ -99,13 +99,13 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
 
 bool TQxHiddenRows::IsCollapsedRegionStart(int line) const
 {
-    const TAttribute *a = FMemo.Attribute(line);
+    const TAttribute *a = FMemo.LineRecords().Attribute(line);
     return FMemo.FoldingInForce() && a && StartsRegion(*a, line, kFold) && a->FoldCollapsed;
 }
 
 bool TQxHiddenRows::IsCollapsedRegion2Start(int line) const
 {
-    const TAttribute *a = FMemo.Attribute(line);
+    const TAttribute *a = FMemo.LineRecords().Attribute(line);
     return FMemo.FoldingInForce() && a && StartsRegion(*a, line, kRegion) && a->RegionCollapsed;
 }
 
@@ -133,7 +133,7 @@ static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
 {
     if (!m.FoldingInForce())
         return;
-    TAttribute *a = m.Attribute(line);
+    TAttribute *a = m.LineRecords().Attribute(line);
     if (!a || !StartsRegion(*a, line, kind))
         return;
     const bool collapse = !CollapsedFlag(*a, kind);
@@ -165,7 +165,7 @@ void TQxHiddenRows::ToggleRegion2(int line, bool noRefresh)
 
 bool TQxHiddenRows::ToggleRegionAtLine(int line)
 {
-    const TAttribute *a = FMemo.Attribute(line);
+    const TAttribute *a = FMemo.LineRecords().Attribute(line);
     if (!FMemo.FoldingInForce() || !a)
         return false;
     if (StartsRegion(*a, line, kFold)) {
@@ -197,7 +197,7 @@ bool TQxHiddenRows::ExpandCollapsedAt(int line)
 
 static void CollapseNestedOf(TQxMemoCore &m, int line, TKind kind)
 {
-    const TAttribute *a = m.Attribute(line);
+    const TAttribute *a = m.LineRecords().Attribute(line);
     if (!m.FoldingInForce() || !a || !StartsRegion(*a, line, kind))
         return;
     const int level = kind == kFold ? a->FoldLevel() : a->RegionLevel();
@@ -228,7 +228,7 @@ void TQxHiddenRows::CollapseNestedRegions2(int line)
 
 static void CollapseChildOf(TQxMemoCore &m, TKind kind)
 {
-    const TAttribute *a = m.Attribute(m.Selection().CaretLine);
+    const TAttribute *a = m.LineRecords().Attribute(m.Selection().CaretLine);
     if (!m.FoldingInForce() || !a)
         return;
     int s = kind == kFold ? a->FoldStart() : a->RegionStart();
@@ -238,7 +238,7 @@ static void CollapseChildOf(TQxMemoCore &m, TKind kind)
         const int level = kind == kFold ? r.FoldLevel() : r.RegionLevel();
         if (level <= 1 || s == 0)
             break;
-        const TAttribute *above = m.Attribute(s - 1);
+        const TAttribute *above = m.LineRecords().Attribute(s - 1);
         const int up = above ? (kind == kFold ? above->FoldStart() : above->RegionStart()) : -1;
         if (up < 0 || up >= s)
             break;
@@ -294,12 +294,12 @@ void TQxHiddenRows::ExpandAll()
 {
     if (!FMemo.FoldingInForce())
         return;
-    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.Attributes.size()));
+    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.LineRecords().Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
     if (!CollapsedAny && VisibleCount == StoreCount(FMemo.CurrentLines()))
         return;
     for (int i = 0; i < count;) {
-        TAttribute &a = FMemo.Attributes[size_t(i)];
+        TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
         if (StartsRegion(a, i, kFold) && a.FoldCollapsed) {
             SetCollapsed(FMemo, i, kFold, false);
             i = a.FoldEnd() + 1;
@@ -315,31 +315,31 @@ void TQxHiddenRows::ExpandAll()
 
 void TQxHiddenRows::CollapseRegionAtCaret()
 {
-    const TAttribute *a = FMemo.Attribute(FMemo.CaretLine);
-    if (FMemo.FoldingInForce() && a && a->FoldStart() >= 0 && !FMemo.Attributes[size_t(a->FoldStart())].FoldCollapsed)
+    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
+    if (FMemo.FoldingInForce() && a && a->FoldStart() >= 0 && !FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxHiddenRows::ExpandRegionAtCaret()
 {
-    const TAttribute *a = FMemo.Attribute(FMemo.CaretLine);
-    if (FMemo.FoldingInForce() && a && a->FoldStart() >= 0 && FMemo.Attributes[size_t(a->FoldStart())].FoldCollapsed)
+    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
+    if (FMemo.FoldingInForce() && a && a->FoldStart() >= 0 && FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxHiddenRows::CollapseRegion2AtCaret()
 {
-    const TAttribute *a = FMemo.Attribute(FMemo.CaretLine);
+    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
     if (FMemo.FoldingInForce() && a && a->RegionStart() >= 0
-        && !FMemo.Attributes[size_t(a->RegionStart())].RegionCollapsed)
+        && !FMemo.LineRecords().Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
 }
 
 void TQxHiddenRows::ExpandRegion2AtCaret()
 {
-    const TAttribute *a = FMemo.Attribute(FMemo.CaretLine);
+    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
     if (FMemo.FoldingInForce() && a && a->RegionStart() >= 0
-        && FMemo.Attributes[size_t(a->RegionStart())].RegionCollapsed)
+        && FMemo.LineRecords().Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
 }
 
@@ -347,7 +347,7 @@ void TQxHiddenRows::ShiftFoldLines(int from, int delta)
 {
     if (!FMemo.FoldingInForce() || delta == 0 || from < 0)
         return;
-    const int size = int(FMemo.Attributes.size());
+    const int size = int(FMemo.LineRecords().Attributes.size());
     auto move = [from, delta, size](int &v) {
         if (v < from)
             return;
@@ -378,20 +378,20 @@ void TQxHiddenRows::ShiftFoldLines(int from, int delta)
     const int end = FMemo.FoldDataEnd;
     if (delta > 0 && end > from)
         FMemo.FoldDataEnd = end + delta;
-    const std::size_t slotCount = FMemo.Attributes.SlotsBefore(std::size_t(std::max(end, 0)));
+    const std::size_t slotCount = FMemo.LineRecords().Attributes.SlotsBefore(std::size_t(std::max(end, 0)));
     constexpr std::size_t kShareMin = 1 << 18;
     const std::size_t threads = std::min<std::size_t>(4, std::max<std::size_t>(1, slotCount / kShareMin));
     if (threads == 1) {
-        FMemo.Attributes.ForEachSlotIn(0, slotCount, shift);
+        FMemo.LineRecords().Attributes.ForEachSlotIn(0, slotCount, shift);
         return;
     }
     const std::size_t share = (slotCount + threads - 1) / threads;
     std::vector<std::future<void>> others;
     for (std::size_t t = 1; t < threads; ++t)
         others.push_back(std::async(std::launch::async, [&, t] {
-            FMemo.Attributes.ForEachSlotIn(t * share, std::min((t + 1) * share, slotCount), shift);
+            FMemo.LineRecords().Attributes.ForEachSlotIn(t * share, std::min((t + 1) * share, slotCount), shift);
         }));
-    FMemo.Attributes.ForEachSlotIn(0, std::min(share, slotCount), shift);
+    FMemo.LineRecords().Attributes.ForEachSlotIn(0, std::min(share, slotCount), shift);
     for (std::future<void> &f : others)
         f.get();
 }
@@ -400,7 +400,7 @@ void TQxHiddenRows::SyncHiddenLines()
 {
     if (!FMemo.FoldingInForce())
         return;
-    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.Attributes.size()));
+    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.LineRecords().Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
     if (!CollapsedAny && VisibleCount == StoreCount(FMemo.CurrentLines()))
         return;
@@ -410,7 +410,7 @@ void TQxHiddenRows::SyncHiddenLines()
     int hideTo = -1;
     int visible = 0;
     for (int i = 0; i < count; ++i) {
-        TAttribute &a = FMemo.Attributes[size_t(i)];
+        TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
         a.Hidden = i <= hideTo;
         visible += a.Hidden ? 0 : 1;
         if (a.FoldCollapsed && a.FoldStart() == i && a.FoldEnd() > i)
@@ -433,7 +433,7 @@ void TQxHiddenRows::RevealLines(int first, int last)
 {
     if (!FMemo.FoldingInForce())
         return;
-    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.Attributes.size()));
+    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.LineRecords().Attributes.size()));
     first = std::max(0, first);
     last = std::min(last, count - 1);
     for (int line = first; line <= last; ++line) {
@@ -451,13 +451,13 @@ void TQxHiddenRows::RevealLines(int first, int last)
 
 bool TQxHiddenRows::IsLineHidden(int line) const
 {
-    const TAttribute *a = FMemo.Attribute(line);
+    const TAttribute *a = FMemo.LineRecords().Attribute(line);
     return a && a->Hidden;
 }
 
 void TQxHiddenRows::SetLineHidden(int line, bool hidden)
 {
-    TAttribute *a = FMemo.Attribute(line);
+    TAttribute *a = FMemo.LineRecords().Attribute(line);
     if (!a || a->Hidden == hidden)
         return;
     a->Hidden = hidden;
@@ -470,29 +470,29 @@ void TQxHiddenRows::SetLineHidden(int line, bool hidden)
 int TQxHiddenRows::NextVisibleLine(int line) const
 {
     const int count = StoreCount(FMemo.CurrentLines());
-    const int size = int(FMemo.Attributes.size());
+    const int size = int(FMemo.LineRecords().Attributes.size());
     if (line < 0)
         return 0;
     if (line >= count || line >= size)
         return line + 1;
-    const TAttribute &a = FMemo.Attributes[size_t(line)];
+    const TAttribute &a = FMemo.LineRecords().Attributes[size_t(line)];
     int next = line + 1;
     if (a.FoldCollapsed && a.FoldStart() == line && a.FoldEnd() > line)
         next = a.FoldEnd() + 1;
     else if (a.RegionCollapsed && a.RegionStart() == line && a.RegionEnd() > line)
         next = a.RegionEnd() + 1;
     // Lines hidden by anything else are stepped over one by one.
-    while (next < count && next < size && FMemo.Attributes[size_t(next)].Hidden)
+    while (next < count && next < size && FMemo.LineRecords().Attributes[size_t(next)].Hidden)
         ++next;
     return std::min(next, count);
 }
 
 int TQxHiddenRows::PrevVisibleLine(int line) const
 {
-    const int size = int(FMemo.Attributes.size());
+    const int size = int(FMemo.LineRecords().Attributes.size());
     int p = std::min(line, size) - 1;
-    while (p >= 0 && FMemo.Attributes[size_t(p)].Hidden) {
-        const TAttribute &a = FMemo.Attributes[size_t(p)];
+    while (p >= 0 && FMemo.LineRecords().Attributes[size_t(p)].Hidden) {
+        const TAttribute &a = FMemo.LineRecords().Attributes[size_t(p)];
         // The nearest region start above is where the hiding began. A line
         // that starts a region itself does not tell where the one around it
         // starts: a jump to the start of the other kind could pass the shown
@@ -606,8 +606,8 @@ int TQxHiddenRows::LineAbove(int from, int target) const
 int TQxHiddenRows::LineToRow(int line) const
 {
     if (!FMemo.FoldingInForce())
-        return std::min(line, int(FMemo.Attributes.size()) - 1) - FMemo.TopLine;
-    if (line >= int(FMemo.Attributes.size()) || line >= StoreCount(FMemo.CurrentLines()))
+        return std::min(line, int(FMemo.LineRecords().Attributes.size()) - 1) - FMemo.TopLine;
+    if (line >= int(FMemo.LineRecords().Attributes.size()) || line >= StoreCount(FMemo.CurrentLines()))
         return line - FMemo.TopLine;
     const int shown = ShownAt(FMemo, line);
     const int top = ShownAt(FMemo, FMemo.TopLine);

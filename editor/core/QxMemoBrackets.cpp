@@ -58,7 +58,7 @@ void TQxMemoCore::CollectBrackets(QChar c, int line)
     const char16_t u = c.unicode();
     if (u != '(' && u != ')' && u != '{' && u != '}' && u != '[' && u != ']')
         return;  // most token starts: no record looked up
-    if (TQxLineBytes *b = BracketsOf(line))
+    if (TQxLineBytes *b = FRecords.BracketsOf(line))
         b->append(char(u));
 }
 
@@ -225,7 +225,7 @@ struct TMatcher
             TStyle s;
             Sc.GetColourStyle(line, s);
         }
-        return M.Attribute(line) ? &M.LineBrackets(line) : nullptr;
+        return M.LineRecords().Attribute(line) ? &M.LineRecords().LineBrackets(line) : nullptr;
     }
 
     QPoint FindClosing(int line, int col) const

@@ -225,7 +225,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
         if (OnUndoChange)
             OnUndoChange(this, UndoList().CanUndo(), UndoList().CanRedo());
     };
-    EnsureAttributes(StoreCount(Lines()));
+    FRecords.Ensure(StoreCount(Lines()));
     ScanData();  // the line-state scanner follows the store from the start
     MeasureMetrics();
 }
@@ -356,9 +356,9 @@ void TQxMemoCore::Clear()
     CaretTracking = true;
     // A new text starts with fresh records: stale soft-wrap joins would
     // otherwise shift the offsets of lines added later.
-    Attributes.AssignDefault(Attributes.size());
+    FRecords.Attributes.AssignDefault(FRecords.Attributes.size());
     FJoinCount = 0;
-    ClearBookmarks();
+    BookmarkList().Clear();
     TextChangedFrom(0);
     LinesChanged(false);
 }
@@ -497,7 +497,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
 
     const int count = StoreCount(CurrentLines());
     FReportedRows = count;
-    EnsureAttributes(count);
+    FRecords.Ensure(count);
 
     // The extent over logical lines, and the longest logical line itself.
     // Without soft-wrap joins the extent is the cached one, and it bounds
@@ -645,18 +645,6 @@ void TQxMemoCore::SetNotepadCursor(bool value)
         TrackCol = CaretCol;
 }
 
-void TQxMemoCore::SetExtraLineSpacing(int pixels)
-{
-    ExtraLineSpacing = pixels;
-    FontChanged();
-}
-
-void TQxMemoCore::SetShowRuler(bool value)
-{
-    ShowRuler = value;
-    RepaintAll();
-}
-
 void TQxMemoCore::SetTabOptions(bool preserveTabs, bool tabAsSpaces)
 {
     SetPreserveTabs(preserveTabs);
@@ -677,94 +665,6 @@ void TQxMemoCore::SetTabSize(int value)
         store->SetTabs(TabSize, PreserveTabs);
 }
 
-void TQxMemoCore::PlaceGutter()
-{
-    if (BorderStyle == bsSingle) {
-        Gutter.Left = Gutter.Top = Ctl3D ? 2 : 1;
-        Gutter.Width = GutterWidth;
-    } else {
-        Gutter.Left = Gutter.Top = 0;
-        Gutter.Width = GutterWidth + 2;
-    }
-}
-
-void TQxMemoCore::SetIndexedColor(int index, TColor value)
-{
-    TColor *target = index == 0 ? &BkColor : index == 1 ? &SelColor : index == 2 ? &SelBkColor
-                                                                                 : nullptr;
-    if (!target || *target == value)
-        return;
-    *target = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetHighlightLine(bool value)
-{
-    HighlightLine = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetRightMargin(int value)
-{
-    if (RightMargin == value)
-        return;
-    RightMargin = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetRightMarginColor(TColor value)
-{
-    if (RightMarginColor == value)
-        return;
-    RightMarginColor = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetLineNumbers(bool value)
-{
-    LineNumbers = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetLineNumberStart(int value)
-{
-    if (value < 0 || value == LineNumberStart)
-        return;
-    LineNumberStart = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetUrlStyle(const TCharStyle &value)
-{
-    UrlStyle = value;
-}
-
-void TQxMemoCore::SetGutterColor(TColor value)
-{
-    if (Gutter.Color == value)
-        return;
-    Gutter.Color = value;
-    FView->InvalidateGutter();
-}
-
-void TQxMemoCore::SetGutterColorTo(TColor value)
-{
-    Gutter.ColorTo = value;
-    RepaintAll();
-}
-
-void TQxMemoCore::SetGutterTextColor(TColor value)
-{
-    Gutter.TextColor = value;
-}
-
-void TQxMemoCore::SetGutterWidth(int value)
-{
-    GutterWidth = value;
-    Gutter.Width = value;
-    EditView().LayoutScrollBars(true);
-}
-
 void TQxMemoCore::SetScrollBars(TScrollStyle value)
 {
     ScrollBars = value;
@@ -775,14 +675,14 @@ void TQxMemoCore::SetScrollBars(TScrollStyle value)
 void TQxMemoCore::SetBorderStyle(TBorderStyle value)
 {
     BorderStyle = value;
-    PlaceGutter();
+    FLook.PlaceGutter();
     RepaintAll();
 }
 
 void TQxMemoCore::SetCtl3D(bool value)
 {
     Ctl3D = value;
-    PlaceGutter();
+    FLook.PlaceGutter();
     RepaintAll();
 }
 
@@ -896,7 +796,7 @@ bool TQxMemoCore::IsWrapJoin(int line) const
     // Records never written hold no join: their pages are not read.
     if (FJoinCount == 0 || FRecords.Attributes.IsFresh(size_t(line)))
         return false;
-    const TAttribute *a = Attribute(line);
+    const TAttribute *a = FRecords.Attribute(line);
     return a && a->WrapJoin;
 }
 
@@ -908,8 +808,8 @@ void TQxMemoCore::ReplaceRecord(TAttribute &into, TAttribute &&from)
 
 void TQxMemoCore::SetWrapJoin(int line, bool on)
 {
-    EnsureAttributes(std::max(StoreCount(CurrentLines()), line + 1));
-    TAttribute *a = Attribute(line);
+    FRecords.Ensure(std::max(StoreCount(CurrentLines()), line + 1));
+    TAttribute *a = FRecords.Attribute(line);
     if (!a || a->WrapJoin == on)
         return;
     a->WrapJoin = on;
@@ -941,7 +841,7 @@ int TQxMemoCore::RecordsMoveFrom(int line) const
 void TQxMemoCore::ShiftAttributesDown(int line)
 {
     const int count = StoreCount(CurrentLines());
-    EnsureAttributes(count);
+    FRecords.Ensure(count);
     if (line >= int(FRecords.Attributes.size()))
         FRecords.Resize(size_t(line) + 100);
     if (line < 0)
@@ -985,7 +885,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
         for (int i = 0; i < TQxBookmarks::kCount; ++i) {
             int &b = FBookmarks.Slots()[i];
             if (b >= 0 && b >= first) {
-                if (TAttribute *old = Attribute(b))
+                if (TAttribute *old = FRecords.Attribute(b))
                     old->Bookmarked = false;
                 ++b;
             }
@@ -998,7 +898,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
 
 void TQxMemoCore::ShiftAttributesUp(int line)
 {
-    EnsureAttributes(StoreCount(CurrentLines()));
+    FRecords.Ensure(StoreCount(CurrentLines()));
     const int from = std::max(1, CaretCol > 0 ? line + 1 : line);
     const int size = int(FRecords.Attributes.size());
     if (from < size) {
@@ -1020,7 +920,7 @@ void TQxMemoCore::ShiftAttributesUp(int line)
         int &b = FBookmarks.Slots()[i];
         if (b < 0)
             continue;
-        if (TAttribute *old = Attribute(b))
+        if (TAttribute *old = FRecords.Attribute(b))
             old->Bookmarked = false;
         if (b >= line && b > 0)
             --b;
@@ -1042,7 +942,7 @@ void TQxMemoCore::LineModified(int line)
 {
     // The store has reported the change itself (offsets, widths).
     SetModified(true);
-    TAttribute *a = Attribute(line);
+    TAttribute *a = FRecords.Attribute(line);
     if (!a)
         return;
     if (FWrapRows.WordWrap) {
@@ -1077,7 +977,7 @@ void TQxMemoCore::RedrawLine(int line)
 void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)
 {
     if (Styles) {
-        UpdateBracketPair(oldLine, newLine, flag);
+        TQxMemoBrackets::UpdateBracketPair(*this, oldLine, newLine, flag);
         return;
     }
     (void)oldLine;
@@ -1090,7 +990,7 @@ void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)
 bool TQxMemoCore::MatchBracket()
 {
     if (Styles)
-        return MatchBracketPair();
+        return TQxMemoBrackets::MatchBracketPair(*this);
     BracePos1 = QPoint(-1, -1);
     BracePos2 = QPoint(-1, -1);
     return false;
@@ -1208,7 +1108,7 @@ void TQxMemoCore::DeleteLineUndoable(int line)
         return;
     if (CanEdit() && !FSyncEdit.SyncEditActive) {
         EditView().SetCaretLine(line);
-        DeleteCurrentLine();
+        TQxEditOps::DeleteCurrentLine(*this);
         return;
     }
     // Where the control edits nothing the line still goes; the records
@@ -1239,9 +1139,9 @@ void TQxMemoCore::LinesInserted(int line, int count)
     // and the bookmarks move down together.
     const int lines = StoreCount(CurrentLines());
     line = std::clamp(line, 0, std::max(0, lines - count));
-    EnsureAttributes(lines - count);
+    FRecords.Ensure(lines - count);
     FRecords.Insert(size_t(line), size_t(count));
-    EnsureAttributes(lines);
+    FRecords.Ensure(lines);
     FBookmarks.LinesInserted(line, count);
     ShiftTextCaches(line, count, line);
     ShiftFoldLines(line, count);
@@ -1258,7 +1158,7 @@ void TQxMemoCore::LinesRemoved(int line, int count)
     if (FJoinCount > 0)
         FJoinCount -= FRecords.JoinsIn(int(first), int(last));
     FRecords.Erase(first, last);
-    EnsureAttributes(StoreCount(CurrentLines()));
+    FRecords.Ensure(StoreCount(CurrentLines()));
     FBookmarks.LinesRemoved(line, count);
     ShiftTextCaches(line, -count, line);
     ShiftFoldLines(line, -count);
@@ -1322,7 +1222,7 @@ bool TQxMemoCore::CatchUpStates(int budgetMs)
     FStatesPendingLine = -1;
     if (FBracketsPending) {
         FBracketsPending = false;
-        UpdateBracketPair(CaretLine, CaretLine, false);
+        TQxMemoBrackets::UpdateBracketPair(*this, CaretLine, CaretLine, false);
     }
     return true;
 }

@@ -18,6 +18,7 @@
 #include "editor/core/QxWrapRows.h"
 #include "editor/core/QxHiddenRows.h"
 #include "editor/core/QxEditView.h"
+#include "editor/core/QxViewLook.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
 
@@ -476,7 +477,7 @@ struct TQxSelection
 };
 
 // How the text area looks: colours, gutter, margins and marks. The
-// widget paints from these; their setters on the control repaint.
+// widget paints from these; their setters on the look (TQxViewLook) repaint.
 struct TQxViewStyle
 {
     int TextMargin = 4;
@@ -558,7 +559,7 @@ using TUndoChangeEvent = std::function<void(TQxMemoCore *sender, bool canUndo, b
 using TGutterClickEvent = std::function<void(TQxMemoCore *sender, int lineNo)>;
 using TURLClick = std::function<void(TQxMemoCore *sender, const QString &url)>;
 
-// The control's events; set through the SetOn* setters of the control.
+// The control's events; set in place through the control's Events().
 struct TQxMemoEvents
 {
     TNotifyEvent OnChange;
@@ -765,30 +766,14 @@ public:
     // On: no free space beyond the line ends, so the caret and the
     // selection come into their lines.
     void SetNotepadCursor(bool value);
-    void SetExtraLineSpacing(int pixels);
-    void SetShowRuler(bool value);
     void SetTabOptions(bool preserveTabs, bool tabAsSpaces);
-    void PlaceGutter();
     void SetFont(const QFont &value);
     void FontChanged();
 
-    // Property setters: store, then repaint or re-lay out as each needs.
-    void SetIndexedColor(int index, TColor value); // 0 BkColor, 1 SelColor, 2 SelBkColor
-    void SetHighlightLine(bool value);
-    void SetRightMargin(int value);
-    void SetRightMarginColor(TColor value);
-    void SetLineNumbers(bool value);
-    void SetLineNumberStart(int value);
-    void SetUrlStyle(const TCharStyle &value);
-    void SetGutterColor(TColor value);
-    TColor GetGutterColor() const { return Gutter.Color; }
-    void SetGutterColorTo(TColor value);
-    TColor GetGutterColorTo() const { return Gutter.ColorTo; }
-    void SetGutterTextColor(TColor value);
-    TColor GetGutterTextColor() const { return Gutter.TextColor; }
-    void SetGutterWidth(int value);
-    void SetThemeDark(TColor value) { ThemeDark = value; }
-    void SetThemeLight(TColor value) { ThemeLight = value; }
+    // The look of the text area (TQxViewLook): its colours, gutter and
+    // margins, set with a repaint or a new layout.
+    TQxViewLook &Look() { return FLook; }
+    const TQxViewLook &Look() const { return FLook; }
     void SetScrollBars(TScrollStyle value);
     void SetBorderStyle(TBorderStyle value);
     void SetCtl3D(bool value);
@@ -798,17 +783,9 @@ public:
     // ---- bookmarks --------------------------------------------------------
     TQxBookmarks &BookmarkList() { return FBookmarks; }
     const TQxBookmarks &BookmarkList() const { return FBookmarks; }
-    int GetBookmark(int index) const { return FBookmarks.Get(index); } // forwarder: TQxBookmarks
-    void ClearBookmarks() { FBookmarks.Clear(); } // forwarder: TQxBookmarks
-    bool HasBookmarks() const { return FBookmarks.Any(); } // forwarder: TQxBookmarks
-    void SetBookmarkFlag(int line, bool on) { FBookmarks.SetFlag(line, on); } // forwarder: TQxBookmarks
 
     // ---- per-line records and row mapping ---------------------------------
     // The record of a line, or nullptr outside the array.
-    TAttribute *Attribute(int line) { return FRecords.Attribute(line); } // forwarder: TQxLineRecords
-    const TAttribute *Attribute(int line) const { return FRecords.Attribute(line); } // forwarder: TQxLineRecords
-    const TQxLineBytes &LineBrackets(int line) const { return FRecords.LineBrackets(line); } // forwarder: TQxLineRecords
-    void ClearLineBrackets(int line) { FRecords.ClearLineBrackets(line); } // forwarder: TQxLineRecords
     bool IsWrapJoin(int line) const;
     // Sets a line's soft-wrap join (offsets depend on it).
     void SetWrapJoin(int line, bool on);
@@ -916,18 +893,7 @@ public:
     // ---- bracket and tag matching (TQxMemoBrackets) ----------------------
     // The scanner's bracket hook: brackets met in code, per line and kind.
     void CollectBrackets(QChar c, int line);
-    // forwarder: TQxMemoBrackets
-    void AutoCloseTag() { TQxMemoBrackets::AutoCloseTag(*this); }
-    // forwarder: TQxMemoBrackets
-    bool MatchBracketPair() { return TQxMemoBrackets::MatchBracketPair(*this); }
-    // forwarder: TQxMemoBrackets
-    void UpdateBracketPair(int oldLine, int newLine, bool textChanged)
-    {
-        TQxMemoBrackets::UpdateBracketPair(*this, oldLine, newLine, textChanged);
-    }
 
-    // ---- synchronised editing (TQxSyncEdit) ---------------------------------
-    void CollectSyncOccurrences() { FSyncEdit.CollectOccurrences(*this); }
 
     // ---- caret, selection, offsets and scrolling (TQxEditView) ----------------
     TQxEditView &EditView() { return FEditView; }
@@ -936,72 +902,25 @@ public:
 
     // ---- state groups ------------------------------------------------------
     const TQxSelection &Selection() const { return *this; }
-    // The set* forms below store only: the caller repaints or re-lays out
-    // (the Set* property setters above do both for single values).
-    const TQxViewStyle &ViewStyle() const { return *this; }
-    void SetViewStyle(const TQxViewStyle &value) { static_cast<TQxViewStyle &>(*this) = value; }
-    // Single style values, stored only (the caller repaints).
-    void SetHScrollMargin(int value) { HScrollMargin = value; }
-    void SetHighlightLineBorder(bool value) { HighlightLineBorder = value; }
-    void SetHighlightBraces(bool value) { HighlightBraces = value; }
-    void SetShowTabs(bool value) { ShowTabs = value; }
-    void SetShowLineBreak(bool value) { ShowLineBreak = value; }
-    void SetGutterLineColor(TColor value) { GutterLineColor = value; }
-    void SetGutterLineStyle(int value) { GutterLineStyle = value; }
-    void SetFontColor(TColor value) { FontColor = value; }
-    void SetFontStyle(TFontStyles value) { FontStyle = value; }
-    void SetLineHighlightColor(TColor value) { LineHighlightColor = value; }
-    void SetBraceHighlightColor(TColor value) { BraceHighlightColor = value; }
-    void SetFaceColor(TColor value) { FaceColor = value; }
     const TQxPopupState &PopupState() const { return *this; }
     const TQxMouseState &MouseState() const { return *this; }
     const TQxPrintState &PrintState() const { return *this; }
 
-    // The rest of the state, read through these; the setters below store
-    // only, where the operations above do more.
+    // The rest of the state, read through these and written in place
+    // through the mutable ones (stored only); the setters among them do more.
     const TQxMemoEvents &Events() const { return *this; }
-    void SetOnChange(TNotifyEvent handler) { OnChange = std::move(handler); }
-    void SetOnStatusChange(TNotifyEvent handler) { OnStatusChange = std::move(handler); }
-    void SetOnSelectionChange(TNotifyEvent handler) { OnSelectionChange = std::move(handler); }
-    void SetOnUndoChange(TUndoChangeEvent handler) { OnUndoChange = std::move(handler); }
-    void SetOnOverwriteToggle(TAllowEvent handler) { OnOverwriteToggle = std::move(handler); }
-    void SetOnGutterClick(TGutterClickEvent handler) { OnGutterClick = std::move(handler); }
-    void SetOnURLClick(TURLClick handler) { OnURLClick = std::move(handler); }
+    TQxMemoEvents &Events() { return *this; }
     const TQxFileState &FileState() const { return FDocument->File(); }
-    void SetFileName(const QString &value) { FDocument->File().FileName = value; }
-    void SetTextFormat(const platform::TTextFormat &value, bool encodingUnknown = false)
-    {
-        FDocument->SetTextFormat(value, encodingUnknown);
-    }
-    void SetEncoding(platform::TTextEncoding value) { FDocument->SetEncoding(value); }
-    // Until a load reads an encoding or one is set.
-    void SetEncodingUnknown() { FDocument->File().EncodingUnknown = true; }
-    void SetSaveWithBom(bool value) { FDocument->File().Format.Bom = value; }
-    void SetCodePage(unsigned value) { FDocument->File().Format.CodePage = value; }
-    void SetLineBreak(platform::TLineBreak value) { FDocument->File().Format.LineBreak = value; }
-    void SetPassword(const QString &value) { FDocument->File().Password = value; }
-    void SetRemote(bool value) { FDocument->File().Remote = value; }
-    void SetRemoteFolder(const QString &value) { FDocument->File().RemoteFolder = value; }
-    void SetFileDate(double value) { FDocument->File().FileDate = value; }
     const TQxSyntaxState &Syntax() const { return *this; }
-    void SetSyntaxName(const QString &value) { SyntaxName = value; }
+    TQxSyntaxState &Syntax() { return *this; }
     const TQxEditOptions &EditOptions() const { return *this; }
-    void SetAutoIndent(bool value) { AutoIndent = value; }
-    void SetBackspaceMove(bool value) { BackspaceMove = value; }
-    void SetCenterOnScroll(bool value) { CenterOnScroll = value; }
-    void SetReadOnly(bool value) { ReadOnly = value; }
-    void SetSmartBackspace(bool value) { SmartBackspace = value; }
-    void SetSmartPaste(bool value) { SmartPaste = value; }
-    void SetSmartTab(bool value) { SmartTab = value; }
+    TQxEditOptions &EditOptions() { return *this; }
     void SetPreserveTabs(bool value);
-    void SetTabAsSpaces(bool value) { TabAsSpaces = value; }
     void SetTabSize(int value);
-    void SetMacroRecording(bool value) { MacroRecording = value; }
-    void SetSysColors(bool value) { SysColors = value; }
-    void SetOem(bool value) { Oem = value; }
     const TQxWrapState &WrapState() const { return FWrapRows; }
     const TQxFoldState &FoldState() const { return *this; }
     const TQxSyncEdit &SyncState() const { return FSyncEdit; }
+    TQxSyncEdit &SyncState() { return FSyncEdit; }
     // Starts a synchronised edit over the selection, or ends the one running.
     void SetSyncEditActive(bool value)
     {
@@ -1009,6 +928,7 @@ public:
         FSyncEdit.Update(*this);
     }
     const TQxLineRecords &LineRecords() const { return FRecords; }
+    TQxLineRecords &LineRecords() { return FRecords; }
     const TQxMetrics &Metrics() const { return *this; }
     const TQxPaintState &PaintState() const { return *this; }
 
@@ -1016,34 +936,6 @@ public:
     void UpdateMaxLineWidth(bool joined);
 
     // ---- text insertion and deletion (TQxEditOps, QxMemoEdit.cpp) ---------
-    // forwarder: TQxEditOps
-    void SetSelText(const QString &text) { TQxEditOps::SetSelText(*this, text); }
-    // forwarder: TQxEditOps
-    void PasteText(const QString &text) { TQxEditOps::PasteText(*this, text); }
-    // forwarder: TQxEditOps
-    void InsertChar(QChar ch) { TQxEditOps::InsertChar(*this, ch); }
-    // forwarder: TQxEditOps
-    void OverwriteChar(QChar ch) { TQxEditOps::OverwriteChar(*this, ch); }
-    // forwarder: TQxEditOps
-    void InsertLineBreak() { TQxEditOps::InsertLineBreak(*this); }
-    // forwarder: TQxEditOps
-    void TabKey() { TQxEditOps::TabKey(*this); }
-    // forwarder: TQxEditOps
-    void DeleteSelection(bool redraw, bool addUndo, bool keepCaret)
-    {
-        TQxEditOps::DeleteSelection(*this, redraw, addUndo, keepCaret);
-    }
-    // forwarder: TQxEditOps
-    void DeleteColumnBlock(bool redraw, bool addUndo, bool backward, bool oneColumn)
-    {
-        TQxEditOps::DeleteColumnBlock(*this, redraw, addUndo, backward, oneColumn);
-    }
-    // forwarder: TQxEditOps
-    void DeleteChar(TQxPos from) { TQxEditOps::DeleteChar(*this, from); }
-    // forwarder: TQxEditOps
-    void Backspace() { TQxEditOps::Backspace(*this); }
-    // forwarder: TQxEditOps
-    void DeleteCurrentLine() { TQxEditOps::DeleteCurrentLine(*this); }
     // Pushes a record onto the undo list (merged or dropped: -1).
     int PushUndo(std::unique_ptr<TUndo> record);
     // Runs an undo record's replay on the unwrapped lines while the
@@ -1066,9 +958,6 @@ public:
     // Every row followed by CR LF (the wrapped rows while wrapped).
     QString GetAllText() const;
 
-    // ---- HTML export (TQxMemoExport) ------------------------------------------
-    // forwarder: TQxMemoExport
-    QString HtmlFragment(bool coloured) { return TQxMemoExport::HtmlFragment(*this, coloured); }
     int WrapWidth(int row) { return FWrapRows.WrapWidth(row); } // forwarder: TQxWrapRows
 
     // ---- line states and colouring (QxMemoScan.cpp) ----------------------
@@ -1121,8 +1010,6 @@ public:
     void JoinsChangedFrom(int first, int last);
 
 protected:
-    void EnsureAttributes(int lineCount) { FRecords.Ensure(lineCount); } // forwarder: TQxLineRecords
-    TQxLineBytes *BracketsOf(int line) { return FRecords.BracketsOf(line); } // forwarder: TQxLineRecords
     void RepaintAll();
     int LineLength(int line) const;
     QString LineText(int line) const;
@@ -1167,6 +1054,8 @@ private:
     friend class TQxHiddenRows;
     // The view moves the caret and selection and scrolls.
     friend class TQxEditView;
+    // The look writes the style values and repaints.
+    friend class TQxViewLook;
     TQxSyncEdit FSyncEdit;
     // Typing aids and the macro holder, made on first use.
     std::shared_ptr<TQxCompletion> FCompletion;
@@ -1312,12 +1201,9 @@ private:
     TQxUndoReplay FUndoReplay{this};
     // The per-line records (TQxLineRecords).
     TQxLineRecords FRecords;
-    TQxGapVector<TAttribute> &Attributes = FRecords.Attributes; // forwarder: TQxLineRecords
-    TQxGapVector<TQxLineBytes> &Brackets = FRecords.Brackets;   // forwarder: TQxLineRecords
     // The numbered bookmarks (TQxBookmarks), which read and flag the records.
     friend class TQxBookmarks;
     TQxBookmarks FBookmarks{*this};
-    TIntList &Bookmarks = FBookmarks.Slots(); // forwarder: TQxBookmarks::Slots
 
     // The soft-wrapped rows (TQxWrapRows) and the rows folding hides
     // (TQxHiddenRows).
@@ -1325,6 +1211,7 @@ private:
     TQxHiddenRows FHiddenRows{*this};
     // The caret, selection, offsets and scrolling (TQxEditView).
     TQxEditView FEditView{*this};
+    TQxViewLook FLook{*this};
 };
 
 } // namespace qx

@@ -327,9 +327,9 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
             s->InsertRawLines(l1 + 1, added);
             m.UpdateMaxLineWidth(false);
             if (!joins.empty()) {
-                m.EnsureAttributes(StoreCount(s));
+                m.LineRecords().Ensure(StoreCount(s));
                 for (int j : joins) {
-                    TAttribute &a = m.Attributes[size_t(l1 + 1 + j)];
+                    TAttribute &a = m.LineRecords().Attributes[size_t(l1 + 1 + j)];
                     m.FJoinCount += int(!a.WrapJoin);
                     a.WrapJoin = true;
                 }

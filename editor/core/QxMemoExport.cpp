@@ -53,8 +53,8 @@ TQxHtmlExportOptions Options(const TQxMemoCore &memo, bool coloured, bool fragme
     o.FontSize = FontPoints(memo.Metrics().Font);
     o.TabSize = std::max(1, memo.EditOptions().TabSize);
     o.Colours.FontColor = clBlack;
-    o.Colours.BkColor = memo.ViewStyle().BkColor;
-    o.Colours.UrlStyle = memo.ViewStyle().UrlStyle;
+    o.Colours.BkColor = memo.Look().ViewStyle().BkColor;
+    o.Colours.UrlStyle = memo.Look().ViewStyle().UrlStyle;
     return o;
 }
 

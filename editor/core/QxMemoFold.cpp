@@ -95,7 +95,7 @@ void TQxFoldData::BeginLineScan(int line)
     memo_p::TState::FoldState(*Memo).FoldEventLine = -1;
     memo_p::TState::FoldState(*Memo).SkipNextFoldWord = false;
     SelfCloseLine = -1;
-    Memo->ClearLineBrackets(line);
+    Memo->LineRecords().ClearLineBrackets(line);
 }
 
 bool TQxFoldData::UpdateFoldNodes(QStringView rest, int line, TStyle &state)
@@ -237,7 +237,7 @@ IQxScanHooks &TQxMemoCore::FoldHooks()
 
 bool TQxMemoCore::FoldingInForce() const
 {
-    return AllowFolding && FoldingAvailable && !Attributes.empty();
+    return AllowFolding && FoldingAvailable && !FRecords.Attributes.empty();
 }
 
 static bool StylesFold(const TQxCustomMemoStyles *s)
@@ -263,8 +263,8 @@ void TQxMemoCore::SetAllowFolding(bool value)
     UpdateFoldingAvailable();
     if (was && !FoldingInForce()) {
         // Folding goes away: every line shows again, the fold data is dropped.
-        for (int i = 0; i < int(Attributes.size()); ++i) {
-            TAttribute &a = Attributes[size_t(i)];
+        for (int i = 0; i < int(FRecords.Attributes.size()); ++i) {
+            TAttribute &a = FRecords.Attributes[size_t(i)];
             if (a.Hidden)
                 SetLineHidden(i, false);
             a.ClearFold();
@@ -320,9 +320,9 @@ bool TQxMemoCore::RangeTouchesFold(int first, int last) const
 {
     if (!FoldingInForce() || first > last || first < 0)
         return false;
-    last = std::min(last, int(Attributes.size()) - 1);
+    last = std::min(last, int(FRecords.Attributes.size()) - 1);
     for (int i = first; i <= last; ++i) {
-        const TAttribute &a = Attributes[size_t(i)];
+        const TAttribute &a = FRecords.Attributes[size_t(i)];
         // The open and end lines carry marks rather than their own number.
         if (a.FoldStart() == i || a.FoldOpenLine() == i || a.FoldEnd() == i || a.RegionStart() == i
             || a.RegionEnd() == i || a.FoldOpenMark || a.FoldEndMark || a.RegionStartMark
@@ -651,7 +651,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             }
         }
     }
-    TFoldWriter writer{Attributes, words};
+    TFoldWriter writer{FRecords.Attributes, words};
     // 9.
     if (FoldWordsMatch(S.RegionStart, word1, word2)) {
         state.Regions.append(TRegionLines{line, -1});
@@ -928,13 +928,13 @@ int TQxMemoCore::AutoIdSearch(TQxPos word, int *top, int depth) const
 void TQxMemoCore::ClearFoldData(int first, int last)
 {
     first = std::max(first, 0);
-    last = std::min(last, int(Attributes.size()) - 1);
+    last = std::min(last, int(FRecords.Attributes.size()) - 1);
     for (int i = first; i <= last; ++i) {
-        TAttribute &a = Attributes[size_t(i)];
+        TAttribute &a = FRecords.Attributes[size_t(i)];
         if (a.FoldCollapsed || a.RegionCollapsed) {
             // Expanded first, so that no line stays hidden under a region
             // that is about to be rebuilt.
-            const int end = std::min(int(Attributes.size()) - 1,
+            const int end = std::min(int(FRecords.Attributes.size()) - 1,
                                      std::max(a.FoldCollapsed ? a.FoldEnd() : -1,
                                               a.RegionCollapsed ? a.RegionEnd() : -1));
             for (int k = i + 1; k <= end; ++k)
@@ -1170,16 +1170,16 @@ bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
         if (end > to)
             open.push_back({r.FirstLine, end, -1, int(k) + 1, true});
     }
-    const int size = int(Attributes.size());
+    const int size = int(FRecords.Attributes.size());
     for (const TOpen &o : open) {
         const int s = o.Start;
         if (!o.Marked) {
             if (s >= from && s <= to && s < size) {
-                TAttribute &a = Attributes[size_t(s)];
+                TAttribute &a = FRecords.Attributes[size_t(s)];
                 a.SetFoldFields(s, o.Open, o.End, o.Level);
             }
-            for (int i = ResumeAt(Attributes, s, from, to); i <= to && i < size;) {
-                TAttribute &a = Attributes[size_t(i)];
+            for (int i = ResumeAt(FRecords.Attributes, s, from, to); i <= to && i < size;) {
+                TAttribute &a = FRecords.Attributes[size_t(i)];
                 if (a.FoldStart() > s && a.FoldStart() <= i) {
                     const int e = a.FoldStart() == i ? a.FoldEnd() : -1;
                     i = e > i ? e + 1 : i + 1;
@@ -1193,18 +1193,18 @@ bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
             // The begin word's mark even above from: a region from above
             // closed again there may have written over it.
             if (o.Open >= 0 && o.Open <= to && o.Open < size) {
-                Attributes[size_t(o.Open)].FoldOpenMark = true;
-                Attributes[size_t(o.Open)].SetFoldLevel(o.Level);
+                FRecords.Attributes[size_t(o.Open)].FoldOpenMark = true;
+                FRecords.Attributes[size_t(o.Open)].SetFoldLevel(o.Level);
             }
             continue;
         }
         if (s >= from && s <= to && s < size) {
-            TAttribute &a = Attributes[size_t(s)];
+            TAttribute &a = FRecords.Attributes[size_t(s)];
             a.SetRegionFields(s, o.End, o.Level);
             a.RegionStartMark = true;
         }
         for (int i = std::max(from, s + 1); i <= to && i < size;) {
-            TAttribute &a = Attributes[size_t(i)];
+            TAttribute &a = FRecords.Attributes[size_t(i)];
             if (a.RegionStart() > s && a.RegionStart() <= i) {
                 const int e = a.RegionStart() == i ? a.RegionEnd() : -1;
                 i = e > i ? e + 1 : i + 1;
@@ -1256,12 +1256,12 @@ void TQxMemoCore::RefreshFolds(int first, int last)
     auto oldFields = [&](int n) -> TFoldFields {
         if (n >= first && std::size_t(n - first) < fields.size())
             return fields[std::size_t(n - first)];
-        return TFoldFields(Attributes[size_t(n)]);
+        return TFoldFields(FRecords.Attributes[size_t(n)]);
     };
     // Clears line n for its scan again, keeping what it held.
     auto take = [&](int n) {
         if (n >= first && std::size_t(n - first) == fields.size())
-            fields.emplace_back(Attributes[size_t(n)]);
+            fields.emplace_back(FRecords.Attributes[size_t(n)]);
         const TFoldFields a = oldFields(n);
         if ((n < keepFrom || n > keepTo) && a.FoldCollapsed && a.FoldStart() == n)
             collapsed.emplace_back(n, false);
@@ -1271,7 +1271,7 @@ void TQxMemoCore::RefreshFolds(int first, int last)
             old.push_back(scanner.Cache().Entry(n));
         ClearFoldData(n, n);
     };
-    EnsureAttributes(count);
+    FRecords.Ensure(count);
 
     int n = first;
     TStyle state;
@@ -1441,7 +1441,7 @@ void TQxMemoCore::RefreshFolds(int first, int last)
         fold.StaleStatesFrom = std::max(staleFrom, n + 1);
 
     for (const auto &[line, marked] : collapsed) {
-        TAttribute *a = Attribute(line);
+        TAttribute *a = FRecords.Attribute(line);
         if (!a)
             continue;
         const int end = marked ? (a->RegionStart() == line ? a->RegionEnd() : -1)
@@ -1486,7 +1486,7 @@ bool TQxMemoCore::DropFoldsFrom(int edit)
         // A region whose begin word stands below may take its start line
         // from above (a header search).
         for (int h = std::max(0, from - kHeaderWindow); h < from; ++h) {
-            const TAttribute &a = Attributes[size_t(h)];
+            const TAttribute &a = FRecords.Attributes[size_t(h)];
             if ((a.FoldStart() == h && a.FoldEnd() >= from) || (a.RegionStart() == h && a.RegionEnd() >= from))
                 earliest = std::min(earliest, h);
         }
@@ -1496,7 +1496,7 @@ bool TQxMemoCore::DropFoldsFrom(int edit)
     }
     scanner.TakePendingEdits();
     scanner.InvalidateStylesFrom(from);
-    ClearFoldData(from, std::min(known, int(Attributes.size())) - 1);
+    ClearFoldData(from, std::min(known, int(FRecords.Attributes.size())) - 1);
     FFullStatesPendingLine = std::max(FFullStatesPendingLine, known - 1);
     RepaintAll();
     return true;

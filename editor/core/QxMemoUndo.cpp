@@ -285,7 +285,7 @@ void TInsertCharUndo::DoUndo()
         const bool match = wrapped || (col >= n && col <= line.size() &&
                                        QStringView(line).mid(col - n, n) == QStringView(Text).mid(i, n));
         if (match)
-            m.Backspace();
+            TQxEditOps::Backspace(m);
         else if (col > 0)
             m.EditView().SetCaretCol(col - 1); // gone already (a trimmed blank): pass over it
     }
@@ -297,7 +297,7 @@ void TInsertCharUndo::DoRedo()
     QScopedValueRollback<bool> overwrite(memo_p::TState::EditOptions(m).Overwrite, false);
     PlaceCaret(m, StartCol, StartLine);
     for (QChar c : std::as_const(Text))
-        m.InsertChar(c == QLatin1Char('\t') ? QChar(26) : c);
+        TQxEditOps::InsertChar(m, c == QLatin1Char('\t') ? QChar(26) : c);
 }
 
 bool TOverwriteCharUndo::Merge(const TUndo &newer)
@@ -379,15 +379,15 @@ void TDeleteCharUndo::DoUndo()
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text.at(i);
         if (c == QLatin1Char('\r')) {
-            m.InsertLineBreak();
+            TQxEditOps::InsertLineBreak(m);
             // The records behind this one count every character of the
             // text as it was: the blanks the join put in go again.
             if (i == 0)
                 TakeOutBlanks(m, StartLine, StartCol, Padded);
         } else if (c == QLatin1Char('\t')) {
-            m.InsertChar(QChar(26));
+            TQxEditOps::InsertChar(m, QChar(26));
         } else {
-            m.InsertChar(c);
+            TQxEditOps::InsertChar(m, c);
         }
     }
 }
@@ -418,9 +418,9 @@ void TDeleteCharUndo::DoRedo()
         if (PairEndsAt(Text, i + 1))
             ++i;
         if (Backward)
-            m.Backspace();
+            TQxEditOps::Backspace(m);
         else
-            m.DeleteChar({0, -1});
+            TQxEditOps::DeleteChar(m, {0, -1});
     }
 }
 
@@ -451,13 +451,13 @@ void TDeleteLineUndo::DoUndo()
             m.Rewrap(s->Count() - 1, false, false);
     } else {
         PlaceCaret(m, 0, std::clamp(EndLine, 0, std::max(0, s->Count() - 1)));
-        m.SetSelText(Text + QStringLiteral("\r\n"));
+        TQxEditOps::SetSelText(m, Text + QStringLiteral("\r\n"));
     }
 }
 
 void TDeleteLineUndo::DoRedo()
 {
-    Memo->DeleteCurrentLine();
+    TQxEditOps::DeleteCurrentLine(*Memo);
 }
 
 // ---- inserted text -----------------------------------------------------------------
@@ -472,7 +472,7 @@ void TPasteUndo::DoUndo()
     }
     PadLine(m, StartLine, StartCol);
     SelectRange(m, StartCol, StartLine, EndCol, EndLine);
-    m.DeleteSelection(true, false, false);
+    TQxEditOps::DeleteSelection(m, true, false, false);
 }
 
 void TPasteUndo::DoRedo()
@@ -489,7 +489,7 @@ void TPasteUndo::DoRedo()
         PadLine(m, StartLine, StartCol);
         m.EditView().SetCaretCol(StartCol);
     }
-    m.SetSelText(Text);
+    TQxEditOps::SetSelText(m, Text);
 }
 
 // ---- selections ---------------------------------------------------------------------
@@ -538,7 +538,7 @@ void TDeleteBufUndo::DoUndo()
     m.EditView().ClearSelection(false);
     if (!m.IsWrapped())
         PadLine(m, SelStartLine, SelStartCol);
-    m.SetSelText(Text);
+    TQxEditOps::SetSelText(m, Text);
     TakeOutPadding();
 }
 
@@ -548,7 +548,7 @@ void TDeleteBufUndo::DoRedo()
     SelectionFromOffsets();
     PutBackPadding();
     SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
-    m.DeleteSelection(true, false, false);
+    TQxEditOps::DeleteSelection(m, true, false, false);
 }
 
 void TColDeleteBufUndo::DoUndo()
@@ -605,7 +605,7 @@ void TColDeleteBufUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
     SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
-    m.DeleteColumnBlock(true, false, false, false);
+    TQxEditOps::DeleteColumnBlock(m, true, false, false, false);
 }
 
 bool TReplaceUndo::Merge(const TUndo &newer)
@@ -625,7 +625,7 @@ void TReplaceUndo::DoUndo()
     PadLine(m, StartLine, StartCol);
     SelectRange(m, StartCol, StartLine, EndCol, EndLine);
     const QString current = m.EditView().GetSelText();
-    m.SetSelText(Text);
+    TQxEditOps::SetSelText(m, Text);
     Text = current;
     TakeOutPadding();
 }
@@ -638,7 +638,7 @@ void TReplaceUndo::DoRedo()
     PutBackPadding();
     SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
     const QString current = m.EditView().GetSelText();
-    m.SetSelText(Text);
+    TQxEditOps::SetSelText(m, Text);
     Text = current;
 }
 

@@ -41,13 +41,13 @@ TIntList BookmarkOffsets(const TQxMemoCore &memo)
 
 void RestoreBookmarks(TQxMemoCore &memo, const TIntList &offsets)
 {
-    memo.ClearBookmarks();
+    memo.BookmarkList().Clear();
     for (int i = 0; i < offsets.size(); ++i) {
         if (offsets[i] < 0)
             continue;
         const int line = memo.EditView().OffsetToPos(offsets[i]).Line;
         memo.BookmarkList().Slots()[i] = line;
-        memo.SetBookmarkFlag(line, true);
+        memo.BookmarkList().SetFlag(line, true);
     }
 }
 
@@ -363,11 +363,11 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
             KeepFilledRows(s, row, end, rows);
         else
             SplitLogical(logical, width, tab, rows);
-        TAttribute head = FMemo.Attributes[size_t(row)];
+        TAttribute head = FMemo.LineRecords().Attributes[size_t(row)];
         head.WrapJoin = false;
         if (head.Bookmarked)
             bookmarkMoves.emplace_back(row, newHead);
-        built.Push(std::move(head), FMemo.LineBrackets(row));
+        built.Push(std::move(head), FMemo.LineRecords().LineBrackets(row));
         while (records.size() < size_t(rows.size())) {
             TAttribute join;
             join.WrapJoin = true;
@@ -379,7 +379,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     const int oldRows = last - first + 1;
     const int newRows = int(rows.size());
     bool changed = newRows != oldRows;
-    TIntList bookmarks = FMemo.Bookmarks;
+    TIntList bookmarks = FMemo.BookmarkList().Slots();
     for (int &b : bookmarks) {
         if (b > last)
             b += newRows - oldRows;
@@ -413,14 +413,14 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
                 s->DeleteRawLines(first + newRows, oldRows - newRows);
             FMemo.UpdateMaxLineWidth(false);
         }
-        FMemo.EnsureAttributes(StoreCount(s));
+        FMemo.LineRecords().Ensure(StoreCount(s));
         int firstJoinMoved = -1;
         for (int i = 0; i < newRows; ++i) {
-            TAttribute &a = FMemo.Attributes[size_t(first + i)];
+            TAttribute &a = FMemo.LineRecords().Attributes[size_t(first + i)];
             if (a.WrapJoin != records[size_t(i)].WrapJoin && firstJoinMoved < 0)
                 firstJoinMoved = first + i;
             FMemo.ReplaceRecord(a, TAttribute(records[size_t(i)]));
-            FMemo.Brackets[size_t(first + i)] = built.Brackets[size_t(i)];
+            FMemo.LineRecords().Brackets[size_t(first + i)] = built.Brackets[size_t(i)];
         }
         const bool joinsMoved = firstJoinMoved >= 0;
         // A row whose next row stopped (or started) joining it ends its
@@ -442,12 +442,12 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
             FMemo.FExtentTailValid = extentTail;
         }
     }
-    FMemo.Bookmarks = bookmarks;
+    FMemo.BookmarkList().Slots() = bookmarks;
     for (int i = 0; i < newRows; ++i)
-        FMemo.Attributes[size_t(first + i)].Bookmarked = false;
-    for (int b : FMemo.Bookmarks)
+        FMemo.LineRecords().Attributes[size_t(first + i)].Bookmarked = false;
+    for (int b : FMemo.BookmarkList().Slots())
         if (b >= 0)
-            if (TAttribute *a = FMemo.Attribute(b))
+            if (TAttribute *a = FMemo.LineRecords().Attribute(b))
                 a->Bookmarked = true;
 
     auto fromRange = [&](const TRangePos &p, int &col, int &line, bool end) {
@@ -548,7 +548,7 @@ void TQxWrapRows::ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxR
 void TQxWrapRows::ReplaceAllRowsBy(int count, TQxRowRecords &&attributes,
                                    const std::function<void()> &replace)
 {
-    const TIntList bookmarks = FMemo.Bookmarks;
+    const TIntList bookmarks = FMemo.BookmarkList().Slots();
     {
         TTrackingOff off(&FMemo);
         // The records of the rows take the place of the fresh ones the
@@ -558,16 +558,16 @@ void TQxWrapRows::ReplaceAllRowsBy(int count, TQxRowRecords &&attributes,
         replace();
         if (FMemo.FPendingRecords) {
             // The replacement did not reach the records (not current).
-            FMemo.Attributes = std::move(attributes.Records);
-            FMemo.Brackets = std::move(attributes.Brackets);
+            FMemo.LineRecords().Attributes = std::move(attributes.Records);
+            FMemo.LineRecords().Brackets = std::move(attributes.Brackets);
             FMemo.FPendingRecords = nullptr;
             FMemo.RecountJoins();
         }
         // The records carry fold data up to the last that holds some: a fold
         // refresh without trusted states scans that far again.
-        FMemo.FoldDataEnd = int(FMemo.Attributes.size());
+        FMemo.FoldDataEnd = int(FMemo.LineRecords().Attributes.size());
         while (FMemo.FoldDataEnd > 0) {
-            const TAttribute &a = FMemo.Attributes[size_t(FMemo.FoldDataEnd - 1)];
+            const TAttribute &a = FMemo.LineRecords().Attributes[size_t(FMemo.FoldDataEnd - 1)];
             if (!a.Folds.isEmpty() || a.FoldOpenMark || a.FoldEndMark || a.FoldCollapsed || a.RegionCollapsed
                 || a.RegionStartMark || a.RegionEndMark)
                 break;
@@ -575,7 +575,7 @@ void TQxWrapRows::ReplaceAllRowsBy(int count, TQxRowRecords &&attributes,
         }
         if (StoreCount(FMemo.Lines()) == 0)
             StoreAddRaw(FMemo.Lines(), QString());
-        FMemo.Bookmarks = bookmarks;
+        FMemo.BookmarkList().Slots() = bookmarks;
         FMemo.TextChangedFrom(0);
     }
 }
@@ -620,7 +620,7 @@ bool TQxWrapRows::RewrapChangedOnly(int width, int tab)
     constexpr int kMaxRuns = 256;
     const TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
-    FMemo.EnsureAttributes(count);
+    FMemo.LineRecords().Ensure(count);
     TRowRuns runs;
     if (!RowsToReflow(0, count, width, tab, runs, kMaxRuns, std::max<qint64>(4096, count / 8)))
         return false;
@@ -691,7 +691,7 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
     rows.reserve(count + count / 4);
     TQxRowRecords records;
     records.Reserve(size_t(count + count / 4) + 100);
-    FMemo.EnsureAttributes(count);
+    FMemo.LineRecords().Ensure(count);
     for (int row = 0; row < count;) {
         int end = row;
         QString logical = StoreLine(s, row);
@@ -699,14 +699,14 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
             logical += StoreLine(s, ++end);
         const size_t before = size_t(rows.size());
         SplitLogical(logical, width, tab, rows);
-        TAttribute head = FMemo.Attributes[size_t(row)];
+        TAttribute head = FMemo.LineRecords().Attributes[size_t(row)];
         head.WrapJoin = false;
         head.Bookmarked = false;
         if (WordWrap) {
             head.Modified = false;
             head.ChangeCount = 0;
         }
-        records.Push(std::move(head), FMemo.LineBrackets(row));
+        records.Push(std::move(head), FMemo.LineRecords().LineBrackets(row));
         for (size_t i = before + 1; i < size_t(rows.size()); ++i) {
             TAttribute join;
             join.WrapJoin = true;
@@ -751,21 +751,21 @@ void TQxWrapRows::Unwrap(bool refresh)
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
 
     JoinedLines.clear();
-    FMemo.EnsureAttributes(count);
+    FMemo.LineRecords().Ensure(count);
     // The lines go straight into blocks: no string per line.
     TQxLineStore::TBuilder joined;
     QString buffer;
     TQxRowRecords records;
     records.Reserve(size_t(count) + 100);
     for (int row = 0; row < count; ++row) {
-        if (row > 0 && FMemo.Attributes[size_t(row)].WrapJoin) {
+        if (row > 0 && FMemo.LineRecords().Attributes[size_t(row)].WrapJoin) {
             JoinedLines << row;
         } else {
             if (row > 0)
                 joined.EndLine();
-            TAttribute head = FMemo.Attributes[size_t(row)];
+            TAttribute head = FMemo.LineRecords().Attributes[size_t(row)];
             head.Bookmarked = false;
-            records.Push(std::move(head), FMemo.LineBrackets(row));
+            records.Push(std::move(head), FMemo.LineRecords().LineBrackets(row));
         }
         joined.Append(StoreRead(s, row, buffer));
     }
@@ -961,10 +961,10 @@ void TQxWrapRows::BuildWrapStep(int end)
                 return;
             logical = joined;
         }
-        TAttribute head = FMemo.Attributes[size_t(headRow)];
+        TAttribute head = FMemo.LineRecords().Attributes[size_t(headRow)];
         head.WrapJoin = false;
         head.Bookmarked = false;
-        b.Records.Push(std::move(head), FMemo.LineBrackets(headRow));
+        b.Records.Push(std::move(head), FMemo.LineRecords().LineBrackets(headRow));
         bool first = true;
         QStringView pending;
         SplitLogicalViews(logical, width, tab, [&](QStringView piece) {
@@ -1024,12 +1024,12 @@ void TQxWrapRows::FinishWrapBuild()
     }
     build.reset();
     // The built records carry no bookmark flags.
-    FMemo.Bookmarks = bookmarkOffsets;
-    for (int &b : FMemo.Bookmarks) {
+    FMemo.BookmarkList().Slots() = bookmarkOffsets;
+    for (int &b : FMemo.BookmarkList().Slots()) {
         if (b < 0)
             continue;
         b = FMemo.EditView().OffsetToPos(b).Line;
-        if (TAttribute *a = FMemo.Attribute(b))
+        if (TAttribute *a = FMemo.LineRecords().Attribute(b))
             a->Bookmarked = true;
     }
     FMemo.TopLine = FMemo.EditView().OffsetToPos(topOffset).Line;
@@ -1049,7 +1049,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
 {
     TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
-    FMemo.EnsureAttributes(count);
+    FMemo.LineRecords().Ensure(count);
 
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
     const bool atEnd = FMemo.CaretCol >= FMemo.LineLength(FMemo.CaretLine);
@@ -1059,7 +1059,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
     const TRangePos selEnd = toRange(FMemo.SelEndCol, FMemo.SelEndLine);
     const TRangePos track = toRange(FMemo.TrackCol, FMemo.TrackLine);
     const TRangePos top = toRange(0, FMemo.TopLine);
-    TIntList bookmarks = FMemo.Bookmarks;
+    TIntList bookmarks = FMemo.BookmarkList().Slots();
     std::vector<TRangePos> marks(size_t(bookmarks.size()));
     for (int i = 0; i < bookmarks.size(); ++i)
         if (bookmarks[i] >= 0)
@@ -1077,10 +1077,10 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
         while (end + 1 <= last && FMemo.IsWrapJoin(end + 1))
             logical += StoreLine(s, ++end);
         SplitLogical(logical, width, tab, rows);
-        TAttribute head = FMemo.Attributes[size_t(row)];
+        TAttribute head = FMemo.LineRecords().Attributes[size_t(row)];
         head.WrapJoin = false;
         head.Bookmarked = false;
-        built.Push(std::move(head), FMemo.LineBrackets(row));
+        built.Push(std::move(head), FMemo.LineRecords().LineBrackets(row));
         while (records.size() < size_t(rows.size())) {
             TAttribute join;
             join.WrapJoin = true;
@@ -1110,10 +1110,10 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
         FMemo.UpdateMaxLineWidth(false);
     }
     const int newCount = StoreCount(s);
-    FMemo.EnsureAttributes(newCount);
+    FMemo.LineRecords().Ensure(newCount);
     for (int i = 0; i < newRows; ++i) {
-        FMemo.ReplaceRecord(FMemo.Attributes[size_t(first + i)], std::move(records[size_t(i)]));
-        FMemo.Brackets[size_t(first + i)] = std::move(built.Brackets[size_t(i)]);
+        FMemo.ReplaceRecord(FMemo.LineRecords().Attributes[size_t(first + i)], std::move(records[size_t(i)]));
+        FMemo.LineRecords().Brackets[size_t(first + i)] = std::move(built.Brackets[size_t(i)]);
     }
     if (newRows > 0)
         FMemo.FoldDataEnd = std::max(FMemo.FoldDataEnd, first + newRows);
@@ -1140,7 +1140,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
         int row = first;
         for (; row < first + newRows - 1; ++row) {
             const qint64 len = rows.at(row - first).size();
-            const bool joinNext = FMemo.Attributes[size_t(row + 1)].WrapJoin;
+            const bool joinNext = FMemo.LineRecords().Attributes[size_t(row + 1)].WrapJoin;
             if (rel < len || (rel == len && (!joinNext || end)))
                 break;
             rel -= len + (joinNext ? 0 : 2);
@@ -1166,10 +1166,10 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
         int col = 0;
         move(marks[size_t(i)], col, bookmarks[i], false);
     }
-    FMemo.Bookmarks = bookmarks;
-    for (int b : FMemo.Bookmarks)
+    FMemo.BookmarkList().Slots() = bookmarks;
+    for (int b : FMemo.BookmarkList().Slots())
         if (b >= 0)
-            if (TAttribute *a = FMemo.Attribute(b))
+            if (TAttribute *a = FMemo.LineRecords().Attribute(b))
                 a->Bookmarked = true;
     if (!hadSel) {
         FMemo.SelStartCol = FMemo.SelEndCol = FMemo.CaretCol;
@@ -1326,8 +1326,8 @@ void TQxWrapRows::ClearChangeMarks()
     // touch would fault in one by one) are not read.
     if (!FMemo.FChangeMarksMaybe)
         return;
-    for (size_t row = 0; row < FMemo.Attributes.size(); ++row) {
-        TAttribute &a = FMemo.Attributes[row];
+    for (size_t row = 0; row < FMemo.LineRecords().Attributes.size(); ++row) {
+        TAttribute &a = FMemo.LineRecords().Attributes[row];
         a.Modified = false;
         a.ChangeCount = 0;
     }
@@ -1340,7 +1340,7 @@ bool TQxWrapRows::WrapInSlices(bool restoreCaret)
     if (count <= WrapAtOnceRows || !QCoreApplication::instance())
         return false;
     FSliceWidth = std::max(16, WrapWidth(0));
-    FMemo.EnsureAttributes(count);
+    FMemo.LineRecords().Ensure(count);
     // A switch or a reflow of the user's wrap starts the change marks afresh.
     if (WordWrap)
         ClearChangeMarks();

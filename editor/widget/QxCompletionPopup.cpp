@@ -159,7 +159,7 @@ TQxCompletionPopup::TQxCompletionPopup(TQxCustomMemo *memo)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ThemeColor(memo->ViewStyle().ThemeDark));
+    pal.setColor(QPalette::Window, ThemeColor(memo->Look().ViewStyle().ThemeDark));
     setPalette(pal);
 
     auto *layout = new QVBoxLayout(this);
@@ -269,8 +269,8 @@ void TQxCompletionPopup::ShowCompletionList()
     FHeader->setFont(headerFont);
     FHeader->setFixedHeight(QFontMetrics(headerFont).height() + 8);
     FHeader->SetCaption(logic.Header);
-    FHeader->SetColors(ThemeColor(FMemo->ViewStyle().ThemeLight),
-                       ThemeColor(FMemo->ViewStyle().ThemeDark));
+    FHeader->SetColors(ThemeColor(FMemo->Look().ViewStyle().ThemeLight),
+                       ThemeColor(FMemo->Look().ViewStyle().ThemeDark));
     int w = logic.Width;
     if (logic.SizeDropDown)
         w = FList->MeasureWidth();

@@ -27,7 +27,7 @@ TQxHintWindow::TQxHintWindow(TQxCustomMemo *memo)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(memo->ViewStyle().ThemeDark));
+    pal.setColor(QPalette::Window, ToQColor(memo->Look().ViewStyle().ThemeDark));
     setPalette(pal);
     FHeader = new TQxPopupHeader(this);
     FHeader->SetCaption(QStringLiteral("( ... )"));
@@ -70,8 +70,8 @@ void TQxHintWindow::ShowHint()
     TextColor = FMemo->Syntax().Styles ? ToQColor(FMemo->Syntax().Styles->HintParameter.TextColor) : QColor(Qt::black);
     setFont(logic.Font);
     FHeader->setFont(logic.Font);
-    FHeader->SetColors(ToQColor(FMemo->ViewStyle().ThemeLight),
-                       ToQColor(FMemo->ViewStyle().ThemeDark));
+    FHeader->SetColors(ToQColor(FMemo->Look().ViewStyle().ThemeLight),
+                       ToQColor(FMemo->Look().ViewStyle().ThemeDark));
     const QSize size = HintSize();
     resize(size);
     FHeader->setGeometry(1, 1, size.width() - 2, HeaderHeight());

@@ -44,9 +44,9 @@ void TQxCustomMemo::CutToClipboard()
         return;
     CopyToClipboard();
     if (ColumnMode)
-        DeleteColumnBlock(true, true, false, false);
+        TQxEditOps::DeleteColumnBlock(*this, true, true, false, false);
     else
-        DeleteSelection(true, true, false);
+        TQxEditOps::DeleteSelection(*this, true, true, false);
 }
 
 void TQxCustomMemo::PasteFromClipboard()
@@ -55,7 +55,7 @@ void TQxCustomMemo::PasteFromClipboard()
         return;
     const QString text = FromClipboardText(Clipboard().Text());
     const int line = CaretLine;
-    PasteText(text);
+    TQxEditOps::PasteText(*this, text);
     RecordMacroStep(1, 1, text);
     if (StatesDirty) {
         LineScanner().InvalidateStylesFrom(line);

@@ -73,7 +73,7 @@ int TQxCustomMemo::UpdateGutterWidth()
     }
     if (width != GutterWidth || Gutter.Width != width) {
         GutterWidth = width;
-        PlaceGutter();
+        Look().PlaceGutter();
         viewport()->update();
         // The text area changed its width: the bars follow, outside any paint.
         QTimer::singleShot(0, this, [this] { EditView().LayoutScrollBars(false); });
@@ -183,7 +183,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     const int T = cell.top();
     const int R = cell.left() + cell.width();
     const int B = cell.top() + cell.height();
-    const TAttribute *a = Attribute(line);
+    const TAttribute *a = LineRecords().Attribute(line);
     const QColor textColor = ToQColor(Gutter.TextColor);
 
     if (LineNumbers) {
@@ -228,9 +228,9 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
         p.fillRect(QRect(R - 14, barTop, 4, std::max(0, barBottom - barTop)), ToQColor(bar));
 
     // Bookmark flag.
-    if (a && a->Bookmarked && HasBookmarks()) {
+    if (a && a->Bookmarked && BookmarkList().Any()) {
         for (int n = 0; n < 10; ++n) {
-            if (GetBookmark(n) == line) {
+            if (BookmarkList().Get(n) == line) {
                 DrawBookmarkFlag(p, R - 26, T + 1, n, cell.height());
                 break;
             }

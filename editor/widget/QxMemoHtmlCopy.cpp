@@ -22,12 +22,12 @@ void TQxSystemClipboard::SetHtml(const QString &html)
 
 void TQxCustomMemo::CopyAsHtml()
 {
-    Clipboard().SetHtml(HtmlFragment(true));
+    Clipboard().SetHtml(TQxMemoExport::HtmlFragment(*this, true));
 }
 
 void TQxCustomMemo::CopyAsPlainHtml()
 {
-    Clipboard().SetHtml(HtmlFragment(false));
+    Clipboard().SetHtml(TQxMemoExport::HtmlFragment(*this, false));
 }
 
 } // namespace qx

@@ -112,7 +112,7 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
             }
         } else if (!(shift & Qt::ShiftModifier)) {
             RecordMacroStep(3, 0);
-            TabKey();
+            TQxEditOps::TabKey(*this);
         } else if (CaretCol > 0) {
             EditView().MoveCaret(-1, 0, mfWord);
         }
@@ -161,31 +161,31 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
             return;
         if (!DelErase || !EditView().HasSelection()) {
             RecordMacroStep(2, -1);
-            Backspace();
+            TQxEditOps::Backspace(*this);
         } else if (ColumnMode) {
             RecordMacroStep(2, -1);
-            DeleteColumnBlock(true, true, true, SelStartCol == SelEndCol);
+            TQxEditOps::DeleteColumnBlock(*this, true, true, true, SelStartCol == SelEndCol);
         } else {
-            DeleteSelection(true, true, false);
+            TQxEditOps::DeleteSelection(*this, true, true, false);
         }
         break;
     case vkReturn:
         if (!CanEdit())
             return;
         RecordMacroStep(4, 0);
-        InsertLineBreak();
+        TQxEditOps::InsertLineBreak(*this);
         break;
     case vkDelete:
         if (shift != Qt::NoModifier || !CanEdit())
             return;
         if (!DelErase || !EditView().HasSelection()) {
             RecordMacroStep(2, 1);
-            DeleteChar({-1, -1});
+            TQxEditOps::DeleteChar(*this, {-1, -1});
         } else if (ColumnMode) {
             RecordMacroStep(2, 1);
-            DeleteColumnBlock(true, true, false, true);
+            TQxEditOps::DeleteColumnBlock(*this, true, true, false, true);
         } else {
-            DeleteSelection(true, true, false);
+            TQxEditOps::DeleteSelection(*this, true, true, false);
         }
         break;
     default:
@@ -207,14 +207,14 @@ void TQxCustomMemo::KeyPress(QChar key)
     if ((code >= 32 && code <= 126) || code >= 128) {
         RecordMacroStep(0, 0, QString(key));
         if (Overwrite)
-            OverwriteChar(key);
+            TQxEditOps::OverwriteChar(*this, key);
         else
-            InsertChar(key);
+            TQxEditOps::InsertChar(*this, key);
     } else if (code != vkBack) {
         EditKey(code, Qt::NoModifier);
     }
     if (key == QLatin1Char('>') && Styles && Styles->AutoCompleteTags)
-        AutoCloseTag();
+        TQxMemoBrackets::AutoCloseTag(*this);
 
     // Completion triggers and the parameter hint.
     bool started = false;

@@ -538,7 +538,7 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             const int dropCol = CharsToColumn({CaretLine, CaretCol});
             if (dropLine >= l1 && dropLine <= l2 && dropCol > c1 && dropCol < c2)
                 return;
-            DeleteColumnBlock(true, true, false, false);
+            TQxEditOps::DeleteColumnBlock(*this, true, true, false, false);
             int col = dropCol;
             if (dropLine >= l1 && dropLine <= l2 && dropCol >= c2)
                 col -= c2 - c1;
@@ -553,7 +553,7 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             if (s < d && d < s + len)
                 return;
             const int dropCol = CaretCol, dropLine = CaretLine;
-            DeleteSelection(true, true, true);
+            TQxEditOps::DeleteSelection(*this, true, true, true);
             EditView().SetCaretLine(dropLine);
             EditView().SetCaretCol(dropCol);
             if (d > s) {
@@ -567,7 +567,7 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
     }
     SelStartCol = SelEndCol = TrackCol = CaretCol;
     SelStartLine = SelEndLine = TrackLine = CaretLine;
-    PasteText(text);
+    TQxEditOps::PasteText(*this, text);
     SetModified(true);
     viewport()->update();
 }

@@ -118,8 +118,8 @@ struct TFakeDocumentWindow : IQxDocumentTabs, IQxMacroRecording
         Tabs.push_back(std::make_unique<TDocumentTab>());
         Active = Tabs.back().get();
         Active->SetFileName(QLatin1Char('*') + name);
-        Active->Memo()->SetEncoding(encoding);
-        Active->Memo()->SetSaveWithBom(writeBom);
+        Active->Memo()->Document().SetEncoding(encoding);
+        Active->Memo()->Document().File().Format.Bom = writeBom;
         return Active;
     }
     void InsertDocumentTab(TDocumentTab *, const QString &) override {}
@@ -212,7 +212,7 @@ void tst_Controllers::encryptedDocumentRoundTrip()
     const QString path = FDir.filePath(QStringLiteral("secret.txt"));
     TQxMemo written;
     TQxEditOps::SetSelText(written, QStringLiteral("first line\r\nsecond line"));
-    written.SetPassword(QStringLiteral("open sesame"));
+    written.Document().File().Password = QStringLiteral("open sesame");
     QCOMPARE(documents.SaveEncryptedDocument(written, path), QString());
     QVERIFY(!ReadBytes(path).contains("first line"));
 
@@ -240,7 +240,7 @@ void tst_Controllers::encryptedWriteThatFailsLeavesNoFile()
     const QString path = blocker + QStringLiteral("/doc.txt");
     TQxMemo memo;
     TQxEditOps::SetSelText(memo, QStringLiteral("text"));
-    memo.SetPassword(QStringLiteral("pw"));
+    memo.Document().File().Password = QStringLiteral("pw");
     QVERIFY(!documents.SaveEncryptedDocument(memo, path).isEmpty());
     QVERIFY(!QFile::exists(path));
     QCOMPARE(ReadBytes(blocker), QByteArray("a file"));
@@ -393,10 +393,10 @@ void tst_Controllers::codePageReloadMakesANewDocument()
     TDocumentController documents(FServices, &window);
     documents.NewFromExtension(QStringLiteral(".txt"));
     TDocumentTab *source = window.Active;
-    source->Memo()->SetFileName(FDir.filePath(QStringLiteral("readme.nfo")));
+    source->Memo()->Document().File().FileName = FDir.filePath(QStringLiteral("readme.nfo"));
     // Cyrillic bytes read as Western text.
-    source->Memo()->SetEncoding(platform::TTextEncoding::Ansi);
-    source->Memo()->SetCodePage(1252);
+    source->Memo()->Document().SetEncoding(platform::TTextEncoding::Ansi);
+    source->Memo()->Document().File().Format.CodePage = 1252;
     TQxEditOps::SetSelText(*source->Memo(), QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
 
     // A recording the user keeps running: nothing is done.
@@ -490,7 +490,7 @@ void tst_Controllers::previewCopiesNeverReplaceTheUsersFiles()
 
     // An untitled page: a copy in temp, removed when the preview is left.
     fixture.Active = true;
-    fixture.Memo.SetFileName(QStringLiteral("*New.html"));
+    fixture.Memo.Document().File().FileName = QStringLiteral("*New.html");
     TQxEditOps::SetSelText(fixture.Memo, QStringLiteral("<p>draft</p>"));
     const QString untitled = browsing.WritePreviewFile();
     QCOMPARE(untitled, FDir.filePath(QStringLiteral("temp/~New.html")));
@@ -504,7 +504,7 @@ void tst_Controllers::previewCopiesNeverReplaceTheUsersFiles()
     // A saved page as it stands: its own file, which stays.
     const QString page = FDir.filePath(QStringLiteral("site/page.html"));
     QVERIFY(WriteBytes(page, "<p>saved</p>"));
-    fixture.Memo.SetFileName(page);
+    fixture.Memo.Document().File().FileName = page;
     fixture.Memo.SetModified(false);
     QCOMPARE(browsing.WritePreviewFile(), page);
     QVERIFY(browsing.PreviewTempFile().isEmpty());
@@ -530,9 +530,9 @@ void tst_Controllers::encryptedPreviewGoesToAPrivateFolder()
     fixture.Active = true;
     const QString page = FDir.filePath(QStringLiteral("secret.html"));
     QVERIFY(WriteBytes(page, "cipher text"));
-    fixture.Memo.SetFileName(page);
+    fixture.Memo.Document().File().FileName = page;
     TQxEditOps::SetSelText(fixture.Memo, QStringLiteral("<p>plain</p>"));
-    fixture.Memo.SetPassword(QStringLiteral("pw"));
+    fixture.Memo.Document().File().Password = QStringLiteral("pw");
     const QString copy = fixture.Browsing->WritePreviewFile();
     const QFileInfo info(copy);
     QVERIFY(info.absolutePath().contains(QLatin1String(kPreviewFolderPrefix)));
@@ -574,7 +574,7 @@ void tst_Controllers::browsingAsksToSaveFirst()
     TBrowserController &browsing = *fixture.Browsing;
     QVERIFY(!browsing.SaveBeforeBrowsing()); // no document
     fixture.Active = true;
-    fixture.Memo.SetFileName(QStringLiteral("*New.html"));
+    fixture.Memo.Document().File().FileName = QStringLiteral("*New.html");
 
     FServices.Scripted.PushAnswer(mrNo);
     QVERIFY(!browsing.SaveBeforeBrowsing());
@@ -590,7 +590,7 @@ void tst_Controllers::browsingAsksToSaveFirst()
     // Saved (the window gave it a file): browsed without a question.
     const QString page = FDir.filePath(QStringLiteral("page.html"));
     QVERIFY(WriteBytes(page, "<p/>"));
-    fixture.Memo.SetFileName(page);
+    fixture.Memo.Document().File().FileName = page;
     fixture.Memo.SetModified(false);
     const qsizetype asked = FServices.Scripted.Asked.size();
     QVERIFY(browsing.SaveBeforeBrowsing());

@@ -222,7 +222,7 @@ void tst_Documents::cBlocksGetTheirColours()
     memo = form->ActiveMemo();
     QCOMPARE(memo->Syntax().Styles->Blocks[0].Color, TColor(0x123456));
     QCOMPARE(memo->Syntax().Styles->Blocks[0].Style, TFontStyles(fsBold));
-    QCOMPARE(memo->ViewStyle().FontColor, TColor(0x000080)); // the "Text" entry
+    QCOMPARE(memo->Look().ViewStyle().FontColor, TColor(0x000080)); // the "Text" entry
     // Opening the same file twice gives two tabs.
     QCOMPARE(form->Documents().size(), 2);
     QCOMPARE(form->DocumentTabs().FindDocumentTab(source), 0);
@@ -239,9 +239,9 @@ void tst_Documents::nfoGetsTerminalColours()
     QVERIFY(memo->EditOptions().Oem);
     QCOMPARE(memo->FileState().Format.CodePage, 437u);
     QCOMPARE(memo->Lines()->At(0), QStringLiteral("\u2554\u2550\u2557 Notes \u2588"));
-    QCOMPARE(memo->ViewStyle().BkColor, TColor(0x000000));
-    QCOMPARE(memo->ViewStyle().FontColor, TColor(0xFFFFFF));
-    QCOMPARE(memo->ViewStyle().SelBkColor, TColor(0xFFFFFF));
+    QCOMPARE(memo->Look().ViewStyle().BkColor, TColor(0x000000));
+    QCOMPARE(memo->Look().ViewStyle().FontColor, TColor(0xFFFFFF));
+    QCOMPARE(memo->Look().ViewStyle().SelBkColor, TColor(0xFFFFFF));
     QVERIFY(memo->Syntax().Styles);
     QVERIFY(memo->Syntax().Styles->KeyWords.empty());
     QVERIFY(memo->Syntax().UrlAware);

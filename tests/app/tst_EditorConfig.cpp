@@ -109,14 +109,14 @@ void tst_EditorConfig::gutterPresets()
     QFETCH(int, lineStyle);
     TSettingsIni ini;
     TQxMemo memo;
-    memo.SetFaceColor(0x123456);
+    memo.Look().Style().FaceColor = 0x123456;
     TGutterSettings gutter;
     gutter.Load(ini);
     ApplyGutterPreset(preset, memo, gutter);
-    QCOMPARE(memo.GetGutterColor(), colour);
-    QCOMPARE(memo.GetGutterTextColor(), text);
-    QCOMPARE(memo.ViewStyle().GutterLineStyle, lineStyle);
-    QCOMPARE(memo.ViewStyle().LineNumbers, preset != 0); // custom: SyntaxLines, off by default
+    QCOMPARE(memo.Look().GetGutterColor(), colour);
+    QCOMPARE(memo.Look().GetGutterTextColor(), text);
+    QCOMPARE(memo.Look().ViewStyle().GutterLineStyle, lineStyle);
+    QCOMPARE(memo.Look().ViewStyle().LineNumbers, preset != 0); // custom: SyntaxLines, off by default
 }
 
 void tst_EditorConfig::customPresetLineNumbersFollowTheDocumentKind()
@@ -135,7 +135,7 @@ void tst_EditorConfig::customPresetLineNumbersFollowTheDocumentKind()
     for (const TCase &c : {TCase{".txt", false}, TCase{".c", true}, TCase{".nfo", true}}) {
         TQxMemo memo;
         ChooseSyntaxForExt(reader, memo, ini, kData, QString::fromLatin1(c.Extension));
-        QVERIFY2(memo.ViewStyle().LineNumbers == c.Numbers, c.Extension);
+        QVERIFY2(memo.Look().ViewStyle().LineNumbers == c.Numbers, c.Extension);
     }
 }
 
@@ -168,11 +168,11 @@ void tst_EditorConfig::entryNumberingFollowsTagGroups()
     QCOMPARE(styles.Tags.back()->Color, TColor(0x000002));
     if (keywords > 0)
         QCOMPARE(styles.KeyWords.front()->Color, TColor(0x000003));
-    QCOMPARE(memo.ViewStyle().UrlStyle.TextColor, TColor(0x000004));
+    QCOMPARE(memo.Look().ViewStyle().UrlStyle.TextColor, TColor(0x000004));
     QCOMPARE(styles.AttributeNameStyle.TextColor, TColor(0x000005));
     QCOMPARE(styles.AttributeValueStyle.Style, TFontStyles(fsBold | fsItalic));
     // Comment and number take the syntax background.
-    QCOMPARE(styles.CommentStyle.BkColor, memo.ViewStyle().BkColor);
+    QCOMPARE(styles.CommentStyle.BkColor, memo.Look().ViewStyle().BkColor);
     QVERIFY(memo.Syntax().TagMode);
 }
 
@@ -189,7 +189,7 @@ void tst_EditorConfig::synFileHasNoHyperlinkEntry()
     ini.WriteColour(QStringLiteral("SynFile"), QStringLiteral("Color%1").arg(text), 0x0000AA);
     ini.WriteColour(QStringLiteral("SynFile"), QStringLiteral("Color%1").arg(text + 1 + (tags > 0 ? 2 : 0)), 0x0000BB);
     ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral(".syx"));
-    QCOMPARE(memo.ViewStyle().FontColor, TColor(0x0000AA));
+    QCOMPARE(memo.Look().ViewStyle().FontColor, TColor(0x0000AA));
     if (!memo.Syntax().Styles->Blocks.empty())
         QCOMPARE(memo.Syntax().Styles->Blocks.front().Color, TColor(0x0000BB));
 }
@@ -205,7 +205,7 @@ void tst_EditorConfig::oneCharacterExtensionLoadsNoSyntax()
     QVERIFY(!memo.Syntax().Styles);
     QVERIFY(memo.Syntax().UrlAware);
     // Plain text takes the [Text] colours.
-    QCOMPARE(memo.ViewStyle().SelBkColor, TColor(0x800000));
+    QCOMPARE(memo.Look().ViewStyle().SelBkColor, TColor(0x800000));
 }
 
 void tst_EditorConfig::nonNumericSizesFallBackToTheDefaults()
@@ -218,7 +218,7 @@ void tst_EditorConfig::nonNumericSizesFallBackToTheDefaults()
     ApplyTextColors(memo, ini, false);
     QCOMPARE(memo.Metrics().Font.pointSize(), 10);
     QCOMPARE(memo.EditOptions().TabSize, 4);
-    QCOMPARE(memo.ViewStyle().ExtraLineSpacing, 2);
+    QCOMPARE(memo.Look().ViewStyle().ExtraLineSpacing, 2);
 }
 
 void tst_EditorConfig::foldOptionsCollapseAfterLoad()

@@ -349,8 +349,8 @@ void TestOptions::gutterPresets()
     auto dialog = Dialog(ini);
     auto *presets = dialog->Control<QComboBox>("cbEdMarginPresets");
     QCOMPARE(presets->currentIndex(), 3);
-    QCOMPARE(dialog->MemoTextGutter->GetGutterColor(), TColor(0xFFFFFF));
-    QCOMPARE(dialog->MemoTextGutter->ViewStyle().GutterLineStyle, 1);
+    QCOMPARE(dialog->MemoTextGutter->Look().GetGutterColor(), TColor(0xFFFFFF));
+    QCOMPARE(dialog->MemoTextGutter->Look().ViewStyle().GutterLineStyle, 1);
 
     // Choosing a preset is no change by hand: the preset stays.
     presets->setCurrentIndex(2);
@@ -358,7 +358,7 @@ void TestOptions::gutterPresets()
     QCOMPARE(dialog->GutterBkColor, 0xFAFAFAu);
     QCOMPARE(dialog->GutterColor, 0xBE9696u);
     QVERIFY(dialog->Control<QRadioButton>("rbLineSolid")->isChecked());
-    QCOMPARE(dialog->MemoText->GetGutterTextColor(), TColor(0xBE9696));
+    QCOMPARE(dialog->MemoText->Look().GetGutterTextColor(), TColor(0xBE9696));
     presets->setCurrentIndex(3);
 
     dialog->BitBtn1Click();
@@ -377,9 +377,9 @@ void TestOptions::gutterPresets()
     background->setCurrentIndex(background->findText(QStringLiteral("Red")));
     emit background->activated(background->currentIndex());
     QCOMPARE(second->Control<QComboBox>("cbEdMarginPresets")->currentIndex(), 0);
-    QCOMPARE(second->MemoTextGutter->GetGutterColor(), TColor(0x0000FF));
+    QCOMPARE(second->MemoTextGutter->Look().GetGutterColor(), TColor(0x0000FF));
     second->Control<QRadioButton>("rbLineNone")->click();
-    QCOMPARE(second->MemoText->ViewStyle().GutterLineStyle, 0);
+    QCOMPARE(second->MemoText->Look().ViewStyle().GutterLineStyle, 0);
     second->BitBtn1Click();
     QCOMPARE(Value("Text Gutter", "Preset"), QStringLiteral("0"));
     QCOMPARE(Value("Text Gutter", "GutterBkColor"), QString::number(0x0000FF));
@@ -423,7 +423,7 @@ void TestOptions::plainHighlighterColours()
     colours->setCurrentIndex(colours->findText(QStringLiteral("Lime")));
     emit colours->activated(colours->currentIndex());
     QCOMPARE(dialog->AsciiColors.SelColor, 0x00FF00u);
-    QCOMPARE(dialog->MemoText->ViewStyle().SelColor, TColor(0x00FF00));
+    QCOMPARE(dialog->MemoText->Look().ViewStyle().SelColor, TColor(0x00FF00));
 
     // Font boxes of text files re-run the preview.
     dialog->Control<QComboBox>("cboHighlighter")->setCurrentIndex(0);
@@ -583,7 +583,7 @@ void TestOptions::navigationAndMainWindow()
     answer = QDialog::Accepted;
     settings->trigger();
     QVERIFY(!Controls(form).ElMainPageControl()->isTabVisible(0));
-    QCOMPARE(form->ActiveMemo()->ViewStyle().BkColor, TColor(0x00FFFF));
+    QCOMPARE(form->ActiveMemo()->Look().ViewStyle().BkColor, TColor(0x00FFFF));
     int userItems = 0;
     for (QAction *item : Controls(form).ToolsMenu()->actions())
         userItems += item->objectName().startsWith(QStringLiteral("UserTool"));

@@ -641,7 +641,7 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
     QVERIFY(WriteBytes(file, "\xEF\xBB\xBFkeep me\r\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
-    memo->SetEncoding(platform::TTextEncoding::Utf8);
+    memo->Document().SetEncoding(platform::TTextEncoding::Utf8);
     TQxEditOps::SetSelText(*memo, QStringLiteral("edited "));
     QRandomGenerator random(18);
     QByteArray noise(4096, '\0');

@@ -113,7 +113,7 @@ QStringList Look(const TQxMemo &memo)
     style("symbol", s.SymbolStyle);
     style("comment", s.CommentStyle);
     style("number", s.NumberStyle);
-    style("url", memo.ViewStyle().UrlStyle);
+    style("url", memo.Look().ViewStyle().UrlStyle);
     if (!s.Tags.empty()) {
         style("attribute", s.AttributeNameStyle);
         style("value", s.AttributeValueStyle);
@@ -125,11 +125,11 @@ QStringList Look(const TQxMemo &memo)
     for (const TBlock &block : s.Blocks)
         look << QStringLiteral("block %1 %2").arg(block.Color).arg(int(block.Style));
     look << QStringLiteral("text %1 %2 back %3 sel %4 %5")
-                .arg(memo.ViewStyle().FontColor)
-                .arg(int(memo.ViewStyle().FontStyle))
-                .arg(memo.ViewStyle().BkColor)
-                .arg(memo.ViewStyle().SelColor)
-                .arg(memo.ViewStyle().SelBkColor);
+                .arg(memo.Look().ViewStyle().FontColor)
+                .arg(int(memo.Look().ViewStyle().FontStyle))
+                .arg(memo.Look().ViewStyle().BkColor)
+                .arg(memo.Look().ViewStyle().SelColor)
+                .arg(memo.Look().ViewStyle().SelBkColor);
     return look;
 }
 
@@ -430,7 +430,7 @@ void TestSyntaxOptions::synFileHighlighter()
     QCOMPARE(memo->Lines()->Get(0), QStringLiteral("{ An incomplete sample syntax file }"));
     QCOMPARE(memo->Lines()->Get(5), QStringLiteral("  LineCommentA = \"//\""));
     QCOMPARE(memo->Lines()->Get(19), QStringLiteral("  Auii"));
-    QCOMPARE(memo->ViewStyle().BkColor, TColor(0xF8FFFF));
+    QCOMPARE(memo->Look().ViewStyle().BkColor, TColor(0xF8FFFF));
     QCOMPARE(memo->Syntax().Styles->KeyWords.size(), size_t(2));
     QCOMPARE(memo->Syntax().Styles->KeyWords[0]->Color, TColor(0xFF0000));
     QCOMPARE(memo->Syntax().Styles->CommentStyle.TextColor, TColor(0x008000));
@@ -705,7 +705,7 @@ void TestSyntaxOptions::openDocumentsTakeNewColours()
     form->findChild<QAction *>(QStringLiteral("OptionsSettings"))->trigger();
     QCOMPARE(form->ActiveMemo(), memo);
     QCOMPARE(memo->Syntax().Styles->KeyWords[0]->Color, TColor(0x0000C0));
-    QCOMPARE(memo->ViewStyle().BkColor, TColor(0xE0E0E0));
+    QCOMPARE(memo->Look().ViewStyle().BkColor, TColor(0xE0E0E0));
 }
 
 QTEST_MAIN(TestSyntaxOptions)

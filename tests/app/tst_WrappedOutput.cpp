@@ -170,8 +170,8 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         // A wrapped document has no folding; nor has the one it is held against.
         reference->SetAllowFolding(false);
         for (TQxMemo *m : {reference, wrapped}) {
-            m->SetEncoding(*platform::EncodingOfCode(encoding));
-            m->SetSaveWithBom(round == 1);
+            m->Document().SetEncoding(*platform::EncodingOfCode(encoding));
+            m->Document().File().Format.Bom = round == 1;
         }
         // Some rows left waiting for their reflow.
         wrapped->WrapRows().SetWrapAtOnceRows(0);
@@ -189,7 +189,7 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
 
         // The plain bytes an encrypted save writes.
         for (TQxMemo *m : {reference, wrapped})
-            m->SetPassword(QStringLiteral("secret"));
+            m->Document().File().Password = QStringLiteral("secret");
         QVERIFY(form->DocumentController().SaveEncryptedDocument(*reference, Path(QStringLiteral("ref.enc"))).isEmpty());
         QVERIFY(form->DocumentController().SaveEncryptedDocument(*wrapped, Path(QStringLiteral("wrap.enc"))).isEmpty());
         QByteArray plainRef, plainWrapped;

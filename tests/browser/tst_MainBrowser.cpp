@@ -304,7 +304,7 @@ void TestMainBrowser::encryptedDocumentPreviewsPrivately()
     const QString page = Path("site/secret.html");
     QVERIFY(WriteBytes(page, "<html><head><title>Secret</title></head></html>"));
     auto form = MakeForm({page});
-    form->ActiveMemo()->SetPassword("pass phrase");
+    form->ActiveMemo()->Document().File().Password = "pass phrase";
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     const QString copy = form->Browsing().PreviewTempFile();
     QVERIFY(!copy.isEmpty());

@@ -96,7 +96,7 @@ inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
     int hideTo = -1;
     int shown = 0;
     for (int i = 0; i < count; ++i) {
-        const TAttribute *a = memo.Attribute(i);
+        const TAttribute *a = memo.LineRecords().Attribute(i);
         if (!a)
             return QStringLiteral("no record for line %1").arg(i);
         if (memo.HiddenRows().IsLineHidden(i) != (i <= hideTo))

@@ -145,7 +145,7 @@ void tst_QxLogicalLines::emptyAndUnwrappedDocuments()
     // Without wrap every row is a line, and a stale join on a record is not one.
     const QStringList text{QStringLiteral("one"), QString(), QStringLiteral("three")};
     TControl plain(text, 40);
-    plain.memo.Attribute(1)->WrapJoin = true;
+    plain.memo.LineRecords().Attribute(1)->WrapJoin = true;
     const TQxLogicalLines lines(plain.memo);
     QVERIFY(!lines.Joined());
     QCOMPARE(lines.Count(), 3);
@@ -161,7 +161,7 @@ void tst_QxLogicalLines::emptyAndUnwrappedDocuments()
     QCOMPARE(rowPos.Line, 2);
     QCOMPARE(rowPos.Col, 4);
     QCOMPARE(lines.RowPos({5, 0}).Line, 5);
-    plain.memo.Attribute(1)->WrapJoin = false;
+    plain.memo.LineRecords().Attribute(1)->WrapJoin = false;
 }
 
 void tst_QxLogicalLines::linesAndExportMatchUnwrappedText_data()

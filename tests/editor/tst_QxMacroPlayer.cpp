@@ -144,9 +144,9 @@ void tst_QxMacroPlayer::snippetSurvivesTheFile()
     QTemporaryDir dir;
     TFixture f;
     f.memo.SetMacroFolder(dir.path());
-    f.memo.SetMacroRecording(true);
+    f.memo.EditOptions().MacroRecording = true;
     TQxEditOps::InsertSnippet(f.memo, QStringLiteral("<p>\r\n</p>"), 3, 11);
-    f.memo.SetMacroRecording(false);
+    f.memo.EditOptions().MacroRecording = false;
     const QStringList recorded = f.memo.Lines()->ToStringList();
     QCOMPARE(f.memo.Macros().GetCount(), 1);
     f.memo.Macros().SaveMacro(QStringLiteral("snip"));
@@ -189,7 +189,7 @@ void tst_QxMacroPlayer::acceptedEntryReplays()
         f.memo.EditView().SetCaretPos({3, 2});
         if (!record)
             return;
-        f.memo.SetMacroRecording(true);
+        f.memo.EditOptions().MacroRecording = true;
         // As the keyboard records typed characters.
         auto type = [&f](const QString &text) {
             for (QChar c : text) {
@@ -206,7 +206,7 @@ void tst_QxMacroPlayer::acceptedEntryReplays()
         c.Selected = 0;
         c.AcceptCompletion();
         type(QStringLiteral("x;"));
-        f.memo.SetMacroRecording(false);
+        f.memo.EditOptions().MacroRecording = false;
     };
     TFixture live;
     run(live, true);

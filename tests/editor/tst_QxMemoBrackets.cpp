@@ -269,7 +269,7 @@ void tst_QxMemoBrackets::changeReport()
     QVERIFY(!f.MatchAt(1, 0)); // only cleared
     QCOMPARE(f.memo.PaintState().BracePos1, QPoint(-1, -1));
     QVERIFY(f.MatchAt(0, 1));
-    f.memo.SetHighlightBraces(false);
+    f.memo.Look().Style().HighlightBraces = false;
     QVERIFY(!f.MatchAt(0, 1));
     QCOMPARE(f.memo.PaintState().BracePos1, QPoint(-1, -1));
 }
@@ -279,10 +279,10 @@ void tst_QxMemoBrackets::bracketStringsHoldCodeOnly()
     TFixture f({"f(a[1], \"(\") { // )", "/* { */ }"});
     TStyle s;
     f.memo.FoldScanner().GetLineStyle(1, s);
-    QCOMPARE(f.memo.LineBrackets(0).Only('(', ')'), QByteArray("()"));
-    QCOMPARE(f.memo.LineBrackets(0).Only('[', ']'), QByteArray("[]"));
-    QCOMPARE(f.memo.LineBrackets(0).Only('{', '}'), QByteArray("{"));
-    QCOMPARE(f.memo.LineBrackets(1).Only('{', '}'), QByteArray("}"));
+    QCOMPARE(f.memo.LineRecords().LineBrackets(0).Only('(', ')'), QByteArray("()"));
+    QCOMPARE(f.memo.LineRecords().LineBrackets(0).Only('[', ']'), QByteArray("[]"));
+    QCOMPARE(f.memo.LineRecords().LineBrackets(0).Only('{', '}'), QByteArray("{"));
+    QCOMPARE(f.memo.LineRecords().LineBrackets(1).Only('{', '}'), QByteArray("}"));
 }
 
 // Lines put in or taken out above move the brackets collected for the
@@ -295,7 +295,7 @@ void tst_QxMemoBrackets::bracketStringsMoveWithTheirLines()
     auto brackets = [&] {
         QList<QByteArray> all;
         for (int i = 0; i < f.memo.Lines()->Count(); ++i)
-            all << QByteArray(f.memo.LineBrackets(i).Bytes());
+            all << QByteArray(f.memo.LineRecords().LineBrackets(i).Bytes());
         return all;
     };
     QCOMPARE(brackets(), (QList<QByteArray>{"(", "[]", "{"}));
@@ -304,8 +304,8 @@ void tst_QxMemoBrackets::bracketStringsMoveWithTheirLines()
     f.memo.Lines()->DeleteRawLines(0, 2);
     QCOMPARE(brackets(), (QList<QByteArray>{"", "[]", "{"}));
     // Past the records there are none.
-    QVERIFY(f.memo.LineBrackets(-1).isEmpty());
-    QVERIFY(f.memo.LineBrackets(1 << 20).isEmpty());
+    QVERIFY(f.memo.LineRecords().LineBrackets(-1).isEmpty());
+    QVERIFY(f.memo.LineRecords().LineBrackets(1 << 20).isEmpty());
 }
 
 void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()

@@ -50,7 +50,7 @@ const std::map<QString, TCommand> &Commands()
         {"unindent", [](TQxMemoCore &m) { TQxEditCommands::UnindentCommand(m); }},
         {"indentTab",
          [](TQxMemoCore &m) {
-             m.SetTabAsSpaces(false);
+             m.EditOptions().TabAsSpaces = false;
              TQxEditCommands::BlockIndent(m);
          }},
         {"center80", [](TQxMemoCore &m) { TQxEditCommands::CenterLines(m, 0, 80); }},
@@ -498,7 +498,7 @@ void tst_QxMemoCommands::unindentCommandInColumnModeOnlyMoves()
 void tst_QxMemoCommands::reinterpretCodePage()
 {
     TFixture f({QString(QChar(0xC0)) + "b", "plain"});
-    f.memo.SetCodePage(1252);
+    f.memo.Document().File().Format.CodePage = 1252;
     f.Select(0, 0, 0, 0);
     TQxEditOps::InsertChar(f.memo, 'x');
     TQxEditCommands::ReinterpretCodePage(f.memo, 1251);
@@ -508,7 +508,7 @@ void tst_QxMemoCommands::reinterpretCodePage()
 
     // A Unicode document becomes an ANSI one in the new page.
     TFixture g({"abc"});
-    g.memo.SetEncoding(platform::TTextEncoding::Utf8);
+    g.memo.Document().SetEncoding(platform::TTextEncoding::Utf8);
     TQxEditCommands::ReinterpretCodePage(g.memo, 1251);
     QCOMPARE(g.memo.FileState().Format.Encoding, platform::TTextEncoding::Ansi);
     QCOMPARE(g.Lines(), (QStringList{"abc"}));
@@ -665,14 +665,14 @@ void tst_QxMemoCommands::navigation()
     QVERIFY(f.memo.Selection().CaretLine < f.memo.Metrics().TopLine + 25);
 
     bool asked = false;
-    f.memo.SetOnOverwriteToggle([&asked](TQxMemoCore *, bool &allow) {
+    f.memo.Events().OnOverwriteToggle = [&asked](TQxMemoCore *, bool &allow) {
         asked = true;
         allow = false;
-    });
+    };
     TQxEditCommands::ToggleOverwrite(f.memo);
     QVERIFY(asked);
     QVERIFY(!f.memo.EditOptions().Overwrite);
-    f.memo.SetOnOverwriteToggle(nullptr);
+    f.memo.Events().OnOverwriteToggle = nullptr;
     TQxEditCommands::ToggleOverwrite(f.memo);
     QVERIFY(f.memo.EditOptions().Overwrite);
 }
@@ -686,7 +686,7 @@ void tst_QxMemoCommands::commandsRecordMacroSteps()
     TFixture f(lines);
     f.memo.SetMacroFolder(folder.path() + "/");
     TQxEditCommands::GotoLine(f.memo, 60);
-    f.memo.SetMacroRecording(true);
+    f.memo.EditOptions().MacroRecording = true;
     TQxEditCommands::SelectPageUp(f.memo);
     TQxEditCommands::SelectWordRight(f.memo);
     TQxEditCommands::GotoLineEnd(f.memo);
@@ -695,7 +695,7 @@ void tst_QxMemoCommands::commandsRecordMacroSteps()
     TQxEditCommands::DeleteLine(f.memo);
     const QPoint caret(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
     TQxEditCommands::PageDown(f.memo); // records nothing
-    f.memo.SetMacroRecording(false);
+    f.memo.EditOptions().MacroRecording = false;
 
     QList<int> codes;
     for (int i = 0; i < f.memo.Macros().GetCount(); ++i) {

@@ -105,7 +105,7 @@ void tst_QxMemoCore::newControlHoldsOneEmptyLineAndDefaults()
     QCOMPARE(memo.UndoList().Limit(), 100);
     QCOMPARE(memo.EditOptions().TabSize, 4);
     QCOMPARE(memo.Metrics().MaxLineWidth, 400);
-    QCOMPARE(memo.ViewStyle().HScrollMargin, 10);
+    QCOMPARE(memo.Look().ViewStyle().HScrollMargin, 10);
     QCOMPARE(memo.Syntax().Separators.size(), 32);
     QVERIFY(memo.EditOptions().PreserveTabs);
     QVERIFY(memo.EditOptions().TabAsSpaces);
@@ -141,8 +141,8 @@ void tst_QxMemoCore::settersAndEvents()
 {
     TFixture f(QStringList(12, QStringLiteral("abc")));
     int changes = 0, status = 0;
-    f->SetOnChange([&](TQxMemoCore *) { ++changes; });
-    f->SetOnStatusChange([&](TQxMemoCore *) { ++status; });
+    f->Events().OnChange = [&](TQxMemoCore *) { ++changes; };
+    f->Events().OnStatusChange = [&](TQxMemoCore *) { ++status; };
     f->EditView().SetCaretPos({10, 2});
     QVERIFY(status >= 2);
     f->SetLines({QStringLiteral("x"), QStringLiteral("yy"), QStringLiteral("z")});
@@ -155,23 +155,23 @@ void tst_QxMemoCore::settersAndEvents()
     f->SetTabOptions(true, false);
     QVERIFY(f->EditOptions().PreserveTabs && !f->EditOptions().TabAsSpaces);
 
-    f->SetGutterWidth(40);
+    f->Look().SetGutterWidth(40);
     f->SetCtl3D(true);
-    QCOMPARE(QRect(f->ViewStyle().Gutter.Left, f->ViewStyle().Gutter.Top,
-                   f->ViewStyle().Gutter.Width, 0),
+    QCOMPARE(QRect(f->Look().ViewStyle().Gutter.Left, f->Look().ViewStyle().Gutter.Top,
+                   f->Look().ViewStyle().Gutter.Width, 0),
              QRect(2, 2, 40, 0));
     f->SetCtl3D(false);
-    QCOMPARE(f->ViewStyle().Gutter.Left, 1);
+    QCOMPARE(f->Look().ViewStyle().Gutter.Left, 1);
     f->SetBorderStyle(bsNone);
-    QCOMPARE(QRect(f->ViewStyle().Gutter.Left, f->ViewStyle().Gutter.Top,
-                   f->ViewStyle().Gutter.Width, 0),
+    QCOMPARE(QRect(f->Look().ViewStyle().Gutter.Left, f->Look().ViewStyle().Gutter.Top,
+                   f->Look().ViewStyle().Gutter.Width, 0),
              QRect(0, 0, 42, 0));
 
-    f->SetLineNumberStart(-3);
-    QCOMPARE(f->ViewStyle().LineNumberStart, 1);
-    f->SetIndexedColor(2, 0x123456);
-    QCOMPARE(f->ViewStyle().SelBkColor, TColor(0x123456));
-    f->SetExtraLineSpacing(4);
+    f->Look().SetLineNumberStart(-3);
+    QCOMPARE(f->Look().ViewStyle().LineNumberStart, 1);
+    f->Look().SetIndexedColor(2, 0x123456);
+    QCOMPARE(f->Look().ViewStyle().SelBkColor, TColor(0x123456));
+    f->Look().SetExtraLineSpacing(4);
     QCOMPARE(f->Metrics().LineHeight, 20);
 }
 
@@ -264,7 +264,7 @@ void tst_QxMemoCore::clearingModifiedResetsUndoOnlyWhenAsked()
     for (bool reset : {false, true}) {
         TFixture f({QStringLiteral("a")});
         int undoEvents = 0;
-        f->SetOnUndoChange([&](TQxMemoCore *, bool, bool) { ++undoEvents; });
+        f->Events().OnUndoChange = [&](TQxMemoCore *, bool, bool) { ++undoEvents; };
         f->UndoList().SetClearOnSave(reset);
         TQxEditOps::InsertChar(*f, QLatin1Char('x'));
         f->SetModified(true);
@@ -311,19 +311,19 @@ void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
     TFixture f({QStringLiteral("a"), QStringLiteral("b")});
     f->LineModified(1);
     QVERIFY(f->FileState().Modified);
-    QVERIFY(f->Attribute(1)->Modified);
-    QCOMPARE(f->Attribute(1)->ChangeCount, 1);
+    QVERIFY(f->LineRecords().Attribute(1)->Modified);
+    QCOMPARE(f->LineRecords().Attribute(1)->ChangeCount, 1);
     // A change its undo takes back counts down again.
     f->EditView().SetCaretPos({0, 0});
     TQxEditOps::InsertChar(*f, QLatin1Char('x'));
-    QVERIFY(f->Attribute(0)->Modified);
+    QVERIFY(f->LineRecords().Attribute(0)->Modified);
     f->UndoList().Undo();
-    QVERIFY(!f->Attribute(0)->Modified);
+    QVERIFY(!f->LineRecords().Attribute(0)->Modified);
 
     f->WrapRows().SetWordWrap(true);
     f->LineModified(0);
-    QVERIFY(!f->Attribute(0)->Modified);
-    QCOMPARE(f->Attribute(0)->ChangeCount, 0);
+    QVERIFY(!f->LineRecords().Attribute(0)->Modified);
+    QCOMPARE(f->LineRecords().Attribute(0)->ChangeCount, 0);
 }
 
 void tst_QxMemoCore::offsetsCountBreaksAndJoins_data()
@@ -433,7 +433,7 @@ void tst_QxMemoCore::leftAtColumnZero()
     TFixture f(QStringList(8, QStringLiteral("abcd")));
     f->SetNotepadCursor(notepad);
     f->EditView().SetCaretPos({5, 0});
-    f->SetBackspaceMove(backspace);
+    f->EditOptions().BackspaceMove = backspace;
     f->EditView().MoveCaret(-1, 0, 0);
     QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), expected);
     QVERIFY(!f->EditOptions().BackspaceMove);
@@ -932,7 +932,7 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
 {
     TFixture f({QStringLiteral("abc"), QStringLiteral("def")});
     int selectionEvents = 0;
-    f->SetOnSelectionChange([&](TQxMemoCore *) { ++selectionEvents; });
+    f->Events().OnSelectionChange = [&](TQxMemoCore *) { ++selectionEvents; };
     TQxSelection selState = f->Selection();
     selState.SelStartCol = 0;
     selState.SelEndCol = 2;
@@ -966,7 +966,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
                 QStringLiteral("d")});
     f->BookmarkList().Set(0, 1);
     f->BookmarkList().Set(1, 2);
-    f->Attribute(2)->ChangeCount = 3;
+    f->LineRecords().Attribute(2)->ChangeCount = 3;
 
     // A split in line 1 (caret column above 0) inserts line 2.
     TQxSelection selState = f->Selection();
@@ -977,8 +977,8 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     QCOMPARE(f->BookmarkList().Get(1), 3);
     QVERIFY(f->BookmarkList().HasFlag(3));
     QVERIFY(!f->BookmarkList().HasFlag(2));
-    QCOMPARE(f->Attribute(3)->ChangeCount, 3);
-    QCOMPARE(f->Attribute(2)->ChangeCount, 0);
+    QCOMPARE(f->LineRecords().Attribute(3)->ChangeCount, 3);
+    QCOMPARE(f->LineRecords().Attribute(2)->ChangeCount, 0);
 
     // Back up again over the removed line.
     {
@@ -990,7 +990,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     QCOMPARE(f->BookmarkList().Get(1), 2);
     QVERIFY(f->BookmarkList().HasFlag(2));
     QVERIFY(!f->BookmarkList().HasFlag(3));
-    QCOMPARE(f->Attribute(2)->ChangeCount, 3);
+    QCOMPARE(f->LineRecords().Attribute(2)->ChangeCount, 3);
 
     // Two bookmarks on neighbouring lines both move.
     f->BookmarkList().Set(5, 2);

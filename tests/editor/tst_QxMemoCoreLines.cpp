@@ -129,7 +129,7 @@ void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
     memo.SetLines({QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two")});
     memo.BookmarkList().Set(1, 1);
     memo.BookmarkList().Set(2, 2);
-    memo.Attribute(2)->ChangeCount = 5;
+    memo.LineRecords().Attribute(2)->ChangeCount = 5;
 
     memo.EditView().SetCaretPos({1, 2}); // a split in line 1 inserts line 2
     memo.Lines()->InsertLine(2, QStringLiteral("new"));
@@ -138,8 +138,8 @@ void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
     QCOMPARE(memo.BookmarkList().Get(2), 3);
     QVERIFY(memo.BookmarkList().HasFlag(3));
     QVERIFY(!memo.BookmarkList().HasFlag(2));
-    QCOMPARE(memo.Attribute(3)->ChangeCount, 5);
-    QCOMPARE(memo.Attribute(2)->ChangeCount, 0);
+    QCOMPARE(memo.LineRecords().Attribute(3)->ChangeCount, 5);
+    QCOMPARE(memo.LineRecords().Attribute(2)->ChangeCount, 0);
     QVERIFY(int(memo.LineRecords().Attributes.size()) >= memo.Lines()->Count() + 10);
 
     // A block of lines at once moves everything behind it by the block.
@@ -147,7 +147,7 @@ void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
     QCOMPARE(memo.BookmarkList().Get(1), 3);
     QCOMPARE(memo.BookmarkList().Get(2), 5);
     QVERIFY(memo.BookmarkList().HasFlag(5));
-    QCOMPARE(memo.Attribute(5)->ChangeCount, 5);
+    QCOMPARE(memo.LineRecords().Attribute(5)->ChangeCount, 5);
 }
 
 void tst_QxMemoCoreLines::rawDeletionDropsRecordsAndBookmarks()
@@ -158,13 +158,13 @@ void tst_QxMemoCoreLines::rawDeletionDropsRecordsAndBookmarks()
     memo.BookmarkList().Set(0, 1);
     memo.BookmarkList().Set(1, 2);
     memo.BookmarkList().Set(2, 4);
-    memo.Attribute(4)->ChangeCount = 2;
+    memo.LineRecords().Attribute(4)->ChangeCount = 2;
     memo.Lines()->DeleteRawLines(1, 2);
     QCOMPARE(memo.BookmarkList().Get(0), -1);
     QCOMPARE(memo.BookmarkList().Get(1), -1);
     QCOMPARE(memo.BookmarkList().Get(2), 2);
     QVERIFY(memo.BookmarkList().HasFlag(2));
-    QCOMPARE(memo.Attribute(2)->ChangeCount, 2);
+    QCOMPARE(memo.LineRecords().Attribute(2)->ChangeCount, 2);
 }
 
 void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine_data()
@@ -213,7 +213,7 @@ void tst_QxMemoCoreLines::assignedLinesRebuildTheControl()
     memo.BookmarkList().Set(0, 4);
     memo.SetPreserveTabs(false);
     int changes = 0;
-    memo.SetOnChange([&](TQxMemoCore *) { ++changes; });
+    memo.Events().OnChange = [&](TQxMemoCore *) { ++changes; };
     TQxWideStringList source;
     source.Add(QStringLiteral("x\ty"));
     source.Add(QStringLiteral("z"));
@@ -279,7 +279,7 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     memo.BookmarkList().Set(3, 2);
     memo.SetWrapJoin(4, true);
     memo.EditView().SetCaretPos({3, 2});
-    memo.SetEncoding(platform::TTextEncoding::Utf16LE);
+    memo.Document().SetEncoding(platform::TTextEncoding::Utf16LE);
 
     memo.ExportLines()->Clear();
     memo.ExportLines()->InsertLine(0, QStringLiteral("<html>"));

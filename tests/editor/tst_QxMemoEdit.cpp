@@ -91,7 +91,7 @@ void tst_QxMemoEdit::insertChar()
     QFETCH(QString, expected);
     QFETCH(int, caret);
     TFixture f({line}, col, 0);
-    f.memo.SetTabAsSpaces(tabAsSpaces);
+    f.memo.EditOptions().TabAsSpaces = tabAsSpaces;
     TQxEditOps::InsertChar(f.memo, QChar(ch));
     QCOMPARE(f.Lines(), QStringList{expected});
     QCOMPARE(f.memo.Selection().CaretCol, caret);
@@ -159,8 +159,8 @@ void tst_QxMemoEdit::smartTab()
     QFETCH(int, col);
     QFETCH(QString, expected);
     TFixture f({"        x", "ab"}, col, 1);
-    f.memo.SetSmartTab(true);
-    f.memo.SetTabAsSpaces(false);
+    f.memo.EditOptions().SmartTab = true;
+    f.memo.EditOptions().TabAsSpaces = false;
     TQxEditOps::TabKey(f.memo);
     QCOMPARE(f.Lines().at(1), expected);
 }
@@ -180,7 +180,7 @@ void tst_QxMemoEdit::enterSplitsWithAutoIndent()
     QFETCH(QStringList, expected);
     QFETCH(int, caret);
     TFixture f({"    foo bar"}, 8, 0);
-    f.memo.SetAutoIndent(autoIndent);
+    f.memo.EditOptions().AutoIndent = autoIndent;
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.Lines(), expected);
     QCOMPARE(f.memo.Selection().CaretLine, 1);
@@ -306,7 +306,7 @@ void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
 void tst_QxMemoEdit::smartBackspaceUnindents()
 {
     TFixture f({"    if", "        x"}, 8, 1);
-    f.memo.SetSmartBackspace(true);
+    f.memo.EditOptions().SmartBackspace = true;
     TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Lines(), (QStringList{"    if", "    x"}));
     QCOMPARE(f.memo.Selection().CaretCol, 4);
@@ -336,7 +336,7 @@ void tst_QxMemoEdit::smartPaste()
     QFETCH(QString, paste);
     QFETCH(QStringList, expected);
     TFixture f(lines, col, 0);
-    f.memo.SetSmartPaste(true);
+    f.memo.EditOptions().SmartPaste = true;
     TQxEditOps::PasteText(f.memo, paste);
     QCOMPARE(f.Lines(), expected);
     f.memo.UndoList().Undo();
@@ -484,7 +484,7 @@ void tst_QxMemoEdit::deleteCurrentLine()
 void tst_QxMemoEdit::readOnlyBlocksTyping()
 {
     TFixture f({"abc"}, 1, 0);
-    f.memo.SetReadOnly(true);
+    f.memo.EditOptions().ReadOnly = true;
     TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     TQxEditOps::Backspace(f.memo);
     TQxEditOps::DeleteChar(f.memo, {0, -1});
@@ -496,7 +496,7 @@ void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
 {
     TFixture f({"alpha beta", "gamma", "delta"}, 2, 0);
     int events = 0;
-    f.memo.SetOnUndoChange([&](TQxMemoCore *, bool, bool) { ++events; });
+    f.memo.Events().OnUndoChange = [&](TQxMemoCore *, bool, bool) { ++events; };
     const auto step = [&](const std::function<void()> &edit, const char *cls) {
         const int before = f.memo.UndoList().Count();
         edit();
@@ -645,7 +645,7 @@ void tst_QxMemoEdit::insertionSplitsEveryBreak()
         break;
     case 1:
     case 2:
-        f.memo.SetSmartPaste(path == 2);
+        f.memo.EditOptions().SmartPaste = path == 2;
         TQxEditOps::PasteText(f.memo, text);
         break;
     case 3:
@@ -658,7 +658,7 @@ void tst_QxMemoEdit::insertionSplitsEveryBreak()
         break;
     default:
         f.memo.EditView().Selection().ColumnMode = true;
-        f.memo.SetSmartPaste(false);
+        f.memo.EditOptions().SmartPaste = false;
         TQxEditOps::PasteText(f.memo, text);
         f.memo.EditView().Selection().ColumnMode = false;
         break;

@@ -102,11 +102,11 @@ void tst_QxMemoExport::savedInDocumentEncoding()
         QSKIP("code page not available");
     const QString cyrillic = codePage == 1251 ? QStringLiteral("\u0416\u0443\u043A") : QStringLiteral("caf\u00E9");
     TFixture f({QStringLiteral("key <a> & ") + cyrillic, QStringLiteral("// note")});
-    f.memo.SetEncoding(*platform::EncodingOfCode(encoding));
-    f.memo.SetSaveWithBom(bom);
-    f.memo.SetCodePage(codePage);
-    f.memo.SetLineBreak(qx::platform::TLineBreak::CrLf);
-    f.memo.SetFileName(QStringLiteral("/x/doc.txt"));
+    f.memo.Document().SetEncoding(*platform::EncodingOfCode(encoding));
+    f.memo.Document().File().Format.Bom = bom;
+    f.memo.Document().File().Format.CodePage = codePage;
+    f.memo.Document().File().Format.LineBreak = qx::platform::TLineBreak::CrLf;
+    f.memo.Document().File().FileName = QStringLiteral("/x/doc.txt");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.html"));
     QVERIFY(TQxMemoExport::SaveAsHtml(f.memo, path));

@@ -167,7 +167,7 @@ void tst_QxMemoSyncEdit::deletingShrinksEveryOccurrence()
         selState.CaretCol = 10; // before the first "o" of the third foo
         f.memo.EditView().Selection() = selState;
     }
-    f.memo.CollectSyncOccurrences();
+    f.memo.SyncState().CollectOccurrences(f.memo);
     QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));
     TQxEditOps::DeleteChar(f.memo, {0, -1});
     QCOMPARE(f.Text(), (QStringList{"fo(fo, fo);", "bar = fo + foo2 + xfoo;", "return fo;",

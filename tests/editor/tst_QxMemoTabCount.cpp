@@ -91,7 +91,7 @@ void tst_QxMemoTabCount::failedLoadKeepsCounts()
     memo.Lines()->LoadFromFile(WriteFile(dir, "a\tb\n"), std::nullopt); // detect
     QCOMPARE(memo.FileState().TabCount, 1);
     const QString shown = memo.Lines()->Get(0);
-    memo.SetEncoding(platform::TTextEncoding::Utf8);  // forced UTF-8 on bytes that are not
+    memo.Document().SetEncoding(platform::TTextEncoding::Utf8);  // forced UTF-8 on bytes that are not
     QVERIFY_THROWS_EXCEPTION(EQxStringsError, memo.Lines()->LoadFromFile(WriteFile(dir, "\xFF\xFF\t\t\n")));
     QCOMPARE(memo.FileState().TabCount, 1);
     QCOMPARE(memo.FileState().FirstTabLine, 1);

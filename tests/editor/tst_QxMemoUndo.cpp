@@ -309,7 +309,7 @@ void tst_QxMemoUndo::mergedKeystrokeFiresNoEvent()
 {
     TFixture f({""});
     int events = 0;
-    f.memo.SetOnUndoChange([&](TQxMemoCore *, bool, bool) { ++events; });
+    f.memo.Events().OnUndoChange = [&](TQxMemoCore *, bool, bool) { ++events; };
     f.Type(QStringLiteral("abc"));
     QCOMPARE(events, 1);
 }
@@ -352,7 +352,7 @@ void tst_QxMemoUndo::changeMarksGoWithUndo()
 {
     TFixture f({"abc", "def"}, 0, 1);
     f.Type(QStringLiteral("x"));
-    const TAttribute *a = f.memo.Attribute(1);
+    const TAttribute *a = f.memo.LineRecords().Attribute(1);
     QVERIFY(a->Modified);
     QCOMPARE(a->ChangeCount, 1);
     f.memo.UndoList().Undo();
@@ -919,7 +919,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
     memo.SetAllowFolding(true);
     if (wrapWidth)
         memo.WrapRows().SetWordWrap(true);
-    memo.SetSmartBackspace(true);
+    memo.EditOptions().SmartBackspace = true;
     memo.SetNotepadCursor(!freeCaret);
     const auto logical = [&] { return LogicalLines(memo, freeCaret); };
 
@@ -939,7 +939,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             // Columns as the caret moves leave them: never inside a pair.
             const int col = memo.EditView().PairBoundary({line, pick(memo.Lines()->At(line).size() + 3)}, false);
             memo.EditView().SetCaretPos({line, col});
-            memo.SetAutoIndent(pick(2) == 0);
+            memo.EditOptions().AutoIndent = pick(2) == 0;
             const QStringList stepBefore = trace ? logical() : QStringList();
             const int recordsBefore = memo.UndoList().Count();
             // A stream selection from the caret over up to four lines, with
@@ -1024,7 +1024,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 memo.SetOverwrite(false);
                 break;
             case 9:
-                memo.SetSmartPaste(pick(2) == 0);
+                memo.EditOptions().SmartPaste = pick(2) == 0;
                 TQxEditOps::PasteText(memo, QStringLiteral("p1\r\n   p2\r\n p3"));
                 break;
             case 10:

@@ -219,7 +219,7 @@ void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
     TFixture f({line}, 30);
     f.memo.WrapRows().SetWordWrap(true);
     f.memo.EditView().SetCaretPos({1, 3});
-    f.memo.SetAutoIndent(false);
+    f.memo.EditOptions().AutoIndent = false;
     TQxEditOps::InsertLineBreak(f.memo);
     const QStringList logical = f.Logical();
     QCOMPARE(logical.size(), 2);

@@ -96,7 +96,7 @@ private slots:
         FClip.Value = QStringLiteral("PASTED\r\nTWO");
 
         M().Macros().Clear();
-        M().SetMacroRecording(true);
+        M().EditOptions().MacroRecording = true;
         QTest::keyClicks(FMemo, QStringLiteral("x"));
         QTest::keyClick(FMemo, Qt::Key_Right);
         QTest::keyClick(FMemo, Qt::Key_Right);
@@ -121,7 +121,7 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Return);
         QVERIFY(!c.ListVisible);
         QTest::keyClicks(FMemo, QStringLiteral("go"));
-        M().SetMacroRecording(false);
+        M().EditOptions().MacroRecording = false;
 
         const QStringList recorded = M().Lines()->ToStringList();
         const QPoint recordedCaret(M().Selection().CaretCol, M().Selection().CaretLine);
@@ -150,9 +150,9 @@ private slots:
     void mouseDragRecordsTheDistance()
     {
         M().Macros().Clear();
-        M().SetMacroRecording(true);
+        M().EditOptions().MacroRecording = true;
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(2, 2));
-        M().SetMacroRecording(false);
+        M().EditOptions().MacroRecording = false;
         QCOMPARE(M().Macros().Steps, (QStringList{QStringLiteral("6 2 "), QStringLiteral("5 2 ")}));
         Reset();
         TQxMacroPlayer::Replay(M(), M().Macros());

@@ -35,9 +35,9 @@ std::unique_ptr<TQxMemo> MakeMemo(const QString &syntax)
     QStringList sample, info;
     reader.LoadSyntaxForOptions(*memo, syntax, QFileInfo(syntax).completeBaseName(), sample, info);
     memo->SetLines(sample);
-    TQxViewStyle viewStyle = memo->ViewStyle();
+    TQxViewStyle viewStyle = memo->Look().ViewStyle();
     viewStyle.LineNumbers = true;
-    memo->SetViewStyle(viewStyle);
+    memo->Look().SetViewStyle(viewStyle);
     memo->resize(900, 700);
     memo->EditView().SetCaretLine(4);
     memo->EditView().SetCaretCol(9);
@@ -127,8 +127,8 @@ private slots:
         // The first token of each role outside the selection, as the painter
         // cuts them.
         TQxColourSettings colours;
-        colours.BkColor = memo->ViewStyle().BkColor;
-        colours.UrlStyle = memo->ViewStyle().UrlStyle;
+        colours.BkColor = memo->Look().ViewStyle().BkColor;
+        colours.UrlStyle = memo->Look().ViewStyle().UrlStyle;
         TQxLineTokenizer tokenizer(memo->Scanner().Index(), colours);
         QHash<int, TPlace> found;
         for (int line = 5; line < std::min(rows, memo->Lines()->Count()); ++line) {
@@ -162,26 +162,26 @@ private slots:
         // Selection: line 3 fully, line 5 up to column 9, in the selection
         // colour; nothing behind the selection end.
         const QRect sel3(text.left(), text.top() + 2 * lh + 1, 3 * cw, lh);
-        QVERIFY(CountColor(image, sel3, ToQColor(memo->ViewStyle().SelBkColor)) > cw * lh);
+        QVERIFY(CountColor(image, sel3, ToQColor(memo->Look().ViewStyle().SelBkColor)) > cw * lh);
         const QRect sel5(text.left() + 8 * cw, text.top() + 4 * lh + 1, cw, lh);
-        QVERIFY(CountColor(image, sel5, ToQColor(memo->ViewStyle().SelBkColor)) > 0);
+        QVERIFY(CountColor(image, sel5, ToQColor(memo->Look().ViewStyle().SelBkColor)) > 0);
         const QRect after5(text.left() + 9 * cw + 1, text.top() + 4 * lh + 2, cw - 2, lh - 2);
-        QCOMPARE(CountColor(image, after5, ToQColor(memo->ViewStyle().SelBkColor)), 0);
+        QCOMPARE(CountColor(image, after5, ToQColor(memo->Look().ViewStyle().SelBkColor)), 0);
 
         // Gutter: its colour at the left edge, the gradient's end colour
         // (white) in the rightmost band, and the line number "1" in the
         // gutter text colour.
         const QRect g = memo->GutterRect();
-        QCOMPARE(QColor(image.pixel(g.left(), text.top() + lh / 2)).rgb(), ToQColor(memo->GetGutterColor()).rgb());
+        QCOMPARE(QColor(image.pixel(g.left(), text.top() + lh / 2)).rgb(), ToQColor(memo->Look().GetGutterColor()).rgb());
         QCOMPARE(QColor(image.pixel(g.left() + g.width() - 3, text.top() + lh / 2)).rgb(), QColor(Qt::white).rgb());
         const QRect number(g.left() + 6, text.top() + 1, cw * 2, lh);
-        QVERIFY(CountColor(image, number, ToQColor(memo->GetGutterTextColor()), 0x50) > 0);
+        QVERIFY(CountColor(image, number, ToQColor(memo->Look().GetGutterTextColor()), 0x50) > 0);
 
         // Right margin at column 80 when it fits.
         const int mx = text.left() + 80 * QFontMetrics(memo->Metrics().Font).horizontalAdvance(QLatin1Char('w'));
         if (mx < text.right())
             QCOMPARE(QColor(image.pixel(mx, text.bottom() - 2)).rgb(),
-                     ToQColor(memo->ViewStyle().RightMarginColor).rgb());
+                     ToQColor(memo->Look().ViewStyle().RightMarginColor).rgb());
     }
 
     void markedAndBookmarkedRender()
@@ -189,11 +189,11 @@ private slots:
         // Marks, change bars and bookmark flags, in process.
         TQxMemo memo;
         memo.SetLines({QStringLiteral("\tint a;"), QStringLiteral("b"), QStringLiteral("c")});
-        memo.SetShowTabs(true);
-        memo.SetShowLineBreak(true);
+        memo.Look().Style().ShowTabs = true;
+        memo.Look().Style().ShowLineBreak = true;
         memo.resize(500, 200);
-        memo.Attribute(1)->Modified = true;
-        memo.Attribute(2)->Saved = true;
+        memo.LineRecords().Attribute(1)->Modified = true;
+        memo.LineRecords().Attribute(2)->Saved = true;
         memo.BookmarkList().Set(3, 0);
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
@@ -222,7 +222,7 @@ private slots:
         TQxMemo memo;
         memo.SetLines({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
         memo.resize(400, 200);
-        memo.SetShowRuler(true);
+        memo.Look().SetShowRuler(true);
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
         QCoreApplication::processEvents();
@@ -231,13 +231,13 @@ private slots:
         const QRect text = memo.ComputeTextRect();
         const int lh = memo.Metrics().LineHeight;
         // The text starts below the ruler.
-        QVERIFY(text.top() >= memo.ViewStyle().RulerHeight);
+        QVERIFY(text.top() >= memo.Look().ViewStyle().RulerHeight);
         // The caret line without a selection takes the current-line colour.
         const QPoint inRow(text.right() - 20, text.top() + lh + lh / 2);
         QCOMPARE(QColor(image.pixel(inRow)).rgb(),
-                 ToQColor(memo.ViewStyle().LineHighlightColor).rgb());
+                 ToQColor(memo.Look().ViewStyle().LineHighlightColor).rgb());
         QCOMPARE(QColor(image.pixel(text.right() - 20, text.top() + lh / 2)).rgb(),
-                 ToQColor(memo.ViewStyle().BkColor).rgb());
+                 ToQColor(memo.Look().ViewStyle().BkColor).rgb());
         // With a selection it does not.
         TQxSelection selState = memo.Selection();
         selState.SelStartCol = 0;
@@ -245,11 +245,11 @@ private slots:
         selState.SelStartLine = selState.SelEndLine = selState.TrackLine = 0;
         memo.EditView().Selection() = selState;
         image = memo.RenderToImage();
-        QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.ViewStyle().BkColor).rgb());
+        QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.Look().ViewStyle().BkColor).rgb());
         // The ruler's top edge in the face colour, fading to white.
         const QRect r = memo.RulerRect();
         QCOMPARE(QColor(image.pixel(r.left() + 30, r.top())).rgb(),
-                 ToQColor(memo.ViewStyle().FaceColor).rgb());
+                 ToQColor(memo.Look().ViewStyle().FaceColor).rgb());
         QCOMPARE(QColor(image.pixel(r.left() + 30, r.top() + 9)).rgb(), QColor(Qt::white).rgb());
     }
 
@@ -270,8 +270,8 @@ private slots:
         QFETCH(QString, syntax);
         QFETCH(bool, marks);
         auto memo = MakeMemo(SyntaxFile(syntax));
-        memo->SetShowTabs(marks);
-        memo->SetShowLineBreak(marks);
+        memo->Look().Style().ShowTabs = marks;
+        memo->Look().Style().ShowLineBreak = marks;
         memo->Lines()->Add(QStringLiteral("\t\u65E5\u672C /* wide */ x\t= \"s\"; // end"));
         QCoreApplication::processEvents();
         const QSize size = memo->viewport()->size();
@@ -328,11 +328,11 @@ private slots:
         lines[45] = QStringLiteral("ends here */ \"text\"\tx;");
         memo.SetLines(lines);
         {
-            TQxViewStyle viewStyle = memo.ViewStyle();
+            TQxViewStyle viewStyle = memo.Look().ViewStyle();
             viewStyle.LineNumbers = true;
-            memo.SetViewStyle(viewStyle);
+            memo.Look().SetViewStyle(viewStyle);
         }
-        memo.SetShowRuler(ruler);
+        memo.Look().SetShowRuler(ruler);
         memo.resize(520, 330);
         memo.show();
         memo.activateWindow();
@@ -422,26 +422,26 @@ private slots:
         memo.SetLines({QStringLiteral("a")});
         memo.resize(400, 700);
         {
-            TQxViewStyle viewStyle = memo.ViewStyle();
+            TQxViewStyle viewStyle = memo.Look().ViewStyle();
             viewStyle.Gutter.Color = 0x00C0FF;
             viewStyle.Gutter.ColorTo = banded ? clWhite : clNone;
-            memo.SetViewStyle(viewStyle);
+            memo.Look().SetViewStyle(viewStyle);
         }
-        memo.SetGutterLineColor(0x0000FF);
-        memo.SetGutterLineStyle((style + 1) % 4);
+        memo.Look().Style().GutterLineColor = 0x0000FF;
+        memo.Look().Style().GutterLineStyle = (style + 1) % 4;
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
         QCoreApplication::processEvents();
         (void)memo.RenderToImage();
-        memo.SetGutterLineStyle(style);
+        memo.Look().Style().GutterLineStyle = style;
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
         const QRect g = memo.GutterRect();
         const int sx = g.left() + g.width() - 5;
-        const int top = memo.ViewStyle().ShowRuler ? memo.ViewStyle().RulerHeight + 1 : 1;
-        const QRgb from = ToQColor(memo.ViewStyle().Gutter.Color).rgb();
-        const QRgb line = ToQColor(memo.ViewStyle().GutterLineColor).rgb();
-        const QRgb bk = ToQColor(memo.ViewStyle().BkColor).rgb();
+        const int top = memo.Look().ViewStyle().ShowRuler ? memo.Look().ViewStyle().RulerHeight + 1 : 1;
+        const QRgb from = ToQColor(memo.Look().ViewStyle().Gutter.Color).rgb();
+        const QRgb line = ToQColor(memo.Look().ViewStyle().GutterLineColor).rgb();
+        const QRgb bk = ToQColor(memo.Look().ViewStyle().BkColor).rgb();
         const QRgb behind = banded ? QColor(Qt::white).rgb() : from;
         int checked = 0;
         // Below the first line's cell, where only background and separator show.
@@ -469,11 +469,11 @@ private slots:
         TQxMemo memo;
         memo.SetLines({QStringLiteral("one"), QStringLiteral("two")});
         {
-            TQxViewStyle viewStyle = memo.ViewStyle();
+            TQxViewStyle viewStyle = memo.Look().ViewStyle();
             viewStyle.HighlightLine = true;
-            memo.SetViewStyle(viewStyle);
+            memo.Look().SetViewStyle(viewStyle);
         }
-        memo.SetHighlightLineBorder(true);
+        memo.Look().Style().HighlightLineBorder = true;
         memo.resize(300, 150);
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
@@ -487,7 +487,7 @@ private slots:
         const int lh = memo.Metrics().LineHeight;
         const QRect row(text.left(), text.top() + lh + 1, text.width(), lh);
         QImage stroked(row.width(), 1, QImage::Format_ARGB32);
-        stroked.fill(ToQColor(memo.ViewStyle().LineHighlightColor));
+        stroked.fill(ToQColor(memo.Look().ViewStyle().LineHighlightColor));
         {
             QPainter p(&stroked);
             p.setPen(QPen(ToQColor(clGray), 1, Qt::DotLine));

@@ -642,7 +642,7 @@ void ToRows(const TQxMemoCore &m, int lcol, int line, int &col, int &row)
 // The fold fields and marks of a line (not whether it is collapsed or hidden).
 QString FoldOf(const TQxMemoCore &m, int line)
 {
-    const TAttribute &a = *m.Attribute(line);
+    const TAttribute &a = *m.LineRecords().Attribute(line);
     const TQxFoldLine f = a.Fold();
     return QStringLiteral("S%1 O%2 E%3 L%4 R%5 E%6 L%7 %8%9%10%11 [%12]")
         .arg(f.FoldStart)
@@ -656,7 +656,7 @@ QString FoldOf(const TQxMemoCore &m, int line)
         .arg(int(a.FoldEndMark))
         .arg(int(a.RegionStartMark))
         .arg(int(a.RegionEndMark))
-        .arg(QString::fromLatin1(m.LineBrackets(line).Bytes()));
+        .arg(QString::fromLatin1(m.LineRecords().LineBrackets(line).Bytes()));
 }
 
 QString TokensOf(TQxMemoCore &m, int line)
@@ -775,7 +775,7 @@ void TSessionRunner::Trace(size_t step, const TSessionAction &a)
                  m.Selection().ColumnMode ? " column" : "",
                  m.WrapState().LongLineWrap ? " long-line wrap" : "");
     for (int i = 0; i < m.Lines()->Count(); ++i) {
-        const TAttribute *at = m.Attribute(i);
+        const TAttribute *at = m.LineRecords().Attribute(i);
         std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.HiddenRows().IsLineHidden(i) ? "h" : " ",
                      at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
                      m.IsWrapJoin(i) ? "j" : " ", qPrintable(Escape(m.Lines()->At(i)).left(100)),
@@ -790,10 +790,10 @@ void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
     reader.LoadSyntax(m, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + name + QStringLiteral(".syx"), name);
     m.UndoList().SetLimit(100000);
     m.SetNotepadCursor(!s.FreeCaret);
-    m.SetAutoIndent(s.AutoIndent);
-    m.SetSmartBackspace(s.SmartBackspace);
-    m.SetShowTabs(s.ShowTabs);
-    m.SetTabAsSpaces(s.TabAsSpaces);
+    m.EditOptions().AutoIndent = s.AutoIndent;
+    m.EditOptions().SmartBackspace = s.SmartBackspace;
+    m.Look().Style().ShowTabs = s.ShowTabs;
+    m.EditOptions().TabAsSpaces = s.TabAsSpaces;
     m.SetTabSize(s.TabSize);
     if (!fresh)
         m.SetOverwrite(s.Overwrite);
@@ -942,14 +942,14 @@ QString TSessionRunner::StartMacro()
         FMacroComparable = FFresh->WrapState().LongLineWrap;
     }
     M().Macros().Clear();
-    M().SetMacroRecording(true);
+    M().EditOptions().MacroRecording = true;
     return QString();
 }
 
 QString TSessionRunner::EndMacro()
 {
     FMacroLeft = 0;
-    M().SetMacroRecording(false);
+    M().EditOptions().MacroRecording = false;
     // Typing replays in insert mode: a macro typed in overwrite mode is not
     // expected to give the same text.
     if (M().EditOptions().Overwrite)
@@ -1101,7 +1101,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
             const int visible = std::max(1, M().EditView().VisibleMetric(1));
             const int row = std::abs(arg(0)) % visible;
             const QRect t = M().ComputeTextRect();
-            const int x = t.left() - M().ViewStyle().TextMargin - 5;
+            const int x = t.left() - M().Look().ViewStyle().TextMargin - 5;
             const int y = t.top() + row * M().Metrics().LineHeight + 1 + M().Metrics().LineHeight / 2 + 2;
             M().MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
             M().MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
@@ -1149,9 +1149,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
         // their lines.
         M().SetNotepadCursor(arg(0) == 0);
     } else if (n == QLatin1String("indent")) {
-        M().SetAutoIndent(arg(0) != 0);
+        M().EditOptions().AutoIndent = arg(0) != 0;
     } else if (n == QLatin1String("smartbs")) {
-        M().SetSmartBackspace(arg(0) != 0);
+        M().EditOptions().SmartBackspace = arg(0) != 0;
     } else if (n == QLatin1String("fold")) {
         if (!M().WrapRows().IsWrapped())
             M().SetAllowFolding(arg(0) != 0);
@@ -1268,9 +1268,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
         else if (c == QLatin1String("smartpaste")) {
             FClip.Value = QStringLiteral("  if (x) {\r\n    y();\r\n  }");
             const bool was = M().EditOptions().SmartPaste;
-            M().SetSmartPaste(true);
+            M().EditOptions().SmartPaste = true;
             M().PasteFromClipboard();
-            M().SetSmartPaste(was);
+            M().EditOptions().SmartPaste = was;
         }
     } else if (n == QLatin1String("foldcmd")) {
         const int line = VisibleRowLine(arg(1));
@@ -1447,8 +1447,8 @@ QString TSessionRunner::CheckSaves()
     const QString path = FDir.filePath(QStringLiteral("saved.txt"));
     QString fault;
     for (const auto &[code, mark] : kEncodings) {
-        M().SetEncoding(*platform::EncodingOfCode(code));
-        M().SetSaveWithBom(mark);
+        M().Document().SetEncoding(*platform::EncodingOfCode(code));
+        M().Document().File().Format.Bom = mark;
         try {
             M().SaveToFile(path, true);
         } catch (const std::exception &e) {
@@ -1477,8 +1477,8 @@ QString TSessionRunner::CheckSaves()
             break;
         }
     }
-    M().SetEncoding(encoding);
-    M().SetSaveWithBom(bom);
+    M().Document().SetEncoding(encoding);
+    M().Document().File().Format.Bom = bom;
     return fault;
 }
 

@@ -264,7 +264,7 @@ private slots:
 
     void enterWithAutoIndent()
     {
-        M().SetAutoIndent(true);
+        M().EditOptions().AutoIndent = true;
         SetText({QStringLiteral("    foo();")}, 0, 10);
         QTest::keyClick(FMemo, Qt::Key_Return);
         QCOMPARE(M().Lines()->Count(), 2);
@@ -278,12 +278,12 @@ private slots:
     void readOnlyIgnoresKeys()
     {
         SetText({QStringLiteral("abc")}, 0, 1);
-        M().SetReadOnly(true);
+        M().EditOptions().ReadOnly = true;
         QTest::keyClicks(FMemo, QStringLiteral("zz"));
         QTest::keyClick(FMemo, Qt::Key_Backspace);
         QTest::keyClick(FMemo, Qt::Key_Return);
         QCOMPARE(Line(0), QStringLiteral("abc"));
-        M().SetReadOnly(false);
+        M().EditOptions().ReadOnly = false;
     }
 
     void doubleAndTripleClick()
@@ -478,7 +478,7 @@ private slots:
         SetText({QStringLiteral("see http://example.org/a(b) and mailto:x@y.z")}, 0, 0);
         M().SetUrlAware(true);
         QString opened;
-        M().SetOnURLClick([&opened](TQxMemoCore *, const QString &url) { opened = url; });
+        M().Events().OnURLClick = [&opened](TQxMemoCore *, const QString &url) { opened = url; };
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(10, 0));
         QCOMPARE(opened, QStringLiteral("http://example.org/a"));
         QTest::qWait(M().MouseState().DoubleClickTime + 50);
@@ -547,11 +547,11 @@ private slots:
         M().UpdateFoldingAvailable();
         QVERIFY(M().FoldingInForce());
         FMemo->RenderToImage();  // the painter's scans find the region
-        const TAttribute *a = M().Attribute(0);
+        const TAttribute *a = M().LineRecords().Attribute(0);
         QVERIFY(a && a->FoldStart() == 0 && a->FoldEnd() > 0);
         const QRect text = M().ComputeTextRect();
         const int lh = M().Metrics().LineHeight;
-        const QPoint button(text.left() - M().ViewStyle().TextMargin - 5,
+        const QPoint button(text.left() - M().Look().ViewStyle().TextMargin - 5,
                             text.top() + 1 + lh / 2 + 2);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
         QVERIFY(M().HiddenRows().IsCollapsedRegionStart(0));
@@ -566,7 +566,7 @@ private slots:
     void gutterClickFiresItsEvent()
     {
         SetText({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, 0, 0);
-        M().SetGutterWidth(40);
+        M().Look().SetGutterWidth(40);
         const QRect text = M().ComputeTextRect();
         const int lh = M().Metrics().LineHeight;
         auto gutterRow = [&](int row) { return QPoint(5, text.top() + row * lh + lh / 2); };
@@ -575,10 +575,10 @@ private slots:
         QCOMPARE(M().Selection().CaretLine, 2);
         // Another handler gets the control and the line of the clicked row.
         QList<int> clicked;
-        M().SetOnGutterClick([&](TQxMemoCore *sender, int line) {
+        M().Events().OnGutterClick = [&](TQxMemoCore *sender, int line) {
             QCOMPARE(sender, static_cast<TQxMemoCore *>(FMemo));
             clicked << line;
-        });
+        };
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(3));
         QCOMPARE(clicked, QList<int>{3});
         QCOMPARE(M().Selection().CaretLine, 2);
@@ -724,9 +724,9 @@ private slots:
             selState.SelEndLine = selState.TrackLine = 0;
             M().EditView().Selection() = selState;
         }
-        TQxViewStyle viewStyle = M().ViewStyle();
+        TQxViewStyle viewStyle = M().Look().ViewStyle();
         viewStyle.SelBkColor = 0x00FF0000; // blue
-        M().SetViewStyle(viewStyle);
+        M().Look().SetViewStyle(viewStyle);
         const QImage image = FMemo->viewport()->grab().toImage();
         const int top = M().EditView().PosToRect({0, 0}).top();
         QCOMPARE(image.pixelColor(left + cw + cw / 2, top), QColor(Qt::blue));

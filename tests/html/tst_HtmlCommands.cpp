@@ -170,7 +170,7 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
 
     // A checked document that was closed: nothing happens.
     Controls(FForm).PageControl()->setCurrentWidget(Controls(FForm).PageControl()->widget(1));
-    source->SetFileName(QStringLiteral("renamed.html"));
+    source->Document().File().FileName = QStringLiteral("renamed.html");
     Commands()->MessageListBoxDblClick();
     QCOMPARE(FForm->ActiveMemo(), copy);
 }

@@ -272,7 +272,7 @@ void TestHtmlDialogs::filledDialogsInsertAndRecord()
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QString());
     QVERIFY(memo);
     memo->SetTabSize(2);
-    memo->SetMacroRecording(true);
+    memo->EditOptions().MacroRecording = true;
     Commands()->ExecDialog = [this, fields](QDialog &dialog) {
         ++FExecCount;
         Fill(dialog, fields);
@@ -285,7 +285,7 @@ void TestHtmlDialogs::filledDialogsInsertAndRecord()
         return dialog.result() == 1;
     };
     Run(action);
-    memo->SetMacroRecording(false);
+    memo->EditOptions().MacroRecording = false;
     QCOMPARE(FExecCount, 1);
     QCOMPARE(Marked(*memo), marked);
     QCOMPARE(memo->Macros().Steps.size(), 1);
@@ -303,7 +303,7 @@ void TestHtmlDialogs::cancelInsertsAndRecordsNothing()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("abc"));
     QVERIFY(memo);
-    memo->SetMacroRecording(true);
+    memo->EditOptions().MacroRecording = true;
     Commands()->ExecDialog = [this](QDialog &dialog) {
         ++FExecCount;
         Fill(dialog, QStringLiteral("click=btnCancel"));
@@ -311,7 +311,7 @@ void TestHtmlDialogs::cancelInsertsAndRecordsNothing()
     };
     for (const char *action : {"OpenButtonAction", "OpenImageAction", "OpenBodyAction", "OpenSelectAction"})
         Run(QString::fromLatin1(action));
-    memo->SetMacroRecording(false);
+    memo->EditOptions().MacroRecording = false;
     QCOMPARE(FExecCount, 4);
     QCOMPARE(memo->GetAllText(), QStringLiteral("abc\r\n"));
     QVERIFY(memo->Macros().Steps.isEmpty());
@@ -378,11 +378,11 @@ void TestHtmlDialogs::replayRunsDialogCommandsAgain()
         Fill(dialog, fields + QStringLiteral(";click=btnOk"));
         return dialog.result() == 1;
     };
-    memo->SetMacroRecording(true);
+    memo->EditOptions().MacroRecording = true;
     Run(QStringLiteral("OpenImageAction"));
     fields = QStringLiteral("txtId=b");
     Run(QStringLiteral("OpenBodyAction"));
-    memo->SetMacroRecording(false);
+    memo->EditOptions().MacroRecording = false;
     QCOMPARE(FExecCount, 2);
     QCOMPARE(memo->Macros().Steps.size(), 2);
 
@@ -520,7 +520,7 @@ void TestHtmlDialogs::cssEditorShowsTheNoticeAndChangesNothing()
     QVERIFY(memo);
     int notices = 0;
     Commands()->ShowNotice = [&notices] { ++notices; };
-    memo->SetMacroRecording(true);
+    memo->EditOptions().MacroRecording = true;
     memo->EditView().SelectAll();
     Run(QStringLiteral("OpenCSSAction"));
     Run(QStringLiteral("HtmlStyleAction"));
@@ -538,7 +538,7 @@ void TestHtmlDialogs::cssEditorShowsTheNoticeAndChangesNothing()
     memo->EditView().SetCaretPos({0, 0});
     Run(QStringLiteral("OpenHRAction"));
     QCOMPARE(notices, 3);
-    memo->SetMacroRecording(false);
+    memo->EditOptions().MacroRecording = false;
     QCOMPARE(memo->GetAllText(), QStringLiteral("<hr style=\"{kept}\">p { }\r\n"));
 }
 
@@ -602,9 +602,9 @@ void TestHtmlDialogs::cssEditorHandsTheTextOver()
     memo->EditView().SetCaretPos({0, 0});
     if (select)
         memo->EditView().SetSelLength(5);
-    memo->SetMacroRecording(true);
+    memo->EditOptions().MacroRecording = true;
     Run(QStringLiteral("OpenCSSAction"));
-    memo->SetMacroRecording(false);
+    memo->EditOptions().MacroRecording = false;
 
     QCOMPARE(ReadBytes(seen + QStringLiteral(".css")), QByteArray(select ? "p { }" : ""));
     QCOMPARE(ReadBytes(seen + QStringLiteral(".mode")).trimmed(), QByteArray("600"));
@@ -691,7 +691,7 @@ void TestHtmlDialogs::cssMenusInsertTheirCaptions()
     THtmlDialogCommands *commands = Commands();
     QCOMPARE(commands->ElCSSColorMenu->actions().size(), 16);
     QCOMPARE(commands->ElCSSFontMenu->actions().size(), 11);
-    memo->SetMacroRecording(true);
+    memo->EditOptions().MacroRecording = true;
     memo->EditView().SetSelStart(7);
     memo->EditView().SetSelLength(1);
     commands->ElCSSColorMenu->actions().at(13)->trigger(); // Teal
@@ -701,7 +701,7 @@ void TestHtmlDialogs::cssMenusInsertTheirCaptions()
     commands->PickFont = [](QWidget *) { return std::optional<QString>(QStringLiteral("DejaVu Sans")); };
     Run(QStringLiteral("CSSFontAction"));
     QCOMPARE(Marked(*memo), QStringLiteral("color: Teal\"Courier New\",Courier,monospaceDejaVu Sans|;"));
-    memo->SetMacroRecording(false);
+    memo->EditOptions().MacroRecording = false;
     QVERIFY(memo->Macros().Steps.isEmpty());
 }
 

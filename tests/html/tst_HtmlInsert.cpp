@@ -336,7 +336,7 @@ void TestHtmlInsert::colourPickerCancelledOrSyncEditChangesNothing()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("x"));
     QVERIFY(memo);
-    memo->SetMacroRecording(true);
+    memo->EditOptions().MacroRecording = true;
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(); };
     Commands()->OpenColorsActionExecute();
     QCOMPARE(memo->GetAllText(), QStringLiteral("x\r\n"));
@@ -346,7 +346,7 @@ void TestHtmlInsert::colourPickerCancelledOrSyncEditChangesNothing()
     memo->SetSyncEditActive(true);
     Commands()->OpenColorsActionExecute();
     memo->SetSyncEditActive(false);
-    memo->SetMacroRecording(false);
+    memo->EditOptions().MacroRecording = false;
     QCOMPARE(memo->GetAllText(), QStringLiteral("x\r\n"));
     QCOMPARE(memo->Macros().GetCount(), 0);
 }
@@ -397,14 +397,14 @@ void TestHtmlInsert::everyInsertionRecordsAStep()
 {
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("a\r\nb"));
     QVERIFY(memo);
-    memo->SetMacroRecording(true);
+    memo->EditOptions().MacroRecording = true;
     memo->EditView().SelectAll();
     Run(QStringLiteral("phpToDoubleEach"));
     memo->EditView().SetCaretPos({0, 0});
     Run(QStringLiteral("InsertBoldAction"));
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(Qt::red); };
     Run(QStringLiteral("OpenColorsAction"));
-    memo->SetMacroRecording(false);
+    memo->EditOptions().MacroRecording = false;
     QCOMPARE(memo->Macros().Steps,
              QStringList({QStringLiteral("11 2 \"a\""), QStringLiteral("11 2 \"b\""),
                           QStringLiteral("11 3 <b></b>"), QStringLiteral("26 0 ")}));

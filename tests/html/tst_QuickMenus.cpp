@@ -480,12 +480,12 @@ void TestQuickMenus::charsPanelRecordsMacroKinds()
     THtmlCharsDialog *panel = CharsPanel();
     QVERIFY(panel);
     html->Macros().Clear();
-    html->SetMacroRecording(true);
+    html->EditOptions().MacroRecording = true;
     panel->SelectCell(1, 13, 0); // tag mode: kind 1, the entity
     html->SetTagMode(false);
     panel->SelectCell(1, 13, 0); // grid 1 outside tag mode: kind 0
     panel->SelectCell(3, 0, 0);  // other grids: kind 1
-    html->SetMacroRecording(false);
+    html->EditOptions().MacroRecording = false;
     const std::tuple<int, QString> expected[] = {
         {1, QStringLiteral("&copy;")}, {0, QStringLiteral("\u00A9")}, {1, QStringLiteral("+")}};
     QCOMPARE(html->Macros().GetCount(), 3);

@@ -107,7 +107,7 @@ void TestAdvancedSearch::findStoresTheSettingsCancelStoresNothing()
     TFakeSearchHost host;
     TQxMemo memo;
     memo.SetLines({QStringLiteral("abc abc")});
-    memo.SetFileName(QStringLiteral("/w/a.txt"));
+    memo.Document().File().FileName = QStringLiteral("/w/a.txt");
     host.Memo = &memo;
     QWidget pages;
     QWidget findPage(&pages), resultsPage(&pages);
@@ -140,7 +140,7 @@ void TestAdvancedSearch::reopenedDialogOffersTheLastFindText()
     TFakeSearchHost host;
     TQxMemo memo;
     memo.SetLines({QStringLiteral("abc")});
-    memo.SetFileName(QStringLiteral("/w/a.txt"));
+    memo.Document().File().FileName = QStringLiteral("/w/a.txt");
     host.Memo = &memo;
     QWidget pages;
     QWidget findPage(&pages), resultsPage(&pages);
@@ -175,9 +175,9 @@ void TestAdvancedSearch::openDocumentsSearchEveryTab()
     TFakeSearchHost host;
     TQxMemo a, b;
     a.SetLines({QStringLiteral("one two")});
-    a.SetFileName(QStringLiteral("/w/a.htm"));
+    a.Document().File().FileName = QStringLiteral("/w/a.htm");
     b.SetLines({QStringLiteral("two"), QStringLiteral("x two")});
-    b.SetFileName(QStringLiteral("/w/a.html"));
+    b.Document().File().FileName = QStringLiteral("/w/a.html");
     host.Memo = &a;
     host.Memos = {&a, &b};
     QWidget pages;

@@ -67,7 +67,7 @@ void TestFindPanel::init()
     FHost = new TFakeSearchHost;
     FMemo = new TQxMemo;
     FMemo->resize(400, 300);
-    FMemo->SetFileName(QStringLiteral("/tmp/doc.txt"));
+    FMemo->Document().File().FileName = QStringLiteral("/tmp/doc.txt");
     FHost->Memo = FMemo;
     FResults = new TSearchResultsView(*FHost);
     FPanel = new TFindPanel(*FHost, *FResults);

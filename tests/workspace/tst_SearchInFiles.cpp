@@ -865,8 +865,8 @@ void TestSearchInFiles::modifiedDocumentsInScopeAreOfferedForSaving()
         void SaveAllDocuments() override { ++Saves; }
     } host;
     TQxMemo a, b;
-    a.SetFileName(QStringLiteral("/srv/www/index.html"));
-    b.SetFileName(QStringLiteral("/home/me/notes.txt"));
+    a.Document().File().FileName = QStringLiteral("/srv/www/index.html");
+    b.Document().File().FileName = QStringLiteral("/home/me/notes.txt");
     host.Memos = {&a, &b};
     TAdvSearchOptions o = FolderOptions(QStringLiteral("/srv/www"), QStringLiteral("x"));
     // Nothing modified: no question.
@@ -932,7 +932,7 @@ void TestSearchInFiles::saveQuestionOnlyForDocumentsTheSearchReads()
         }
     } host;
     TQxMemo memo;
-    memo.SetFileName(fileName);
+    memo.Document().File().FileName = fileName;
     memo.SetModified(true);
     host.Memos = {&memo};
     TAdvSearchOptions o = FolderOptions(QStringLiteral("/srv/www"), QStringLiteral("x"));
@@ -949,11 +949,11 @@ void TestSearchInFiles::findInOpenDocumentsRunsOnTheWorker()
     TFakeSearchHost host;
     TQxMemo a, b, c;
     a.SetLines({QStringLiteral("<td>cell</td>"), QStringLiteral("td td")});
-    a.SetFileName(QStringLiteral("/w/a.htm"));
+    a.Document().File().FileName = QStringLiteral("/w/a.htm");
     b.SetLines({QStringLiteral("nothing")});
-    b.SetFileName(QStringLiteral("/w/b.htm"));
+    b.Document().File().FileName = QStringLiteral("/w/b.htm");
     c.SetLines({QStringLiteral("x\ttd")});
-    c.SetFileName(QStringLiteral("/w/c.htm"));
+    c.Document().File().FileName = QStringLiteral("/w/c.htm");
     host.Memo = &b;
     host.Memos = {&a, &b, &c};
     QWidget pages;

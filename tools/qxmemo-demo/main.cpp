@@ -269,31 +269,31 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "Code page %s is not available\n", qPrintable(parser.value(codePage)));
             return 1;
         }
-        memo.SetCodePage(number);
+        memo.Document().File().Format.CodePage = number;
     }
     if (parser.isSet(folding))
         memo.SetAllowFolding(true);
     if (parser.isSet(sample)) {
         memo.SetLines(sampleLines);
-        memo.SetFileName(parser.value(syntax));
+        memo.Document().File().FileName = parser.value(syntax);
     } else if (!args.isEmpty()) {
         try {
-            memo.SetEncodingUnknown();  // detect
+            memo.Document().File().EncodingUnknown = true;  // detect
             memo.Lines()->LoadFromFile(args.first());
         } catch (const std::exception &e) {
             std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(args.first()), e.what());
             return 1;
         }
-        memo.SetFileName(args.first());
+        memo.Document().File().FileName = args.first();
     }
-    TQxViewStyle viewStyle = memo.ViewStyle();
+    TQxViewStyle viewStyle = memo.Look().ViewStyle();
     viewStyle.LineNumbers = parser.isSet(numbers);
-    memo.SetViewStyle(viewStyle);
-    memo.SetShowRuler(parser.isSet(ruler));
+    memo.Look().SetViewStyle(viewStyle);
+    memo.Look().SetShowRuler(parser.isSet(ruler));
     {
-        TQxViewStyle viewStyle = memo.ViewStyle();
+        TQxViewStyle viewStyle = memo.Look().ViewStyle();
         viewStyle.ShowTabs = viewStyle.ShowLineBreak = parser.isSet(marks);
-        memo.SetViewStyle(viewStyle);
+        memo.Look().SetViewStyle(viewStyle);
     }
     memo.EditView().Selection().ColumnMode = parser.isSet(column);
 
