@@ -11,7 +11,7 @@ using namespace memo_p;
 
 void TQxMemoCore::SetCaretCol(int value)
 {
-    const bool clampToLine = IsWrapped() || NotepadCursor;
+    const bool clampToLine = FWrapRows.IsWrapped() || NotepadCursor;
     if (!clampToLine && value == CaretCol)
         return;
     value = std::clamp(value, 0, MaxCaretCol(CaretLine));
@@ -70,7 +70,7 @@ void TQxMemoCore::SetCaretLine(int value)
             // undo replays: it must give back exactly what it took; nor
             // while a redo waits that finds its place by text offsets: the
             // cut would shift that place).
-            if (!IsWrapped() && !NotepadCursor && !UndoList().Replaying() &&
+            if (!FWrapRows.IsWrapped() && !NotepadCursor && !UndoList().Replaying() &&
                 !UndoneReplayByOffset(UndoList())) {
                 const QString text = StoreCopy(lines, oldLine);
                 if (text.endsWith(QLatin1Char(' '))) {
@@ -89,7 +89,7 @@ void TQxMemoCore::SetCaretLine(int value)
     // The notepad caret stands inside its line, and so does any caret on
     // wrapped rows (they have no free space past their end): a move by line
     // alone must not leave one there that SetCaretCol would not.
-    const bool inside = NotepadCursor || IsWrapped();
+    const bool inside = NotepadCursor || FWrapRows.IsWrapped();
     const int most = inside ? std::min(LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
     CaretCol = PairBoundary({value, std::min(ColumnToCharIndex(value, visual), most)}, false);
     EnsureCaretVisible(false, true);
@@ -122,14 +122,14 @@ void TQxMemoCore::SetCaretPos(TQxPos pos)
 void TQxMemoCore::MoveLeftPastStart()
 {
     bool stay;
-    if (!IsWrapped())
+    if (!FWrapRows.IsWrapped())
         stay = !BackspaceMove && !NotepadCursor;
     else
         stay = !BackspaceMove && !IsWrapJoin(CaretLine);
     if (stay || CaretLine == 0) {
         SetCaretCol(0);
     } else {
-        SetCaretLine(LineAbove(CaretLine, CaretLine - 1));
+        SetCaretLine(FHiddenRows.LineAbove(CaretLine, CaretLine - 1));
         SetCaretCol(LineLength(CaretLine));
     }
 }
@@ -143,7 +143,7 @@ void TQxMemoCore::MoveCaret(int deltaCol, int deltaLine, int flags)
         else if (deltaCol < 0)
             MoveWordLeft();
     } else {
-        const bool clamped = IsWrapped() || NotepadCursor;
+        const bool clamped = FWrapRows.IsWrapped() || NotepadCursor;
         // Distances come from macro files too: any int must do.
         const int col = SaturatedSum(CaretCol, deltaCol);
         const int line = std::clamp(SaturatedSum(CaretLine, deltaLine), 0,
@@ -152,7 +152,7 @@ void TQxMemoCore::MoveCaret(int deltaCol, int deltaLine, int flags)
             MoveLeftPastStart();
         } else if (clamped && deltaLine == 0 && deltaCol > 0 && col > LineLength(CaretLine)) {
             // The next line shown: a collapsed region's lines are stepped over.
-            const int next = LineBelow(CaretLine, CaretLine + 1);
+            const int next = FHiddenRows.LineBelow(CaretLine, CaretLine + 1);
             if (next > CaretLine && (IsWrapJoin(next) || NotepadCursor)) {
                 SetCaretLine(next);
                 SetCaretCol(0);
@@ -162,9 +162,9 @@ void TQxMemoCore::MoveCaret(int deltaCol, int deltaLine, int flags)
             }
         } else {
             if (deltaLine > 0)
-                SetCaretLine(LineBelow(CaretLine, line));
+                SetCaretLine(FHiddenRows.LineBelow(CaretLine, line));
             else if (deltaLine < 0)
-                SetCaretLine(LineAbove(CaretLine, line));
+                SetCaretLine(FHiddenRows.LineAbove(CaretLine, line));
             else if (!clamped)
                 SetCaretLine(CaretLine);
             SetCaretCol(SaturatedSum(CaretCol, deltaCol));
@@ -207,7 +207,7 @@ void TQxMemoCore::MoveWordLeft()
         start = int(t.size()) - 1;
     if (start < 0) {
         if (CaretLine > 0) {
-            SetCaretLine(LineAbove(CaretLine, CaretLine - 1));
+            SetCaretLine(FHiddenRows.LineAbove(CaretLine, CaretLine - 1));
             SetCaretCol(LineLength(CaretLine));
         } else {
             SetCaretCol(0);
@@ -227,7 +227,7 @@ void TQxMemoCore::MoveWordRight()
     if (start > t.size()) {
         if (ColumnMode)
             return;
-        const int next = LineBelow(CaretLine, CaretLine + 1);
+        const int next = FHiddenRows.LineBelow(CaretLine, CaretLine + 1);
         if (next > CaretLine) {
             SetCaretLine(next);
             SetCaretCol(0);
@@ -257,7 +257,7 @@ void TQxMemoCore::MovePage(int direction, int flags)
     } else {
         ScrollPages(sbVertical, direction > 0 ? 1 : -1);
         MoveCaret(0, direction > 0 ? r + 1 : -(r + 1), 0);
-        VertScrollBar.Position = RowDistance(0, TopLine);
+        VertScrollBar.Position = FHiddenRows.RowDistance(0, TopLine);
         PushScrollBars();
     }
     if (extend) {
@@ -306,12 +306,12 @@ void TQxMemoCore::MoveEnd(int flags)
         // A collapsed region that reaches the last line ends the document
         // at its start line.
         int last = StoreCount(CurrentLines()) - 1;
-        if (IsLineHidden(last))
-            last = std::max(0, PrevVisibleLine(last));
+        if (FHiddenRows.IsLineHidden(last))
+            last = std::max(0, FHiddenRows.PrevVisibleLine(last));
         SetCaretLine(last);
         SetCaretCol(LineLength(last));
     }
-    if (IsWrapped() || NotepadCursor)
+    if (FWrapRows.IsWrapped() || NotepadCursor)
         SetCaretCol(LineLength(CaretLine));
     else
         SetCaretCol(int(TrimTrailingSpaces(LineText(CaretLine)).size()));

@@ -388,7 +388,7 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     memo_p::TState::Selection(m).SelEndLine = std::clamp(place.SelEndLine, 0, last);
     // A place recorded with the free caret may lie beyond a line's end,
     // where the notepad caret (or a wrapped row) has no room.
-    if (m.EditOptions().NotepadCursor || m.IsWrapped()) {
+    if (m.EditOptions().NotepadCursor || m.WrapRows().IsWrapped()) {
         memo_p::TState::Selection(m).SelStartCol = std::min(
             m.Selection().SelStartCol, int(StoreLine(s, m.Selection().SelStartLine).size()));
         memo_p::TState::Selection(m).SelEndCol =

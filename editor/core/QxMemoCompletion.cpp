@@ -638,7 +638,7 @@ void TQxCompletion::ShowParameterHint()
     if (!m.Syntax().Styles || m.Syntax().Styles->SyntaxName.isEmpty())
         return;
     if (m.Selection().CaretLine < m.Metrics().TopLine ||
-        m.Selection().CaretLine > m.Metrics().TopLine + m.VisibleLineCount())
+        m.Selection().CaretLine > m.Metrics().TopLine + m.HiddenRows().VisibleLineCount())
         return;
     if (!PrepareParameterHint()) {
         HideParameterHint();

@@ -106,7 +106,7 @@ class TQxWrapBreaks final : public IQxSoftBreaks
 public:
     explicit TQxWrapBreaks(const TQxMemoCore *core) : C(core) {}
 
-    bool Any() const override { return C->IsWrapped(); }
+    bool Any() const override { return C->WrapRows().IsWrapped(); }
     bool SoftBefore(int line) const override { return C->IsWrapJoin(line); }
 
 private:
@@ -297,7 +297,7 @@ void TQxMemoCore::BeginLinePut(int index)
     const TQxMemoStrings *store = Lines();
     FPutOldLength = int(store->Length(index));
     ++FTextRevision;
-    WrapRowsShifted(index, 0);
+    FWrapRows.WrapRowsShifted(index, 0);
     // The scanner hears of the edit before the store reports its change:
     // what runs on that report (the bracket match of the caret moved) may
     // scan the line, and must not store its new state over the old one
@@ -494,7 +494,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
         // switch changes nothing: the cached extent of the rows will do.
         extent = ExtentUnjoined();
         longest = FWrapRows.LongLineWrap ? LongLineLimit + 1 : 0;
-    } else if (!IsWrapped() && !FJoinsMaybe) {
+    } else if (!FWrapRows.IsWrapped() && !FJoinsMaybe) {
         extent = ExtentUnjoined();
         if (extent < LongLineLimit)
             longest = extent == 400 ? 0 : extent - 100;
@@ -786,7 +786,7 @@ void TQxMemoCore::SetLines(const QStringList &source)
     // The lines come in whole: with the long-line wrap already in force
     // (no switch to make) they are wrapped here.
     if (longWrapped && FWrapRows.LongLineWrap && !FWrapRows.WordWrap)
-        WrapAll();
+        FWrapRows.WrapAll();
     RepaintAll();
     DoSelectionChange();
 }
@@ -958,7 +958,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
     fresh.WrapJoin = false;
     fresh.ChangeCount = 0;
     ShiftTextCaches(line, 1, std::max(0, from - 1));
-    ShiftFoldLines(from, 1);
+    FHiddenRows.ShiftFoldLines(from, 1);
 
     // The store calls this with the new line already in place.
     if (count - 1 > 1) {
@@ -996,7 +996,7 @@ void TQxMemoCore::ShiftAttributesUp(int line)
                 FRecords.Attributes[size_t(b) - 1].Bookmarked = false;
     }
     TextChangedFrom(std::max(0, from - 2));
-    ShiftFoldLines(from - 1, -1);
+    FHiddenRows.ShiftFoldLines(from - 1, -1);
 
     const int last = StoreCount(CurrentLines()) - 1;
     for (int i = 0; i < TQxBookmarks::kCount; ++i) {
@@ -1143,7 +1143,7 @@ void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
     }
     FHiddenRemoved = 0;
     for (int i = change.First; i < change.First + change.Removed; ++i)
-        FHiddenRemoved += IsLineHidden(i) ? 1 : 0;
+        FHiddenRemoved += FHiddenRows.IsLineHidden(i) ? 1 : 0;
 }
 
 void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
@@ -1172,7 +1172,7 @@ void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
         LinesRemoved(change.First, change.Removed);
         FHiddenRows.VisibleCount -= change.Removed - FHiddenRemoved;
         if (FHiddenRows.VisibleCount < 0)
-            FHiddenRows.VisibleCount = RowDistance(0, StoreCount(CurrentLines()) - 1);
+            FHiddenRows.VisibleCount = FHiddenRows.RowDistance(0, StoreCount(CurrentLines()) - 1);
     }
 }
 
@@ -1218,7 +1218,7 @@ void TQxMemoCore::DeleteLineUndoable(int line)
 
 void TQxMemoCore::LinesInserted(int line, int count)
 {
-    WrapRowsShifted(line, count);
+    FWrapRows.WrapRowsShifted(line, count);
     if (count == 1) {
         ScanLinesInserted(line, 1, RecordsMoveFrom(line));
         ShiftAttributesDown(line);
@@ -1236,14 +1236,14 @@ void TQxMemoCore::LinesInserted(int line, int count)
     EnsureAttributes(lines);
     FBookmarks.LinesInserted(line, count);
     ShiftTextCaches(line, count, line);
-    ShiftFoldLines(line, count);
+    FHiddenRows.ShiftFoldLines(line, count);
 }
 
 void TQxMemoCore::LinesRemoved(int line, int count)
 {
     if (count <= 0 || line < 0)
         return;
-    WrapRowsShifted(line, -count);
+    FWrapRows.WrapRowsShifted(line, -count);
     ScanLinesRemoved(line, count);
     const size_t first = std::min<size_t>(size_t(line), FRecords.Attributes.size());
     const size_t last = std::min<size_t>(first + size_t(count), FRecords.Attributes.size());
@@ -1253,7 +1253,7 @@ void TQxMemoCore::LinesRemoved(int line, int count)
     EnsureAttributes(StoreCount(CurrentLines()));
     FBookmarks.LinesRemoved(line, count);
     ShiftTextCaches(line, -count, line);
-    ShiftFoldLines(line, -count);
+    FHiddenRows.ShiftFoldLines(line, -count);
 }
 
 bool TQxMemoCore::PaintStartState(int line, TStyle &state)
@@ -1486,7 +1486,7 @@ void TQxMemoCore::LinesReplaced()
 {
     // A new text: fresh records; bookmarks whose lines still exist stay.
     const int count = StoreCount(CurrentLines());
-    StopWrap();
+    FWrapRows.StopWrap();
     if (FPendingRecords) {
         FRecords.Attributes = std::move(FPendingRecords->Records);
         FRecords.Brackets = std::move(FPendingRecords->Brackets);

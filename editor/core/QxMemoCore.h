@@ -816,9 +816,6 @@ public:
     int JoinCount() const { return FJoinCount; }
     // The same number counted from the records themselves.
     int CountJoins() const { return FRecords.JoinsIn(0, int(FRecords.Attributes.size())); }
-    bool IsWrapped() const { return FWrapRows.IsWrapped(); } // forwarder: TQxWrapRows
-    bool IsLineHidden(int line) const { return FHiddenRows.IsLineHidden(line); } // forwarder: TQxHiddenRows
-    void SetLineHidden(int line, bool hidden) { FHiddenRows.SetLineHidden(line, hidden); } // forwarder: TQxHiddenRows
     void ShiftAttributesDown(int line);
     void ShiftAttributesUp(int line);
     // Where the records start moving down when one line goes in at `line`.
@@ -829,14 +826,6 @@ public:
     // The rows folding leaves (TQxHiddenRows).
     TQxHiddenRows &HiddenRows() { return FHiddenRows; }
     const TQxHiddenRows &HiddenRows() const { return FHiddenRows; }
-    int MaxTopLine() const { return FHiddenRows.MaxTopLine(); } // forwarder: TQxHiddenRows
-    int RowToLine(int row) const { return FHiddenRows.RowToLine(row); } // forwarder: TQxHiddenRows
-    int LineBelow(int from, int target) const { return FHiddenRows.LineBelow(from, target); } // forwarder: TQxHiddenRows
-    int LineAbove(int from, int target) const { return FHiddenRows.LineAbove(from, target); } // forwarder: TQxHiddenRows
-    int LineToRow(int line) const { return FHiddenRows.LineToRow(line); } // forwarder: TQxHiddenRows
-    int VisibleLinesBetween(int a, int b) const { return FHiddenRows.VisibleLinesBetween(a, b); } // forwarder: TQxHiddenRows
-    int RowDistance(int from, int to) const { return FHiddenRows.RowDistance(from, to); } // forwarder: TQxHiddenRows
-    int VisibleLineCount() const { return FHiddenRows.VisibleLineCount(); } // forwarder: TQxHiddenRows
 
     // ---- overridable reactions (base behaviour) ----------------------------
     virtual void RepaintLine(int line);
@@ -905,13 +894,6 @@ public:
     // ends oldEnd(start line, marked region, level, begin line out) tells.
     bool ReapplyOpenRegions(const TStyle &state, int from, int to,
                             const std::function<int(int, bool, int, int *)> &oldEnd);
-    bool IsCollapsedRegionStart(int line) const { return FHiddenRows.IsCollapsedRegionStart(line); } // forwarder: TQxHiddenRows
-    bool IsCollapsedRegion2Start(int line) const { return FHiddenRows.IsCollapsedRegion2Start(line); } // forwarder: TQxHiddenRows
-    bool ExpandCollapsedAt(int line) { return FHiddenRows.ExpandCollapsedAt(line); } // forwarder: TQxHiddenRows
-    void ShiftFoldLines(int from, int delta) { FHiddenRows.ShiftFoldLines(from, delta); } // forwarder: TQxHiddenRows
-    void SyncHiddenLines() { FHiddenRows.SyncHiddenLines(); } // forwarder: TQxHiddenRows
-    void RevealLines(int first, int last) { FHiddenRows.RevealLines(first, last); } // forwarder: TQxHiddenRows
-    int PrevVisibleLine(int line) const { return FHiddenRows.PrevVisibleLine(line); } // forwarder: TQxHiddenRows
 
     // ---- bracket and tag matching (TQxMemoBrackets) ----------------------
     // The scanner's bracket hook: brackets met in code, per line and kind.
@@ -1117,12 +1099,6 @@ public:
     // ---- soft word wrap (TQxWrapRows) -----------------------------------------
     TQxWrapRows &WrapRows() { return FWrapRows; }
     const TQxWrapRows &WrapRows() const { return FWrapRows; }
-    void SetWordWrap(bool value) { FWrapRows.SetWordWrap(value); } // forwarder: TQxWrapRows
-    void Rewrap(int start, bool restoreCaret, bool all) { FWrapRows.Rewrap(start, restoreCaret, all); } // forwarder: TQxWrapRows
-    void WrapAll() { FWrapRows.WrapAll(); } // forwarder: TQxWrapRows
-    void Unwrap(bool refresh) { FWrapRows.Unwrap(refresh); } // forwarder: TQxWrapRows
-    void ReflowAfterResize() { FWrapRows.ReflowAfterResize(); } // forwarder: TQxWrapRows
-    void WrapRowsShifted(int line, int count) { FWrapRows.WrapRowsShifted(line, count); } // forwarder: TQxWrapRows
     // Saves the unwrapped text; without keepMarks the changed lines are
     // marked saved afterwards.
     void SaveToFile(const QString &fileName, bool keepMarks = false);
@@ -1133,7 +1109,6 @@ public:
     // ---- HTML export (TQxMemoExport) ------------------------------------------
     // forwarder: TQxMemoExport
     QString HtmlFragment(bool coloured) { return TQxMemoExport::HtmlFragment(*this, coloured); }
-    int WrapWidth(int row) { return FWrapRows.WrapWidth(row); } // forwarder: TQxWrapRows
 
     // ---- line states and colouring (QxMemoScan.cpp) ----------------------
     // The control's line-state scanner over CurrentLines() with its state
@@ -1257,7 +1232,6 @@ private:
     // The bars' layout is reflowing soft-wrapped rows to the columns a bar
     // that came or went left.
     int FBarsReflow = 0;
-    void ApplyLongLineWrap() { FWrapRows.ApplyLongLineWrap(); } // forwarder: TQxWrapRows
     void ClampSelectionToRows();
     void PutLine(TQxMemoStrings *store, int line, const QString &text);
     // `count` lines were inserted (negative: removed) at `line`: the cached
@@ -1284,10 +1258,6 @@ private:
     // The rows are soft wrapped now: a long-line switch asked for during an
     // edit changes the flag at once and the rows when the edit ends.
     bool RowsWrapped() const { return FWrapRows.WordWrap || FWrapRows.LongLineWrap != FLongWrapPending; }
-    void RewrapRows(int first, int last, bool restoreCaret) { FWrapRows.RewrapRows(first, last, restoreCaret); } // forwarder: TQxWrapRows
-    QList<QString> WrapLogical(const QString &logical, int width) { return FWrapRows.WrapLogical(logical, width); } // forwarder: TQxWrapRows
-    bool FitsWithoutVerticalBar(int rows) { return FWrapRows.FitsWithoutVerticalBar(rows); } // forwarder: TQxWrapRows
-    void StopWrap() { FWrapRows.StopWrap(); } // forwarder: TQxWrapRows
 
     // A line of the document replaced in place (a Line change).
     void BeginLinePut(int index);

@@ -266,7 +266,7 @@ void TQxMemoCore::SetAllowFolding(bool value)
         for (int i = 0; i < int(Attributes.size()); ++i) {
             TAttribute &a = Attributes[size_t(i)];
             if (a.Hidden)
-                SetLineHidden(i, false);
+                FHiddenRows.SetLineHidden(i, false);
             a.ClearFold();
         }
         FHiddenRows.MayHideLines = false;
@@ -938,10 +938,10 @@ void TQxMemoCore::ClearFoldData(int first, int last)
                                      std::max(a.FoldCollapsed ? a.FoldEnd() : -1,
                                               a.RegionCollapsed ? a.RegionEnd() : -1));
             for (int k = i + 1; k <= end; ++k)
-                SetLineHidden(k, false);
+                FHiddenRows.SetLineHidden(k, false);
         }
         a.ClearFold();
-        SetLineHidden(i, false);
+        FHiddenRows.SetLineHidden(i, false);
     }
 }
 
@@ -1453,7 +1453,7 @@ void TQxMemoCore::RefreshFolds(int first, int last)
         else
             a->FoldCollapsed = true;
         for (int k = line + 1; k <= end && k < count; ++k)
-            SetLineHidden(k, true);
+            FHiddenRows.SetLineHidden(k, true);
     }
 }
 
@@ -1541,7 +1541,7 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
             return;
     }
     RefreshFolds(line, line);
-    SyncHiddenLines();
+    FHiddenRows.SyncHiddenLines();
     LayoutScrollBars(true);
     RepaintAll();
 }

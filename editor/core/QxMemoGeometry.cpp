@@ -74,7 +74,7 @@ int TQxMemoCore::VisibleMetric(int kind)
     case 2:
         return (TextWidth() - 1) / CharWidth + LeftCol - 1;
     case 3:
-        return RowToLine(TextHeight() / LineHeight - 1);
+        return FHiddenRows.RowToLine(TextHeight() / LineHeight - 1);
     default:
         return 0;
     }
@@ -137,7 +137,7 @@ TQxPos TQxMemoCore::PointToPos(int x, int y, bool printing)
         return {};
     const QRect text = FView->TextRect();
     const int row = FloorDiv(y - text.top(), LineHeight);
-    const int line = std::max(0, RowToLine(row));
+    const int line = std::max(0, FHiddenRows.RowToLine(row));
     const QString display = ExpandTabs(LineText(line), TabSize);
     const int d = x + LeftCol * CharWidth - text.left();
     const IQxShaper &shaper = FView->Shaper();
@@ -165,7 +165,7 @@ TQxPos TQxMemoCore::XToPos(int x, int y, bool printing)
         return {};
     int line = FloorDiv(y, LineHeight);
     if (!printing)
-        line = RowToLine(line);
+        line = FHiddenRows.RowToLine(line);
     const QString display = ExpandTabs(LineText(line), TabSize);
     const IQxShaper &shaper = FView->Shaper();
     int visual;
@@ -194,14 +194,14 @@ QRect TQxMemoCore::PosToRect(TQxPos pos)
     }
     const QRect text = FView->TextRect();
     const int left = x + text.left() - LeftCol * CharWidth;
-    const int top = LineToRow(line) * LineHeight + text.top() + 1;
+    const int top = FHiddenRows.LineToRow(line) * LineHeight + text.top() + 1;
     return QRect(left, top, CharWidth, LineHeight);
 }
 
 QRect TQxMemoCore::LineRect(int line)
 {
     const QRect text = FView->TextRect();
-    return QRect(text.left(), LineToRow(line) * LineHeight + text.top(), text.width(), LineHeight);
+    return QRect(text.left(), FHiddenRows.LineToRow(line) * LineHeight + text.top(), text.width(), LineHeight);
 }
 
 QRect TQxMemoCore::LinesRect(int line1, int line2)
@@ -262,18 +262,18 @@ void TQxMemoCore::EnsureCaretVisible(bool horizontal, bool vertical)
             if (!VerticalBarInUse(ScrollBars) && ScrollMode == smStrict)
                 CaretLine = b / LineHeight;
             else if (CenterOnScroll)
-                SetTopLine(LineBelow(TopLine, CaretLine - rows / 2));
+                SetTopLine(FHiddenRows.LineBelow(TopLine, CaretLine - rows / 2));
             else
-                SetTopLine(LineBelow(TopLine,
-                                     TopLine + VisibleLinesBetween(lastVisible - 1, CaretLine)));
+                SetTopLine(FHiddenRows.LineBelow(TopLine,
+                                     TopLine + FHiddenRows.VisibleLinesBetween(lastVisible - 1, CaretLine)));
         }
     }
 }
 
 void TQxMemoCore::SetTopLine(int line)
 {
-    line = std::max(0, std::min(line, MaxTopLine()));
-    const int rows = RowDistance(TopLine, line);
+    line = std::max(0, std::min(line, FHiddenRows.MaxTopLine()));
+    const int rows = FHiddenRows.RowDistance(TopLine, line);
     VertScrollBar.Position += rows;
     TopLine = line;
     PushScrollBars();
@@ -301,9 +301,9 @@ void TQxMemoCore::ScrollBy(TScrollBarKind bar, int delta)
         return;
     if (bar == sbVertical) {
         if (delta > 0)
-            SetTopLine(LineBelow(TopLine, TopLine + delta));
+            SetTopLine(FHiddenRows.LineBelow(TopLine, TopLine + delta));
         else if (TopLine > 1)
-            SetTopLine(LineAbove(TopLine, TopLine + delta));
+            SetTopLine(FHiddenRows.LineAbove(TopLine, TopLine + delta));
         else
             SetTopLine(0);
         if (CaretLine >= TopLine)
@@ -371,7 +371,7 @@ int TQxMemoCore::HorizontalRange()
     } else if (FWrapRows.WordWrap) {
         // Soft-wrapped rows are split within the wrap width: the extent of
         // the unwrapped text says nothing of them.
-        longest = std::min(longest, WrapWidth(0));
+        longest = std::min(longest, FWrapRows.WrapWidth(0));
     }
     return std::max(longest, CharsToColumn({CaretLine, CaretCol})) + 1;
 }
@@ -395,18 +395,18 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
         const bool hWas = HorzScrollBar.Visible;
         if (VerticalBarInUse(ScrollBars)) {
             const int rows = VisibleMetric(1);
-            const int total = VisibleLineCount();
+            const int total = FHiddenRows.VisibleLineCount();
             // Soft-wrapped text that fills the window beside the bar may fit
             // without it, as it does when loaded: no bar then.
-            if (rows <= 0 || total < rows || FitsWithoutVerticalBar(rows)) {
+            if (rows <= 0 || total < rows || FWrapRows.FitsWithoutVerticalBar(rows)) {
                 VertScrollBar.PageSize = -1;
                 VertScrollBar.Visible = false;
                 TopLine = 0;
             } else {
                 VertScrollBar.Max = total;
                 VertScrollBar.PageSize = rows;
-                TopLine = std::max(0, std::min(TopLine, MaxTopLine()));
-                VertScrollBar.Position = RowDistance(0, TopLine);
+                TopLine = std::max(0, std::min(TopLine, FHiddenRows.MaxTopLine()));
+                VertScrollBar.Position = FHiddenRows.RowDistance(0, TopLine);
                 VertScrollBar.Visible = true;
             }
             // The horizontal bar is weighed against the columns this leaves.
@@ -440,7 +440,7 @@ void TQxMemoCore::LayoutScrollBars(bool repaintGutter)
     const bool again = FBarsReflow == 1;
     if (FWrapRows.WordWrap && VisibleMetric(0) != columnsBefore && (FBarsReflow == 0 || again)) {
         QScopedValueRollback<int> once(FBarsReflow, FBarsReflow + 1);
-        ReflowAfterResize();
+        FWrapRows.ReflowAfterResize();
         return;
     }
     if (repaintGutter) {

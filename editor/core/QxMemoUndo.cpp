@@ -42,7 +42,7 @@ void PadLine(TQxMemoCore &m, int line, int col)
 // the free space beyond the line's end), when they are still there.
 void TakeOutBlanks(TQxMemoCore &m, int line, int col, int count)
 {
-    if (count <= 0 || m.IsWrapped() || line < 0 || line >= LineCount(m))
+    if (count <= 0 || m.WrapRows().IsWrapped() || line < 0 || line >= LineCount(m))
         return;
     const QString text = UndoLineOf(m, line);
     const int from = col - count;
@@ -275,7 +275,7 @@ void TInsertCharUndo::DoUndo()
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     QScopedValueRollback<bool> smart(memo_p::TState::EditOptions(m).SmartBackspace, false);
-    const bool wrapped = m.IsWrapped();
+    const bool wrapped = m.WrapRows().IsWrapped();
     for (qsizetype i = Text.size() - 1; i >= 0; --i) {
         // Backspace takes a surrogate pair as one character.
         const qsizetype n = PairEndsAt(Text, i) ? 2 : 1;
@@ -322,7 +322,7 @@ void TOverwriteCharUndo::DoUndo()
         m.LineModified(line);
         m.UpdateFolding(line, false);
         // Another character may move the row's split, as typing it did.
-        m.Rewrap(line, true, false);
+        m.WrapRows().Rewrap(line, true, false);
     }
     m.SetCaretCol(std::max(0, EndCol - 1));
     m.RepaintLine(line);
@@ -334,7 +334,7 @@ void TOverwriteCharUndo::DoRedo()
     // The character typed over may have been a line's trailing blank, cut
     // since the undo as the caret left the line: it goes back first, or the
     // redo would type nothing and leave the caret one column on.
-    if (!m.IsWrapped())
+    if (!m.WrapRows().IsWrapped())
         PadLine(m, m.Selection().CaretLine, StartCol + 1);
     m.SetCaretCol(StartCol);
     const int line = m.Selection().CaretLine;
@@ -347,7 +347,7 @@ void TOverwriteCharUndo::DoRedo()
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
         m.UpdateFolding(line, false);
-        m.Rewrap(line, true, false);
+        m.WrapRows().Rewrap(line, true, false);
     }
     m.SetCaretCol(StartCol + 1);
     m.RepaintLine(line);
@@ -436,8 +436,8 @@ void TDeleteLineUndo::DoUndo()
         s->Put(0, Text);
         m.LineModified(0);
         m.UpdateFolding(0, true);
-        if (m.IsWrapped())
-            m.Rewrap(0, false, false);
+        if (m.WrapRows().IsWrapped())
+            m.WrapRows().Rewrap(0, false, false);
     } else if (Place == 1) {
         const bool tracking = m.Selection().CaretTracking;
         memo_p::TState::Selection(m).CaretTracking = false;
@@ -447,8 +447,8 @@ void TDeleteLineUndo::DoUndo()
         m.LineModified(s->Count() - 1);
         m.LinesChanged(false);
         m.UpdateFolding(s->Count() - 1, true);
-        if (m.IsWrapped())
-            m.Rewrap(s->Count() - 1, false, false);
+        if (m.WrapRows().IsWrapped())
+            m.WrapRows().Rewrap(s->Count() - 1, false, false);
     } else {
         PlaceCaret(m, 0, std::clamp(EndLine, 0, std::max(0, s->Count() - 1)));
         m.SetSelText(Text + QStringLiteral("\r\n"));
@@ -519,7 +519,7 @@ void TSelUndo::SelectionFromOffsets()
 void TSelUndo::PutBackPadding()
 {
     TQxMemoCore &m = *Memo;
-    if (Padded > 0 && !m.IsWrapped())
+    if (Padded > 0 && !m.WrapRows().IsWrapped())
         PadLine(m, SelStartLine, SelStartCol);
 }
 
@@ -536,7 +536,7 @@ void TDeleteBufUndo::DoUndo()
     SelectionFromOffsets();
     PlaceCaret(m, SelStartCol, SelStartLine);
     m.ClearSelection(false);
-    if (!m.IsWrapped())
+    if (!m.WrapRows().IsWrapped())
         PadLine(m, SelStartLine, SelStartCol);
     m.SetSelText(Text);
     TakeOutPadding();
@@ -667,7 +667,7 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
         first = std::min({first, sel->SelStartLine, sel->SelEndLine});
         last = std::max({last, sel->SelStartLine, sel->SelEndLine});
     }
-    memo->RevealLines(first, last);
+    memo->HiddenRows().RevealLines(first, last);
     // The long-line wrap switches by itself as the text changes, so
     // a record may meet the other layout. Offsets serve either one;
     // a record made unwrapped replays on the unwrapped lines, and

@@ -187,8 +187,8 @@ public:
             return;
         }
         const QRect text = M->ComputeTextRect();
-        int r1 = M->LineToRow(std::min(first, last));
-        int r2 = M->LineToRow(std::max(first, last));
+        int r1 = M->HiddenRows().LineToRow(std::min(first, last));
+        int r2 = M->HiddenRows().LineToRow(std::max(first, last));
         const int rows = text.height() / M->LineHeight + 1;
         r1 = std::max(r1, 0);
         r2 = std::min(r2, rows);
