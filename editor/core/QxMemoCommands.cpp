@@ -142,8 +142,8 @@ void PutLines(TQxMemoCore &m, int first, const QStringList &lines)
             }
         }
     }
-    if (m.FoldingInForce())
-        m.UpdateFolding(first, true);
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(first, true);
 }
 
 template <class R>
@@ -675,8 +675,8 @@ void TQxEditCommands::ReplaceLogicalText(TQxMemoCore &m, const QStringList &line
     m.LinesChanged(false);
     if (m.WrapRows().IsWrapped())
         m.WrapRows().WrapAll();
-    if (m.FoldingInForce())
-        m.UpdateFolding(0, true);
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(0, true);
     m.DoSelectionChange();
     m.RepaintAll();
 }
@@ -783,8 +783,8 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
     m.SetCaretLine(m.CaretLine + 1);
     m.ClearSelection(true);
     PushRun<TInsertLineUndo>(m, index, QStringList(), QStringList{text}, text, 0, before);
-    if (m.FoldingInForce())
-        m.UpdateFolding(index, true);
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(index, true);
     m.RepaintAll();
 }
 
@@ -947,8 +947,8 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
     m.PushUndo(std::move(record));
     // After the record, so that it is made in the layout it saw.
     m.LinesChanged(false);
-    if (m.FoldingInForce())
-        m.UpdateFolding(l1, true);
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(l1, true);
     m.DoSelectionChange();
     m.RepaintAll();
 }

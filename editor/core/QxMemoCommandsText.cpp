@@ -377,8 +377,8 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
             StoreAddRaw(s, QString());
     }
     m.LinesChanged(false);
-    if (m.FoldingInForce())
-        m.UpdateFolding(first, true);
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(first, true);
     const int last = std::max(0, StoreCount(s) - 1);
     m.SetCaretLine(std::clamp(place.CaretLine, 0, last));
     m.SetCaretCol(std::max(0, place.CaretCol));

@@ -573,7 +573,7 @@ void TQxMemoCore::SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles)
 {
     Styles = std::move(styles);
     ScanSyntaxChanged();
-    UpdateFoldingAvailable();
+    FFolding.UpdateFoldingAvailable();
     RepaintAll();
 }
 

@@ -17,6 +17,7 @@
 #include "editor/core/QxSyncEdit.h"
 #include "editor/core/QxWrapRows.h"
 #include "editor/core/QxHiddenRows.h"
+#include "editor/core/QxFolding.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
 
@@ -46,7 +47,6 @@ class TQxCompletion;
 class TMacroHolder;
 class TQxLineScanner;
 class IQxScanHooks;
-struct TQxFoldData;
 struct TQxMemoScanData;
 struct TQxToken;
 
@@ -605,20 +605,6 @@ struct TQxEditOptions
     bool Oem = false;
 };
 
-// Folding switches and what the fold code keeps between its runs (the
-// lines collapsed folds hide: TQxHiddenState).
-struct TQxFoldState
-{
-    bool AllowFolding = false;
-    bool FoldingAvailable = false;
-    bool SavedAllowFolding = false;
-    bool SkipNextFoldWord = false;
-    int FoldEventLine = -1;
-    // No line at or after this one carries fold data (an upper bound, moved
-    // with inserted lines): line shifts need not look behind it.
-    int FoldDataEnd = 0;
-};
-
 // The per-line records and each line's brackets beside them, always of one
 // size (spares behind the text); under soft wrap each row has its own.
 struct TQxLineRecords
@@ -722,7 +708,6 @@ class TQxMemoCore : public IQxSyntaxTarget,
                     protected TQxMemoEvents,
                     protected TQxSyntaxState,
                     protected TQxEditOptions,
-                    protected TQxFoldState,
                     protected TQxMetrics,
                     protected TQxPaintState
 {
@@ -851,49 +836,9 @@ public:
     // Appends one step while MacroRecording is on.
     void RecordMacroStep(int code, int value, const QString &text = QString());
 
-    // ---- folding (QxMemoFold.cpp, QxMemoCollapse.cpp) ----------------------
-    // Folding is in force with AllowFolding, FoldingAvailable and the records.
-    bool FoldingInForce() const;
-    void SetAllowFolding(bool value);
-    void SetFoldingAvailable(bool value);
-    bool UpdateFoldingAvailable();
-    // The scanner whose whole-line scans build the fold data and the bracket
-    // strings. The owner of a scanner hands it in and sets its hooks to
-    // FoldHooks(); without one the core's own LineScanner() is used.
-    void SetFoldScanner(TQxLineScanner *scanner);
-    TQxLineScanner &FoldScanner();
-    IQxScanHooks &FoldHooks();
-    bool FoldWordsMatch(QStringView pattern, QStringView word1, QStringView word2);
-    bool IsFoldWord(QStringView word1, QStringView word2) const;
-    // The scanner's fold hook: text is the rest of line from a token start.
-    bool UpdateFoldNodes(QStringView text, int line, TStyle &state);
-    // The hook's IQxScanHooks::FoldChars and FoldReach.
-    const std::uint8_t *FoldCharTable();
-    void NoteFoldReach(int line);
-    bool RangeTouchesFold(int first, int last) const;
-    // After an edit of line (its cached state still the old one).
-    void UpdateFolding(int line, bool force);
-    // Drops the fold data from the first region an edit at line may touch,
-    // to be built again by the scan (see QxMemoFold.cpp); false where the
-    // rescan serves better.
-    bool DropFoldsFrom(int edit);
-    void ResetFolding(int first, int last);
-    void ClearFoldData(int first, int last);
-    // word: where the begin word stands (the part of its line before counts).
-    int FindAutoIdLine(TQxPos word) const;
-    // FindAutoIdLine that also tells the topmost line it looked at; with
-    // word's column -1 its line counts whole, depth is the count carried in.
-    int AutoIdSearch(TQxPos word, int *top, int depth) const;
-    // True when a header search from a line below may reach line.
-    bool AutoIdReachesUp(int line) const;
-    // Rebuilds the fold data from first (or the start of a region open
-    // there) on, through last and the lines edited since the last rebuild,
-    // until the scan meets the old states again.
-    void RefreshFolds(int first, int last);
-    // The parts on lines from..to of the regions state leaves open, whose
-    // ends oldEnd(start line, marked region, level, begin line out) tells.
-    bool ReapplyOpenRegions(const TStyle &state, int from, int to,
-                            const std::function<int(int, bool, int, int *)> &oldEnd);
+    // ---- folding (TQxFolding) ---------------------------------------------------
+    TQxFolding &Folding() { return FFolding; }
+    const TQxFolding &Folding() const { return FFolding; }
 
     // ---- bracket and tag matching (TQxMemoBrackets) ----------------------
     // The scanner's bracket hook: brackets met in code, per line and kind.
@@ -1023,7 +968,7 @@ public:
     void SetSysColors(bool value) { SysColors = value; }
     void SetOem(bool value) { Oem = value; }
     const TQxWrapState &WrapState() const { return FWrapRows; }
-    const TQxFoldState &FoldState() const { return *this; }
+    const TQxFoldState &FoldState() const { return FFolding; }
     const TQxSyncEdit &SyncState() const { return FSyncEdit; }
     // Starts a synchronised edit over the selection, or ends the one running.
     void SetSyncEditActive(bool value)
@@ -1330,9 +1275,9 @@ private:
     int FPutSavedValid = 0;
     int FTrackingSuspended = 0;
     bool FSavedTracking = true;
-    // Fold words, the private scanner and its line source (QxMemoFold.cpp).
-    std::shared_ptr<TQxFoldData> FFold;
-    TQxFoldData &FoldData() const;
+    // The fold data and what builds it (TQxFolding).
+    friend class TQxFolding;
+    TQxFolding FFolding{*this};
     // The scanner, its line source and hooks; the cache follows the
     // document store through these (QxMemoScan.cpp).
     std::shared_ptr<TQxMemoScanData> FScan;
@@ -1351,11 +1296,6 @@ private:
     void ScanTextReplaced();
     void ScanInvalidateFrom(int line);
     void ScanSyntaxChanged();
-    // No comment, string or tag stands open in front of text on line
-    // (state: the one the scanner carries).
-    // A fold word stands in code: no comment, literal or (in tag mode) tag
-    // is open in front of it.
-    bool InFoldCode(const TStyle &state) const;
     // Replays the records of the document's undo list (TQxUndoReplay).
     TQxUndoReplay FUndoReplay{this};
     // The per-line records (TQxLineRecords).

@@ -358,7 +358,7 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     else if (!wrapped)
         CheckLongLine(m, l1);
     if (!wrapped)
-        m.UpdateFolding(l1, pieces.size() > 1);
+        m.Folding().UpdateFolding(l1, pieces.size() > 1);
     if (m.CaretTracking) {
         QScopedValueRollback<bool> update(m.InTextUpdate, true);
         m.SetCaretLine(endLine);
@@ -591,7 +591,7 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     m.SetCaretCol(b + int(insertion.size()));
     m.LineModified(line);
     m.ClearSelection(true);
-    m.UpdateFolding(line, hadSel && l2 > l1);
+    m.Folding().UpdateFolding(line, hadSel && l2 > l1);
     const int endCol = b + int(insertion.size());
     const qint64 endOffset = wrapped ? startOffset + insertion.size() : 0;
     if (wrapped)
@@ -661,7 +661,7 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
     m.SetCaretCol(col + 1);
     m.LineModified(line);
     m.ClearSelection(true);
-    m.UpdateFolding(line, false);
+    m.Folding().UpdateFolding(line, false);
     if (wrapped)
         m.WrapRows().RewrapRows(line, line, true);
     else
@@ -723,7 +723,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
             m.SetWrapJoin(line + 1, false);
             m.LineModified(line);
             m.LineModified(line + 1);
-            m.UpdateFolding(line, false);
+            m.Folding().UpdateFolding(line, false);
             m.SetCaretLine(m.HiddenRows().LineBelow(line, line + 1));
         } else {
             m.SetCaretLine(line + 1 < StoreCount(s) ? line + 1 : line);
@@ -786,7 +786,7 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
     const qint64 caretOffset = WrapOffset(m, {oldLine, oldCol});
     const qint64 selStartOffset = WrapOffset(m, {l1, c1});
     const qint64 selEndOffset = WrapOffset(m, {l2, c2});
-    const bool touchesFold = m.RangeTouchesFold(l1, l2);
+    const bool touchesFold = m.Folding().RangeTouchesFold(l1, l2);
 
     QString deleted;
     int padded = 0;
@@ -825,7 +825,7 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
         }
         m.ClearSelection(redraw);
     }
-    m.UpdateFolding(m.CaretLine, touchesFold);
+    m.Folding().UpdateFolding(m.CaretLine, touchesFold);
     m.DoSelectionChange();
     if (wrapped && redraw)
         m.WrapRows().RewrapRows(l1, l1, true);
@@ -904,7 +904,7 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
             recorded += QLatin1String("\n\n");
         }
     }
-    m.UpdateFolding(l1, false);
+    m.Folding().UpdateFolding(l1, false);
     m.DoSelectionChange();
     if (redraw) {
         m.RepaintAll();
@@ -1001,7 +1001,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     }
     if (structure)
         m.LinesChanged(false);
-    m.UpdateFolding(row, structure);
+    m.Folding().UpdateFolding(row, structure);
     m.SetCaretCol(m.CaretCol);
     const int endCol = m.CaretCol, endLine = m.CaretLine;
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
@@ -1113,7 +1113,7 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     m.ClearSelection(true);
     m.LinesChanged(false);
     if (!wrapped) {
-        m.UpdateFolding(std::max(0, m.CaretLine), true);
+        m.Folding().UpdateFolding(std::max(0, m.CaretLine), true);
         m.HiddenRows().SyncHiddenLines();
     }
     if (wrapped && place == 1) {

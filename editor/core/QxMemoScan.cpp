@@ -35,15 +35,15 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
     std::shared_ptr<const TQxCustomMemoStyles> FollowedStyles() const override { return Memo->Syntax().Styles; }
 
     // ---- the hooks: the control's fold and bracket code -----------------------
-    void BeginLineScan(int line) override { Memo->FoldHooks().BeginLineScan(line); }
+    void BeginLineScan(int line) override { Memo->Folding().FoldHooks().BeginLineScan(line); }
     // Straight to the control too: the fold hooks pass it on unchanged.
     bool UpdateFoldNodes(QStringView rest, int line, TStyle &state) override
     {
-        return Memo->UpdateFoldNodes(rest, line, state);
+        return Memo->Folding().UpdateFoldNodes(rest, line, state);
     }
-    void FoldWrites(bool on) override { Memo->FoldHooks().FoldWrites(on); }
-    const std::uint8_t *FoldChars() override { return Memo->FoldCharTable(); }
-    void FoldReach(int line) override { Memo->NoteFoldReach(line); }
+    void FoldWrites(bool on) override { Memo->Folding().FoldHooks().FoldWrites(on); }
+    const std::uint8_t *FoldChars() override { return Memo->Folding().FoldCharTable(); }
+    void FoldReach(int line) override { Memo->Folding().NoteFoldReach(line); }
     // Straight to the control (the fold hooks pass it on unchanged): it is
     // called at every token start.
     void CollectBrackets(QChar c, int line) override { Memo->CollectBrackets(c, line); }
@@ -70,7 +70,7 @@ bool TQxMemoScanData::Follow(TQxFollowState &state) const
     state.Settings.CaseSensitive = Memo->Syntax().CaseSensitive;
     state.Settings.TagsCaseSensitive = Memo->Syntax().TagsCaseSensitive;
     state.Settings.UrlAware = Memo->Syntax().UrlAware;
-    state.Settings.Folding = Memo->FoldingInForce();
+    state.Settings.Folding = Memo->Folding().FoldingInForce();
     state.StatesDirty = Memo->Syntax().StatesDirty;
     TQxLineStateCache &cache = Scanner.Cache();
     const int count = LineCount();
@@ -91,7 +91,7 @@ TQxMemoScanData &TQxMemoCore::ScanData()
     if (!FScan) {
         FScan = std::make_shared<TQxMemoScanData>(this);
         // The fold code scans with this scanner too: one cache for both.
-        SetFoldScanner(&FScan->Scanner);
+        FFolding.SetFoldScanner(&FScan->Scanner);
     }
     return *FScan;
 }

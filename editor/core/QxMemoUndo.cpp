@@ -320,7 +320,7 @@ void TOverwriteCharUndo::DoUndo()
         m.CurrentLines()->Put(line, text);
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
-        m.UpdateFolding(line, false);
+        m.Folding().UpdateFolding(line, false);
         // Another character may move the row's split, as typing it did.
         m.WrapRows().Rewrap(line, true, false);
     }
@@ -346,7 +346,7 @@ void TOverwriteCharUndo::DoRedo()
         m.CurrentLines()->Put(line, text);
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
-        m.UpdateFolding(line, false);
+        m.Folding().UpdateFolding(line, false);
         m.WrapRows().Rewrap(line, true, false);
     }
     m.SetCaretCol(StartCol + 1);
@@ -435,7 +435,7 @@ void TDeleteLineUndo::DoUndo()
     if (Place == 2 && s->Count() > 0) {
         s->Put(0, Text);
         m.LineModified(0);
-        m.UpdateFolding(0, true);
+        m.Folding().UpdateFolding(0, true);
         if (m.WrapRows().IsWrapped())
             m.WrapRows().Rewrap(0, false, false);
     } else if (Place == 1) {
@@ -446,7 +446,7 @@ void TDeleteLineUndo::DoUndo()
         memo_p::TState::Selection(m).CaretTracking = tracking;
         m.LineModified(s->Count() - 1);
         m.LinesChanged(false);
-        m.UpdateFolding(s->Count() - 1, true);
+        m.Folding().UpdateFolding(s->Count() - 1, true);
         if (m.WrapRows().IsWrapped())
             m.WrapRows().Rewrap(s->Count() - 1, false, false);
     } else {
@@ -559,8 +559,8 @@ void TColDeleteBufUndo::DoUndo()
     m.ClearSelection(false);
     RestoreColumns(m);
     // The fold data follows the lines given back, as after the delete.
-    if (m.FoldingInForce())
-        m.UpdateFolding(SelStartLine, true);
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(SelStartLine, true);
 }
 
 void TColDeleteBufUndo::RestoreColumns(TQxMemoCore &m)

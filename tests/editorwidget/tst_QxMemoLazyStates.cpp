@@ -34,7 +34,7 @@ std::unique_ptr<TQxMemo> MakeMemo(const QStringList &lines, bool folding = false
     reader.LoadSyntax(*memo, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")), QStringLiteral("CPP"));
     if (folding) {
         // Opened from a file, as a document is: no fold scan up front.
-        memo->SetAllowFolding(true);
+        memo->Folding().SetAllowFolding(true);
         QTemporaryFile file;
         if (!file.open())
             return nullptr;
@@ -71,7 +71,7 @@ QString FoldsDisagree(TQxMemo &memo)
     auto fresh = MakeMemo(lines, true);
     if (!fresh)
         return QStringLiteral("no temporary file");
-    fresh->ResetFolding(0, int(lines.size()) - 1);
+    fresh->Folding().ResetFolding(0, int(lines.size()) - 1);
     for (int i = 0; i < int(lines.size()); ++i) {
         const TAttribute &a = memo.LineRecords().Attributes[size_t(i)], &b = fresh->LineRecords().Attributes[size_t(i)];
         if (!(a.Fold() == b.Fold()) || a.FoldOpenMark != b.FoldOpenMark || a.FoldEndMark != b.FoldEndMark)

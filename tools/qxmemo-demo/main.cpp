@@ -272,7 +272,7 @@ int main(int argc, char *argv[])
         memo.SetCodePage(number);
     }
     if (parser.isSet(folding))
-        memo.SetAllowFolding(true);
+        memo.Folding().SetAllowFolding(true);
     if (parser.isSet(sample)) {
         memo.SetLines(sampleLines);
         memo.SetFileName(parser.value(syntax));
