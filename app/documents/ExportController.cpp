@@ -51,7 +51,7 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, platform::TTextEncodin
     options.Colours.FontStyle = memo.ViewStyle().FontStyle;
     options.Colours.BkColor = memo.ViewStyle().BkColor;
     options.Colours.UrlStyle = memo.ViewStyle().UrlStyle;
-    const TQxSyntaxIndex &index = memo.LineScanner().Index();
+    const TQxSyntaxIndex &index = memo.States().LineScanner().Index();
     const TQxLogicalLines lines(memo);
     TQxHtmlExporter exporter(index, options);
     return exporter.Export(TQxLogicalSource(lines));

@@ -235,7 +235,7 @@ TQxLineScanner &TQxFolding::FoldScanner()
         && d.External->Index().Settings().Folding == FoldingInForce()
         && d.External->Index().Settings().TagMode == FMemo.TagMode)
         return *d.External;
-    return FMemo.LineScanner();
+    return FMemo.States().LineScanner();
 }
 
 IQxScanHooks &TQxFolding::FoldHooks()
@@ -1505,7 +1505,7 @@ bool TQxFolding::DropFoldsFrom(int edit)
     scanner.TakePendingEdits();
     scanner.InvalidateStylesFrom(from);
     ClearFoldData(from, std::min(known, int(FMemo.Attributes.size())) - 1);
-    FMemo.FFullStatesPendingLine = std::max(FMemo.FFullStatesPendingLine, known - 1);
+    FMemo.States().FullStatesPendingUpTo(known - 1);
     FMemo.RepaintAll();
     return true;
 }

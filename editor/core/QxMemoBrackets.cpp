@@ -329,7 +329,7 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
     // screen, rather than scanning there now with the window frozen.
     if (scanner.Index().Active() &&
         memo.CaretLine - 1 - scanner.ColourKnownAtOrBefore(memo.CaretLine - 1) >
-            TQxMemoCore::kPaintScanLimit) {
+            TQxLineStates::kPaintScanLimit) {
         memo.FBracketsPending = true;
         return memo.BracePos1 != old1 || memo.BracePos2 != old2;
     }

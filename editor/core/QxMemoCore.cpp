@@ -226,7 +226,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
             OnUndoChange(this, UndoList().CanUndo(), UndoList().CanRedo());
     };
     EnsureAttributes(StoreCount(Lines()));
-    ScanData();  // the line-state scanner follows the store from the start
+    FStates.ScanData();  // the line-state scanner follows the store from the start
     MeasureMetrics();
 }
 
@@ -302,7 +302,7 @@ void TQxMemoCore::BeginLinePut(int index)
     // what runs on that report (the bracket match of the caret moved) may
     // scan the line, and must not store its new state over the old one
     // the fold refresh compares with.
-    ScanLineEdited(store, index);
+    FStates.ScanLineEdited(store, index);
     FPutSavedValid = FStartsStore == store ? FStartsValid : 0;
     if (FStartsStore == store)
         FStartsValid = std::min(FStartsValid, index + 1);
@@ -572,7 +572,7 @@ void TQxMemoCore::RepaintAll()
 void TQxMemoCore::SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles)
 {
     Styles = std::move(styles);
-    ScanSyntaxChanged();
+    FStates.ScanSyntaxChanged();
     FFolding.UpdateFoldingAvailable();
     RepaintAll();
 }
@@ -911,7 +911,7 @@ void TQxMemoCore::SetWrapJoin(int line, bool on)
     } else {
         JoinsChangedFrom(line, line);
     }
-    ScanInvalidateFrom(line - 1);
+    FStates.ScanInvalidateFrom(line - 1);
 }
 
 int TQxMemoCore::RecordsMoveFrom(int line) const
@@ -1220,11 +1220,11 @@ void TQxMemoCore::LinesInserted(int line, int count)
 {
     FWrapRows.WrapRowsShifted(line, count);
     if (count == 1) {
-        ScanLinesInserted(line, 1, RecordsMoveFrom(line));
+        FStates.ScanLinesInserted(line, 1, RecordsMoveFrom(line));
         ShiftAttributesDown(line);
         return;
     }
-    ScanLinesInserted(line, count);
+    FStates.ScanLinesInserted(line, count);
     if (count <= 0)
         return;
     // A block of lines came in at once: fresh records for them, the rest
@@ -1244,7 +1244,7 @@ void TQxMemoCore::LinesRemoved(int line, int count)
     if (count <= 0 || line < 0)
         return;
     FWrapRows.WrapRowsShifted(line, -count);
-    ScanLinesRemoved(line, count);
+    FStates.ScanLinesRemoved(line, count);
     const size_t first = std::min<size_t>(size_t(line), FRecords.Attributes.size());
     const size_t last = std::min<size_t>(first + size_t(count), FRecords.Attributes.size());
     if (FJoinCount > 0)
@@ -1254,94 +1254,6 @@ void TQxMemoCore::LinesRemoved(int line, int count)
     FBookmarks.LinesRemoved(line, count);
     ShiftTextCaches(line, -count, line);
     FHiddenRows.ShiftFoldLines(line, -count);
-}
-
-bool TQxMemoCore::PaintStartState(int line, TStyle &state)
-{
-    TQxLineScanner &scanner = LineScanner();
-    if (line <= 0 || !scanner.Index().Active()) {
-        scanner.GetLineStyle(line - 1, state);
-        return true;
-    }
-    const int known = scanner.ColourKnownAtOrBefore(line - 1);
-    if (line - 1 - known <= kPaintScanLimit) {
-        if (scanner.FullStatesFar(line - 1)) {
-            // Coloured from the colour-only states; the full states, and
-            // the fold data with them, follow in slices.
-            scanner.GetColourStyle(line - 1, state);
-            FFullStatesPendingLine = std::max(FFullStatesPendingLine, line - 1);
-        } else {
-            scanner.GetLineStyle(line - 1, state);
-        }
-        if (FStatesPendingLine >= 0 && FStatesPendingLine <= line - 1)
-            FStatesPendingLine = -1;
-        return true;
-    }
-    state = TStyle();
-    FStatesPendingLine = line - 1;
-    return false;
-}
-
-bool TQxMemoCore::CatchUpStates(int budgetMs)
-{
-    if (FStatesPendingLine < 0)
-        return true;
-    TQxLineScanner &scanner = LineScanner();
-    const int target = std::min(FStatesPendingLine, StoreCount(CurrentLines()) - 1);
-    if (target < 0 || !scanner.Index().Active()) {
-        FStatesPendingLine = -1;
-        return true;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    // Steps short enough that the clock is read often; each scan starts
-    // from the step before, which is valid.
-    constexpr int kStep = 2048;
-    const bool colourOnly = scanner.FullStatesFar(target);
-    int reached = scanner.ColourKnownAtOrBefore(target);
-    TStyle state;
-    while (reached < target) {
-        if (clock.elapsed() >= budgetMs)
-            return false;
-        reached = std::min(target, reached + kStep);
-        if (colourOnly)
-            scanner.GetColourOnlyStyle(reached, state);
-        else
-            scanner.GetLineStyle(reached, state);
-    }
-    if (colourOnly)
-        FFullStatesPendingLine = std::max(FFullStatesPendingLine, target);
-    FStatesPendingLine = -1;
-    if (FBracketsPending) {
-        FBracketsPending = false;
-        UpdateBracketPair(CaretLine, CaretLine, false);
-    }
-    return true;
-}
-
-bool TQxMemoCore::CatchUpFullStates(int budgetMs)
-{
-    if (FFullStatesPendingLine < 0)
-        return true;
-    TQxLineScanner &scanner = LineScanner();
-    const int target = std::min(FFullStatesPendingLine, StoreCount(CurrentLines()) - 1);
-    if (target < 0 || !scanner.ColourStatesApart()) {
-        FFullStatesPendingLine = -1;
-        return true;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    constexpr int kStep = 512;
-    int reached = scanner.Cache().LastValidAtOrBefore(target);
-    TStyle state;
-    while (reached < target) {
-        if (clock.elapsed() >= budgetMs)
-            return false;
-        reached = std::min(target, reached + kStep);
-        scanner.GetLineStyle(reached, state);
-    }
-    FFullStatesPendingLine = -1;
-    return true;
 }
 
 const QByteArray &TQxLineBytes::Empty()
@@ -1504,7 +1416,7 @@ void TQxMemoCore::LinesReplaced()
             FRecords.Attributes[size_t(b)].Bookmarked = true;
     }
     TextChangedFrom(0);
-    ScanTextReplaced();
+    FStates.ScanTextReplaced();
 }
 
 void TQxMemoCore::RecomputeMaxLineWidth()

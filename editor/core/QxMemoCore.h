@@ -18,6 +18,7 @@
 #include "editor/core/QxWrapRows.h"
 #include "editor/core/QxHiddenRows.h"
 #include "editor/core/QxFolding.h"
+#include "editor/core/QxLineStates.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
 
@@ -47,7 +48,6 @@ class TQxCompletion;
 class TMacroHolder;
 class TQxLineScanner;
 class IQxScanHooks;
-struct TQxMemoScanData;
 struct TQxToken;
 
 // Colours the control names without a property.
@@ -1055,39 +1055,11 @@ public:
     // forwarder: TQxMemoExport
     QString HtmlFragment(bool coloured) { return TQxMemoExport::HtmlFragment(*this, coloured); }
 
-    // ---- line states and colouring (QxMemoScan.cpp) ----------------------
-    // The control's line-state scanner over CurrentLines() with its state
-    // cache; its hooks are the fold and bracket code. It follows the styles,
-    // the switches and the document store by itself.
-    TQxLineScanner &LineScanner();
-    // The lexer state at the start of line (the reset state for line 0).
-    TStyle LineStartState(int line);
-    // The start state of a line to paint, when the states up to it are at
-    // most kPaintScanLimit lines away from a known one: true, and they are
-    // computed. Farther away: false and the reset state, the line is shown
-    // from that meanwhile (PaintGuessing: nothing painted is stored), and
-    // CatchUpStates computes the states up to it in slices.
-    static constexpr int kPaintScanLimit = 20000;
-    bool PaintStartState(int line, TStyle &state);
-    // Computes line states towards the line a paint could not reach, for
-    // about budgetMs; true when it is reached (the view wants a repaint
-    // then) or nothing is pending.
-    bool CatchUpStates(int budgetMs);
-    bool StatesPending() const { return FStatesPendingLine >= 0; }
-    // Lines painted from colour-only states (see TQxLineScanner::
-    // ColourStatesApart) leave the full states, and the fold data built
-    // with them, to follow: CatchUpFullStates brings them up to the
-    // farthest such line for about budgetMs; true when done (the view
-    // wants a repaint for the fold marks then) or nothing is pending.
-    bool CatchUpFullStates(int budgetMs);
-    bool FullStatesPending() const { return FFullStatesPendingLine >= 0; }
+    // ---- line states and colouring (TQxLineStates) ----------------------
+    TQxLineStates &States() { return FStates; }
+    const TQxLineStates &States() const { return FStates; }
     // A catch-up is queued on the event loop (set by the widget).
     void SetCatchUpQueued(bool queued) { CatchUpQueued = queued; }
-    // The painter's tokens of line over its display text (tabs expanded, the
-    // marks ShowTabs and ShowLineBreak ask for), from its start state;
-    // display gets that text, endState the tokeniser's state after the line.
-    void LineTokens(int line, std::vector<TQxToken> &tokens, QString *display = nullptr,
-                    TStyle *endState = nullptr);
 
     // ---- line stores ------------------------------------------------------
     // The document (its lines, its file) and the buffer of an HTML export,
@@ -1278,24 +1250,14 @@ private:
     // The fold data and what builds it (TQxFolding).
     friend class TQxFolding;
     TQxFolding FFolding{*this};
-    // The scanner, its line source and hooks; the cache follows the
-    // document store through these (QxMemoScan.cpp).
-    std::shared_ptr<TQxMemoScanData> FScan;
-    TQxMemoScanData &ScanData();
-    int FStatesPendingLine = -1;
-    int FFullStatesPendingLine = -1;
+    // The line states and the colouring (TQxLineStates).
+    friend class TQxLineStates;
+    TQxLineStates FStates{*this};
     // The bracket pair at the caret waits for the line states (see
     // MatchBracketPair).
     bool FBracketsPending = false;
     // Records a whole-row replacement brings along (ReplaceAllRows).
     TQxRowRecords *FPendingRecords = nullptr;
-    void ScanLineEdited(const TQxMemoStrings *store, int line);
-    // `recordsFrom`: where the records start moving down (RecordsMoveFrom).
-    void ScanLinesInserted(int line, int count, int recordsFrom = INT_MAX);
-    void ScanLinesRemoved(int line, int count);
-    void ScanTextReplaced();
-    void ScanInvalidateFrom(int line);
-    void ScanSyntaxChanged();
     // Replays the records of the document's undo list (TQxUndoReplay).
     TQxUndoReplay FUndoReplay{this};
     // The per-line records (TQxLineRecords).

@@ -427,7 +427,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         // logical line there (or no more): a string or comment running to the
         // line end closes at a different place, even where its text stayed.
         if (joinsMoved)
-            FMemo.ScanInvalidateFrom(std::max(first, firstJoinMoved - 1));
+            FMemo.States().ScanInvalidateFrom(std::max(first, firstJoinMoved - 1));
         // Offsets follow the joins; plain row replacements kept them up to
         // date already.
         if (joinsMoved || bulk) {

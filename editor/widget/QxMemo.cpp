@@ -334,7 +334,7 @@ void TQxCustomMemo::RepaintLine(int line)
 {
     if (CurrentLines()->UpdateCount > 0)
         return;
-    TQxLineScanner &scanner = LineScanner();
+    TQxLineScanner &scanner = States().LineScanner();
     TStyle start;
     if (line >= 0 && line < CurrentLines()->Count() && scanner.Index().Active()
         && scanner.EditReachesFollowingLines(line, start)) {

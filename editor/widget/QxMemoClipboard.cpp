@@ -58,7 +58,7 @@ void TQxCustomMemo::PasteFromClipboard()
     PasteText(text);
     RecordMacroStep(1, 1, text);
     if (StatesDirty) {
-        LineScanner().InvalidateStylesFrom(line);
+        States().LineScanner().InvalidateStylesFrom(line);
         LinesChanged(false);
         viewport()->update();
     }

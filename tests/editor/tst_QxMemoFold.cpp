@@ -487,8 +487,8 @@ void CompareWithFreshScan(TQxMemoCore &edited, const QString &model, const QStri
     QVERIFY2(want == have, qPrintable(step));
     for (int i = 0; i < edited.Lines()->Count(); ++i) {
         TStyle a, b;
-        edited.LineScanner().GetLineStyle(i, a);
-        fresh.memo.LineScanner().GetLineStyle(i, b);
+        edited.States().LineScanner().GetLineStyle(i, a);
+        fresh.memo.States().LineScanner().GetLineStyle(i, b);
         QVERIFY2(SameOpenState(a, b),
                  qPrintable(step + QStringLiteral(": state after line %1 differs").arg(i)));
     }
@@ -509,10 +509,10 @@ void tst_QxMemoFold::editAfterRowsReplacedScansOldFoldData()
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 13);
     f.memo.WrapRows().Unwrap(true);
     TStyle state;
-    f.memo.LineScanner().GetLineStyle(3, state);
+    f.memo.States().LineScanner().GetLineStyle(3, state);
     f.memo.SetCaretPos({2, 0});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('}'));
-    f.memo.LineScanner().GetLineStyle(f.memo.Lines()->Count() - 1, state);
+    f.memo.States().LineScanner().GetLineStyle(f.memo.Lines()->Count() - 1, state);
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("a brace typed after the rows were replaced"));
 }
 
@@ -548,7 +548,7 @@ void tst_QxMemoFold::repaintDecisionKeepsFoldData()
     f.memo.SetCaretPos({5, 10});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     TStyle start;
-    QVERIFY(!f.memo.LineScanner().EditReachesFollowingLines(5, start));
+    QVERIFY(!f.memo.States().LineScanner().EditReachesFollowingLines(5, start));
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("repaint"));
 }
 
@@ -561,8 +561,8 @@ void tst_QxMemoFold::paintedLineKeepsCrossingRegion()
     QCOMPARE(f.memo.LineRecords().Attributes[1].FoldEnd(), 5);
     QCOMPARE(f.memo.LineRecords().Attributes[2].FoldStart(), 1);
     TStyle state;
-    f.memo.LineScanner().GetLineStyle(1, state);
-    f.memo.LineScanner().PaintedLineEnd(2, state, true);
+    f.memo.States().LineScanner().GetLineStyle(1, state);
+    f.memo.States().LineScanner().PaintedLineEnd(2, state, true);
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("painted"));
 }
 
@@ -586,7 +586,7 @@ void tst_QxMemoFold::editOnTheLastScannedLine()
     f.memo.SetCaretPos({3, 0});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('z'));
     TStyle state;
-    f.memo.LineScanner().GetLineStyle(2, state);
+    f.memo.States().LineScanner().GetLineStyle(2, state);
     QCOMPARE(f.memo.LineRecords().Attributes[0].RegionEnd(), 2);
     f.memo.SetCaretPos({2, col});
     f.memo.SetSelStart(f.memo.PosToOffset({2, col}));

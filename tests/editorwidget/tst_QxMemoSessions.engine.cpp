@@ -662,7 +662,7 @@ QString FoldOf(const TQxMemoCore &m, int line)
 QString TokensOf(TQxMemoCore &m, int line)
 {
     std::vector<TQxToken> tokens;
-    m.LineTokens(line, tokens);
+    m.States().LineTokens(line, tokens);
     QString out;
     for (const TQxToken &t : tokens)
         out += QStringLiteral("%1+%2:%3/%4/%5/%6 ")
@@ -1418,11 +1418,11 @@ QString TSessionRunner::CheckFresh()
     if (m.Folding().FoldingInForce() != f.Folding().FoldingInForce())
         return QStringLiteral("folding in force %1, fresh %2").arg(m.Folding().FoldingInForce()).arg(f.Folding().FoldingInForce());
     TStyle a, b;
-    m.LineScanner().GetLineStyle(count - 1, a);
-    f.LineScanner().GetLineStyle(count - 1, b);
+    m.States().LineScanner().GetLineStyle(count - 1, a);
+    f.States().LineScanner().GetLineStyle(count - 1, b);
     for (int i = 0; i < count; ++i) {
-        m.LineScanner().GetLineStyle(i, a);
-        f.LineScanner().GetLineStyle(i, b);
+        m.States().LineScanner().GetLineStyle(i, a);
+        f.States().LineScanner().GetLineStyle(i, b);
         if (!SameOpenState(a, b))
             return QStringLiteral("line state after line %1 differs from a fresh load: %2 / %3")
                 .arg(i)

@@ -32,7 +32,7 @@ void ColourAndFold(const QString &path, const QStringList &fallback)
     memo.Folding().SetAllowFolding(true);
     std::vector<TQxToken> tokens;
     for (int i = 0; i < memo.Lines()->Count(); ++i)
-        memo.LineTokens(i, tokens);
+        memo.States().LineTokens(i, tokens);
 }
 
 } // namespace
