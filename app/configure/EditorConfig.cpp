@@ -115,7 +115,7 @@ void ApplyEditorOptions(TQxCustomMemo &memo, const TEditorOptions &options)
     memo.EditView().MouseState().DragDropEnabled = !options.DisableDrag;
     memo.Look().Style().HScrollMargin = options.ScrollMargin;
     memo.Look().SetRightMargin(options.RightMargin);
-    memo.SetAllowFolding(options.AllowFolding);
+    memo.Folding().SetAllowFolding(options.AllowFolding);
     memo.Look().SetHighlightLine(options.HighlightLine);
     memo.Look().Style().HighlightLineBorder = options.HighlightLineBorder;
     memo.Look().Style().HighlightBraces = options.HighlightBraces;
@@ -149,8 +149,8 @@ void ApplyFoldOptions(TQxCustomMemo &memo, const TEditorOptions &options)
     const bool inner = !all && options.CollapseInner;
     // Fold data is otherwise built as lines are scanned for painting; only
     // collapsing on open needs the regions of the whole text now.
-    if ((all || inner) && memo.Lines()->Count() > 0 && memo.FoldingInForce())
-        memo.ResetFolding(0, memo.Lines()->Count() - 1);
+    if ((all || inner) && memo.Lines()->Count() > 0 && memo.Folding().FoldingInForce())
+        memo.Folding().ResetFolding(0, memo.Lines()->Count() - 1);
     if (all)
         memo.HiddenRows().CollapseAll();
     else if (inner)

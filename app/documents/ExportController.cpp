@@ -51,7 +51,7 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, platform::TTextEncodin
     options.Colours.FontStyle = memo.Look().ViewStyle().FontStyle;
     options.Colours.BkColor = memo.Look().ViewStyle().BkColor;
     options.Colours.UrlStyle = memo.Look().ViewStyle().UrlStyle;
-    const TQxSyntaxIndex &index = memo.LineScanner().Index();
+    const TQxSyntaxIndex &index = memo.States().LineScanner().Index();
     const TQxLogicalLines lines(memo);
     TQxHtmlExporter exporter(index, options);
     return exporter.Export(TQxLogicalSource(lines));

@@ -128,7 +128,7 @@ const TCommand TCommandHandlers::Commands[] = {
     {{cmd::Print, "Print...", {}, {"Actions", "009"}, "Ctrl+P", "", "File", kNoIcon, ByOwner, false, true}, RunOn<&TMainForm::Printing, &TPrintController::PrintClick>},
     {{cmd::Redo, "Redo (Ctrl+Shift+Z)", {}, {"Actions", "106"}, "Shift+Ctrl+Z", "Ctrl+Y", "Edit", IconOf(QStyle::SP_ArrowForward), ByOwner, false, true}, nullptr, [](TQxMemo &m) { m.UndoList().Redo(); }, [](TQxHexView &h) { h.Redo(); }},
     {{cmd::RedrawAllFolds, "Redraw All", {"Menu", "10006"}, {}, "", "", "Edit", kNoIcon, Bound, false, true}, nullptr, [](TQxMemo &m) {
-        m.ResetFolding(0, m.Lines()->Count());
+        m.Folding().ResetFolding(0, m.Lines()->Count());
         m.viewport()->update();
     }},
     {{cmd::ReformatBlock, "Reformat Block", {"Menu", "4014"}, {"Actions", "309"}, "", "", "Format", kNoIcon, ByOwner, false, true}, [](TMainForm &f) { WithMargin(f, [](TQxMemo &m, int margin) { TQxEditCommands::FormatSelectedLines(m, 0, margin, false); }); }},

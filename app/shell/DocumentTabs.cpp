@@ -561,8 +561,8 @@ void TDocumentTabs::SyntaxMenuItemClick(QAction *item)
     // The old syntax's fold data goes; the new one's is built as lines are
     // scanned (for painting), not by a scan of the whole text here.
     if (caption != plain && memo->Lines()->Count() > 0) {
-        memo->ClearFoldData(0, memo->Lines()->Count() - 1);
-        memo->FoldScanner().InvalidateStylesFrom(0);
+        memo->Folding().ClearFoldData(0, memo->Lines()->Count() - 1);
+        memo->Folding().FoldScanner().InvalidateStylesFrom(0);
     }
     memo->EditView().Selection().CaretTracking = true;
     memo->LinesChanged(true);

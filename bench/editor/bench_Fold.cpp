@@ -101,7 +101,7 @@ struct TDocument
         reader.LoadSyntax(memo, SourceDir() + QStringLiteral("/data/Syntax/") + name + QStringLiteral(".syx"),
                           name);
         memo.SetLines(html ? MakeHtml() : MakeC());
-        memo.SetAllowFolding(true); // the first fold scan
+        memo.Folding().SetAllowFolding(true); // the first fold scan
     }
 };
 
@@ -117,7 +117,7 @@ void BM_FoldScan(benchmark::State &state)
     TQxMemoCore &memo = Document(state.range(0) != 0).memo;
     const int last = memo.Lines()->Count() - 1;
     for (auto _ : state)
-        memo.ResetFolding(0, last);
+        memo.Folding().ResetFolding(0, last);
     state.SetItemsProcessed(state.iterations() * (last + 1));
     state.SetLabel(state.range(0) ? "HTML, lines/s" : "C, lines/s");
 }
@@ -131,9 +131,9 @@ void BM_FoldScanWhole(benchmark::State &state)
     const int lines = memo.Lines()->Count();
     for (auto _ : state) {
         state.PauseTiming();
-        memo.FoldScanner().Cache().InvalidateAllStyles();
+        memo.Folding().FoldScanner().Cache().InvalidateAllStyles();
         state.ResumeTiming();
-        memo.ResetFolding(0, lines - 1);
+        memo.Folding().ResetFolding(0, lines - 1);
     }
     state.SetItemsProcessed(state.iterations() * lines);
     state.SetLabel(state.range(0) ? "HTML, lines/s" : "C, lines/s");

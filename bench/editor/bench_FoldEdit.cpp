@@ -83,7 +83,7 @@ struct TDocument
         reader.LoadSyntax(Memo, SourceDir() + QStringLiteral("/data/Syntax/") + syntax + QStringLiteral(".syx"),
                           syntax);
         Memo.SetLines(lines);
-        Memo.SetAllowFolding(true);
+        Memo.Folding().SetAllowFolding(true);
     }
 };
 

@@ -164,13 +164,13 @@ void FoldScan(benchmark::State &state, const char *syntax, const QStringList &li
     TQxMemoCore memo(&view);
     LoadSyntax(memo, QString::fromLatin1(syntax));
     memo.SetLines(lines);
-    memo.SetAllowFolding(true);
+    memo.Folding().SetAllowFolding(true);
     qint64 bytes = 0;
     for (const QString &l : lines)
         bytes += l.size();
     const int last = memo.Lines()->Count() - 1;
     for (auto _ : state)
-        memo.ResetFolding(0, last);
+        memo.Folding().ResetFolding(0, last);
     state.SetItemsProcessed(state.iterations() * (last + 1));
     state.SetBytesProcessed(state.iterations() * bytes);
     state.SetLabel("lines/s");

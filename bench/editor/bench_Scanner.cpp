@@ -201,7 +201,7 @@ void BM_CoreTypingAtTop(benchmark::State &state)
     memo.SetStyles(syn.Styles);
     memo.SetLines(CLines());
     memo.Lines()->Put(0, QStringLiteral("int a = 1;"));
-    memo.LineStartState(kLines - 1);
+    memo.States().LineStartState(kLines - 1);
     std::int64_t rescanned = 0;
     QString line = memo.Lines()->Get(0);
     for (auto _ : state) {
@@ -209,12 +209,12 @@ void BM_CoreTypingAtTop(benchmark::State &state)
         if (line.size() > 60)
             line = QStringLiteral("int a = 1;");
         memo.Lines()->Put(0, line);
-        TQxLineScanner &sc = memo.LineScanner();
+        TQxLineScanner &sc = memo.States().LineScanner();
         sc.ScannedLines = 0;
         TStyle paint;
         sc.EditReachesFollowingLines(0, paint);
         for (int n = 0; n <= 50; ++n)
-            benchmark::DoNotOptimize(memo.LineStartState(n));
+            benchmark::DoNotOptimize(memo.States().LineStartState(n));
         rescanned = sc.ScannedLines;
     }
     state.counters["lines rescanned"] = double(rescanned);

@@ -44,7 +44,7 @@ int TQxEditView::MaxCaretCol(int line) const
 
 void TQxEditView::SetCaretCol(int value)
 {
-    const bool clampToLine = FMemo.IsWrapped() || FMemo.NotepadCursor;
+    const bool clampToLine = FMemo.WrapRows().IsWrapped() || FMemo.NotepadCursor;
     if (!clampToLine && value == FMemo.CaretCol)
         return;
     value = std::clamp(value, 0, MaxCaretCol(FMemo.CaretLine));
@@ -103,7 +103,7 @@ void TQxEditView::SetCaretLine(int value)
             // undo replays: it must give back exactly what it took; nor
             // while a redo waits that finds its place by text offsets: the
             // cut would shift that place).
-            if (!FMemo.IsWrapped() && !FMemo.NotepadCursor && !FMemo.UndoList().Replaying() &&
+            if (!FMemo.WrapRows().IsWrapped() && !FMemo.NotepadCursor && !FMemo.UndoList().Replaying() &&
                 !UndoneReplayByOffset(FMemo.UndoList())) {
                 const QString text = StoreCopy(lines, oldLine);
                 if (text.endsWith(QLatin1Char(' '))) {
@@ -122,7 +122,7 @@ void TQxEditView::SetCaretLine(int value)
     // The notepad caret stands inside its line, and so does any caret on
     // wrapped rows (they have no free space past their end): a move by line
     // alone must not leave one there that SetCaretCol would not.
-    const bool inside = FMemo.NotepadCursor || FMemo.IsWrapped();
+    const bool inside = FMemo.NotepadCursor || FMemo.WrapRows().IsWrapped();
     const int most =
         inside ? std::min(FMemo.LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
     FMemo.CaretCol = PairBoundary({value, std::min(ColumnToCharIndex(value, visual), most)}, false);
@@ -156,14 +156,14 @@ void TQxEditView::SetCaretPos(TQxPos pos)
 void TQxEditView::MoveLeftPastStart()
 {
     bool stay;
-    if (!FMemo.IsWrapped())
+    if (!FMemo.WrapRows().IsWrapped())
         stay = !FMemo.BackspaceMove && !FMemo.NotepadCursor;
     else
         stay = !FMemo.BackspaceMove && !FMemo.IsWrapJoin(FMemo.CaretLine);
     if (stay || FMemo.CaretLine == 0) {
         SetCaretCol(0);
     } else {
-        SetCaretLine(FMemo.LineAbove(FMemo.CaretLine, FMemo.CaretLine - 1));
+        SetCaretLine(FMemo.HiddenRows().LineAbove(FMemo.CaretLine, FMemo.CaretLine - 1));
         SetCaretCol(FMemo.LineLength(FMemo.CaretLine));
     }
 }
@@ -178,7 +178,7 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
         else if (deltaCol < 0)
             MoveWordLeft();
     } else {
-        const bool clamped = FMemo.IsWrapped() || FMemo.NotepadCursor;
+        const bool clamped = FMemo.WrapRows().IsWrapped() || FMemo.NotepadCursor;
         // Distances come from macro files too: any int must do.
         const int col = SaturatedSum(FMemo.CaretCol, deltaCol);
         const int line = std::clamp(SaturatedSum(FMemo.CaretLine, deltaLine), 0,
@@ -188,7 +188,7 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
         } else if (clamped && deltaLine == 0 && deltaCol > 0 &&
                    col > FMemo.LineLength(FMemo.CaretLine)) {
             // The next line shown: a collapsed region's lines are stepped over.
-            const int next = FMemo.LineBelow(FMemo.CaretLine, FMemo.CaretLine + 1);
+            const int next = FMemo.HiddenRows().LineBelow(FMemo.CaretLine, FMemo.CaretLine + 1);
             if (next > FMemo.CaretLine && (FMemo.IsWrapJoin(next) || FMemo.NotepadCursor)) {
                 SetCaretLine(next);
                 SetCaretCol(0);
@@ -198,9 +198,9 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
             }
         } else {
             if (deltaLine > 0)
-                SetCaretLine(FMemo.LineBelow(FMemo.CaretLine, line));
+                SetCaretLine(FMemo.HiddenRows().LineBelow(FMemo.CaretLine, line));
             else if (deltaLine < 0)
-                SetCaretLine(FMemo.LineAbove(FMemo.CaretLine, line));
+                SetCaretLine(FMemo.HiddenRows().LineAbove(FMemo.CaretLine, line));
             else if (!clamped)
                 SetCaretLine(FMemo.CaretLine);
             SetCaretCol(SaturatedSum(FMemo.CaretCol, deltaCol));
@@ -243,7 +243,7 @@ void TQxEditView::MoveWordLeft()
         start = int(t.size()) - 1;
     if (start < 0) {
         if (FMemo.CaretLine > 0) {
-            SetCaretLine(FMemo.LineAbove(FMemo.CaretLine, FMemo.CaretLine - 1));
+            SetCaretLine(FMemo.HiddenRows().LineAbove(FMemo.CaretLine, FMemo.CaretLine - 1));
             SetCaretCol(FMemo.LineLength(FMemo.CaretLine));
         } else {
             SetCaretCol(0);
@@ -263,7 +263,7 @@ void TQxEditView::MoveWordRight()
     if (start > t.size()) {
         if (FMemo.ColumnMode)
             return;
-        const int next = FMemo.LineBelow(FMemo.CaretLine, FMemo.CaretLine + 1);
+        const int next = FMemo.HiddenRows().LineBelow(FMemo.CaretLine, FMemo.CaretLine + 1);
         if (next > FMemo.CaretLine) {
             SetCaretLine(next);
             SetCaretCol(0);
@@ -294,7 +294,7 @@ void TQxEditView::MovePage(int direction, int flags)
     } else {
         ScrollPages(sbVertical, direction > 0 ? 1 : -1);
         MoveCaret(0, direction > 0 ? r + 1 : -(r + 1), 0);
-        FMemo.VertScrollBar.Position = FMemo.RowDistance(0, FMemo.TopLine);
+        FMemo.VertScrollBar.Position = FMemo.HiddenRows().RowDistance(0, FMemo.TopLine);
         PushScrollBars();
     }
     if (extend) {
@@ -345,12 +345,12 @@ void TQxEditView::MoveEnd(int flags)
         // A collapsed region that reaches the last line ends the document
         // at its start line.
         int last = StoreCount(FMemo.CurrentLines()) - 1;
-        if (FMemo.IsLineHidden(last))
-            last = std::max(0, FMemo.PrevVisibleLine(last));
+        if (FMemo.HiddenRows().IsLineHidden(last))
+            last = std::max(0, FMemo.HiddenRows().PrevVisibleLine(last));
         SetCaretLine(last);
         SetCaretCol(FMemo.LineLength(last));
     }
-    if (FMemo.IsWrapped() || FMemo.NotepadCursor)
+    if (FMemo.WrapRows().IsWrapped() || FMemo.NotepadCursor)
         SetCaretCol(FMemo.LineLength(FMemo.CaretLine));
     else
         SetCaretCol(int(TrimTrailingSpaces(FMemo.LineText(FMemo.CaretLine)).size()));

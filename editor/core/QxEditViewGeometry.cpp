@@ -75,7 +75,7 @@ int TQxEditView::VisibleMetric(int kind)
     case 2:
         return (TextWidth() - 1) / FMemo.CharWidth + FMemo.LeftCol - 1;
     case 3:
-        return FMemo.RowToLine(TextHeight() / FMemo.LineHeight - 1);
+        return FMemo.HiddenRows().RowToLine(TextHeight() / FMemo.LineHeight - 1);
     default:
         return 0;
     }
@@ -140,7 +140,7 @@ TQxPos TQxEditView::PointToPos(int x, int y, bool printing)
         return {};
     const QRect text = FMemo.FView->TextRect();
     const int row = FloorDiv(y - text.top(), FMemo.LineHeight);
-    const int line = std::max(0, FMemo.RowToLine(row));
+    const int line = std::max(0, FMemo.HiddenRows().RowToLine(row));
     const QString display = ExpandTabs(FMemo.LineText(line), FMemo.TabSize);
     const int d = x + FMemo.LeftCol * FMemo.CharWidth - text.left();
     const IQxShaper &shaper = FMemo.FView->Shaper();
@@ -168,7 +168,7 @@ TQxPos TQxEditView::XToPos(int x, int y, bool printing)
         return {};
     int line = FloorDiv(y, FMemo.LineHeight);
     if (!printing)
-        line = FMemo.RowToLine(line);
+        line = FMemo.HiddenRows().RowToLine(line);
     const QString display = ExpandTabs(FMemo.LineText(line), FMemo.TabSize);
     const IQxShaper &shaper = FMemo.FView->Shaper();
     int visual;
@@ -198,14 +198,14 @@ QRect TQxEditView::PosToRect(TQxPos pos)
     }
     const QRect text = FMemo.FView->TextRect();
     const int left = x + text.left() - FMemo.LeftCol * FMemo.CharWidth;
-    const int top = FMemo.LineToRow(line) * FMemo.LineHeight + text.top() + 1;
+    const int top = FMemo.HiddenRows().LineToRow(line) * FMemo.LineHeight + text.top() + 1;
     return QRect(left, top, FMemo.CharWidth, FMemo.LineHeight);
 }
 
 QRect TQxEditView::LineRect(int line)
 {
     const QRect text = FMemo.FView->TextRect();
-    return QRect(text.left(), FMemo.LineToRow(line) * FMemo.LineHeight + text.top(), text.width(),
+    return QRect(text.left(), FMemo.HiddenRows().LineToRow(line) * FMemo.LineHeight + text.top(), text.width(),
                  FMemo.LineHeight);
 }
 
@@ -267,19 +267,19 @@ void TQxEditView::EnsureCaretVisible(bool horizontal, bool vertical)
             if (!VerticalBarInUse(FMemo.ScrollBars) && FMemo.ScrollMode == smStrict)
                 FMemo.CaretLine = b / FMemo.LineHeight;
             else if (FMemo.CenterOnScroll)
-                SetTopLine(FMemo.LineBelow(FMemo.TopLine, FMemo.CaretLine - rows / 2));
+                SetTopLine(FMemo.HiddenRows().LineBelow(FMemo.TopLine, FMemo.CaretLine - rows / 2));
             else
-                SetTopLine(FMemo.LineBelow(
+                SetTopLine(FMemo.HiddenRows().LineBelow(
                     FMemo.TopLine,
-                    FMemo.TopLine + FMemo.VisibleLinesBetween(lastVisible - 1, FMemo.CaretLine)));
+                    FMemo.TopLine + FMemo.HiddenRows().VisibleLinesBetween(lastVisible - 1, FMemo.CaretLine)));
         }
     }
 }
 
 void TQxEditView::SetTopLine(int line)
 {
-    line = std::max(0, std::min(line, FMemo.MaxTopLine()));
-    const int rows = FMemo.RowDistance(FMemo.TopLine, line);
+    line = std::max(0, std::min(line, FMemo.HiddenRows().MaxTopLine()));
+    const int rows = FMemo.HiddenRows().RowDistance(FMemo.TopLine, line);
     FMemo.VertScrollBar.Position += rows;
     FMemo.TopLine = line;
     PushScrollBars();
@@ -307,9 +307,9 @@ void TQxEditView::ScrollBy(TScrollBarKind bar, int delta)
         return;
     if (bar == sbVertical) {
         if (delta > 0)
-            SetTopLine(FMemo.LineBelow(FMemo.TopLine, FMemo.TopLine + delta));
+            SetTopLine(FMemo.HiddenRows().LineBelow(FMemo.TopLine, FMemo.TopLine + delta));
         else if (FMemo.TopLine > 1)
-            SetTopLine(FMemo.LineAbove(FMemo.TopLine, FMemo.TopLine + delta));
+            SetTopLine(FMemo.HiddenRows().LineAbove(FMemo.TopLine, FMemo.TopLine + delta));
         else
             SetTopLine(0);
         if (FMemo.CaretLine >= FMemo.TopLine)
@@ -378,7 +378,7 @@ int TQxEditView::HorizontalRange()
     } else if (FMemo.FWrapRows.WordWrap) {
         // Soft-wrapped rows are split within the wrap width: the extent of
         // the unwrapped text says nothing of them.
-        longest = std::min(longest, FMemo.WrapWidth(0));
+        longest = std::min(longest, FMemo.WrapRows().WrapWidth(0));
     }
     return std::max(longest, FMemo.CharsToColumn({FMemo.CaretLine, FMemo.CaretCol})) + 1;
 }
@@ -402,18 +402,18 @@ void TQxEditView::LayoutScrollBars(bool repaintGutter)
         const bool hWas = FMemo.HorzScrollBar.Visible;
         if (VerticalBarInUse(FMemo.ScrollBars)) {
             const int rows = VisibleMetric(1);
-            const int total = FMemo.VisibleLineCount();
+            const int total = FMemo.HiddenRows().VisibleLineCount();
             // Soft-wrapped text that fills the window beside the bar may fit
             // without it, as it does when loaded: no bar then.
-            if (rows <= 0 || total < rows || FMemo.FitsWithoutVerticalBar(rows)) {
+            if (rows <= 0 || total < rows || FMemo.WrapRows().FitsWithoutVerticalBar(rows)) {
                 FMemo.VertScrollBar.PageSize = -1;
                 FMemo.VertScrollBar.Visible = false;
                 FMemo.TopLine = 0;
             } else {
                 FMemo.VertScrollBar.Max = total;
                 FMemo.VertScrollBar.PageSize = rows;
-                FMemo.TopLine = std::max(0, std::min(FMemo.TopLine, FMemo.MaxTopLine()));
-                FMemo.VertScrollBar.Position = FMemo.RowDistance(0, FMemo.TopLine);
+                FMemo.TopLine = std::max(0, std::min(FMemo.TopLine, FMemo.HiddenRows().MaxTopLine()));
+                FMemo.VertScrollBar.Position = FMemo.HiddenRows().RowDistance(0, FMemo.TopLine);
                 FMemo.VertScrollBar.Visible = true;
             }
             // The horizontal bar is weighed against the columns this leaves.
@@ -448,7 +448,7 @@ void TQxEditView::LayoutScrollBars(bool repaintGutter)
     if (FMemo.FWrapRows.WordWrap && VisibleMetric(0) != columnsBefore &&
         (FMemo.FBarsReflow == 0 || again)) {
         QScopedValueRollback<int> once(FMemo.FBarsReflow, FMemo.FBarsReflow + 1);
-        FMemo.ReflowAfterResize();
+        FMemo.WrapRows().ReflowAfterResize();
         return;
     }
     if (repaintGutter) {

@@ -225,7 +225,7 @@ void TQxEditView::ClampSelectionToRows()
     // Wrapped rows, and lines under the notepad caret, have no free space
     // beyond their ends: a selection column there would read (and later
     // restore) blanks that are not in the text.
-    if (!FMemo.IsWrapped() && !FMemo.NotepadCursor)
+    if (!FMemo.WrapRows().IsWrapped() && !FMemo.NotepadCursor)
         return;
     FMemo.SelStartCol = std::min(FMemo.SelStartCol, FMemo.LineLength(FMemo.SelStartLine));
     FMemo.SelEndCol = std::min(FMemo.SelEndCol, FMemo.LineLength(FMemo.SelEndLine));

@@ -100,18 +100,18 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
 bool TQxHiddenRows::IsCollapsedRegionStart(int line) const
 {
     const TAttribute *a = FMemo.LineRecords().Attribute(line);
-    return FMemo.FoldingInForce() && a && StartsRegion(*a, line, kFold) && a->FoldCollapsed;
+    return FMemo.Folding().FoldingInForce() && a && StartsRegion(*a, line, kFold) && a->FoldCollapsed;
 }
 
 bool TQxHiddenRows::IsCollapsedRegion2Start(int line) const
 {
     const TAttribute *a = FMemo.LineRecords().Attribute(line);
-    return FMemo.FoldingInForce() && a && StartsRegion(*a, line, kRegion) && a->RegionCollapsed;
+    return FMemo.Folding().FoldingInForce() && a && StartsRegion(*a, line, kRegion) && a->RegionCollapsed;
 }
 
 static void CollapseRegionOf(TQxMemoCore &m, int line, bool expand, TKind kind)
 {
-    if (!m.FoldingInForce() || !SetCollapsed(m, line, kind, !expand))
+    if (!m.Folding().FoldingInForce() || !SetCollapsed(m, line, kind, !expand))
         return;
     m.EditView().ClearSelection(true);
     if (!expand)
@@ -131,7 +131,7 @@ void TQxHiddenRows::CollapseRegion2(int line, bool expand)
 
 static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
 {
-    if (!m.FoldingInForce())
+    if (!m.Folding().FoldingInForce())
         return;
     TAttribute *a = m.LineRecords().Attribute(line);
     if (!a || !StartsRegion(*a, line, kind))
@@ -166,7 +166,7 @@ void TQxHiddenRows::ToggleRegion2(int line, bool noRefresh)
 bool TQxHiddenRows::ToggleRegionAtLine(int line)
 {
     const TAttribute *a = FMemo.LineRecords().Attribute(line);
-    if (!FMemo.FoldingInForce() || !a)
+    if (!FMemo.Folding().FoldingInForce() || !a)
         return false;
     if (StartsRegion(*a, line, kFold)) {
         ToggleRegion(line, false);
@@ -181,7 +181,7 @@ bool TQxHiddenRows::ToggleRegionAtLine(int line)
 
 bool TQxHiddenRows::ExpandCollapsedAt(int line)
 {
-    if (!FMemo.FoldingInForce())
+    if (!FMemo.Folding().FoldingInForce())
         return false;
     bool any = false;
     if (IsCollapsedRegionStart(line))
@@ -198,7 +198,7 @@ bool TQxHiddenRows::ExpandCollapsedAt(int line)
 static void CollapseNestedOf(TQxMemoCore &m, int line, TKind kind)
 {
     const TAttribute *a = m.LineRecords().Attribute(line);
-    if (!m.FoldingInForce() || !a || !StartsRegion(*a, line, kind))
+    if (!m.Folding().FoldingInForce() || !a || !StartsRegion(*a, line, kind))
         return;
     const int level = kind == kFold ? a->FoldLevel() : a->RegionLevel();
     const int end = std::min(RegionEndOf(*a, kind), int(memo_p::TState::LineRecords(m).Attributes.size()) - 1);
@@ -229,7 +229,7 @@ void TQxHiddenRows::CollapseNestedRegions2(int line)
 static void CollapseChildOf(TQxMemoCore &m, TKind kind)
 {
     const TAttribute *a = m.LineRecords().Attribute(m.Selection().CaretLine);
-    if (!m.FoldingInForce() || !a)
+    if (!m.Folding().FoldingInForce() || !a)
         return;
     int s = kind == kFold ? a->FoldStart() : a->RegionStart();
     // Up through the enclosing regions to the outermost one.
@@ -261,7 +261,7 @@ void TQxHiddenRows::CollapseChildRegions2()
 // CollapseAll and CollapseInnerRegions: minLevel 1 and 2.
 static void CollapseWalk(TQxMemoCore &m, int minLevel)
 {
-    if (!m.FoldingInForce())
+    if (!m.Folding().FoldingInForce())
         return;
     const int count = std::min(StoreCount(m.CurrentLines()), int(memo_p::TState::LineRecords(m).Attributes.size()));
     for (int i = 0; i < count;) {
@@ -292,7 +292,7 @@ void TQxHiddenRows::CollapseInnerRegions()
 
 void TQxHiddenRows::ExpandAll()
 {
-    if (!FMemo.FoldingInForce())
+    if (!FMemo.Folding().FoldingInForce())
         return;
     const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.LineRecords().Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
@@ -316,21 +316,21 @@ void TQxHiddenRows::ExpandAll()
 void TQxHiddenRows::CollapseRegionAtCaret()
 {
     const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
-    if (FMemo.FoldingInForce() && a && a->FoldStart() >= 0 && !FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
+    if (FMemo.Folding().FoldingInForce() && a && a->FoldStart() >= 0 && !FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxHiddenRows::ExpandRegionAtCaret()
 {
     const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
-    if (FMemo.FoldingInForce() && a && a->FoldStart() >= 0 && FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
+    if (FMemo.Folding().FoldingInForce() && a && a->FoldStart() >= 0 && FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxHiddenRows::CollapseRegion2AtCaret()
 {
     const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
-    if (FMemo.FoldingInForce() && a && a->RegionStart() >= 0
+    if (FMemo.Folding().FoldingInForce() && a && a->RegionStart() >= 0
         && !FMemo.LineRecords().Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
 }
@@ -338,14 +338,14 @@ void TQxHiddenRows::CollapseRegion2AtCaret()
 void TQxHiddenRows::ExpandRegion2AtCaret()
 {
     const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
-    if (FMemo.FoldingInForce() && a && a->RegionStart() >= 0
+    if (FMemo.Folding().FoldingInForce() && a && a->RegionStart() >= 0
         && FMemo.LineRecords().Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
 }
 
 void TQxHiddenRows::ShiftFoldLines(int from, int delta)
 {
-    if (!FMemo.FoldingInForce() || delta == 0 || from < 0)
+    if (!FMemo.Folding().FoldingInForce() || delta == 0 || from < 0)
         return;
     const int size = int(FMemo.LineRecords().Attributes.size());
     auto move = [from, delta, size](int &v) {
@@ -375,9 +375,9 @@ void TQxHiddenRows::ShiftFoldLines(int from, int delta)
             a.SetFold(f);
     };
     // Lines behind the last that may carry fold data have none to move.
-    const int end = FMemo.FoldDataEnd;
+    const int end = FMemo.Folding().FoldDataEnd;
     if (delta > 0 && end > from)
-        FMemo.FoldDataEnd = end + delta;
+        FMemo.Folding().FoldDataEnd = end + delta;
     const std::size_t slotCount = FMemo.LineRecords().Attributes.SlotsBefore(std::size_t(std::max(end, 0)));
     constexpr std::size_t kShareMin = 1 << 18;
     const std::size_t threads = std::min<std::size_t>(4, std::max<std::size_t>(1, slotCount / kShareMin));
@@ -398,7 +398,7 @@ void TQxHiddenRows::ShiftFoldLines(int from, int delta)
 
 void TQxHiddenRows::SyncHiddenLines()
 {
-    if (!FMemo.FoldingInForce())
+    if (!FMemo.Folding().FoldingInForce())
         return;
     const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.LineRecords().Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
@@ -431,7 +431,7 @@ void TQxHiddenRows::SyncHiddenLines()
 
 void TQxHiddenRows::RevealLines(int first, int last)
 {
-    if (!FMemo.FoldingInForce())
+    if (!FMemo.Folding().FoldingInForce())
         return;
     const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.LineRecords().Attributes.size()));
     first = std::max(0, first);
@@ -532,7 +532,7 @@ static int CountVisible(const TQxMemoCore &m, int a, int b)
 int TQxHiddenRows::MaxTopLine() const
 {
     const int base = StoreCount(FMemo.CurrentLines()) - FMemo.EditView().VisibleRows() + 1;
-    if (!FMemo.FoldingInForce())
+    if (!FMemo.Folding().FoldingInForce())
         return base;
     if (base <= 0)
         return 0;
@@ -541,7 +541,7 @@ int TQxHiddenRows::MaxTopLine() const
 
 int TQxHiddenRows::RowToLine(int row) const
 {
-    if (!FMemo.FoldingInForce())
+    if (!FMemo.Folding().FoldingInForce())
         return row + FMemo.TopLine;
     if (!MayHideLines)
         return FMemo.TopLine + row;
@@ -569,7 +569,7 @@ int TQxHiddenRows::RowToLine(int row) const
 int TQxHiddenRows::LineBelow(int from, int target) const
 {
     const int last = StoreCount(FMemo.CurrentLines()) - 1;
-    if (!FMemo.FoldingInForce())
+    if (!FMemo.Folding().FoldingInForce())
         return std::max(0, std::min(target, last));
     if (target <= from)
         return std::max(0, std::min(target, last));
@@ -587,7 +587,7 @@ int TQxHiddenRows::LineBelow(int from, int target) const
 
 int TQxHiddenRows::LineAbove(int from, int target) const
 {
-    if (!FMemo.FoldingInForce())
+    if (!FMemo.Folding().FoldingInForce())
         return std::max(0, target);
     if (target >= from)
         return target;
@@ -605,7 +605,7 @@ int TQxHiddenRows::LineAbove(int from, int target) const
 
 int TQxHiddenRows::LineToRow(int line) const
 {
-    if (!FMemo.FoldingInForce())
+    if (!FMemo.Folding().FoldingInForce())
         return std::min(line, int(FMemo.LineRecords().Attributes.size()) - 1) - FMemo.TopLine;
     if (line >= int(FMemo.LineRecords().Attributes.size()) || line >= StoreCount(FMemo.CurrentLines()))
         return line - FMemo.TopLine;
@@ -619,7 +619,7 @@ int TQxHiddenRows::LineToRow(int line) const
 int TQxHiddenRows::VisibleLinesBetween(int a, int b) const
 {
     const int last = StoreCount(FMemo.CurrentLines()) - 1;
-    if (!FMemo.FoldingInForce()) {
+    if (!FMemo.Folding().FoldingInForce()) {
         const int lo = std::min(a, b);
         const int hi = std::min(std::max(a, b), last);
         return std::abs(hi - lo);
@@ -631,7 +631,7 @@ int TQxHiddenRows::VisibleLinesBetween(int a, int b) const
 
 int TQxHiddenRows::RowDistance(int from, int to) const
 {
-    if (!FMemo.FoldingInForce())
+    if (!FMemo.Folding().FoldingInForce())
         return to - from;
     const int last = std::max(0, StoreCount(FMemo.CurrentLines()) - 1);
     const int f = ShownAt(FMemo, std::clamp(from, 0, last));
@@ -641,7 +641,7 @@ int TQxHiddenRows::RowDistance(int from, int to) const
 
 int TQxHiddenRows::VisibleLineCount() const
 {
-    if (FMemo.FoldingAvailable && FMemo.AllowFolding)
+    if (FMemo.Folding().FoldingAvailable && FMemo.Folding().AllowFolding)
         return VisibleCount;
     return StoreCount(FMemo.CurrentLines());
 }

@@ -16,7 +16,7 @@ TQxLogicalLines::TQxLogicalLines(const TQxMemoCore &memo) : FStore(memo.CurrentL
 {
     FRows = StoreCount(FStore);
     // Joins count only while wrapped (a record may keep a stale one).
-    const bool wrapped = memo.IsWrapped();
+    const bool wrapped = memo.WrapRows().IsWrapped();
     int joins = 0;
     if (wrapped)
         for (int row = 1; row < FRows; ++row)
@@ -121,7 +121,7 @@ TQxLogicalStates::TQxLogicalStates(TQxMemoCore &memo, const TQxLogicalLines &lin
     // A scanner of its own over the joined lines, with the control's syntax
     // and switches; without the control's hooks (they belong to its rows).
     FScanner = std::make_unique<TQxLineScanner>();
-    FScanner->SetSyntax(memo.Syntax().Styles, memo.LineScanner().Index().Settings());
+    FScanner->SetSyntax(memo.Syntax().Styles, memo.States().LineScanner().Index().Settings());
     FScanner->SetSource(&FSource);
 }
 
@@ -130,7 +130,7 @@ TQxLogicalStates::~TQxLogicalStates() = default;
 TStyle TQxLogicalStates::StartOf(int line)
 {
     if (!FScanner)
-        return FMemo.LineStartState(line);
+        return FMemo.States().LineStartState(line);
     if (line < FNext) {
         FNext = 0;
         FState = TStyle();

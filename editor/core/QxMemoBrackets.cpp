@@ -323,13 +323,13 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
     if (memo.CaretCol < 0 || memo.CaretCol >= text.size())
         return false;
     const QChar ch = text[memo.CaretCol];
-    TQxLineScanner &scanner = memo.FoldScanner();
+    TQxLineScanner &scanner = memo.Folding().FoldScanner();
     // Far from any known line state (just after a jump to the end of a big
     // file) the pair is looked for once the states have caught up with the
     // screen, rather than scanning there now with the window frozen.
     if (scanner.Index().Active() &&
         memo.CaretLine - 1 - scanner.ColourKnownAtOrBefore(memo.CaretLine - 1) >
-            TQxMemoCore::kPaintScanLimit) {
+            TQxLineStates::kPaintScanLimit) {
         memo.FBracketsPending = true;
         return memo.BracePos1 != old1 || memo.BracePos2 != old2;
     }
@@ -464,7 +464,7 @@ void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)
     const int gt = memo.CaretCol - 1;
     if (gt < 0 || gt >= text.size() || text[gt] != QLatin1Char('>'))
         return;
-    const TStyle s = StateBefore(memo.FoldScanner(), memo.CaretLine, gt);
+    const TStyle s = StateBefore(memo.Folding().FoldScanner(), memo.CaretLine, gt);
     bool acts = memo.TagMode && s.InTag && s.StringKind != 1;
     if (!acts && s.BlockState.Block > 0) {
         for (const TBlock &b : memo.Styles->Blocks)

@@ -79,7 +79,7 @@ bool HasStreamSelection(const TQxMemoCore &m)
 // Under soft wrap a line range grows to whole logical lines.
 void ToLogical(const TQxMemoCore &m, int &l1, int &l2)
 {
-    if (!m.IsWrapped())
+    if (!m.WrapRows().IsWrapped())
         return;
     while (l1 > 0 && m.IsWrapJoin(l1))
         --l1;
@@ -142,8 +142,8 @@ void PutLines(TQxMemoCore &m, int first, const QStringList &lines)
             }
         }
     }
-    if (m.FoldingInForce())
-        m.UpdateFolding(first, true);
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(first, true);
 }
 
 template <class R>
@@ -248,7 +248,7 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
     memo_p::TState::Selection(m).SelStartLine = saved[1];
     memo_p::TState::Selection(m).SelEndCol = saved[2];
     memo_p::TState::Selection(m).SelEndLine = saved[3];
-    const bool wrapped = m.IsWrapped();
+    const bool wrapped = m.WrapRows().IsWrapped();
     const qint64 o1 = wrapped ? m.EditView().PosToOffset({r.L1, r.C1}) : 0;
     const qint64 o2 = wrapped ? m.EditView().PosToOffset({r.L2, r.C2}) : 0;
     auto record =
@@ -261,7 +261,7 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
 
 static void ChangeCaseColumn(TQxMemoCore &m, TCaseKind kind)
 {
-    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive || m.IsWrapped())
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive || m.WrapRows().IsWrapped())
         return;
     const int c1 = std::max(0, std::min(m.Selection().SelStartCol, m.Selection().SelEndCol));
     const int c2 = std::max(m.Selection().SelStartCol, m.Selection().SelEndCol);
@@ -402,7 +402,7 @@ void TQxEditCommands::AppendBrToLines(TQxMemoCore &m)
 
 void TQxEditCommands::BlockComment(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.IsWrapped() || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
     const QString marker = CommentMarker(m);
     if (marker.isEmpty())
@@ -428,7 +428,7 @@ void TQxEditCommands::BlockComment(TQxMemoCore &m)
 
 void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.IsWrapped() || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
     const QString marker = CommentMarker(m);
     if (marker.isEmpty())
@@ -457,7 +457,7 @@ void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
 
 void TQxEditCommands::ToggleComment(TQxMemoCore &m)
 {
-    if (m.IsWrapped())
+    if (m.WrapRows().IsWrapped())
         return;
     const QString marker = CommentMarker(m);
     if (marker.isEmpty())
@@ -489,7 +489,7 @@ void TQxEditCommands::UnindentCommand(TQxMemoCore &m)
 
 void TQxEditCommands::BlockIndent(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.IsWrapped() || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
     if (!HasStreamSelection(m)) {
         TQxEditOps::InsertChar(m, QLatin1Char('\t'));
@@ -515,7 +515,7 @@ void TQxEditCommands::BlockIndent(TQxMemoCore &m)
 
 void TQxEditCommands::BlockUnindent(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.IsWrapped() || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.ReadOnly || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
     const TRange r = Normalised(m);
@@ -673,10 +673,10 @@ void TQxEditCommands::ReplaceLogicalText(TQxMemoCore &m, const QStringList &line
     }
     m.SetModified(true);
     m.LinesChanged(false);
-    if (m.IsWrapped())
-        m.WrapAll();
-    if (m.FoldingInForce())
-        m.UpdateFolding(0, true);
+    if (m.WrapRows().IsWrapped())
+        m.WrapRows().WrapAll();
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(0, true);
     m.DoSelectionChange();
     m.RepaintAll();
 }
@@ -688,7 +688,7 @@ void TQxEditCommands::HardWrap(TQxMemoCore &m, int width)
     const QStringList lines = LogicalLines(m);
     const QStringList wrapped = HardWrapLines(lines, width);
     if (m.WrapState().WordWrap)
-        m.SetWordWrap(false);
+        m.WrapRows().SetWordWrap(false);
     ReplaceLogicalText(m, wrapped);
     // A whole new layout: no record fits it any more.
     m.UndoList().Clear();
@@ -722,8 +722,8 @@ void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
     }
     format.CodePage = codePage;
     m.LinesChanged(false);
-    if (m.IsWrapped())
-        m.WrapAll();
+    if (m.WrapRows().IsWrapped())
+        m.WrapRows().WrapAll();
     m.UndoList().Clear();
     m.RepaintAll();
 }
@@ -755,7 +755,7 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
         return;
     TQxMemoStrings *s = m.CurrentLines();
     index = std::clamp(index, 0, StoreCount(s));
-    if (m.IsWrapped()) {
+    if (m.WrapRows().IsWrapped()) {
         // Rows are not lines here: a line break goes in at a logical line's
         // start (or after the last line), which its record replays by offset.
         QScopedValueRollback<bool> mode(m.ColumnMode, false);
@@ -783,18 +783,18 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
     m.EditView().SetCaretLine(m.CaretLine + 1);
     m.EditView().ClearSelection(true);
     PushRun<TInsertLineUndo>(m, index, QStringList(), QStringList{text}, text, 0, before);
-    if (m.FoldingInForce())
-        m.UpdateFolding(index, true);
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(index, true);
     m.RepaintAll();
 }
 
 void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
 {
     if (m.FSyncEdit.SyncEditActive || m.CaretLine < 0 || m.CaretLine >= Count(m) ||
-        m.IsCollapsedRegionStart(m.CaretLine) || m.IsCollapsedRegion2Start(m.CaretLine))
+        m.HiddenRows().IsCollapsedRegionStart(m.CaretLine) || m.HiddenRows().IsCollapsedRegion2Start(m.CaretLine))
         return;
     m.RecordMacroStep(9, 0);
-    if (!m.IsWrapped()) {
+    if (!m.WrapRows().IsWrapped()) {
         InsertLine(m, m.CaretLine + 1, LineOf(m, m.CaretLine));
         return;
     }
@@ -816,7 +816,7 @@ void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
 void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 {
     if (m.FSyncEdit.SyncEditActive || m.CaretLine < 0 || m.CaretLine >= Count(m) ||
-        m.IsCollapsedRegionStart(m.CaretLine) || m.IsCollapsedRegion2Start(m.CaretLine))
+        m.HiddenRows().IsCollapsedRegionStart(m.CaretLine) || m.HiddenRows().IsCollapsedRegion2Start(m.CaretLine))
         return;
     m.RecordMacroStep(10, 0);
     TQxEditOps::DeleteCurrentLine(m);
@@ -827,7 +827,7 @@ void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bool fillRows)
 {
     const QString text = commands::CrLfBreaks(given);
-    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive || m.IsWrapped())
+    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive || m.WrapRows().IsWrapped())
         return;
     TQxMemoStrings *s = m.CurrentLines();
     if (StoreCount(s) == 0) {
@@ -947,8 +947,8 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
     m.PushUndo(std::move(record));
     // After the record, so that it is made in the layout it saw.
     m.LinesChanged(false);
-    if (m.FoldingInForce())
-        m.UpdateFolding(l1, true);
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(l1, true);
     m.DoSelectionChange();
     m.RepaintAll();
 }
@@ -1094,8 +1094,8 @@ void TQxEditCommands::SelectPageDown(TQxMemoCore &m)
     // The last line shown: a collapsed region at the end hides the lines
     // after its head.
     const int count = Count(m);
-    const int last = m.LineAbove(count, count - 1);
-    if (m.TopLine >= m.MaxTopLine() && m.CaretLine != last && last >= 0) {
+    const int last = m.HiddenRows().LineAbove(count, count - 1);
+    if (m.TopLine >= m.HiddenRows().MaxTopLine() && m.CaretLine != last && last >= 0) {
         m.EditView().SetCaretLine(last);
         m.EditView().SetCaretCol(m.CaretCol);
         m.EditView().ExtendSelectionToCaret();
@@ -1117,8 +1117,8 @@ void TQxEditCommands::GotoDocumentEnd(TQxMemoCore &m)
     // A collapsed region that reaches the last line ends the document at
     // its start line.
     int last = std::max(0, Count(m) - 1);
-    if (m.IsLineHidden(last))
-        last = std::max(0, m.PrevVisibleLine(last));
+    if (m.HiddenRows().IsLineHidden(last))
+        last = std::max(0, m.HiddenRows().PrevVisibleLine(last));
     m.EditView().SetCaretLine(last);
     m.EditView().SetCaretCol(LenOf(m, last));
     m.EditView().ClearSelection(true);
@@ -1134,13 +1134,13 @@ void TQxEditCommands::GotoViewTop(TQxMemoCore &m)
 void TQxEditCommands::GotoViewBottom(TQxMemoCore &m)
 {
     const int rows = std::max(1, m.EditView().VisibleRows());
-    const int bottom = m.RowToLine(m.LineToRow(m.TopLine) + rows - 1);
-    int line = std::max(m.TopLine, m.LineAbove(bottom, bottom - 1));
+    const int bottom = m.HiddenRows().RowToLine(m.HiddenRows().LineToRow(m.TopLine) + rows - 1);
+    int line = std::max(m.TopLine, m.HiddenRows().LineAbove(bottom, bottom - 1));
     // Rows past the text's end stand for the last line shown, never for
     // one a collapsed region hides.
     const int last = Count(m) - 1;
     if (line >= last)
-        line = m.IsLineHidden(last) ? std::max(0, m.PrevVisibleLine(last)) : last;
+        line = m.HiddenRows().IsLineHidden(last) ? std::max(0, m.HiddenRows().PrevVisibleLine(last)) : last;
     m.EditView().SetCaretLine(line);
     m.EditView().ClearSelection(true);
 }

@@ -377,8 +377,8 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
             StoreAddRaw(s, QString());
     }
     m.LinesChanged(false);
-    if (m.FoldingInForce())
-        m.UpdateFolding(first, true);
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(first, true);
     const int last = std::max(0, StoreCount(s) - 1);
     m.EditView().SetCaretLine(std::clamp(place.CaretLine, 0, last));
     m.EditView().SetCaretCol(std::max(0, place.CaretCol));
@@ -388,7 +388,7 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     memo_p::TState::Selection(m).SelEndLine = std::clamp(place.SelEndLine, 0, last);
     // A place recorded with the free caret may lie beyond a line's end,
     // where the notepad caret (or a wrapped row) has no room.
-    if (m.EditOptions().NotepadCursor || m.IsWrapped()) {
+    if (m.EditOptions().NotepadCursor || m.WrapRows().IsWrapped()) {
         memo_p::TState::Selection(m).SelStartCol = std::min(
             m.Selection().SelStartCol, int(StoreLine(s, m.Selection().SelStartLine).size()));
         memo_p::TState::Selection(m).SelEndCol =

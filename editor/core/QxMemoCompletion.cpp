@@ -452,9 +452,9 @@ bool TQxCompletion::IsCaretInTag() const
         return false;
     const QString line = store->Get(m.Selection().CaretLine);
     const int col = std::min<int>(m.Selection().CaretCol, int(line.size()));
-    TStyle s = m.LineStartState(m.Selection().CaretLine);
+    TStyle s = m.States().LineStartState(m.Selection().CaretLine);
     if (col > 0)
-        m.LineScanner().ScanLineState(m.Selection().CaretLine, 1, s, col);
+        m.States().LineScanner().ScanLineState(m.Selection().CaretLine, 1, s, col);
 
     const TQxCustomMemoStyles *styles = m.Syntax().Styles.get();
     const QString noTagsStart = styles ? styles->NoTagsStart : QString();
@@ -638,7 +638,7 @@ void TQxCompletion::ShowParameterHint()
     if (!m.Syntax().Styles || m.Syntax().Styles->SyntaxName.isEmpty())
         return;
     if (m.Selection().CaretLine < m.Metrics().TopLine ||
-        m.Selection().CaretLine > m.Metrics().TopLine + m.VisibleLineCount())
+        m.Selection().CaretLine > m.Metrics().TopLine + m.HiddenRows().VisibleLineCount())
         return;
     if (!PrepareParameterHint()) {
         HideParameterHint();

@@ -106,7 +106,7 @@ class TQxWrapBreaks final : public IQxSoftBreaks
 public:
     explicit TQxWrapBreaks(const TQxMemoCore *core) : C(core) {}
 
-    bool Any() const override { return C->IsWrapped(); }
+    bool Any() const override { return C->WrapRows().IsWrapped(); }
     bool SoftBefore(int line) const override { return C->IsWrapJoin(line); }
 
 private:
@@ -226,7 +226,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
             OnUndoChange(this, UndoList().CanUndo(), UndoList().CanRedo());
     };
     FRecords.Ensure(StoreCount(Lines()));
-    ScanData();  // the line-state scanner follows the store from the start
+    FStates.ScanData();  // the line-state scanner follows the store from the start
     MeasureMetrics();
 }
 
@@ -297,12 +297,12 @@ void TQxMemoCore::BeginLinePut(int index)
     const TQxMemoStrings *store = Lines();
     FPutOldLength = int(store->Length(index));
     ++FTextRevision;
-    WrapRowsShifted(index, 0);
+    FWrapRows.WrapRowsShifted(index, 0);
     // The scanner hears of the edit before the store reports its change:
     // what runs on that report (the bracket match of the caret moved) may
     // scan the line, and must not store its new state over the old one
     // the fold refresh compares with.
-    ScanLineEdited(store, index);
+    FStates.ScanLineEdited(store, index);
     FPutSavedValid = FStartsStore == store ? FStartsValid : 0;
     if (FStartsStore == store)
         FStartsValid = std::min(FStartsValid, index + 1);
@@ -511,7 +511,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
         // switch changes nothing: the cached extent of the rows will do.
         extent = ExtentUnjoined();
         longest = FWrapRows.LongLineWrap ? LongLineLimit + 1 : 0;
-    } else if (!IsWrapped() && !FJoinsMaybe) {
+    } else if (!FWrapRows.IsWrapped() && !FJoinsMaybe) {
         extent = ExtentUnjoined();
         if (extent < LongLineLimit)
             longest = extent == 400 ? 0 : extent - 100;
@@ -589,8 +589,8 @@ void TQxMemoCore::RepaintAll()
 void TQxMemoCore::SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles)
 {
     Styles = std::move(styles);
-    ScanSyntaxChanged();
-    UpdateFoldingAvailable();
+    FStates.ScanSyntaxChanged();
+    FFolding.UpdateFoldingAvailable();
     RepaintAll();
 }
 
@@ -703,7 +703,7 @@ void TQxMemoCore::SetLines(const QStringList &source)
     // The lines come in whole: with the long-line wrap already in force
     // (no switch to make) they are wrapped here.
     if (longWrapped && FWrapRows.LongLineWrap && !FWrapRows.WordWrap)
-        WrapAll();
+        FWrapRows.WrapAll();
     RepaintAll();
     DoSelectionChange();
 }
@@ -828,7 +828,7 @@ void TQxMemoCore::SetWrapJoin(int line, bool on)
     } else {
         JoinsChangedFrom(line, line);
     }
-    ScanInvalidateFrom(line - 1);
+    FStates.ScanInvalidateFrom(line - 1);
 }
 
 int TQxMemoCore::RecordsMoveFrom(int line) const
@@ -875,7 +875,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
     fresh.WrapJoin = false;
     fresh.ChangeCount = 0;
     ShiftTextCaches(line, 1, std::max(0, from - 1));
-    ShiftFoldLines(from, 1);
+    FHiddenRows.ShiftFoldLines(from, 1);
 
     // The store calls this with the new line already in place.
     if (count - 1 > 1) {
@@ -913,7 +913,7 @@ void TQxMemoCore::ShiftAttributesUp(int line)
                 FRecords.Attributes[size_t(b) - 1].Bookmarked = false;
     }
     TextChangedFrom(std::max(0, from - 2));
-    ShiftFoldLines(from - 1, -1);
+    FHiddenRows.ShiftFoldLines(from - 1, -1);
 
     const int last = StoreCount(CurrentLines()) - 1;
     for (int i = 0; i < TQxBookmarks::kCount; ++i) {
@@ -1051,7 +1051,7 @@ void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
     }
     FHiddenRemoved = 0;
     for (int i = change.First; i < change.First + change.Removed; ++i)
-        FHiddenRemoved += IsLineHidden(i) ? 1 : 0;
+        FHiddenRemoved += FHiddenRows.IsLineHidden(i) ? 1 : 0;
 }
 
 void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
@@ -1080,7 +1080,7 @@ void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
         LinesRemoved(change.First, change.Removed);
         FHiddenRows.VisibleCount -= change.Removed - FHiddenRemoved;
         if (FHiddenRows.VisibleCount < 0)
-            FHiddenRows.VisibleCount = RowDistance(0, StoreCount(CurrentLines()) - 1);
+            FHiddenRows.VisibleCount = FHiddenRows.RowDistance(0, StoreCount(CurrentLines()) - 1);
     }
 }
 
@@ -1126,13 +1126,13 @@ void TQxMemoCore::DeleteLineUndoable(int line)
 
 void TQxMemoCore::LinesInserted(int line, int count)
 {
-    WrapRowsShifted(line, count);
+    FWrapRows.WrapRowsShifted(line, count);
     if (count == 1) {
-        ScanLinesInserted(line, 1, RecordsMoveFrom(line));
+        FStates.ScanLinesInserted(line, 1, RecordsMoveFrom(line));
         ShiftAttributesDown(line);
         return;
     }
-    ScanLinesInserted(line, count);
+    FStates.ScanLinesInserted(line, count);
     if (count <= 0)
         return;
     // A block of lines came in at once: fresh records for them, the rest
@@ -1144,15 +1144,15 @@ void TQxMemoCore::LinesInserted(int line, int count)
     FRecords.Ensure(lines);
     FBookmarks.LinesInserted(line, count);
     ShiftTextCaches(line, count, line);
-    ShiftFoldLines(line, count);
+    FHiddenRows.ShiftFoldLines(line, count);
 }
 
 void TQxMemoCore::LinesRemoved(int line, int count)
 {
     if (count <= 0 || line < 0)
         return;
-    WrapRowsShifted(line, -count);
-    ScanLinesRemoved(line, count);
+    FWrapRows.WrapRowsShifted(line, -count);
+    FStates.ScanLinesRemoved(line, count);
     const size_t first = std::min<size_t>(size_t(line), FRecords.Attributes.size());
     const size_t last = std::min<size_t>(first + size_t(count), FRecords.Attributes.size());
     if (FJoinCount > 0)
@@ -1161,95 +1161,7 @@ void TQxMemoCore::LinesRemoved(int line, int count)
     FRecords.Ensure(StoreCount(CurrentLines()));
     FBookmarks.LinesRemoved(line, count);
     ShiftTextCaches(line, -count, line);
-    ShiftFoldLines(line, -count);
-}
-
-bool TQxMemoCore::PaintStartState(int line, TStyle &state)
-{
-    TQxLineScanner &scanner = LineScanner();
-    if (line <= 0 || !scanner.Index().Active()) {
-        scanner.GetLineStyle(line - 1, state);
-        return true;
-    }
-    const int known = scanner.ColourKnownAtOrBefore(line - 1);
-    if (line - 1 - known <= kPaintScanLimit) {
-        if (scanner.FullStatesFar(line - 1)) {
-            // Coloured from the colour-only states; the full states, and
-            // the fold data with them, follow in slices.
-            scanner.GetColourStyle(line - 1, state);
-            FFullStatesPendingLine = std::max(FFullStatesPendingLine, line - 1);
-        } else {
-            scanner.GetLineStyle(line - 1, state);
-        }
-        if (FStatesPendingLine >= 0 && FStatesPendingLine <= line - 1)
-            FStatesPendingLine = -1;
-        return true;
-    }
-    state = TStyle();
-    FStatesPendingLine = line - 1;
-    return false;
-}
-
-bool TQxMemoCore::CatchUpStates(int budgetMs)
-{
-    if (FStatesPendingLine < 0)
-        return true;
-    TQxLineScanner &scanner = LineScanner();
-    const int target = std::min(FStatesPendingLine, StoreCount(CurrentLines()) - 1);
-    if (target < 0 || !scanner.Index().Active()) {
-        FStatesPendingLine = -1;
-        return true;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    // Steps short enough that the clock is read often; each scan starts
-    // from the step before, which is valid.
-    constexpr int kStep = 2048;
-    const bool colourOnly = scanner.FullStatesFar(target);
-    int reached = scanner.ColourKnownAtOrBefore(target);
-    TStyle state;
-    while (reached < target) {
-        if (clock.elapsed() >= budgetMs)
-            return false;
-        reached = std::min(target, reached + kStep);
-        if (colourOnly)
-            scanner.GetColourOnlyStyle(reached, state);
-        else
-            scanner.GetLineStyle(reached, state);
-    }
-    if (colourOnly)
-        FFullStatesPendingLine = std::max(FFullStatesPendingLine, target);
-    FStatesPendingLine = -1;
-    if (FBracketsPending) {
-        FBracketsPending = false;
-        TQxMemoBrackets::UpdateBracketPair(*this, CaretLine, CaretLine, false);
-    }
-    return true;
-}
-
-bool TQxMemoCore::CatchUpFullStates(int budgetMs)
-{
-    if (FFullStatesPendingLine < 0)
-        return true;
-    TQxLineScanner &scanner = LineScanner();
-    const int target = std::min(FFullStatesPendingLine, StoreCount(CurrentLines()) - 1);
-    if (target < 0 || !scanner.ColourStatesApart()) {
-        FFullStatesPendingLine = -1;
-        return true;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    constexpr int kStep = 512;
-    int reached = scanner.Cache().LastValidAtOrBefore(target);
-    TStyle state;
-    while (reached < target) {
-        if (clock.elapsed() >= budgetMs)
-            return false;
-        reached = std::min(target, reached + kStep);
-        scanner.GetLineStyle(reached, state);
-    }
-    FFullStatesPendingLine = -1;
-    return true;
+    FHiddenRows.ShiftFoldLines(line, -count);
 }
 
 const QByteArray &TQxLineBytes::Empty()
@@ -1394,7 +1306,7 @@ void TQxMemoCore::LinesReplaced()
 {
     // A new text: fresh records; bookmarks whose lines still exist stay.
     const int count = StoreCount(CurrentLines());
-    StopWrap();
+    FWrapRows.StopWrap();
     if (FPendingRecords) {
         FRecords.Attributes = std::move(FPendingRecords->Records);
         FRecords.Brackets = std::move(FPendingRecords->Brackets);
@@ -1412,7 +1324,7 @@ void TQxMemoCore::LinesReplaced()
             FRecords.Attributes[size_t(b)].Bookmarked = true;
     }
     TextChangedFrom(0);
-    ScanTextReplaced();
+    FStates.ScanTextReplaced();
 }
 
 void TQxMemoCore::RecomputeMaxLineWidth()

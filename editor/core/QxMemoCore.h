@@ -19,6 +19,8 @@
 #include "editor/core/QxHiddenRows.h"
 #include "editor/core/QxEditView.h"
 #include "editor/core/QxViewLook.h"
+#include "editor/core/QxFolding.h"
+#include "editor/core/QxLineStates.h"
 #include "text/QxStepVector.h"
 #include "syntax/QxSyntaxTarget.h"
 
@@ -48,8 +50,6 @@ class TQxCompletion;
 class TMacroHolder;
 class TQxLineScanner;
 class IQxScanHooks;
-struct TQxFoldData;
-struct TQxMemoScanData;
 struct TQxToken;
 
 // Colours the control names without a property.
@@ -606,20 +606,6 @@ struct TQxEditOptions
     bool Oem = false;
 };
 
-// Folding switches and what the fold code keeps between its runs (the
-// lines collapsed folds hide: TQxHiddenState).
-struct TQxFoldState
-{
-    bool AllowFolding = false;
-    bool FoldingAvailable = false;
-    bool SavedAllowFolding = false;
-    bool SkipNextFoldWord = false;
-    int FoldEventLine = -1;
-    // No line at or after this one carries fold data (an upper bound, moved
-    // with inserted lines): line shifts need not look behind it.
-    int FoldDataEnd = 0;
-};
-
 // The per-line records and each line's brackets beside them, always of one
 // size (spares behind the text); under soft wrap each row has its own.
 struct TQxLineRecords
@@ -723,7 +709,6 @@ class TQxMemoCore : public IQxSyntaxTarget,
                     protected TQxMemoEvents,
                     protected TQxSyntaxState,
                     protected TQxEditOptions,
-                    protected TQxFoldState,
                     protected TQxMetrics,
                     protected TQxPaintState
 {
@@ -793,9 +778,6 @@ public:
     int JoinCount() const { return FJoinCount; }
     // The same number counted from the records themselves.
     int CountJoins() const { return FRecords.JoinsIn(0, int(FRecords.Attributes.size())); }
-    bool IsWrapped() const { return FWrapRows.IsWrapped(); } // forwarder: TQxWrapRows
-    bool IsLineHidden(int line) const { return FHiddenRows.IsLineHidden(line); } // forwarder: TQxHiddenRows
-    void SetLineHidden(int line, bool hidden) { FHiddenRows.SetLineHidden(line, hidden); } // forwarder: TQxHiddenRows
     void ShiftAttributesDown(int line);
     void ShiftAttributesUp(int line);
     // Where the records start moving down when one line goes in at `line`.
@@ -806,14 +788,6 @@ public:
     // The rows folding leaves (TQxHiddenRows).
     TQxHiddenRows &HiddenRows() { return FHiddenRows; }
     const TQxHiddenRows &HiddenRows() const { return FHiddenRows; }
-    int MaxTopLine() const { return FHiddenRows.MaxTopLine(); } // forwarder: TQxHiddenRows
-    int RowToLine(int row) const { return FHiddenRows.RowToLine(row); } // forwarder: TQxHiddenRows
-    int LineBelow(int from, int target) const { return FHiddenRows.LineBelow(from, target); } // forwarder: TQxHiddenRows
-    int LineAbove(int from, int target) const { return FHiddenRows.LineAbove(from, target); } // forwarder: TQxHiddenRows
-    int LineToRow(int line) const { return FHiddenRows.LineToRow(line); } // forwarder: TQxHiddenRows
-    int VisibleLinesBetween(int a, int b) const { return FHiddenRows.VisibleLinesBetween(a, b); } // forwarder: TQxHiddenRows
-    int RowDistance(int from, int to) const { return FHiddenRows.RowDistance(from, to); } // forwarder: TQxHiddenRows
-    int VisibleLineCount() const { return FHiddenRows.VisibleLineCount(); } // forwarder: TQxHiddenRows
 
     // ---- overridable reactions (base behaviour) ----------------------------
     virtual void RepaintLine(int line);
@@ -839,56 +813,9 @@ public:
     // Appends one step while MacroRecording is on.
     void RecordMacroStep(int code, int value, const QString &text = QString());
 
-    // ---- folding (QxMemoFold.cpp, QxMemoCollapse.cpp) ----------------------
-    // Folding is in force with AllowFolding, FoldingAvailable and the records.
-    bool FoldingInForce() const;
-    void SetAllowFolding(bool value);
-    void SetFoldingAvailable(bool value);
-    bool UpdateFoldingAvailable();
-    // The scanner whose whole-line scans build the fold data and the bracket
-    // strings. The owner of a scanner hands it in and sets its hooks to
-    // FoldHooks(); without one the core's own LineScanner() is used.
-    void SetFoldScanner(TQxLineScanner *scanner);
-    TQxLineScanner &FoldScanner();
-    IQxScanHooks &FoldHooks();
-    bool FoldWordsMatch(QStringView pattern, QStringView word1, QStringView word2);
-    bool IsFoldWord(QStringView word1, QStringView word2) const;
-    // The scanner's fold hook: text is the rest of line from a token start.
-    bool UpdateFoldNodes(QStringView text, int line, TStyle &state);
-    // The hook's IQxScanHooks::FoldChars and FoldReach.
-    const std::uint8_t *FoldCharTable();
-    void NoteFoldReach(int line);
-    bool RangeTouchesFold(int first, int last) const;
-    // After an edit of line (its cached state still the old one).
-    void UpdateFolding(int line, bool force);
-    // Drops the fold data from the first region an edit at line may touch,
-    // to be built again by the scan (see QxMemoFold.cpp); false where the
-    // rescan serves better.
-    bool DropFoldsFrom(int edit);
-    void ResetFolding(int first, int last);
-    void ClearFoldData(int first, int last);
-    // word: where the begin word stands (the part of its line before counts).
-    int FindAutoIdLine(TQxPos word) const;
-    // FindAutoIdLine that also tells the topmost line it looked at; with
-    // word's column -1 its line counts whole, depth is the count carried in.
-    int AutoIdSearch(TQxPos word, int *top, int depth) const;
-    // True when a header search from a line below may reach line.
-    bool AutoIdReachesUp(int line) const;
-    // Rebuilds the fold data from first (or the start of a region open
-    // there) on, through last and the lines edited since the last rebuild,
-    // until the scan meets the old states again.
-    void RefreshFolds(int first, int last);
-    // The parts on lines from..to of the regions state leaves open, whose
-    // ends oldEnd(start line, marked region, level, begin line out) tells.
-    bool ReapplyOpenRegions(const TStyle &state, int from, int to,
-                            const std::function<int(int, bool, int, int *)> &oldEnd);
-    bool IsCollapsedRegionStart(int line) const { return FHiddenRows.IsCollapsedRegionStart(line); } // forwarder: TQxHiddenRows
-    bool IsCollapsedRegion2Start(int line) const { return FHiddenRows.IsCollapsedRegion2Start(line); } // forwarder: TQxHiddenRows
-    bool ExpandCollapsedAt(int line) { return FHiddenRows.ExpandCollapsedAt(line); } // forwarder: TQxHiddenRows
-    void ShiftFoldLines(int from, int delta) { FHiddenRows.ShiftFoldLines(from, delta); } // forwarder: TQxHiddenRows
-    void SyncHiddenLines() { FHiddenRows.SyncHiddenLines(); } // forwarder: TQxHiddenRows
-    void RevealLines(int first, int last) { FHiddenRows.RevealLines(first, last); } // forwarder: TQxHiddenRows
-    int PrevVisibleLine(int line) const { return FHiddenRows.PrevVisibleLine(line); } // forwarder: TQxHiddenRows
+    // ---- folding (TQxFolding) ---------------------------------------------------
+    TQxFolding &Folding() { return FFolding; }
+    const TQxFolding &Folding() const { return FFolding; }
 
     // ---- bracket and tag matching (TQxMemoBrackets) ----------------------
     // The scanner's bracket hook: brackets met in code, per line and kind.
@@ -918,7 +845,7 @@ public:
     void SetPreserveTabs(bool value);
     void SetTabSize(int value);
     const TQxWrapState &WrapState() const { return FWrapRows; }
-    const TQxFoldState &FoldState() const { return *this; }
+    const TQxFoldState &FoldState() const { return FFolding; }
     const TQxSyncEdit &SyncState() const { return FSyncEdit; }
     TQxSyncEdit &SyncState() { return FSyncEdit; }
     // Starts a synchronised edit over the selection, or ends the one running.
@@ -945,12 +872,6 @@ public:
     // ---- soft word wrap (TQxWrapRows) -----------------------------------------
     TQxWrapRows &WrapRows() { return FWrapRows; }
     const TQxWrapRows &WrapRows() const { return FWrapRows; }
-    void SetWordWrap(bool value) { FWrapRows.SetWordWrap(value); } // forwarder: TQxWrapRows
-    void Rewrap(int start, bool restoreCaret, bool all) { FWrapRows.Rewrap(start, restoreCaret, all); } // forwarder: TQxWrapRows
-    void WrapAll() { FWrapRows.WrapAll(); } // forwarder: TQxWrapRows
-    void Unwrap(bool refresh) { FWrapRows.Unwrap(refresh); } // forwarder: TQxWrapRows
-    void ReflowAfterResize() { FWrapRows.ReflowAfterResize(); } // forwarder: TQxWrapRows
-    void WrapRowsShifted(int line, int count) { FWrapRows.WrapRowsShifted(line, count); } // forwarder: TQxWrapRows
     // Saves the unwrapped text; without keepMarks the changed lines are
     // marked saved afterwards.
     void SaveToFile(const QString &fileName, bool keepMarks = false);
@@ -958,39 +879,9 @@ public:
     // Every row followed by CR LF (the wrapped rows while wrapped).
     QString GetAllText() const;
 
-    int WrapWidth(int row) { return FWrapRows.WrapWidth(row); } // forwarder: TQxWrapRows
-
-    // ---- line states and colouring (QxMemoScan.cpp) ----------------------
-    // The control's line-state scanner over CurrentLines() with its state
-    // cache; its hooks are the fold and bracket code. It follows the styles,
-    // the switches and the document store by itself.
-    TQxLineScanner &LineScanner();
-    // The lexer state at the start of line (the reset state for line 0).
-    TStyle LineStartState(int line);
-    // The start state of a line to paint, when the states up to it are at
-    // most kPaintScanLimit lines away from a known one: true, and they are
-    // computed. Farther away: false and the reset state, the line is shown
-    // from that meanwhile (PaintGuessing: nothing painted is stored), and
-    // CatchUpStates computes the states up to it in slices.
-    static constexpr int kPaintScanLimit = 20000;
-    bool PaintStartState(int line, TStyle &state);
-    // Computes line states towards the line a paint could not reach, for
-    // about budgetMs; true when it is reached (the view wants a repaint
-    // then) or nothing is pending.
-    bool CatchUpStates(int budgetMs);
-    bool StatesPending() const { return FStatesPendingLine >= 0; }
-    // Lines painted from colour-only states (see TQxLineScanner::
-    // ColourStatesApart) leave the full states, and the fold data built
-    // with them, to follow: CatchUpFullStates brings them up to the
-    // farthest such line for about budgetMs; true when done (the view
-    // wants a repaint for the fold marks then) or nothing is pending.
-    bool CatchUpFullStates(int budgetMs);
-    bool FullStatesPending() const { return FFullStatesPendingLine >= 0; }
-    // The painter's tokens of line over its display text (tabs expanded, the
-    // marks ShowTabs and ShowLineBreak ask for), from its start state;
-    // display gets that text, endState the tokeniser's state after the line.
-    void LineTokens(int line, std::vector<TQxToken> &tokens, QString *display = nullptr,
-                    TStyle *endState = nullptr);
+    // ---- line states and colouring (TQxLineStates) ----------------------
+    TQxLineStates &States() { return FStates; }
+    const TQxLineStates &States() const { return FStates; }
 
     // ---- line stores ------------------------------------------------------
     // The document (its lines, its file) and the buffer of an HTML export,
@@ -1074,7 +965,6 @@ private:
     // The bars' layout is reflowing soft-wrapped rows to the columns a bar
     // that came or went left.
     int FBarsReflow = 0;
-    void ApplyLongLineWrap() { FWrapRows.ApplyLongLineWrap(); } // forwarder: TQxWrapRows
     void PutLine(TQxMemoStrings *store, int line, const QString &text);
     // `count` lines were inserted (negative: removed) at `line`: the cached
     // extents behind them move along; offsets are measured again from
@@ -1100,10 +990,6 @@ private:
     // The rows are soft wrapped now: a long-line switch asked for during an
     // edit changes the flag at once and the rows when the edit ends.
     bool RowsWrapped() const { return FWrapRows.WordWrap || FWrapRows.LongLineWrap != FLongWrapPending; }
-    void RewrapRows(int first, int last, bool restoreCaret) { FWrapRows.RewrapRows(first, last, restoreCaret); } // forwarder: TQxWrapRows
-    QList<QString> WrapLogical(const QString &logical, int width) { return FWrapRows.WrapLogical(logical, width); } // forwarder: TQxWrapRows
-    bool FitsWithoutVerticalBar(int rows) { return FWrapRows.FitsWithoutVerticalBar(rows); } // forwarder: TQxWrapRows
-    void StopWrap() { FWrapRows.StopWrap(); } // forwarder: TQxWrapRows
 
     // A line of the document replaced in place (a Line change).
     void BeginLinePut(int index);
@@ -1171,32 +1057,17 @@ private:
     int FPutSavedValid = 0;
     int FTrackingSuspended = 0;
     bool FSavedTracking = true;
-    // Fold words, the private scanner and its line source (QxMemoFold.cpp).
-    std::shared_ptr<TQxFoldData> FFold;
-    TQxFoldData &FoldData() const;
-    // The scanner, its line source and hooks; the cache follows the
-    // document store through these (QxMemoScan.cpp).
-    std::shared_ptr<TQxMemoScanData> FScan;
-    TQxMemoScanData &ScanData();
-    int FStatesPendingLine = -1;
-    int FFullStatesPendingLine = -1;
+    // The fold data and what builds it (TQxFolding).
+    friend class TQxFolding;
+    TQxFolding FFolding{*this};
+    // The line states and the colouring (TQxLineStates).
+    friend class TQxLineStates;
+    TQxLineStates FStates{*this};
     // The bracket pair at the caret waits for the line states (see
     // MatchBracketPair).
     bool FBracketsPending = false;
     // Records a whole-row replacement brings along (ReplaceAllRows).
     TQxRowRecords *FPendingRecords = nullptr;
-    void ScanLineEdited(const TQxMemoStrings *store, int line);
-    // `recordsFrom`: where the records start moving down (RecordsMoveFrom).
-    void ScanLinesInserted(int line, int count, int recordsFrom = INT_MAX);
-    void ScanLinesRemoved(int line, int count);
-    void ScanTextReplaced();
-    void ScanInvalidateFrom(int line);
-    void ScanSyntaxChanged();
-    // No comment, string or tag stands open in front of text on line
-    // (state: the one the scanner carries).
-    // A fold word stands in code: no comment, literal or (in tag mode) tag
-    // is open in front of it.
-    bool InFoldCode(const TStyle &state) const;
     // Replays the records of the document's undo list (TQxUndoReplay).
     TQxUndoReplay FUndoReplay{this};
     // The per-line records (TQxLineRecords).

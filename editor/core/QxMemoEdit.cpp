@@ -29,7 +29,7 @@ struct TQxMemoCore::TEditGuard
         M->FPendingTrims.clear();
         // Line inserts and deletes move the hidden flags with the records;
         // they follow the collapsed regions again once the edit is done.
-        M->SyncHiddenLines();
+        M->HiddenRows().SyncHiddenLines();
         // Rows added or taken inside another primitive (with caret tracking
         // off), and lines the edit showed or hid (its regions went or came),
         // went unreported: the bars and the caches follow them now.
@@ -37,7 +37,7 @@ struct TQxMemoCore::TEditGuard
                                  M->HiddenRows().VisibleCount != Shown))
             M->LinesChanged(false);
         if (M->FLongWrapPending)
-            M->ApplyLongLineWrap();
+            M->WrapRows().ApplyLongLineWrap();
     }
     TEditGuard(const TEditGuard &) = delete;
     TEditGuard &operator=(const TEditGuard &) = delete;
@@ -179,7 +179,7 @@ void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
     // The rows are joined back into their lines for a record made on them;
     // the long-line switch is taken again from the text once it is done.
     TEditGuard edit(this);
-    Unwrap(true);
+    FWrapRows.Unwrap(true);
     FWrapRows.LongLineWrap = false;
     FLongWrapPending = false;
     replay();
@@ -243,7 +243,7 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.IsWrapped();
+    const bool wrapped = m.WrapRows().IsWrapped();
     m.EditView().ClampSelectionToRows();
     const bool hadSel = m.EditView().HasSelection();
     int c1 = m.CaretCol, l1 = m.CaretLine, c2 = m.CaretCol, l2 = m.CaretLine;
@@ -310,13 +310,13 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
             // While wrapped, the whole lines in the middle go in as their
             // rows already; only the two ends are reflowed afterwards.
             std::vector<int> joins;
-            const int width = wrapped ? m.WrapWidth(l1) : 0;
+            const int width = wrapped ? m.WrapRows().WrapWidth(l1) : 0;
             for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
                 if (!wrapped) {
                     added << expanded(pieces.at(i));
                     continue;
                 }
-                const QList<QString> rows = m.WrapLogical(expanded(pieces.at(i)), width);
+                const QList<QString> rows = m.WrapRows().WrapLogical(expanded(pieces.at(i)), width);
                 for (qsizetype r = 0; r < rows.size(); ++r) {
                     if (r > 0)
                         joins.push_back(int(added.size()));
@@ -347,7 +347,7 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     else if (!wrapped)
         CheckLongLine(m, l1);
     if (!wrapped)
-        m.UpdateFolding(l1, pieces.size() > 1);
+        m.Folding().UpdateFolding(l1, pieces.size() > 1);
     if (m.CaretTracking) {
         QScopedValueRollback<bool> update(m.InTextUpdate, true);
         m.EditView().SetCaretLine(endLine);
@@ -364,9 +364,9 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
             // reflows, would have the vertical bar go and the rows follow
             // the wider window.
             QScopedValueRollback<bool> rewrap(m.FWrapRows.InRewrap, endLine != l1);
-            m.RewrapRows(endLine, endLine, true);
+            m.WrapRows().RewrapRows(endLine, endLine, true);
             if (endLine != l1)
-                m.RewrapRows(l1, l1, true);
+                m.WrapRows().RewrapRows(l1, l1, true);
         }
         if (endLine != l1)
             m.EditView().LayoutScrollBars(false);
@@ -466,12 +466,12 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
         pCol = first.Col;
         pLine = std::clamp(first.Line, 0, StoreCount(m.CurrentLines()) - 1);
     }
-    if (m.IsWrapped())
+    if (m.WrapRows().IsWrapped())
         pCol = std::min(pCol, m.LineLength(pLine));
     // The caret goes where the marker is in the text as it was stored: tabs
     // may have been expanded, and only to the next tab stop.
     QString head = m.LineText(pLine).left(pCol);
-    if (!m.IsWrapped() && head.size() < pCol)
+    if (!m.WrapRows().IsWrapped() && head.size() < pCol)
         head += SpaceRun(pCol - head.size());
     const qint64 startOffset = m.EditView().PosToOffset({pLine, pCol});
     SetSelText(m, text);
@@ -492,7 +492,7 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
             storedLength += 2 + stored(pieces.at(i)).size();
         col = int(stored(pieces.last()).size());
     }
-    if (m.IsWrapped()) {
+    if (m.WrapRows().IsWrapped()) {
         const TQxPos end = m.EditView().OffsetToPos(startOffset + storedLength);
         col = end.Col;
         line = end.Line;
@@ -518,7 +518,7 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.IsWrapped();
+    const bool wrapped = m.WrapRows().IsWrapped();
     m.EditView().ClampSelectionToRows();
     const bool hadSel = m.EditView().HasSelection();
     QString oldText;
@@ -580,11 +580,11 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     m.EditView().SetCaretCol(b + int(insertion.size()));
     m.LineModified(line);
     m.EditView().ClearSelection(true);
-    m.UpdateFolding(line, hadSel && l2 > l1);
+    m.Folding().UpdateFolding(line, hadSel && l2 > l1);
     const int endCol = b + int(insertion.size());
     const qint64 endOffset = wrapped ? startOffset + insertion.size() : 0;
     if (wrapped)
-        m.RewrapRows(line, line, true);
+        m.WrapRows().RewrapRows(line, line, true);
 
     if (hadSel) {
         auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, TQxPos{line, b},
@@ -612,7 +612,7 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.IsWrapped();
+    const bool wrapped = m.WrapRows().IsWrapped();
     if (wrapped)
         m.CaretCol = std::min(m.CaretCol, m.LineLength(m.CaretLine));
     const int line = m.CaretLine;
@@ -650,9 +650,9 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
     m.EditView().SetCaretCol(col + 1);
     m.LineModified(line);
     m.EditView().ClearSelection(true);
-    m.UpdateFolding(line, false);
+    m.Folding().UpdateFolding(line, false);
     if (wrapped)
-        m.RewrapRows(line, line, true);
+        m.WrapRows().RewrapRows(line, line, true);
     else
         m.RepaintLine(line);
     if (inserted)
@@ -678,12 +678,12 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
     m.EditView().ShowCaret(false);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.IsWrapped();
+    const bool wrapped = m.WrapRows().IsWrapped();
     if (wrapped)
         m.CaretCol = std::min(m.CaretCol, m.LineLength(m.CaretLine));
     // A collapsed region starting on the line opens before it is split.
     if (!wrapped)
-        m.ExpandCollapsedAt(m.CaretLine);
+        m.HiddenRows().ExpandCollapsedAt(m.CaretLine);
     const int line = m.CaretLine;
     const int col = m.CaretCol;
     // The break goes in at the line end when the caret stands beyond it:
@@ -712,8 +712,8 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
             m.SetWrapJoin(line + 1, false);
             m.LineModified(line);
             m.LineModified(line + 1);
-            m.UpdateFolding(line, false);
-            m.EditView().SetCaretLine(m.LineBelow(line, line + 1));
+            m.Folding().UpdateFolding(line, false);
+            m.EditView().SetCaretLine(m.HiddenRows().LineBelow(line, line + 1));
         } else {
             m.EditView().SetCaretLine(line + 1 < StoreCount(s) ? line + 1 : line);
         }
@@ -731,7 +731,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
         m.EditView().EnsureCaretVisible(true, true);
     }
     if (wrapped && !m.Overwrite)
-        m.RewrapRows(line, line + 1, true);
+        m.WrapRows().RewrapRows(line, line + 1, true);
     m.PushUndo(std::make_unique<TPasteUndo>(
         startOffset, endOffset, TQxPos{line, breakCol}, TQxPos{endLine, endCol},
         m.Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
@@ -770,12 +770,12 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
     }
     c1 = std::max(0, c1);
     c2 = std::max(0, c2);
-    const bool wrapped = m.IsWrapped();
+    const bool wrapped = m.WrapRows().IsWrapped();
     const int oldCol = m.CaretCol, oldLine = m.CaretLine;
     const qint64 caretOffset = WrapOffset(m, {oldLine, oldCol});
     const qint64 selStartOffset = WrapOffset(m, {l1, c1});
     const qint64 selEndOffset = WrapOffset(m, {l2, c2});
-    const bool touchesFold = m.RangeTouchesFold(l1, l2);
+    const bool touchesFold = m.Folding().RangeTouchesFold(l1, l2);
 
     QString deleted;
     int padded = 0;
@@ -814,10 +814,10 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
         }
         m.EditView().ClearSelection(redraw);
     }
-    m.UpdateFolding(m.CaretLine, touchesFold);
+    m.Folding().UpdateFolding(m.CaretLine, touchesFold);
     m.DoSelectionChange();
     if (wrapped && redraw)
-        m.RewrapRows(l1, l1, true);
+        m.WrapRows().RewrapRows(l1, l1, true);
     if (addUndo) {
         auto record = std::make_unique<TDeleteBufUndo>(
             caretOffset, WrapOffset(m, {m.CaretLine, m.CaretCol}), TQxPos{oldLine, oldCol},
@@ -842,7 +842,7 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
 void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bool backward,
                                    bool oneColumn)
 {
-    if (!m.CanEdit() || m.IsWrapped() || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
     int c1 = std::min(m.SelStartCol, m.SelEndCol), c2 = std::max(m.SelStartCol, m.SelEndCol);
     const int l1 = std::min(m.SelStartLine, m.SelEndLine),
@@ -893,7 +893,7 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
             recorded += QLatin1String("\n\n");
         }
     }
-    m.UpdateFolding(l1, false);
+    m.Folding().UpdateFolding(l1, false);
     m.DoSelectionChange();
     if (redraw) {
         m.RepaintAll();
@@ -927,7 +927,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.IsWrapped();
+    const bool wrapped = m.WrapRows().IsWrapped();
     const int startCol = backward ? from.Col : m.CaretCol;
     const int startLine = backward ? from.Line : m.CaretLine;
     const qint64 startOffset = WrapOffset(m, {startLine, startCol});
@@ -990,12 +990,12 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     }
     if (structure)
         m.LinesChanged(false);
-    m.UpdateFolding(row, structure);
+    m.Folding().UpdateFolding(row, structure);
     m.EditView().SetCaretCol(m.CaretCol);
     const int endCol = m.CaretCol, endLine = m.CaretLine;
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
     if (wrapped)
-        m.RewrapRows(std::max(0, row - 1), row + 1, true);
+        m.WrapRows().RewrapRows(std::max(0, row - 1), row + 1, true);
     else if (!structure)
         m.RepaintLine(row);
     else
@@ -1037,8 +1037,8 @@ void TQxEditOps::Backspace(TQxMemoCore &m)
     // The break before the caret may end a line a collapsed region hides:
     // the region opens first, or the move up would land on its start line
     // and join that with the hidden line below it instead.
-    if (m.CaretCol == 0 && m.CaretLine > 0 && m.IsLineHidden(m.CaretLine - 1))
-        m.RevealLines(m.CaretLine - 1, m.CaretLine - 1);
+    if (m.CaretCol == 0 && m.CaretLine > 0 && m.HiddenRows().IsLineHidden(m.CaretLine - 1))
+        m.HiddenRows().RevealLines(m.CaretLine - 1, m.CaretLine - 1);
     const int oldCol = m.CaretCol, oldLine = m.CaretLine;
     m.BackspaceMove = true;
     m.EditView().MoveCaret(-1, 0, 0);
@@ -1055,7 +1055,7 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.IsWrapped();
+    const bool wrapped = m.WrapRows().IsWrapped();
     const int startCol = m.CaretCol, startLine = m.CaretLine;
     const qint64 startOffset = WrapOffset(m, {startLine, startCol});
     // While wrapped the whole logical line goes, so that its undo puts a
@@ -1073,7 +1073,7 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     // A collapsed region starting on the line opens before the line goes,
     // so that no line stays hidden under a start that is gone.
     if (!wrapped)
-        m.ExpandCollapsedAt(first);
+        m.HiddenRows().ExpandCollapsedAt(first);
     quint8 place = 0;
     {
         TTrackingOff off(&m);
@@ -1102,8 +1102,8 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     m.EditView().ClearSelection(true);
     m.LinesChanged(false);
     if (!wrapped) {
-        m.UpdateFolding(std::max(0, m.CaretLine), true);
-        m.SyncHiddenLines();
+        m.Folding().UpdateFolding(std::max(0, m.CaretLine), true);
+        m.HiddenRows().SyncHiddenLines();
     }
     if (wrapped && place == 1) {
         // The caret goes to the start of the logical line above.
@@ -1136,8 +1136,8 @@ void TQxEditOps::AssignText(TQxMemoCore &m, const QString &text)
     if (!m.UndoList().Replaying())
         m.UndoList().Clear();
     m.LinesChanged(false);
-    if (m.IsWrapped())
-        m.WrapAll();
+    if (m.WrapRows().IsWrapped())
+        m.WrapRows().WrapAll();
 }
 
 } // namespace qx

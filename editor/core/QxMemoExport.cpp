@@ -62,7 +62,7 @@ QStringList Page(TQxMemoCore &memo, bool coloured)
 {
     // Rows joined by a soft wrap are read as the one line they are.
     const TQxLogicalLines lines(memo);
-    return TQxHtmlExporter(memo.LineScanner().Index(), Options(memo, coloured, false))
+    return TQxHtmlExporter(memo.States().LineScanner().Index(), Options(memo, coloured, false))
         .Export(TQxLogicalSource(lines));
 }
 
@@ -119,7 +119,7 @@ QString TQxMemoExport::HtmlFragment(TQxMemoCore &memo, bool coloured)
     o.FirstLine = lines.LineOfRow(a);
     o.LastLine = lines.LineOfRow(b);
     QString text =
-        TQxHtmlExporter(memo.LineScanner().Index(), o).ExportText(TQxLogicalSource(lines));
+        TQxHtmlExporter(memo.States().LineScanner().Index(), o).ExportText(TQxLogicalSource(lines));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text;

@@ -1,8 +1,8 @@
 #pragma once
 
 // Fold-region detection of the control core: the scanner hooks and the fold
-// word index. The operations themselves are members of TQxMemoCore
-// (QxMemoFold.cpp, QxMemoCollapse.cpp).
+// word index. The operations themselves are members of TQxFolding
+// (QxFolding.cpp).
 
 #include "editor/core/QxMemoCore.h"
 #include "syntax/QxScanner.h"

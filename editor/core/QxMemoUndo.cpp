@@ -42,7 +42,7 @@ void PadLine(TQxMemoCore &m, int line, int col)
 // the free space beyond the line's end), when they are still there.
 void TakeOutBlanks(TQxMemoCore &m, int line, int col, int count)
 {
-    if (count <= 0 || m.IsWrapped() || line < 0 || line >= LineCount(m))
+    if (count <= 0 || m.WrapRows().IsWrapped() || line < 0 || line >= LineCount(m))
         return;
     const QString text = UndoLineOf(m, line);
     const int from = col - count;
@@ -275,7 +275,7 @@ void TInsertCharUndo::DoUndo()
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     QScopedValueRollback<bool> smart(memo_p::TState::EditOptions(m).SmartBackspace, false);
-    const bool wrapped = m.IsWrapped();
+    const bool wrapped = m.WrapRows().IsWrapped();
     for (qsizetype i = Text.size() - 1; i >= 0; --i) {
         // Backspace takes a surrogate pair as one character.
         const qsizetype n = PairEndsAt(Text, i) ? 2 : 1;
@@ -320,9 +320,9 @@ void TOverwriteCharUndo::DoUndo()
         m.CurrentLines()->Put(line, text);
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
-        m.UpdateFolding(line, false);
+        m.Folding().UpdateFolding(line, false);
         // Another character may move the row's split, as typing it did.
-        m.Rewrap(line, true, false);
+        m.WrapRows().Rewrap(line, true, false);
     }
     m.EditView().SetCaretCol(std::max(0, EndCol - 1));
     m.RepaintLine(line);
@@ -334,7 +334,7 @@ void TOverwriteCharUndo::DoRedo()
     // The character typed over may have been a line's trailing blank, cut
     // since the undo as the caret left the line: it goes back first, or the
     // redo would type nothing and leave the caret one column on.
-    if (!m.IsWrapped())
+    if (!m.WrapRows().IsWrapped())
         PadLine(m, m.Selection().CaretLine, StartCol + 1);
     m.EditView().SetCaretCol(StartCol);
     const int line = m.Selection().CaretLine;
@@ -346,8 +346,8 @@ void TOverwriteCharUndo::DoRedo()
         m.CurrentLines()->Put(line, text);
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
-        m.UpdateFolding(line, false);
-        m.Rewrap(line, true, false);
+        m.Folding().UpdateFolding(line, false);
+        m.WrapRows().Rewrap(line, true, false);
     }
     m.EditView().SetCaretCol(StartCol + 1);
     m.RepaintLine(line);
@@ -435,9 +435,9 @@ void TDeleteLineUndo::DoUndo()
     if (Place == 2 && s->Count() > 0) {
         s->Put(0, Text);
         m.LineModified(0);
-        m.UpdateFolding(0, true);
-        if (m.IsWrapped())
-            m.Rewrap(0, false, false);
+        m.Folding().UpdateFolding(0, true);
+        if (m.WrapRows().IsWrapped())
+            m.WrapRows().Rewrap(0, false, false);
     } else if (Place == 1) {
         const bool tracking = m.Selection().CaretTracking;
         memo_p::TState::Selection(m).CaretTracking = false;
@@ -446,9 +446,9 @@ void TDeleteLineUndo::DoUndo()
         memo_p::TState::Selection(m).CaretTracking = tracking;
         m.LineModified(s->Count() - 1);
         m.LinesChanged(false);
-        m.UpdateFolding(s->Count() - 1, true);
-        if (m.IsWrapped())
-            m.Rewrap(s->Count() - 1, false, false);
+        m.Folding().UpdateFolding(s->Count() - 1, true);
+        if (m.WrapRows().IsWrapped())
+            m.WrapRows().Rewrap(s->Count() - 1, false, false);
     } else {
         PlaceCaret(m, 0, std::clamp(EndLine, 0, std::max(0, s->Count() - 1)));
         TQxEditOps::SetSelText(m, Text + QStringLiteral("\r\n"));
@@ -519,7 +519,7 @@ void TSelUndo::SelectionFromOffsets()
 void TSelUndo::PutBackPadding()
 {
     TQxMemoCore &m = *Memo;
-    if (Padded > 0 && !m.IsWrapped())
+    if (Padded > 0 && !m.WrapRows().IsWrapped())
         PadLine(m, SelStartLine, SelStartCol);
 }
 
@@ -536,7 +536,7 @@ void TDeleteBufUndo::DoUndo()
     SelectionFromOffsets();
     PlaceCaret(m, SelStartCol, SelStartLine);
     m.EditView().ClearSelection(false);
-    if (!m.IsWrapped())
+    if (!m.WrapRows().IsWrapped())
         PadLine(m, SelStartLine, SelStartCol);
     TQxEditOps::SetSelText(m, Text);
     TakeOutPadding();
@@ -559,8 +559,8 @@ void TColDeleteBufUndo::DoUndo()
     m.EditView().ClearSelection(false);
     RestoreColumns(m);
     // The fold data follows the lines given back, as after the delete.
-    if (m.FoldingInForce())
-        m.UpdateFolding(SelStartLine, true);
+    if (m.Folding().FoldingInForce())
+        m.Folding().UpdateFolding(SelStartLine, true);
 }
 
 void TColDeleteBufUndo::RestoreColumns(TQxMemoCore &m)
@@ -667,7 +667,7 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
         first = std::min({first, sel->SelStartLine, sel->SelEndLine});
         last = std::max({last, sel->SelStartLine, sel->SelEndLine});
     }
-    memo->RevealLines(first, last);
+    memo->HiddenRows().RevealLines(first, last);
     // The long-line wrap switches by itself as the text changes, so
     // a record may meet the other layout. Offsets serve either one;
     // a record made unwrapped replays on the unwrapped lines, and

@@ -38,8 +38,8 @@ struct TState
     static const TQxEditOptions &EditOptions(const TQxMemoCore &m) { return m; }
     static TQxWrapState &WrapState(TQxMemoCore &m) { return m.FWrapRows; }
     static const TQxWrapState &WrapState(const TQxMemoCore &m) { return m.FWrapRows; }
-    static TQxFoldState &FoldState(TQxMemoCore &m) { return m; }
-    static const TQxFoldState &FoldState(const TQxMemoCore &m) { return m; }
+    static TQxFoldState &FoldState(TQxMemoCore &m) { return m.FFolding; }
+    static const TQxFoldState &FoldState(const TQxMemoCore &m) { return m.FFolding; }
     static TQxSyncEdit &SyncState(TQxMemoCore &m) { return m.FSyncEdit; }
     static const TQxSyncEdit &SyncState(const TQxMemoCore &m) { return m.FSyncEdit; }
     static TQxLineRecords &LineRecords(TQxMemoCore &m) { return m.FRecords; }

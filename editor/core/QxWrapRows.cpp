@@ -427,7 +427,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         // logical line there (or no more): a string or comment running to the
         // line end closes at a different place, even where its text stayed.
         if (joinsMoved)
-            FMemo.ScanInvalidateFrom(std::max(first, firstJoinMoved - 1));
+            FMemo.States().ScanInvalidateFrom(std::max(first, firstJoinMoved - 1));
         // Offsets follow the joins; plain row replacements kept them up to
         // date already.
         if (joinsMoved || bulk) {
@@ -565,13 +565,13 @@ void TQxWrapRows::ReplaceAllRowsBy(int count, TQxRowRecords &&attributes,
         }
         // The records carry fold data up to the last that holds some: a fold
         // refresh without trusted states scans that far again.
-        FMemo.FoldDataEnd = int(FMemo.LineRecords().Attributes.size());
-        while (FMemo.FoldDataEnd > 0) {
-            const TAttribute &a = FMemo.LineRecords().Attributes[size_t(FMemo.FoldDataEnd - 1)];
+        FMemo.Folding().FoldDataEnd = int(FMemo.LineRecords().Attributes.size());
+        while (FMemo.Folding().FoldDataEnd > 0) {
+            const TAttribute &a = FMemo.LineRecords().Attributes[size_t(FMemo.Folding().FoldDataEnd - 1)];
             if (!a.Folds.isEmpty() || a.FoldOpenMark || a.FoldEndMark || a.FoldCollapsed || a.RegionCollapsed
                 || a.RegionStartMark || a.RegionEndMark)
                 break;
-            --FMemo.FoldDataEnd;
+            --FMemo.Folding().FoldDataEnd;
         }
         if (StoreCount(FMemo.Lines()) == 0)
             StoreAddRaw(FMemo.Lines(), QString());
@@ -655,7 +655,7 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
         FMemo.RepaintAll();
         return;
     }
-    FMemo.FoldingAvailable = false;
+    FMemo.Folding().FoldingAvailable = false;
     if (WrapInSlices(restoreCaret))
         return;
     StopWrap();
@@ -727,12 +727,12 @@ void TQxWrapRows::WrapAll()
     // No folding while the rows are wrapped: collapsed regions open and the
     // fold data goes, as when folding is switched off (it comes back with
     // the scan once the wrap ends).
-    if (FMemo.FoldingInForce()) {
-        const bool allow = FMemo.AllowFolding;
-        FMemo.SetAllowFolding(false);
-        FMemo.AllowFolding = allow;
+    if (FMemo.Folding().FoldingInForce()) {
+        const bool allow = FMemo.Folding().AllowFolding;
+        FMemo.Folding().SetAllowFolding(false);
+        FMemo.Folding().AllowFolding = allow;
     }
-    FMemo.FoldingAvailable = false;
+    FMemo.Folding().FoldingAvailable = false;
     WrapAllLines(true);
 }
 
@@ -783,7 +783,7 @@ void TQxWrapRows::Unwrap(bool refresh)
         FMemo.EditView().ClearSelection(false);
     if (!refresh)
         return;
-    FMemo.UpdateFoldingAvailable();
+    FMemo.Folding().UpdateFoldingAvailable();
     FMemo.CaretTracking = true;
     FMemo.RepaintAll();
     FMemo.LinesChanged(false);
@@ -1116,7 +1116,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
         FMemo.LineRecords().Brackets[size_t(first + i)] = std::move(built.Brackets[size_t(i)]);
     }
     if (newRows > 0)
-        FMemo.FoldDataEnd = std::max(FMemo.FoldDataEnd, first + newRows);
+        FMemo.Folding().FoldDataEnd = std::max(FMemo.Folding().FoldDataEnd, first + newRows);
     ++FMemo.FTextRevision;
     if (joins)
         FMemo.FJoinsMaybe = true;
@@ -1380,8 +1380,8 @@ void TQxWrapRows::SetWordWrap(bool value)
     // goes; it comes back when the wrap ends. Only a real switch touches it,
     // so that setting the same value (as after opening) keeps folding.
     if (value && !was) {
-        FMemo.SavedAllowFolding = FMemo.AllowFolding;
-        FMemo.SetAllowFolding(false);
+        FMemo.Folding().SavedAllowFolding = FMemo.Folding().AllowFolding;
+        FMemo.Folding().SetAllowFolding(false);
     }
     if (value && !LongLineWrap) {
         WrapAll();
@@ -1399,9 +1399,9 @@ void TQxWrapRows::SetWordWrap(bool value)
         // A line past the long-line limit wraps the rows again at once:
         // folding then comes back when that wrap ends.
         if (LongLineWrap)
-            FMemo.AllowFolding = FMemo.SavedAllowFolding;
+            FMemo.Folding().AllowFolding = FMemo.Folding().SavedAllowFolding;
         else
-            FMemo.SetAllowFolding(FMemo.SavedAllowFolding);
+            FMemo.Folding().SetAllowFolding(FMemo.Folding().SavedAllowFolding);
     }
     // Records hold rows and offsets of the old layout.
     FMemo.UndoList().Clear();

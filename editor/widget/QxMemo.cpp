@@ -187,8 +187,8 @@ public:
             return;
         }
         const QRect text = M->ComputeTextRect();
-        int r1 = M->LineToRow(std::min(first, last));
-        int r2 = M->LineToRow(std::max(first, last));
+        int r1 = M->HiddenRows().LineToRow(std::min(first, last));
+        int r2 = M->HiddenRows().LineToRow(std::max(first, last));
         const int rows = text.height() / M->LineHeight + 1;
         r1 = std::max(r1, 0);
         r2 = std::min(r2, rows);
@@ -334,7 +334,7 @@ void TQxCustomMemo::RepaintLine(int line)
 {
     if (CurrentLines()->UpdateCount > 0)
         return;
-    TQxLineScanner &scanner = LineScanner();
+    TQxLineScanner &scanner = States().LineScanner();
     TStyle start;
     if (line >= 0 && line < CurrentLines()->Count() && scanner.Index().Active()
         && scanner.EditReachesFollowingLines(line, start)) {

@@ -105,7 +105,7 @@ public:
 
     // ---- syntax and line states -----------------------------------------
     // The core's line-state scanner (it follows styles, switches and edits).
-    TQxLineScanner &Scanner() { return LineScanner(); }
+    TQxLineScanner &Scanner() { return States().LineScanner(); }
     void SetTagMode(bool value) override;
     // An edited line whose end state changed repaints everything below it.
     void RepaintLine(int line) override;

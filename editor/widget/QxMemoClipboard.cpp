@@ -58,7 +58,7 @@ void TQxCustomMemo::PasteFromClipboard()
     TQxEditOps::PasteText(*this, text);
     RecordMacroStep(1, 1, text);
     if (StatesDirty) {
-        LineScanner().InvalidateStylesFrom(line);
+        States().LineScanner().InvalidateStylesFrom(line);
         LinesChanged(false);
         viewport()->update();
     }

@@ -177,7 +177,7 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
 
 void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 {
-    if (FoldingAvailable && AllowFolding && HiddenRows().IsLineHidden(line))
+    if (Folding().FoldingAvailable && Folding().AllowFolding && HiddenRows().IsLineHidden(line))
         return;
     const int L = cell.left();
     const int T = cell.top();
@@ -238,7 +238,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     }
 
     // Fold glyph places.
-    if (FoldingInForce() && a) {
+    if (Folding().FoldingInForce() && a) {
         const QColor pen = ToQColor(GutterLineColor);
         const bool fold = a->FoldStart() == line && a->FoldEnd() > line;
         const bool region = a->RegionStart() == line && a->RegionEnd() > line;

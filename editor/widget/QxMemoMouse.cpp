@@ -127,7 +127,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         if (y < text.top() || line < 0 || line >= CurrentLines()->Count())
             return;
         // The fold button of the row under the mouse.
-        if (FoldingInForce()) {
+        if (Folding().FoldingInForce()) {
             const int x0 = text.left() - TextMargin;
             const int middle = text.top() + row * LineHeight + 1 + LineHeight / 2;
             if (x >= x0 - 10 && x <= x0 + 1 && y >= middle - 3 && y <= middle + 8) {

@@ -38,15 +38,15 @@ void QueueStateCatchUp(TQxCustomMemo &memo)
     memo.EditView().PaintState().CatchUpQueued = true;
     QTimer::singleShot(0, &memo, [&memo] {
         memo.EditView().PaintState().CatchUpQueued = false;
-        if (memo.StatesPending()) {
-            if (memo.CatchUpStates(kSliceMs))
+        if (memo.States().StatesPending()) {
+            if (memo.States().CatchUpStates(kSliceMs))
                 memo.viewport()->update();
             else
                 QueueStateCatchUp(memo);
             return;
         }
         // The colours are there; the fold data comes after them.
-        if (memo.CatchUpFullStates(kSliceMs))
+        if (memo.States().CatchUpFullStates(kSliceMs))
             memo.viewport()->update();
         else
             QueueStateCatchUp(memo);
@@ -97,7 +97,7 @@ struct TQxLinePainter
     }
 
     TQxLinePainter(TQxCustomMemo &m, QPainter &p, const QRect &text)
-        : M(m), P(p), Text(text), Tokenizer(m.LineScanner().Index(), Colours(m))
+        : M(m), P(p), Text(text), Tokenizer(m.States().LineScanner().Index(), Colours(m))
     {
         Ascent = QFontMetrics(M.Font).ascent();
         HasSel = M.EditView().HasSelection();
@@ -256,7 +256,7 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
     // one pixel row is left.
     p.fillRect((rowsPainted ? QRect(text.left(), text.top(), text.width(), 1) : text).intersected(clip), bk);
 
-    TQxLineScanner &scanner = LineScanner();
+    TQxLineScanner &scanner = States().LineScanner();
     if (rowsPainted) {
         p.save();
         p.setClipRect(text.intersected(clip));
@@ -274,14 +274,14 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
                 p.fillRect(rowRect, bk);
                 continue;
             }
-            if (line != prev + 1 && !PaintStartState(line, state))
+            if (line != prev + 1 && !States().PaintStartState(line, state))
                 PaintGuessing = true;
             PaintLine(lp, line, rowRect, state);
             prev = line;
         }
         p.restore();
         PaintGuessing = false;
-        if (StatesPending() || FullStatesPending())
+        if (States().StatesPending() || States().FullStatesPending())
             QueueStateCatchUp(*this);
     }
     StatesDirty = false;
@@ -341,7 +341,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
 {
     QPainter &p = lp.P;
     const QRect &text = lp.Text;
-    TQxLineScanner &scanner = LineScanner();
+    TQxLineScanner &scanner = States().LineScanner();
     const TStyle start = state;
     const bool caretLine = line == CaretLine;
     const TColor lineBk = (HighlightLine && caretLine && !lp.HasSel) ? LineHighlightColor : BkColor;

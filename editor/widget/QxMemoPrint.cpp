@@ -308,7 +308,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         cs.FontColor = clBlack;
         cs.BkColor = clWhite;
         cs.UrlStyle = UrlStyle;
-        const TQxSyntaxIndex &index = LineScanner().Index();
+        const TQxSyntaxIndex &index = States().LineScanner().Index();
         if (colours && index.Active()) {
             TQxLineTokenizer tokenizer(index, cs);
             tokenizer.TokeniseLine(rowText, state, TQxTokenOptions(), tokens);

@@ -168,7 +168,7 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         TQxMemo *wrapped = form->ActiveMemo();
         QVERIFY(wrapped != reference && wrapped->Syntax().Styles);
         // A wrapped document has no folding; nor has the one it is held against.
-        reference->SetAllowFolding(false);
+        reference->Folding().SetAllowFolding(false);
         for (TQxMemo *m : {reference, wrapped}) {
             m->Document().SetEncoding(*platform::EncodingOfCode(encoding));
             m->Document().File().Format.Bom = round == 1;

@@ -270,7 +270,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         TQxLogicalStates states(wrapped.memo, lines);
         for (int i = 0; i < text.size(); ++i) {
             const TStyle got = states.StartOf(i);
-            const TStyle want = reference.memo.LineStartState(i);
+            const TStyle want = reference.memo.States().LineStartState(i);
             QVERIFY2(got.InComment == want.InComment && got.CommentPair == want.CommentPair
                          && got.InLineComment == want.InLineComment,
                      qPrintable(what + QStringLiteral(" state of line %1").arg(i)));

@@ -180,7 +180,7 @@ void tst_QxMemoBrackets::longLineScannedOnce()
 {
     const int n = 1000;  // below the long-line wrap
     TFixture f({QString(n, QLatin1Char('{')) + QStringLiteral("\"}\" /* } */") + QString(n, QLatin1Char('}'))});
-    TQxLineScanner &scanner = f.memo.FoldScanner();
+    TQxLineScanner &scanner = f.memo.Folding().FoldScanner();
     scanner.ScannedLines = 0;
     f.MatchAt(0, 0);
     QCOMPARE(f.memo.PaintState().BracePos2, QPoint(int(f.memo.Lines()->At(0).size()), 0));
@@ -216,9 +216,9 @@ void tst_QxMemoBrackets::randomTextsMatchBracketByBracket()
                 if (!QStringLiteral("(){}[]").contains(ch))
                     continue;
                 TStyle s;
-                f.memo.FoldScanner().GetLineStyle(l - 1, s);
+                f.memo.Folding().FoldScanner().GetLineStyle(l - 1, s);
                 if (c > 0)
-                    f.memo.FoldScanner().ScanLineState(l, 1, s, c);
+                    f.memo.Folding().FoldScanner().ScanLineState(l, 1, s, c);
                 const int kind = QStringLiteral("({[").indexOf(ch) >= 0
                     ? int(QStringLiteral("({[").indexOf(ch)) + 1
                     : int(QStringLiteral(")}]").indexOf(ch)) + 1;
@@ -278,7 +278,7 @@ void tst_QxMemoBrackets::bracketStringsHoldCodeOnly()
 {
     TFixture f({"f(a[1], \"(\") { // )", "/* { */ }"});
     TStyle s;
-    f.memo.FoldScanner().GetLineStyle(1, s);
+    f.memo.Folding().FoldScanner().GetLineStyle(1, s);
     QCOMPARE(f.memo.LineRecords().LineBrackets(0).Only('(', ')'), QByteArray("()"));
     QCOMPARE(f.memo.LineRecords().LineBrackets(0).Only('[', ']'), QByteArray("[]"));
     QCOMPARE(f.memo.LineRecords().LineBrackets(0).Only('{', '}'), QByteArray("{"));
@@ -291,7 +291,7 @@ void tst_QxMemoBrackets::bracketStringsMoveWithTheirLines()
 {
     TFixture f({"a(", "b[]", "c{"});
     TStyle s;
-    f.memo.FoldScanner().GetLineStyle(2, s);
+    f.memo.Folding().FoldScanner().GetLineStyle(2, s);
     auto brackets = [&] {
         QList<QByteArray> all;
         for (int i = 0; i < f.memo.Lines()->Count(); ++i)

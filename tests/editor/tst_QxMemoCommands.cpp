@@ -742,7 +742,7 @@ void tst_QxMemoCommands::foldedText()
     TQxMemoCore memo{&view};
     memo.SetStyles(styles);
     memo.SetLines(text);
-    memo.SetAllowFolding(true);
+    memo.Folding().SetAllowFolding(true);
     memo.HiddenRows().CollapseRegion(0, false);
     QVERIFY(memo.HiddenRows().IsCollapsedRegionStart(0));
     memo.UndoList().Clear();

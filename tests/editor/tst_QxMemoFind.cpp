@@ -81,8 +81,8 @@ void tst_QxMemoFind::hitInCollapsedRegionsIsShown()
     TQxMemoCore memo(&view);
     memo.SetStyles(Folding());
     memo.SetLines(kText);
-    memo.SetAllowFolding(true);
-    QVERIFY(memo.FoldingInForce());
+    memo.Folding().SetAllowFolding(true);
+    QVERIFY(memo.Folding().FoldingInForce());
     for (const int start : collapse) {
         if (start < 0) {
             memo.HiddenRows().CollapseRegion2(0, false);

@@ -122,7 +122,7 @@ struct TFixture
             memo.SetTagMode(true);
         memo.SetStyles(std::move(styles));
         memo.SetLines(lines);
-        memo.SetAllowFolding(true);
+        memo.Folding().SetAllowFolding(true);
     }
 };
 
@@ -248,7 +248,7 @@ void tst_QxMemoFold::fixtures()
         : model == QLatin1String("c")              ? CLike()
                                                    : TagLike();
     TFixture f(styles, lines);
-    QVERIFY(f.memo.FoldingInForce());
+    QVERIFY(f.memo.Folding().FoldingInForce());
     CompareGolden(QString::fromLatin1(QTest::currentDataTag()), Dump(f.memo));
 }
 
@@ -272,7 +272,7 @@ void tst_QxMemoFold::shippedSamples()
     reader.LoadSyntaxForOptions(memo, file, name, sample, info);
     QVERIFY(!sample.isEmpty());
     memo.SetLines(sample);
-    memo.SetAllowFolding(true);
+    memo.Folding().SetAllowFolding(true);
     CompareGolden(QStringLiteral("sample-") + name, Dump(memo));
 }
 
@@ -307,7 +307,7 @@ void tst_QxMemoFold::foldWordMatching()
     TQxMemoCore memo;
     memo.SetStyles(s);
     QVERIFY(!memo.FoldState().SkipNextFoldWord);
-    QCOMPARE(memo.FoldWordsMatch(pattern, word1, word2), match);
+    QCOMPARE(memo.Folding().FoldWordsMatch(pattern, word1, word2), match);
     QCOMPARE(memo.FoldState().SkipNextFoldWord, skip);
 }
 
@@ -364,15 +364,15 @@ void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
     plain->SyntaxName = QStringLiteral("Plain");
     TFixture f(plain, {"begin", "end"});
     QVERIFY(!f.memo.FoldState().FoldingAvailable);
-    QVERIFY(!f.memo.FoldingInForce());
+    QVERIFY(!f.memo.Folding().FoldingInForce());
 
     TFixture g(PascalLike(), {"procedure A;", "begin", "x;", "end;"});
     QCOMPARE(g.memo.LineRecords().Attributes[0].FoldEnd(), 3);
     g.memo.HiddenRows().CollapseAll();
     QCOMPARE(g.memo.HiddenRows().VisibleLineCount(), 1);
     // Switching the option off shows every line and drops the data.
-    g.memo.SetAllowFolding(false);
-    QVERIFY(!g.memo.FoldingInForce());
+    g.memo.Folding().SetAllowFolding(false);
+    QVERIFY(!g.memo.Folding().FoldingInForce());
     QCOMPARE(g.memo.HiddenRows().VisibleLineCount(), 4);
     QVERIFY(!g.memo.HiddenRows().IsLineHidden(2));
     QCOMPARE(g.memo.LineRecords().Attributes[0].FoldEnd(), -1);
@@ -382,13 +382,13 @@ void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
 void tst_QxMemoFold::rangeTouchesFold()
 {
     TFixture f(PascalLike(), {"x;", "procedure A;", "begin", "y;", "end;", "z;"});
-    QVERIFY(!f.memo.RangeTouchesFold(0, 0));
-    QVERIFY(f.memo.RangeTouchesFold(0, 1));  // the start line
-    QVERIFY(f.memo.RangeTouchesFold(2, 2));  // the begin line
-    QVERIFY(!f.memo.RangeTouchesFold(3, 3)); // an inner line
-    QVERIFY(f.memo.RangeTouchesFold(4, 5));  // the end line
-    QVERIFY(!f.memo.RangeTouchesFold(5, 4));
-    QVERIFY(!f.memo.RangeTouchesFold(-3, -1));
+    QVERIFY(!f.memo.Folding().RangeTouchesFold(0, 0));
+    QVERIFY(f.memo.Folding().RangeTouchesFold(0, 1));  // the start line
+    QVERIFY(f.memo.Folding().RangeTouchesFold(2, 2));  // the begin line
+    QVERIFY(!f.memo.Folding().RangeTouchesFold(3, 3)); // an inner line
+    QVERIFY(f.memo.Folding().RangeTouchesFold(4, 5));  // the end line
+    QVERIFY(!f.memo.Folding().RangeTouchesFold(5, 4));
+    QVERIFY(!f.memo.Folding().RangeTouchesFold(-3, -1));
 }
 
 void tst_QxMemoFold::editOnCollapsedStartExpandsFirst()
@@ -407,7 +407,7 @@ void tst_QxMemoFold::editOnCollapsedStartExpandsFirst()
     // region before the data is rebuilt.
     f.memo.HiddenRows().CollapseRegion(0, false);
     f.memo.Lines()->Put(0, QStringLiteral("x := 1;"));
-    f.memo.UpdateFolding(0, false);
+    f.memo.Folding().UpdateFolding(0, false);
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 5);
     for (int i = 0; i < 5; ++i)
         QVERIFY(!f.memo.HiddenRows().IsLineHidden(i));
@@ -445,9 +445,9 @@ void tst_QxMemoFold::editRebuildsRegion()
     // An opening brace typed after g's header: the region forms once the
     // closing one follows.
     f.memo.Lines()->Put(4, QStringLiteral("void g() {"));
-    f.memo.UpdateFolding(4, false);
+    f.memo.Folding().UpdateFolding(4, false);
     f.memo.Lines()->Put(6, QStringLiteral("} int c;"));
-    f.memo.UpdateFolding(6, false);
+    f.memo.Folding().UpdateFolding(6, false);
     QCOMPARE(f.memo.LineRecords().Attributes[4].FoldStart(), 4);
     QCOMPARE(f.memo.LineRecords().Attributes[4].FoldEnd(), 6);
     QCOMPARE(f.memo.LineRecords().Attributes[5].FoldStart(), 4);
@@ -487,8 +487,8 @@ void CompareWithFreshScan(TQxMemoCore &edited, const QString &model, const QStri
     QVERIFY2(want == have, qPrintable(step));
     for (int i = 0; i < edited.Lines()->Count(); ++i) {
         TStyle a, b;
-        edited.LineScanner().GetLineStyle(i, a);
-        fresh.memo.LineScanner().GetLineStyle(i, b);
+        edited.States().LineScanner().GetLineStyle(i, a);
+        fresh.memo.States().LineScanner().GetLineStyle(i, b);
         QVERIFY2(SameOpenState(a, b),
                  qPrintable(step + QStringLiteral(": state after line %1 differs").arg(i)));
     }
@@ -509,10 +509,10 @@ void tst_QxMemoFold::editAfterRowsReplacedScansOldFoldData()
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 13);
     f.memo.WrapRows().Unwrap(true);
     TStyle state;
-    f.memo.LineScanner().GetLineStyle(3, state);
+    f.memo.States().LineScanner().GetLineStyle(3, state);
     f.memo.EditView().SetCaretPos({2, 0});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('}'));
-    f.memo.LineScanner().GetLineStyle(f.memo.Lines()->Count() - 1, state);
+    f.memo.States().LineScanner().GetLineStyle(f.memo.Lines()->Count() - 1, state);
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("a brace typed after the rows were replaced"));
 }
 
@@ -528,9 +528,9 @@ void tst_QxMemoFold::foldScanReadsEachLineOnce()
     for (int k = 0; k < 100; ++k)
         dense += QStringLiteral("<a><!-- <b> --></a>");
     TFixture f(s, {QStringLiteral("<root>"), dense, dense, dense, QStringLiteral("</root>")});
-    TQxLineScanner &scanner = f.memo.FoldScanner();
+    TQxLineScanner &scanner = f.memo.Folding().FoldScanner();
     scanner.ScannedLines = 0;
-    f.memo.ResetFolding(0, 4);
+    f.memo.Folding().ResetFolding(0, 4);
     QVERIFY2(scanner.ScannedLines <= 5, qPrintable(QString::number(scanner.ScannedLines)));
     // The tags inside the comments opened nothing.
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 4);
@@ -548,7 +548,7 @@ void tst_QxMemoFold::repaintDecisionKeepsFoldData()
     f.memo.EditView().SetCaretPos({5, 10});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     TStyle start;
-    QVERIFY(!f.memo.LineScanner().EditReachesFollowingLines(5, start));
+    QVERIFY(!f.memo.States().LineScanner().EditReachesFollowingLines(5, start));
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("repaint"));
 }
 
@@ -561,8 +561,8 @@ void tst_QxMemoFold::paintedLineKeepsCrossingRegion()
     QCOMPARE(f.memo.LineRecords().Attributes[1].FoldEnd(), 5);
     QCOMPARE(f.memo.LineRecords().Attributes[2].FoldStart(), 1);
     TStyle state;
-    f.memo.LineScanner().GetLineStyle(1, state);
-    f.memo.LineScanner().PaintedLineEnd(2, state, true);
+    f.memo.States().LineScanner().GetLineStyle(1, state);
+    f.memo.States().LineScanner().PaintedLineEnd(2, state, true);
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("painted"));
 }
 
@@ -586,7 +586,7 @@ void tst_QxMemoFold::editOnTheLastScannedLine()
     f.memo.EditView().SetCaretPos({3, 0});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('z'));
     TStyle state;
-    f.memo.LineScanner().GetLineStyle(2, state);
+    f.memo.States().LineScanner().GetLineStyle(2, state);
     QCOMPARE(f.memo.LineRecords().Attributes[0].RegionEnd(), 2);
     f.memo.EditView().SetCaretPos({2, col});
     f.memo.EditView().SetSelStart(f.memo.EditView().PosToOffset({2, col}));

@@ -72,7 +72,7 @@ struct TFixture
     {
         memo.SetStyles(CLike());
         memo.SetLines(lines);
-        memo.SetAllowFolding(true);
+        memo.Folding().SetAllowFolding(true);
     }
 };
 

@@ -68,7 +68,7 @@ void VerifyStates(TQxMemoCore &memo)
 {
     const QList<TStyle> fresh = FreshStates(memo);
     for (int i = 1; i < fresh.size(); ++i) {
-        const TStyle got = memo.LineStartState(i);
+        const TStyle got = memo.States().LineStartState(i);
         QVERIFY2(SameOpenState(got, fresh[i - 1]), qPrintable(QStringLiteral("start of line %1: %2 / %3")
                                                                .arg(i)
                                                                .arg(DumpStyle(got), DumpStyle(fresh[i - 1]))));
@@ -84,7 +84,7 @@ struct TFixture
         Memo.SetStyles(CStyles());
         Memo.SetLines(text);
     }
-    TQxLineScanner &Scanner() { return Memo.LineScanner(); }
+    TQxLineScanner &Scanner() { return Memo.States().LineScanner(); }
     int Last() const { return Memo.Lines()->Count() - 1; }
     // Lines scanned by the next call of f.
     template <typename F>
@@ -116,19 +116,19 @@ private slots:
 void tst_QxMemoScan::stateAndTokensOfTheLastLine()
 {
     TFixture f;
-    const std::int64_t cold = f.Rescans([&] { f.Memo.LineStartState(f.Last()); });
+    const std::int64_t cold = f.Rescans([&] { f.Memo.States().LineStartState(f.Last()); });
     QCOMPARE(cold, std::int64_t(f.Last()));
     // Cached now: asking again scans nothing.
-    QCOMPARE(f.Rescans([&] { f.Memo.LineStartState(f.Last()); }), std::int64_t(0));
+    QCOMPARE(f.Rescans([&] { f.Memo.States().LineStartState(f.Last()); }), std::int64_t(0));
 
-    QVERIFY(f.Memo.LineStartState(1).InComment);
-    QVERIFY(f.Memo.LineStartState(2).InComment);
-    QVERIFY(!f.Memo.LineStartState(3).InComment);
-    QVERIFY(TStyle() == f.Memo.LineStartState(0));
+    QVERIFY(f.Memo.States().LineStartState(1).InComment);
+    QVERIFY(f.Memo.States().LineStartState(2).InComment);
+    QVERIFY(!f.Memo.States().LineStartState(3).InComment);
+    QVERIFY(TStyle() == f.Memo.States().LineStartState(0));
 
     std::vector<TQxToken> tokens;
     QString display;
-    f.Memo.LineTokens(2, tokens, &display);
+    f.Memo.States().LineTokens(2, tokens, &display);
     QCOMPARE(display, QStringLiteral("*/ int a;"));
     QVERIFY(!tokens.empty());
     QCOMPARE(tokens.front().Role, TQxTokenRole::Comment);
@@ -139,10 +139,10 @@ void tst_QxMemoScan::stateAndTokensOfTheLastLine()
     QVERIFY(keyword);
 
     TStyle end;
-    f.Memo.LineTokens(f.Last(), tokens, nullptr, &end);
+    f.Memo.States().LineTokens(f.Last(), tokens, nullptr, &end);
     QCOMPARE(tokens.back().Role, TQxTokenRole::Comment);  // "// c"
     // Outside the text: no tokens, the reset state.
-    f.Memo.LineTokens(f.Last() + 1, tokens, &display, &end);
+    f.Memo.States().LineTokens(f.Last() + 1, tokens, &display, &end);
     QVERIFY(tokens.empty());
     QVERIFY(display.isEmpty());
 }
@@ -164,67 +164,67 @@ void tst_QxMemoScan::inPlaceEditRescansTheLineOnly()
     QFETCH(int, line);
     QFETCH(QString, text);
     TFixture f;
-    f.Memo.LineStartState(f.Last());
+    f.Memo.States().LineStartState(f.Last());
     f.Memo.Lines()->Put(line, text);
     QVERIFY(!f.Scanner().Cache().IsValid(line));
-    const std::int64_t n = f.Rescans([&] { f.Memo.LineStartState(f.Last()); });
+    const std::int64_t n = f.Rescans([&] { f.Memo.States().LineStartState(f.Last()); });
     QVERIFY2(n <= 2, qPrintable(QString::number(n)));
-    QCOMPARE(f.Rescans([&] { f.Memo.LineStartState(f.Last()); }), std::int64_t(0));
+    QCOMPARE(f.Rescans([&] { f.Memo.States().LineStartState(f.Last()); }), std::int64_t(0));
     VerifyStates(f.Memo);
 }
 
 void tst_QxMemoScan::editThatOpensACommentReachesBelow()
 {
     TFixture f;
-    f.Memo.LineStartState(f.Last());
+    f.Memo.States().LineStartState(f.Last());
     f.Memo.Lines()->Put(10, QStringLiteral("/* int f10() {"));
-    const std::int64_t n = f.Rescans([&] { f.Memo.LineStartState(f.Last()); });
+    const std::int64_t n = f.Rescans([&] { f.Memo.States().LineStartState(f.Last()); });
     QCOMPARE(n, std::int64_t(f.Last() - 10));
-    QVERIFY(f.Memo.LineStartState(f.Last()).InComment);
+    QVERIFY(f.Memo.States().LineStartState(f.Last()).InComment);
     VerifyStates(f.Memo);
     // Closing it again brings the old states back.
     f.Memo.Lines()->Put(10, QStringLiteral("/* int f10() { */"));
-    QVERIFY(!f.Memo.LineStartState(f.Last()).InComment);
+    QVERIFY(!f.Memo.States().LineStartState(f.Last()).InComment);
     VerifyStates(f.Memo);
 }
 
 void tst_QxMemoScan::insertedAndRemovedLinesMoveTheCache()
 {
     TFixture f;
-    f.Memo.LineStartState(f.Last());
+    f.Memo.States().LineStartState(f.Last());
     TQxMemoStrings *s = f.Memo.Lines();
     s->InsertRaw(1, QStringLiteral("*/ int b; /*"));  // the comment now ends and opens again
     QCOMPARE(f.Scanner().Cache().Count(), s->Count());
     VerifyStates(f.Memo);
     s->InsertRawLines(200, {QStringLiteral("\"open"), QStringLiteral("still\""), QStringLiteral("/*")});
     VerifyStates(f.Memo);
-    QVERIFY(f.Memo.LineStartState(f.Last()).InComment);
+    QVERIFY(f.Memo.States().LineStartState(f.Last()).InComment);
     s->DeleteRawLines(202, 1);  // the "/*" line
     VerifyStates(f.Memo);
-    QVERIFY(!f.Memo.LineStartState(f.Last()).InComment);
+    QVERIFY(!f.Memo.States().LineStartState(f.Last()).InComment);
     s->DeleteRaw(0);
     QCOMPARE(f.Scanner().Cache().Count(), s->Count());
     VerifyStates(f.Memo);
     // Lines removed far below an unchanged top leave the top's entries valid.
-    f.Memo.LineStartState(f.Last());
+    f.Memo.States().LineStartState(f.Last());
     s->DeleteRawLines(250, 10);
-    QCOMPARE(f.Rescans([&] { f.Memo.LineStartState(200); }), std::int64_t(0));
+    QCOMPARE(f.Rescans([&] { f.Memo.States().LineStartState(200); }), std::int64_t(0));
     VerifyStates(f.Memo);
 }
 
 void tst_QxMemoScan::replacedTextStartsOver()
 {
     TFixture f;
-    f.Memo.LineStartState(f.Last());
+    f.Memo.States().LineStartState(f.Last());
     f.Memo.SetLines({QStringLiteral("/*"), QStringLiteral("x")});
     QCOMPARE(f.Scanner().Cache().Count(), 2);
-    QVERIFY(f.Memo.LineStartState(1).InComment);
+    QVERIFY(f.Memo.States().LineStartState(1).InComment);
     f.Memo.Lines()->Clear();
-    QVERIFY(!f.Memo.LineStartState(1).InComment);
+    QVERIFY(!f.Memo.States().LineStartState(1).InComment);
     f.Memo.Lines()->AddRaw(QStringLiteral("/* a"));  // appended without a report
     f.Memo.Lines()->AddRaw(QStringLiteral("b"));
     VerifyStates(f.Memo);
-    QVERIFY(f.Memo.LineStartState(f.Last()).InComment);
+    QVERIFY(f.Memo.States().LineStartState(f.Last()).InComment);
 }
 
 void tst_QxMemoScan::stylesAndSwitchesAreFollowed()
@@ -233,7 +233,7 @@ void tst_QxMemoScan::stylesAndSwitchesAreFollowed()
     std::vector<TQxToken> tokens;
     QString display;
     auto roleOf = [&](int line, const QString &word) {
-        f.Memo.LineTokens(line, tokens, &display);
+        f.Memo.States().LineTokens(line, tokens, &display);
         for (const TQxToken &t : tokens)
             if (display.mid(t.Start, t.Length).trimmed() == word)
                 return t.Role;
@@ -252,16 +252,16 @@ void tst_QxMemoScan::stylesAndSwitchesAreFollowed()
     QCOMPARE(roleOf(1, QStringLiteral("int")), TQxTokenRole::Plain);
     // Without styles: no colouring, the reset state everywhere.
     f.Memo.SetStyles(nullptr);
-    f.Memo.LineTokens(0, tokens, &display);
+    f.Memo.States().LineTokens(0, tokens, &display);
     QCOMPARE(int(tokens.size()), 1);
-    QVERIFY(TStyle() == f.Memo.LineStartState(1));
+    QVERIFY(TStyle() == f.Memo.States().LineStartState(1));
 }
 
 // The scanner's whole-line scans reach the control's bracket collector.
 void tst_QxMemoScan::wholeLineScansDriveTheBracketHook()
 {
     TFixture f({QStringLiteral("f(a) { \"{\" /* ( */ }"), QStringLiteral("x[1];")});
-    f.Memo.LineStartState(2);
+    f.Memo.States().LineStartState(2);
     QCOMPARE(f.Memo.LineRecords().LineBrackets(0).Only('(', ')'), QByteArray("()"));
     QCOMPARE(f.Memo.LineRecords().LineBrackets(0).Only('{', '}'), QByteArray("{}"));
     QCOMPARE(f.Memo.LineRecords().LineBrackets(1).Only('[', ']'), QByteArray("[]"));

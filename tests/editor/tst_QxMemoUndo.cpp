@@ -916,7 +916,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
     TQxMemoCore memo(&view);
     memo.SetStyles(FoldingStyles());
     memo.SetLines(start);
-    memo.SetAllowFolding(true);
+    memo.Folding().SetAllowFolding(true);
     if (wrapWidth)
         memo.WrapRows().SetWordWrap(true);
     memo.EditOptions().SmartBackspace = true;

@@ -34,7 +34,7 @@ std::unique_ptr<TQxMemo> MakeMemo(const QStringList &lines, bool folding = false
     reader.LoadSyntax(*memo, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")), QStringLiteral("CPP"));
     if (folding) {
         // Opened from a file, as a document is: no fold scan up front.
-        memo->SetAllowFolding(true);
+        memo->Folding().SetAllowFolding(true);
         QTemporaryFile file;
         if (!file.open())
             return nullptr;
@@ -71,7 +71,7 @@ QString FoldsDisagree(TQxMemo &memo)
     auto fresh = MakeMemo(lines, true);
     if (!fresh)
         return QStringLiteral("no temporary file");
-    fresh->ResetFolding(0, int(lines.size()) - 1);
+    fresh->Folding().ResetFolding(0, int(lines.size()) - 1);
     for (int i = 0; i < int(lines.size()); ++i) {
         const TAttribute &a = memo.LineRecords().Attributes[size_t(i)], &b = fresh->LineRecords().Attributes[size_t(i)];
         if (!(a.Fold() == b.Fold()) || a.FoldOpenMark != b.FoldOpenMark || a.FoldEndMark != b.FoldEndMark)
@@ -97,8 +97,8 @@ private slots:
 void tst_QxMemoLazyStates::farJumpPaintsFirstAndCatchesUp_data()
 {
     QTest::addColumn<int>("inside");
-    QTest::newRow("just past the limit") << TQxMemoCore::kPaintScanLimit + 200;
-    QTest::newRow("far past it") << 3 * TQxMemoCore::kPaintScanLimit;
+    QTest::newRow("just past the limit") << TQxLineStates::kPaintScanLimit + 200;
+    QTest::newRow("far past it") << 3 * TQxLineStates::kPaintScanLimit;
 }
 
 void tst_QxMemoLazyStates::farJumpPaintsFirstAndCatchesUp()
@@ -108,18 +108,18 @@ void tst_QxMemoLazyStates::farJumpPaintsFirstAndCatchesUp()
     const int last = memo->Lines()->Count() - 1;
     memo->EditView().GotoLineCol({last, 0});
     memo->viewport()->repaint();
-    const TQxLineStateCache &cache = memo->LineScanner().Cache();
+    const TQxLineStateCache &cache = memo->States().LineScanner().Cache();
     // Painted from a guess: nothing near the end holds a stored state.
-    QVERIFY(memo->StatesPending());
+    QVERIFY(memo->States().StatesPending());
     QVERIFY(!memo->PaintState().PaintGuessing);
     for (int line = memo->Metrics().TopLine; line <= last; ++line)
         QVERIFY2(!cache.IsValid(line), qPrintable(QString::number(line)));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!memo->StatesPending(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!memo->States().StatesPending(), 20000);
     memo->viewport()->repaint();
     // The states are the true ones, in the comment up to its end.
-    QVERIFY(memo->LineStartState(last - 1).InComment);
-    QVERIFY(!memo->LineStartState(last).InComment);
+    QVERIFY(memo->States().LineStartState(last - 1).InComment);
+    QVERIFY(!memo->States().LineStartState(last).InComment);
     QVERIFY(cache.IsValid(last - 2));
     TStyle state;
     QVERIFY(cache.GetCachedStyle(last - 2, state));
@@ -132,9 +132,9 @@ void tst_QxMemoLazyStates::nearJumpScansInThePaint()
     const int last = memo->Lines()->Count() - 1;
     memo->EditView().GotoLineCol({last, 0});
     memo->viewport()->repaint();
-    QVERIFY(!memo->StatesPending());
-    QVERIFY(memo->LineScanner().Cache().IsValid(last - 2));
-    QVERIFY(memo->LineStartState(last - 1).InComment);
+    QVERIFY(!memo->States().StatesPending());
+    QVERIFY(memo->States().LineScanner().Cache().IsValid(last - 2));
+    QVERIFY(memo->States().LineStartState(last - 1).InComment);
 }
 
 // With folding on, a far jump is coloured from states scanned without the
@@ -143,19 +143,19 @@ void tst_QxMemoLazyStates::nearJumpScansInThePaint()
 // whole text would leave them, trusted for the edits after.
 void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
 {
-    QStringList lines = Functions(10) + CommentedLines(2 * TQxMemoCore::kPaintScanLimit) + Functions(40);
+    QStringList lines = Functions(10) + CommentedLines(2 * TQxLineStates::kPaintScanLimit) + Functions(40);
     auto memo = MakeMemo(lines, true);
     QVERIFY(memo);
-    TQxLineScanner &scanner = memo->LineScanner();
+    TQxLineScanner &scanner = memo->States().LineScanner();
     const int last = memo->Lines()->Count() - 1;
     memo->EditView().GotoLineCol({last, 0});
     memo->viewport()->repaint();
-    QVERIFY(memo->StatesPending());
+    QVERIFY(memo->States().StatesPending());
     // The colour states reach the screen (driven here, not on the event
     // loop, which would go on with the full states); the full ones do not.
-    QVERIFY(memo->CatchUpStates(60000));
-    QVERIFY(memo->FullStatesPending());
-    const int closer = 10 * 6 + 2 * TQxMemoCore::kPaintScanLimit + 2;  // "still */"
+    QVERIFY(memo->States().CatchUpStates(60000));
+    QVERIFY(memo->States().FullStatesPending());
+    const int closer = 10 * 6 + 2 * TQxLineStates::kPaintScanLimit + 2;  // "still */"
     QVERIFY(!scanner.Cache().IsValid(closer + 10));
     QVERIFY(scanner.ColourCache().IsValid(closer + 10));
     TStyle state;
@@ -168,17 +168,17 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     // An edit near the top while the fold data is on its way: the part
     // built so far is dropped from the edit on, not scanned again.
     while (scanner.Cache().KnownEnd() < 12000)
-        QVERIFY(!memo->CatchUpFullStates(1));
+        QVERIFY(!memo->States().CatchUpFullStates(1));
     memo->EditView().GotoLineCol({1, 0});
     scanner.ScannedLines = 0;
     QTest::keyClick(memo.get(), Qt::Key_Return);
     QVERIFY2(scanner.ScannedLines < 3000, qPrintable(QString::number(scanner.ScannedLines)));
-    QVERIFY(memo->FullStatesPending());
+    QVERIFY(memo->States().FullStatesPending());
 
     // An edit near the end before the fold data got there.
     memo->EditView().GotoLineCol({last - 3, 0});
     QTest::keyClicks(memo.get(), QStringLiteral("{ "));
-    QTRY_VERIFY_WITH_TIMEOUT(!memo->FullStatesPending() && !memo->PaintState().CatchUpQueued, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!memo->States().FullStatesPending() && !memo->PaintState().CatchUpQueued, 20000);
     // The Return above added a line: the text now ends one below `last`.
     // Trust comes with the state of the text's end line, which the repaint
     // after the catch-up may not have reached yet.

@@ -662,7 +662,7 @@ QString FoldOf(const TQxMemoCore &m, int line)
 QString TokensOf(TQxMemoCore &m, int line)
 {
     std::vector<TQxToken> tokens;
-    m.LineTokens(line, tokens);
+    m.States().LineTokens(line, tokens);
     QString out;
     for (const TQxToken &t : tokens)
         out += QStringLiteral("%1+%2:%3/%4/%5/%6 ")
@@ -779,7 +779,7 @@ void TSessionRunner::Trace(size_t step, const TSessionAction &a)
         std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.HiddenRows().IsLineHidden(i) ? "h" : " ",
                      at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
                      m.IsWrapJoin(i) ? "j" : " ", qPrintable(Escape(m.Lines()->At(i)).left(100)),
-                     at && m.FoldingInForce() ? qPrintable(FoldOf(m, i)) : "");
+                     at && m.Folding().FoldingInForce() ? qPrintable(FoldOf(m, i)) : "");
     }
 }
 
@@ -797,9 +797,9 @@ void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
     m.SetTabSize(s.TabSize);
     if (!fresh)
         m.SetOverwrite(s.Overwrite);
-    m.SetFoldingAvailable(true);
-    m.SetAllowFolding(s.Folding);
-    m.UpdateFoldingAvailable();
+    m.Folding().SetFoldingAvailable(true);
+    m.Folding().SetAllowFolding(s.Folding);
+    m.Folding().UpdateFoldingAvailable();
 }
 
 void TSessionRunner::Setup()
@@ -1097,7 +1097,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         FClip.Value = QStringLiteral("pasted");
         M().PasteFromClipboard();
     } else if (n == QLatin1String("gutter")) {
-        if (M().FoldingInForce() && M().Metrics().LineHeight > 0) {
+        if (M().Folding().FoldingInForce() && M().Metrics().LineHeight > 0) {
             const int visible = std::max(1, M().EditView().VisibleMetric(1));
             const int row = std::abs(arg(0)) % visible;
             const QRect t = M().ComputeTextRect();
@@ -1154,7 +1154,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         M().EditOptions().SmartBackspace = arg(0) != 0;
     } else if (n == QLatin1String("fold")) {
         if (!M().WrapRows().IsWrapped())
-            M().SetAllowFolding(arg(0) != 0);
+            M().Folding().SetAllowFolding(arg(0) != 0);
     } else if (n == QLatin1String("find") || n == QLatin1String("replace")) {
         if (TQxMemoFind::FindText(M(), text(0), foForward) > 0 && n == QLatin1String("replace"))
             TQxEditOps::SetSelText(M(), text(1));
@@ -1395,7 +1395,7 @@ QString TSessionRunner::CheckFresh()
     if (f.WrapState().WordWrap != m.WrapState().WordWrap)
         f.WrapRows().SetWordWrap(m.WrapState().WordWrap);
     if (!m.WrapState().WordWrap)
-        f.SetAllowFolding(m.FoldState().AllowFolding);
+        f.Folding().SetAllowFolding(m.FoldState().AllowFolding);
     f.SetNotepadCursor(m.EditOptions().NotepadCursor);
     LoadText(f, Logical());
     // Narrower than 16 columns the rows stay as they were: a fresh load
@@ -1415,19 +1415,19 @@ QString TSessionRunner::CheckFresh()
             return QStringLiteral("rows differ from a fresh load at row %1: %2 / %3")
                 .arg(i)
                 .arg(Escape(m.Lines()->At(i)).left(80), Escape(f.Lines()->At(i)).left(80));
-    if (m.FoldingInForce() != f.FoldingInForce())
-        return QStringLiteral("folding in force %1, fresh %2").arg(m.FoldingInForce()).arg(f.FoldingInForce());
+    if (m.Folding().FoldingInForce() != f.Folding().FoldingInForce())
+        return QStringLiteral("folding in force %1, fresh %2").arg(m.Folding().FoldingInForce()).arg(f.Folding().FoldingInForce());
     TStyle a, b;
-    m.LineScanner().GetLineStyle(count - 1, a);
-    f.LineScanner().GetLineStyle(count - 1, b);
+    m.States().LineScanner().GetLineStyle(count - 1, a);
+    f.States().LineScanner().GetLineStyle(count - 1, b);
     for (int i = 0; i < count; ++i) {
-        m.LineScanner().GetLineStyle(i, a);
-        f.LineScanner().GetLineStyle(i, b);
+        m.States().LineScanner().GetLineStyle(i, a);
+        f.States().LineScanner().GetLineStyle(i, b);
         if (!SameOpenState(a, b))
             return QStringLiteral("line state after line %1 differs from a fresh load: %2 / %3")
                 .arg(i)
                 .arg(DumpStyle(a), DumpStyle(b));
-        if (m.FoldingInForce()) {
+        if (m.Folding().FoldingInForce()) {
             const QString fm = FoldOf(m, i), ff = FoldOf(f, i);
             if (fm != ff)
                 return QStringLiteral("fold data of line %1 differs from a fresh load: %2 / %3").arg(i).arg(fm, ff);

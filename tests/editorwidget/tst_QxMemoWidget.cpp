@@ -542,10 +542,10 @@ private slots:
         TQxSyntax reader;
         reader.LoadSyntax(M(), (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")), QStringLiteral("CPP"));
         SetText({QStringLiteral("a {"), QStringLiteral("  b"), QStringLiteral("}"), QStringLiteral("c")}, 3, 0);
-        M().SetFoldingAvailable(true);
-        M().SetAllowFolding(true);
-        M().UpdateFoldingAvailable();
-        QVERIFY(M().FoldingInForce());
+        M().Folding().SetFoldingAvailable(true);
+        M().Folding().SetAllowFolding(true);
+        M().Folding().UpdateFoldingAvailable();
+        QVERIFY(M().Folding().FoldingInForce());
         FMemo->RenderToImage();  // the painter's scans find the region
         const TAttribute *a = M().LineRecords().Attribute(0);
         QVERIFY(a && a->FoldStart() == 0 && a->FoldEnd() > 0);

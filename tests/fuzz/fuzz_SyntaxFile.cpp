@@ -29,10 +29,10 @@ void ColourAndFold(const QString &path, const QStringList &fallback)
     QStringList sample, info;
     reader.LoadSyntaxForOptions(memo, path, QStringLiteral("Fuzz"), sample, info);
     memo.SetLines(sample.isEmpty() ? fallback : sample.mid(0, kMaxSampleLines));
-    memo.SetAllowFolding(true);
+    memo.Folding().SetAllowFolding(true);
     std::vector<TQxToken> tokens;
     for (int i = 0; i < memo.Lines()->Count(); ++i)
-        memo.LineTokens(i, tokens);
+        memo.States().LineTokens(i, tokens);
 }
 
 } // namespace

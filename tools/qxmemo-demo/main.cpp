@@ -145,9 +145,9 @@ void TimeKeystrokesAtEnd(TQxMemo &m)
     m.EditView().GotoLineCol({m.Lines()->Count() - 1, 0});
     m.EditView().MoveEnd(0);
     SettleAndPaint(m);
-    while (m.StatesPending() || m.PaintState().CatchUpQueued || m.FullStatesPending())
+    while (m.States().StatesPending() || m.PaintState().CatchUpQueued || m.States().FullStatesPending())
         QApplication::processEvents();
-    qxbench::PrintKeystrokes(m, *m.viewport(), [&m] { return m.StatesPending() || m.PaintState().CatchUpQueued; });
+    qxbench::PrintKeystrokes(m, *m.viewport(), [&m] { return m.States().StatesPending() || m.PaintState().CatchUpQueued; });
 }
 
 int PrintDocument(TQxMemo &memo, const QString &fileName)
@@ -272,7 +272,7 @@ int main(int argc, char *argv[])
         memo.Document().File().Format.CodePage = number;
     }
     if (parser.isSet(folding))
-        memo.SetAllowFolding(true);
+        memo.Folding().SetAllowFolding(true);
     if (parser.isSet(sample)) {
         memo.SetLines(sampleLines);
         memo.Document().File().FileName = parser.value(syntax);
@@ -346,12 +346,12 @@ int main(int argc, char *argv[])
             // With folding on, the fold data follows the colours: the time
             // the screen was coloured is noted apart.
             double longest = 0, coloured = -1;
-            while (memo.StatesPending() || memo.PaintState().CatchUpQueued || memo.WrapRows().WrapPending() || memo.FullStatesPending()) {
+            while (memo.States().StatesPending() || memo.PaintState().CatchUpQueued || memo.WrapRows().WrapPending() || memo.States().FullStatesPending()) {
                 QElapsedTimer pass;
                 pass.start();
                 QApplication::processEvents();
                 longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
-                if (coloured < 0 && !memo.StatesPending() && memo.FullStatesPending())
+                if (coloured < 0 && !memo.States().StatesPending() && memo.States().FullStatesPending())
                     coloured = double(t.nsecsElapsed()) / 1e6;
             }
             if (longest > 0)

@@ -1,10 +1,14 @@
-// The control core's line-state scanner: its line source over the current
-// store, its hooks into the fold and bracket code, and the cache following
-// the document store's changes.
+// The line states of the control (TQxLineStates): the scanner's line source
+// over the current store, its hooks into the fold and bracket code, the cache
+// following the document store's changes, and the states a paint could not
+// reach yet.
+#include "editor/core/QxLineStates.h"
 #include "syntax/QxLineTokens.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 #include "syntax/QxScanner.h"
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <array>
@@ -35,15 +39,15 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
     std::shared_ptr<const TQxCustomMemoStyles> FollowedStyles() const override { return Memo->Syntax().Styles; }
 
     // ---- the hooks: the control's fold and bracket code -----------------------
-    void BeginLineScan(int line) override { Memo->FoldHooks().BeginLineScan(line); }
+    void BeginLineScan(int line) override { Memo->Folding().FoldHooks().BeginLineScan(line); }
     // Straight to the control too: the fold hooks pass it on unchanged.
     bool UpdateFoldNodes(QStringView rest, int line, TStyle &state) override
     {
-        return Memo->UpdateFoldNodes(rest, line, state);
+        return Memo->Folding().UpdateFoldNodes(rest, line, state);
     }
-    void FoldWrites(bool on) override { Memo->FoldHooks().FoldWrites(on); }
-    const std::uint8_t *FoldChars() override { return Memo->FoldCharTable(); }
-    void FoldReach(int line) override { Memo->NoteFoldReach(line); }
+    void FoldWrites(bool on) override { Memo->Folding().FoldHooks().FoldWrites(on); }
+    const std::uint8_t *FoldChars() override { return Memo->Folding().FoldCharTable(); }
+    void FoldReach(int line) override { Memo->Folding().NoteFoldReach(line); }
     // Straight to the control (the fold hooks pass it on unchanged): it is
     // called at every token start.
     void CollectBrackets(QChar c, int line) override { Memo->CollectBrackets(c, line); }
@@ -70,7 +74,7 @@ bool TQxMemoScanData::Follow(TQxFollowState &state) const
     state.Settings.CaseSensitive = Memo->Syntax().CaseSensitive;
     state.Settings.TagsCaseSensitive = Memo->Syntax().TagsCaseSensitive;
     state.Settings.UrlAware = Memo->Syntax().UrlAware;
-    state.Settings.Folding = Memo->FoldingInForce();
+    state.Settings.Folding = Memo->Folding().FoldingInForce();
     state.StatesDirty = Memo->Syntax().StatesDirty;
     TQxLineStateCache &cache = Scanner.Cache();
     const int count = LineCount();
@@ -86,24 +90,28 @@ bool TQxMemoScanData::Follow(TQxFollowState &state) const
     return true;
 }
 
-TQxMemoScanData &TQxMemoCore::ScanData()
+TQxLineStates::TQxLineStates(TQxMemoCore &memo) : FMemo(memo) {}
+
+TQxLineStates::~TQxLineStates() = default;
+
+TQxMemoScanData &TQxLineStates::ScanData()
 {
     if (!FScan) {
-        FScan = std::make_shared<TQxMemoScanData>(this);
+        FScan = std::make_shared<TQxMemoScanData>(&FMemo);
         // The fold code scans with this scanner too: one cache for both.
-        SetFoldScanner(&FScan->Scanner);
+        FMemo.Folding().SetFoldScanner(&FScan->Scanner);
     }
     return *FScan;
 }
 
-TQxLineScanner &TQxMemoCore::LineScanner()
+TQxLineScanner &TQxLineStates::LineScanner()
 {
     TQxLineScanner &scanner = ScanData().Scanner;
     scanner.Follow();
     return scanner;
 }
 
-TStyle TQxMemoCore::LineStartState(int line)
+TStyle TQxLineStates::LineStartState(int line)
 {
     TStyle state;
     if (line > 0)
@@ -111,23 +119,23 @@ TStyle TQxMemoCore::LineStartState(int line)
     return state;
 }
 
-void TQxMemoCore::LineTokens(int line, std::vector<TQxToken> &tokens, QString *display, TStyle *endState)
+void TQxLineStates::LineTokens(int line, std::vector<TQxToken> &tokens, QString *display, TStyle *endState)
 {
     tokens.clear();
     QString text;
-    const TQxMemoStrings *store = CurrentLines();
+    const TQxMemoStrings *store = FMemo.CurrentLines();
     TStyle state;
     if (line >= 0 && line < StoreCount(store)) {
-        store->GetDisplayLine(line, ShowTabs, text, ShowLineBreak);
+        store->GetDisplayLine(line, FMemo.ShowTabs, text, FMemo.ShowLineBreak);
         state = LineStartState(line);
         TQxColourSettings colours;
-        colours.FontColor = FontColor;
-        colours.FontStyle = FontStyle;
-        colours.BkColor = BkColor;
-        colours.UrlStyle = UrlStyle;
+        colours.FontColor = FMemo.FontColor;
+        colours.FontStyle = FMemo.FontStyle;
+        colours.BkColor = FMemo.BkColor;
+        colours.UrlStyle = FMemo.UrlStyle;
         TQxTokenOptions options;
-        options.ShowTabs = ShowTabs;
-        options.ShowLineBreak = ShowLineBreak;
+        options.ShowTabs = FMemo.ShowTabs;
+        options.ShowLineBreak = FMemo.ShowLineBreak;
         TQxLineTokenizer(LineScanner().Index(), colours).TokeniseLine(text, state, options, tokens);
     }
     if (display)
@@ -141,11 +149,11 @@ void TQxMemoCore::LineTokens(int line, std::vector<TQxToken> &tokens, QString *d
 // The document store reports its changes through its binding; the export
 // buffer's changes are not the document's.
 
-void TQxMemoCore::ScanLineEdited(const TQxMemoStrings *store, int line)
+void TQxLineStates::ScanLineEdited(const TQxMemoStrings *store, int line)
 {
     if (!FScan)
         return;  // nothing cached yet
-    if (store != Lines())
+    if (store != FMemo.Lines())
         return;  // the export buffer
     // Typing: the line is scanned again, the entries behind it come back
     // without a scan when its end state is the same as before.
@@ -155,7 +163,7 @@ void TQxMemoCore::ScanLineEdited(const TQxMemoStrings *store, int line)
     FScan->Scanner.NoteLinesEdited(line, line);
 }
 
-void TQxMemoCore::ScanLinesInserted(int line, int count, int recordsFrom)
+void TQxLineStates::ScanLinesInserted(int line, int count, int recordsFrom)
 {
     if (!FScan)
         return;
@@ -168,7 +176,7 @@ void TQxMemoCore::ScanLinesInserted(int line, int count, int recordsFrom)
     FScan->Scanner.NoteLinesInserted(std::clamp(recordsFrom, 0, line), count);
 }
 
-void TQxMemoCore::ScanLinesRemoved(int line, int count)
+void TQxLineStates::ScanLinesRemoved(int line, int count)
 {
     if (!FScan)
         return;
@@ -178,7 +186,7 @@ void TQxMemoCore::ScanLinesRemoved(int line, int count)
     FScan->Scanner.NoteLinesRemoved(line, count);
 }
 
-void TQxMemoCore::ScanTextReplaced()
+void TQxLineStates::ScanTextReplaced()
 {
     if (!FScan)
         return;
@@ -186,7 +194,7 @@ void TQxMemoCore::ScanTextReplaced()
     FScan->Scanner.LinesChanged();
 }
 
-void TQxMemoCore::ScanInvalidateFrom(int line)
+void TQxLineStates::ScanInvalidateFrom(int line)
 {
     if (!FScan)
         return;
@@ -194,11 +202,101 @@ void TQxMemoCore::ScanInvalidateFrom(int line)
     FScan->Scanner.NoteLinesEdited(line, line + 1);
 }
 
-void TQxMemoCore::ScanSyntaxChanged()
+void TQxLineStates::ScanSyntaxChanged()
 {
     // Styles set again may have changed in place: the words are indexed anew.
     if (FScan)
         FScan->Scanner.SetSyntax(nullptr, TQxScanSettings());
+}
+
+// ---- the states a paint could not reach ---------------------------------------
+
+bool TQxLineStates::PaintStartState(int line, TStyle &state)
+{
+    TQxLineScanner &scanner = LineScanner();
+    if (line <= 0 || !scanner.Index().Active()) {
+        scanner.GetLineStyle(line - 1, state);
+        return true;
+    }
+    const int known = scanner.ColourKnownAtOrBefore(line - 1);
+    if (line - 1 - known <= kPaintScanLimit) {
+        if (scanner.FullStatesFar(line - 1)) {
+            // Coloured from the colour-only states; the full states, and
+            // the fold data with them, follow in slices.
+            scanner.GetColourStyle(line - 1, state);
+            FullStatesPendingUpTo(line - 1);
+        } else {
+            scanner.GetLineStyle(line - 1, state);
+        }
+        if (FStatesPendingLine >= 0 && FStatesPendingLine <= line - 1)
+            FStatesPendingLine = -1;
+        return true;
+    }
+    state = TStyle();
+    FStatesPendingLine = line - 1;
+    return false;
+}
+
+bool TQxLineStates::CatchUpStates(int budgetMs)
+{
+    if (FStatesPendingLine < 0)
+        return true;
+    TQxLineScanner &scanner = LineScanner();
+    const int target = std::min(FStatesPendingLine, StoreCount(FMemo.CurrentLines()) - 1);
+    if (target < 0 || !scanner.Index().Active()) {
+        FStatesPendingLine = -1;
+        return true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // Steps short enough that the clock is read often; each scan starts
+    // from the step before, which is valid.
+    constexpr int kStep = 2048;
+    const bool colourOnly = scanner.FullStatesFar(target);
+    int reached = scanner.ColourKnownAtOrBefore(target);
+    TStyle state;
+    while (reached < target) {
+        if (clock.elapsed() >= budgetMs)
+            return false;
+        reached = std::min(target, reached + kStep);
+        if (colourOnly)
+            scanner.GetColourOnlyStyle(reached, state);
+        else
+            scanner.GetLineStyle(reached, state);
+    }
+    if (colourOnly)
+        FullStatesPendingUpTo(target);
+    FStatesPendingLine = -1;
+    if (FMemo.FBracketsPending) {
+        FMemo.FBracketsPending = false;
+        TQxMemoBrackets::UpdateBracketPair(FMemo, FMemo.CaretLine, FMemo.CaretLine, false);
+    }
+    return true;
+}
+
+bool TQxLineStates::CatchUpFullStates(int budgetMs)
+{
+    if (FFullStatesPendingLine < 0)
+        return true;
+    TQxLineScanner &scanner = LineScanner();
+    const int target = std::min(FFullStatesPendingLine, StoreCount(FMemo.CurrentLines()) - 1);
+    if (target < 0 || !scanner.ColourStatesApart()) {
+        FFullStatesPendingLine = -1;
+        return true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kStep = 512;
+    int reached = scanner.Cache().LastValidAtOrBefore(target);
+    TStyle state;
+    while (reached < target) {
+        if (clock.elapsed() >= budgetMs)
+            return false;
+        reached = std::min(target, reached + kStep);
+        scanner.GetLineStyle(reached, state);
+    }
+    FFullStatesPendingLine = -1;
+    return true;
 }
 
 } // namespace qx

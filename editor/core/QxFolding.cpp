@@ -1,3 +1,7 @@
+// The fold regions of the control's lines: the scanner hooks that write them
+// during a scan, and the refreshes that rebuild them after an edit.
+
+#include "editor/core/QxFolding.h"
 #include "editor/core/QxMemoFold.h"
 #include "editor/core/QxMemo_p.h"
 
@@ -100,7 +104,7 @@ void TQxFoldData::BeginLineScan(int line)
 
 bool TQxFoldData::UpdateFoldNodes(QStringView rest, int line, TStyle &state)
 {
-    return Memo->UpdateFoldNodes(rest, line, state);
+    return Memo->Folding().UpdateFoldNodes(rest, line, state);
 }
 
 void TQxFoldData::CollectBrackets(QChar c, int line)
@@ -194,50 +198,54 @@ void TQxFoldData::PrepareFirstCharsAnew(const TQxCustomMemoStyles *styles)
 
 const std::uint8_t *TQxFoldData::FoldChars()
 {
-    return Memo->FoldCharTable();
+    return Memo->Folding().FoldCharTable();
 }
 
 void TQxFoldData::FoldReach(int line)
 {
-    Memo->NoteFoldReach(line);
+    Memo->Folding().NoteFoldReach(line);
 }
 
 // ---- the control's fold operations ---------------------------------------------
 
-TQxFoldData &TQxMemoCore::FoldData() const
+TQxFolding::TQxFolding(TQxMemoCore &memo) : FMemo(memo) {}
+
+TQxFolding::~TQxFolding() = default;
+
+TQxFoldData &TQxFolding::FoldData() const
 {
     if (!FFold)
-        const_cast<TQxMemoCore *>(this)->FFold = std::make_shared<TQxFoldData>(const_cast<TQxMemoCore *>(this));
+        FFold = std::make_shared<TQxFoldData>(&FMemo);
     return *FFold;
 }
 
-void TQxMemoCore::SetFoldScanner(TQxLineScanner *scanner)
+void TQxFolding::SetFoldScanner(TQxLineScanner *scanner)
 {
     FoldData().External = scanner;
 }
 
-TQxLineScanner &TQxMemoCore::FoldScanner()
+TQxLineScanner &TQxFolding::FoldScanner()
 {
     // A scanner handed in serves while it scans with this control's model and
     // folding switch (its owner may bring it up to date only when it
     // paints); otherwise the core's own scanner, which follows the control
     // itself.
     TQxFoldData &d = FoldData();
-    if (d.External && d.External->Index().Styles() == Styles.get()
+    if (d.External && d.External->Index().Styles() == FMemo.Styles.get()
         && d.External->Index().Settings().Folding == FoldingInForce()
-        && d.External->Index().Settings().TagMode == TagMode)
+        && d.External->Index().Settings().TagMode == FMemo.TagMode)
         return *d.External;
-    return LineScanner();
+    return FMemo.States().LineScanner();
 }
 
-IQxScanHooks &TQxMemoCore::FoldHooks()
+IQxScanHooks &TQxFolding::FoldHooks()
 {
     return FoldData();
 }
 
-bool TQxMemoCore::FoldingInForce() const
+bool TQxFolding::FoldingInForce() const
 {
-    return AllowFolding && FoldingAvailable && !FRecords.Attributes.empty();
+    return AllowFolding && FoldingAvailable && !FMemo.LineRecords().Attributes.empty();
 }
 
 static bool StylesFold(const TQxCustomMemoStyles *s)
@@ -245,45 +253,45 @@ static bool StylesFold(const TQxCustomMemoStyles *s)
     return s && (!s->Nodes.empty() || s->FoldAllTags);
 }
 
-void TQxMemoCore::SetFoldingAvailable(bool value)
+void TQxFolding::SetFoldingAvailable(bool value)
 {
-    FoldingAvailable = value && StylesFold(Styles.get());
+    FoldingAvailable = value && StylesFold(FMemo.Styles.get());
 }
 
-bool TQxMemoCore::UpdateFoldingAvailable()
+bool TQxFolding::UpdateFoldingAvailable()
 {
-    FoldingAvailable = AllowFolding && StylesFold(Styles.get());
+    FoldingAvailable = AllowFolding && StylesFold(FMemo.Styles.get());
     return FoldingAvailable;
 }
 
-void TQxMemoCore::SetAllowFolding(bool value)
+void TQxFolding::SetAllowFolding(bool value)
 {
     const bool was = FoldingInForce();
     AllowFolding = value;
     UpdateFoldingAvailable();
     if (was && !FoldingInForce()) {
         // Folding goes away: every line shows again, the fold data is dropped.
-        for (int i = 0; i < int(FRecords.Attributes.size()); ++i) {
-            TAttribute &a = FRecords.Attributes[size_t(i)];
+        for (int i = 0; i < int(FMemo.LineRecords().Attributes.size()); ++i) {
+            TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
             if (a.Hidden)
-                SetLineHidden(i, false);
+                FMemo.HiddenRows().SetLineHidden(i, false);
             a.ClearFold();
         }
-        FHiddenRows.MayHideLines = false;
+        FMemo.HiddenRows().MayHideLines = false;
         FoldDataEnd = 0;
-        if (Lines())
-            FHiddenRows.VisibleCount = StoreCount(Lines());
-        EditView().LayoutScrollBars(true);
-    } else if (!was && FoldingInForce() && StoreCount(CurrentLines()) > 0) {
-        ResetFolding(0, StoreCount(CurrentLines()) - 1);
+        if (FMemo.Lines())
+            FMemo.HiddenRows().VisibleCount = StoreCount(FMemo.Lines());
+        FMemo.EditView().LayoutScrollBars(true);
+    } else if (!was && FoldingInForce() && StoreCount(FMemo.CurrentLines()) > 0) {
+        ResetFolding(0, StoreCount(FMemo.CurrentLines()) - 1);
     }
 }
 
-bool TQxMemoCore::FoldWordsMatch(QStringView pattern, QStringView word1, QStringView word2)
+bool TQxFolding::FoldWordsMatch(QStringView pattern, QStringView word1, QStringView word2)
 {
-    if (pattern.isEmpty() || word1.isEmpty() || !Styles)
+    if (pattern.isEmpty() || word1.isEmpty() || !FMemo.Styles)
         return false;
-    const bool exact = Styles->FoldCase;
+    const bool exact = FMemo.Styles->FoldCase;
     const qsizetype blank = pattern.indexOf(QLatin1Char(' '));
     if (blank < 0)
         return SameWord(pattern, word1, exact);
@@ -297,14 +305,14 @@ bool TQxMemoCore::FoldWordsMatch(QStringView pattern, QStringView word1, QString
     return false;
 }
 
-bool TQxMemoCore::IsFoldWord(QStringView word1, QStringView word2) const
+bool TQxFolding::IsFoldWord(QStringView word1, QStringView word2) const
 {
-    if (!Styles)
+    if (!FMemo.Styles)
         return false;
-    if (Styles->FoldAllTags && word1.size() >= 2 && word1[0] == QLatin1Char('<'))
+    if (FMemo.Styles->FoldAllTags && word1.size() >= 2 && word1[0] == QLatin1Char('<'))
         return true;
     TQxFoldData &d = FoldData();
-    d.PrepareWords(Styles.get());
+    d.PrepareWords(FMemo.Styles.get());
     if (d.Words.Find(word1) >= 0)
         return true;
     if (!word1.isEmpty() && !word2.isEmpty() && d.PairFirst.Find(word1) >= 0) {
@@ -316,13 +324,13 @@ bool TQxMemoCore::IsFoldWord(QStringView word1, QStringView word2) const
     return false;
 }
 
-bool TQxMemoCore::RangeTouchesFold(int first, int last) const
+bool TQxFolding::RangeTouchesFold(int first, int last) const
 {
     if (!FoldingInForce() || first > last || first < 0)
         return false;
-    last = std::min(last, int(FRecords.Attributes.size()) - 1);
+    last = std::min(last, int(FMemo.LineRecords().Attributes.size()) - 1);
     for (int i = first; i <= last; ++i) {
-        const TAttribute &a = FRecords.Attributes[size_t(i)];
+        const TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
         // The open and end lines carry marks rather than their own number.
         if (a.FoldStart() == i || a.FoldOpenLine() == i || a.FoldEnd() == i || a.RegionStart() == i
             || a.RegionEnd() == i || a.FoldOpenMark || a.FoldEndMark || a.RegionStartMark
@@ -546,43 +554,43 @@ void DropFinished(TStyle &state)
 
 } // namespace
 
-bool TQxMemoCore::InFoldCode(const TStyle &state) const
+bool TQxFolding::InFoldCode(const TStyle &state) const
 {
     // The scanner hands over its running state: what is open in front of
     // the word, comments and literals opened earlier on the line included.
-    return !(state.InComment || state.InLineComment || state.StringKind >= 0 || (TagMode && state.InTag));
+    return !(state.InComment || state.InLineComment || state.StringKind >= 0 || (FMemo.TagMode && state.InTag));
 }
 
-const std::uint8_t *TQxMemoCore::FoldCharTable()
+const std::uint8_t *TQxFolding::FoldCharTable()
 {
     // A word after a pair of words is skipped whatever it is: every call
     // counts until it was.
-    if (!Styles || SkipNextFoldWord)
+    if (!FMemo.Styles || SkipNextFoldWord)
         return nullptr;
     TQxFoldData &d = FoldData();
-    d.PrepareFirstChars(Styles.get());
+    d.PrepareFirstChars(FMemo.Styles.get());
     return d.FirstChars.data();
 }
 
-void TQxMemoCore::NoteFoldReach(int line)
+void TQxFolding::NoteFoldReach(int line)
 {
     // What UpdateFoldNodes does with a rest it turns away.
-    if (!Styles || !FoldingInForce() || FoldEventLine == line)
+    if (!FMemo.Styles || !FoldingInForce() || FoldEventLine == line)
         return;
     FoldDataEnd = std::max(FoldDataEnd, line + 1);
 }
 
-bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
+bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
 {
     // 1. (The comment, string and tag tests of steps 1 and 3 are made
     // against the state in front of the word, once it is a fold word.)
-    if (!Styles || !FoldingInForce() || FoldEventLine == line)
+    if (!FMemo.Styles || !FoldingInForce() || FoldEventLine == line)
         return false;
     // A fold scan writes fold data on the lines up to the one it is on.
     FoldDataEnd = std::max(FoldDataEnd, line + 1);
     // 2.
     FoldEventLine = -1;
-    if (IsWrapJoin(line)) {
+    if (FMemo.IsWrapJoin(line)) {
         FoldEventLine = line;
         return false;
     }
@@ -591,7 +599,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
         return false;
     }
     TQxFoldData &words = FoldData();
-    words.PrepareFirstChars(Styles.get());
+    words.PrepareFirstChars(FMemo.Styles.get());
     // Most token starts begin no fold word, tag or region marker: turned
     // away before any word is taken (an empty rest still drops the closed
     // regions).
@@ -621,7 +629,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             dropClosed();
         return false;
     }
-    const TQxCustomMemoStyles &S = *Styles;
+    const TQxCustomMemoStyles &S = *FMemo.Styles;
     QStringView t = TrimLow(text);
     bool regionComment = false;
     if (!S.RegionCommentStart.isEmpty() && t.startsWith(S.RegionCommentStart)) {
@@ -651,7 +659,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             }
         }
     }
-    TFoldWriter writer{FRecords.Attributes, words};
+    TFoldWriter writer{FMemo.LineRecords().Attributes, words};
     // 9.
     if (FoldWordsMatch(S.RegionStart, word1, word2)) {
         state.Regions.append(TRegionLines{line, -1});
@@ -700,7 +708,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             TQxFoldData &d = FoldData();
             if (d.SelfCloseLine != line) {
                 d.SelfCloseLine = line;
-                const TQxMemoStrings *store = CurrentLines();
+                const TQxMemoStrings *store = FMemo.CurrentLines();
                 TQxLineChars full;
                 if (line >= 0 && line < StoreCount(store))
                     full = StoreChars(store, line);
@@ -773,7 +781,7 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     };
     // The begin word's position in its line, for the upward header search.
     auto textStart = [&] {
-        const TQxMemoStrings *s = CurrentLines();
+        const TQxMemoStrings *s = FMemo.CurrentLines();
         const int lineLen = line >= 0 && line < StoreCount(s) ? int(s->Length(line)) : int(text.size());
         return std::max(0, lineLen - int(text.size()));
     };
@@ -855,18 +863,18 @@ bool TQxMemoCore::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     return false;
 }
 
-int TQxMemoCore::FindAutoIdLine(TQxPos word) const
+int TQxFolding::FindAutoIdLine(TQxPos word) const
 {
     return AutoIdSearch(word, nullptr, 0);
 }
 
-int TQxMemoCore::AutoIdSearch(TQxPos word, int *top, int depth) const
+int TQxFolding::AutoIdSearch(TQxPos word, int *top, int depth) const
 {
     const auto [line, textStart] = word;
-    if (!Styles)
+    if (!FMemo.Styles)
         return -1;
-    const TQxCustomMemoStyles &S = *Styles;
-    const TQxMemoStrings *store = CurrentLines();
+    const TQxCustomMemoStyles &S = *FMemo.Styles;
+    const TQxMemoStrings *store = FMemo.CurrentLines();
     const int count = StoreCount(store);
     if (line < 0 || line >= count)
         return -1;
@@ -874,7 +882,7 @@ int TQxMemoCore::AutoIdSearch(TQxPos word, int *top, int depth) const
     // buffer kept for it rather than a fresh string each time, and the
     // separators are looked up in the prepared set.
     TQxFoldData &fold = FoldData();
-    fold.PrepareWords(Styles.get());
+    fold.PrepareWords(FMemo.Styles.get());
     const TQxFoldData::TCharSet &separators = fold.Separators;
     QString &buffer = fold.AutoIdBuffer;
     for (int n = line; n >= 0 && n > line - kHeaderWindow; --n) {
@@ -925,23 +933,23 @@ int TQxMemoCore::AutoIdSearch(TQxPos word, int *top, int depth) const
     return -1;
 }
 
-void TQxMemoCore::ClearFoldData(int first, int last)
+void TQxFolding::ClearFoldData(int first, int last)
 {
     first = std::max(first, 0);
-    last = std::min(last, int(FRecords.Attributes.size()) - 1);
+    last = std::min(last, int(FMemo.LineRecords().Attributes.size()) - 1);
     for (int i = first; i <= last; ++i) {
-        TAttribute &a = FRecords.Attributes[size_t(i)];
+        TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
         if (a.FoldCollapsed || a.RegionCollapsed) {
             // Expanded first, so that no line stays hidden under a region
             // that is about to be rebuilt.
-            const int end = std::min(int(FRecords.Attributes.size()) - 1,
+            const int end = std::min(int(FMemo.LineRecords().Attributes.size()) - 1,
                                      std::max(a.FoldCollapsed ? a.FoldEnd() : -1,
                                               a.RegionCollapsed ? a.RegionEnd() : -1));
             for (int k = i + 1; k <= end; ++k)
-                SetLineHidden(k, false);
+                FMemo.HiddenRows().SetLineHidden(k, false);
         }
         a.ClearFold();
-        SetLineHidden(i, false);
+        FMemo.HiddenRows().SetLineHidden(i, false);
     }
 }
 
@@ -995,14 +1003,14 @@ int EarliestOpenStart(const TStyle &s, int line)
 
 } // namespace
 
-bool TQxMemoCore::AutoIdReachesUp(int line) const
+bool TQxFolding::AutoIdReachesUp(int line) const
 {
     // A begin word without an id word takes its region's start from the
     // lines above it: a line below may depend on line through that search.
-    if (!Styles)
+    if (!FMemo.Styles)
         return false;
-    const TQxCustomMemoStyles &S = *Styles;
-    const TQxMemoStrings *store = CurrentLines();
+    const TQxCustomMemoStyles &S = *FMemo.Styles;
+    const TQxMemoStrings *store = FMemo.CurrentLines();
     const int count = StoreCount(store);
     const int window = kHeaderWindow;
     std::vector<std::uint8_t> opened;
@@ -1125,7 +1133,7 @@ bool SameMapped(const TStyle &now, const TStyle &old, const TQxLineScanner::TPen
 
 } // namespace
 
-bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
+bool TQxFolding::ReapplyOpenRegions(const TStyle &state, int from, int to,
                                      const std::function<int(int, bool, int, int *)> &oldEnd)
 {
     // The regions still open behind `to` close later exactly as before the
@@ -1170,16 +1178,16 @@ bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
         if (end > to)
             open.push_back({r.FirstLine, end, -1, int(k) + 1, true});
     }
-    const int size = int(FRecords.Attributes.size());
+    const int size = int(FMemo.LineRecords().Attributes.size());
     for (const TOpen &o : open) {
         const int s = o.Start;
         if (!o.Marked) {
             if (s >= from && s <= to && s < size) {
-                TAttribute &a = FRecords.Attributes[size_t(s)];
+                TAttribute &a = FMemo.LineRecords().Attributes[size_t(s)];
                 a.SetFoldFields(s, o.Open, o.End, o.Level);
             }
-            for (int i = ResumeAt(FRecords.Attributes, s, from, to); i <= to && i < size;) {
-                TAttribute &a = FRecords.Attributes[size_t(i)];
+            for (int i = ResumeAt(FMemo.LineRecords().Attributes, s, from, to); i <= to && i < size;) {
+                TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
                 if (a.FoldStart() > s && a.FoldStart() <= i) {
                     const int e = a.FoldStart() == i ? a.FoldEnd() : -1;
                     i = e > i ? e + 1 : i + 1;
@@ -1193,18 +1201,18 @@ bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
             // The begin word's mark even above from: a region from above
             // closed again there may have written over it.
             if (o.Open >= 0 && o.Open <= to && o.Open < size) {
-                FRecords.Attributes[size_t(o.Open)].FoldOpenMark = true;
-                FRecords.Attributes[size_t(o.Open)].SetFoldLevel(o.Level);
+                FMemo.LineRecords().Attributes[size_t(o.Open)].FoldOpenMark = true;
+                FMemo.LineRecords().Attributes[size_t(o.Open)].SetFoldLevel(o.Level);
             }
             continue;
         }
         if (s >= from && s <= to && s < size) {
-            TAttribute &a = FRecords.Attributes[size_t(s)];
+            TAttribute &a = FMemo.LineRecords().Attributes[size_t(s)];
             a.SetRegionFields(s, o.End, o.Level);
             a.RegionStartMark = true;
         }
         for (int i = std::max(from, s + 1); i <= to && i < size;) {
-            TAttribute &a = FRecords.Attributes[size_t(i)];
+            TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
             if (a.RegionStart() > s && a.RegionStart() <= i) {
                 const int e = a.RegionStart() == i ? a.RegionEnd() : -1;
                 i = e > i ? e + 1 : i + 1;
@@ -1219,9 +1227,9 @@ bool TQxMemoCore::ReapplyOpenRegions(const TStyle &state, int from, int to,
     return true;
 }
 
-void TQxMemoCore::RefreshFolds(int first, int last)
+void TQxFolding::RefreshFolds(int first, int last)
 {
-    const int count = StoreCount(CurrentLines());
+    const int count = StoreCount(FMemo.CurrentLines());
     if (count == 0)
         return;
     TQxLineScanner &scanner = FoldScanner();
@@ -1237,7 +1245,7 @@ void TQxMemoCore::RefreshFolds(int first, int last)
     // Without trust the fold data stands only where lines were scanned (for
     // painting, say); the rest is built as the scan reaches it, so the
     // rescan stops where the scanned part ended.
-    const int knownEnd = trusted ? count : ScannedEnd(*this, scanner, count);
+    const int knownEnd = trusted ? count : ScannedEnd(FMemo, scanner, count);
     if (!trusted)
         first = 0;
     first = std::clamp(first, 0, count - 1);
@@ -1256,12 +1264,12 @@ void TQxMemoCore::RefreshFolds(int first, int last)
     auto oldFields = [&](int n) -> TFoldFields {
         if (n >= first && std::size_t(n - first) < fields.size())
             return fields[std::size_t(n - first)];
-        return TFoldFields(FRecords.Attributes[size_t(n)]);
+        return TFoldFields(FMemo.LineRecords().Attributes[size_t(n)]);
     };
     // Clears line n for its scan again, keeping what it held.
     auto take = [&](int n) {
         if (n >= first && std::size_t(n - first) == fields.size())
-            fields.emplace_back(FRecords.Attributes[size_t(n)]);
+            fields.emplace_back(FMemo.LineRecords().Attributes[size_t(n)]);
         const TFoldFields a = oldFields(n);
         if ((n < keepFrom || n > keepTo) && a.FoldCollapsed && a.FoldStart() == n)
             collapsed.emplace_back(n, false);
@@ -1271,7 +1279,7 @@ void TQxMemoCore::RefreshFolds(int first, int last)
             old.push_back(scanner.Cache().Entry(n));
         ClearFoldData(n, n);
     };
-    FRecords.Ensure(count);
+    FMemo.LineRecords().Ensure(count);
 
     int n = first;
     TStyle state;
@@ -1441,7 +1449,7 @@ void TQxMemoCore::RefreshFolds(int first, int last)
         fold.StaleStatesFrom = std::max(staleFrom, n + 1);
 
     for (const auto &[line, marked] : collapsed) {
-        TAttribute *a = FRecords.Attribute(line);
+        TAttribute *a = FMemo.LineRecords().Attribute(line);
         if (!a)
             continue;
         const int end = marked ? (a->RegionStart() == line ? a->RegionEnd() : -1)
@@ -1453,11 +1461,11 @@ void TQxMemoCore::RefreshFolds(int first, int last)
         else
             a->FoldCollapsed = true;
         for (int k = line + 1; k <= end && k < count; ++k)
-            SetLineHidden(k, true);
+            FMemo.HiddenRows().SetLineHidden(k, true);
     }
 }
 
-void TQxMemoCore::ResetFolding(int first, int last)
+void TQxFolding::ResetFolding(int first, int last)
 {
     SetFoldingAvailable(true);
     if (!FoldingInForce())
@@ -1465,7 +1473,7 @@ void TQxMemoCore::ResetFolding(int first, int last)
     RefreshFolds(first, last);
 }
 
-bool TQxMemoCore::DropFoldsFrom(int edit)
+bool TQxFolding::DropFoldsFrom(int edit)
 {
     // Without trusted states an edit is followed by a rescan from the top to
     // the end of the scanned part. Far inside a big scanned part (the fold
@@ -1475,8 +1483,8 @@ bool TQxMemoCore::DropFoldsFrom(int edit)
     // the rescan.
     constexpr int kRescanLimit = 4096;
     TQxLineScanner &scanner = FoldScanner();
-    const int known = ScannedEnd(*this, scanner, StoreCount(CurrentLines()));
-    if (known - edit <= kRescanLimit || FHiddenRows.MayHideLines || FHiddenRows.CollapsedAny)
+    const int known = ScannedEnd(FMemo, scanner, StoreCount(FMemo.CurrentLines()));
+    if (known - edit <= kRescanLimit || FMemo.HiddenRows().MayHideLines || FMemo.HiddenRows().CollapsedAny)
         return false;
     int from = std::max(edit, 0);
     for (;;) {
@@ -1486,7 +1494,7 @@ bool TQxMemoCore::DropFoldsFrom(int edit)
         // A region whose begin word stands below may take its start line
         // from above (a header search).
         for (int h = std::max(0, from - kHeaderWindow); h < from; ++h) {
-            const TAttribute &a = FRecords.Attributes[size_t(h)];
+            const TAttribute &a = FMemo.LineRecords().Attributes[size_t(h)];
             if ((a.FoldStart() == h && a.FoldEnd() >= from) || (a.RegionStart() == h && a.RegionEnd() >= from))
                 earliest = std::min(earliest, h);
         }
@@ -1496,17 +1504,17 @@ bool TQxMemoCore::DropFoldsFrom(int edit)
     }
     scanner.TakePendingEdits();
     scanner.InvalidateStylesFrom(from);
-    ClearFoldData(from, std::min(known, int(FRecords.Attributes.size())) - 1);
-    FFullStatesPendingLine = std::max(FFullStatesPendingLine, known - 1);
-    RepaintAll();
+    ClearFoldData(from, std::min(known, int(FMemo.LineRecords().Attributes.size())) - 1);
+    FMemo.States().FullStatesPendingUpTo(known - 1);
+    FMemo.RepaintAll();
     return true;
 }
 
-void TQxMemoCore::UpdateFolding(int line, bool force)
+void TQxFolding::UpdateFolding(int line, bool force)
 {
-    if (!FoldingInForce() || !Styles)
+    if (!FoldingInForce() || !FMemo.Styles)
         return;
-    const int count = StoreCount(CurrentLines());
+    const int count = StoreCount(FMemo.CurrentLines());
     if (line < 0 || line >= count)
         return;
     TQxLineScanner &scanner = FoldScanner();
@@ -1533,7 +1541,7 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
         // built when the scan gets there. The edit itself has made its first
         // line unknown: on the last line scanned it may end regions above.
         const int edit = std::min(line, pending.Any() ? pending.First : line);
-        if (edit > ScannedEnd(*this, scanner, count)) {
+        if (edit > ScannedEnd(FMemo, scanner, count)) {
             scanner.TakePendingEdits();
             return;
         }
@@ -1541,9 +1549,9 @@ void TQxMemoCore::UpdateFolding(int line, bool force)
             return;
     }
     RefreshFolds(line, line);
-    SyncHiddenLines();
-    EditView().LayoutScrollBars(true);
-    RepaintAll();
+    FMemo.HiddenRows().SyncHiddenLines();
+    FMemo.EditView().LayoutScrollBars(true);
+    FMemo.RepaintAll();
 }
 
 } // namespace qx
