@@ -813,7 +813,7 @@ public:
     // Appends one step while MacroRecording is on.
     void RecordMacroStep(int code, int value, const QString &text = QString());
 
-    // ---- folding (TQxFolding) ---------------------------------------------------
+    // ---- folding (TQxFolding) ----------------------------------------------
     TQxFolding &Folding() { return FFolding; }
     const TQxFolding &Folding() const { return FFolding; }
 
@@ -821,8 +821,7 @@ public:
     // The scanner's bracket hook: brackets met in code, per line and kind.
     void CollectBrackets(QChar c, int line);
 
-
-    // ---- caret, selection, offsets and scrolling (TQxEditView) ----------------
+    // ---- caret, selection, offsets and scrolling (TQxEditView) -----------
     TQxEditView &EditView() { return FEditView; }
     const TQxEditView &EditView() const { return FEditView; }
     void Clear();
@@ -859,10 +858,10 @@ public:
     const TQxMetrics &Metrics() const { return *this; }
     const TQxPaintState &PaintState() const { return *this; }
 
-    // ---- geometry and scrolling (TQxEditView) ------------------------------
+    // Measures the longest line again for the horizontal scroll bar.
     void UpdateMaxLineWidth(bool joined);
 
-    // ---- text insertion and deletion (TQxEditOps, QxMemoEdit.cpp) ---------
+    // ---- undo ----------------------------------------------------------------
     // Pushes a record onto the undo list (merged or dropped: -1).
     int PushUndo(std::unique_ptr<TUndo> record);
     // Runs an undo record's replay on the unwrapped lines while the
