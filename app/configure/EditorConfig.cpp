@@ -171,7 +171,7 @@ void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TGutterSettings &g
     case 0: {
         memo.Look().SetGutterColor(gutter.BkColor);
         memo.Look().SetGutterColorTo(gutter.Gradient ? memo.Look().ViewStyle().BkColor : clNone);
-        memo.Look().SetGutterTextColor(gutter.TextColor);
+        memo.Look().Style().Gutter.TextColor = gutter.TextColor;
         memo.Look().Style().GutterLineColor = gutter.LineColor;
         memo.Look().SetLineNumbers(gutter.SyntaxLines);
         const int type = gutter.LineTypeStored ? gutter.LineType : 2;
@@ -180,21 +180,21 @@ void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TGutterSettings &g
     }
     case 2:
         memo.Look().SetGutterColor(Rgb(250, 250, 250));
-        memo.Look().SetGutterTextColor(Rgb(150, 150, 190));
+        memo.Look().Style().Gutter.TextColor = Rgb(150, 150, 190);
         memo.Look().Style().GutterLineColor = 0x808080;
         memo.Look().SetLineNumbers(true);
         memo.Look().Style().GutterLineStyle = 2;
         break;
     case 3:
         memo.Look().SetGutterColor(0xFFFFFF);
-        memo.Look().SetGutterTextColor(0x808000);
+        memo.Look().Style().Gutter.TextColor = 0x808000;
         memo.Look().Style().GutterLineColor = 0x808000;
         memo.Look().SetLineNumbers(true);
         memo.Look().Style().GutterLineStyle = 1;
         break;
     case 4:
         memo.Look().SetGutterColor(0xFFFFFF);
-        memo.Look().SetGutterTextColor(0x808080);
+        memo.Look().Style().Gutter.TextColor = 0x808080;
         memo.Look().Style().GutterLineColor = 0x808080;
         memo.Look().SetLineNumbers(true);
         memo.Look().Style().GutterLineStyle = 2;
@@ -202,7 +202,7 @@ void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TGutterSettings &g
     default:
         memo.Look().SetGutterColor(memo.Look().ViewStyle().FaceColor);
         memo.Look().SetGutterColorTo(0xFFFFFF);
-        memo.Look().SetGutterTextColor(0x000000);
+        memo.Look().Style().Gutter.TextColor = 0x000000;
         memo.Look().Style().GutterLineColor = 0x808080;
         memo.Look().SetLineNumbers(true);
         memo.Look().Style().GutterLineStyle = 1;
@@ -222,7 +222,7 @@ void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
     TCharStyle url = memo.Look().ViewStyle().UrlStyle;
     url.TextColor = look.HypColor;
     url.BkColor = look.HypBkColor;
-    memo.Look().SetUrlStyle(url);
+    memo.Look().Style().UrlStyle = url;
     memo.Look().Style().LineHighlightColor = look.LineHighlightColor;
     ApplyEditorFont(memo, look.Font);
 
@@ -317,7 +317,7 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
         url.TextColor = entries.Url.TextColor;
         url.Style = entries.Url.Style;
     }
-    memo.Look().SetUrlStyle(url);
+    memo.Look().Style().UrlStyle = url;
     Reindex(memo);
     memo.viewport()->update();
 }

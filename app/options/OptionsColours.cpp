@@ -384,7 +384,7 @@ void TOptionDialog::UpdateTextPreview(int kind, bool refill)
     memo->Look().SetIndexedColor(0, colours.BkColor);
     memo->Look().SetIndexedColor(1, colours.SelColor);
     memo->Look().SetIndexedColor(2, colours.SelBkColor);
-    memo->Look().SetUrlStyle(TCharStyle{colours.HypColor, colours.HypBkColor, fsUnderline});
+    memo->Look().Style().UrlStyle = TCharStyle{colours.HypColor, colours.HypBkColor, fsUnderline};
     memo->Look().SetLineNumbers(Checked(ascii ? "TerminalLines" : "TextLines"));
     memo->Look().Style().LineHighlightColor = colours.LineHighlightColor;
     memo->Look().SetHighlightLine(true);
@@ -475,10 +475,10 @@ void TOptionDialog::ApplyGutterToPreviews()
         if (!memo)
             continue;
         memo->Look().Style().FaceColor = FThemeColor;
-        memo->Look().SetThemeLight(clWhite);
+        memo->Look().Style().ThemeLight = clWhite;
         memo->Look().SetGutterColor(GutterBkColor);
         memo->Look().SetGutterColorTo(gradient ? memo->Look().ViewStyle().BkColor : clNone);
-        memo->Look().SetGutterTextColor(GutterColor);
+        memo->Look().Style().Gutter.TextColor = GutterColor;
         memo->Look().Style().GutterLineColor = GutterLineColor;
         memo->Look().Style().GutterLineStyle = lineType;
         memo->viewport()->update();

@@ -439,7 +439,7 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
                 url.Style = Styles(*link);
             }
         }
-        MemoText->Look().SetUrlStyle(url);
+        MemoText->Look().Style().UrlStyle = url;
         if (!styles.Tags.empty()) {
             slot(styles.AttributeNameStyle);
             slot(styles.AttributeValueStyle);

@@ -292,8 +292,8 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
     memo.SetMacroFolder(FServices.Main->DataFolderPath() + QStringLiteral("/Data/Macros/"));
     memo.UndoList().SetLimit(256);
     memo.EditOptions().ReadOnly = false;
-    memo.Look().SetThemeLight(clWhite);
-    memo.Look().SetThemeDark(clGradientInactiveCaption);
+    memo.Look().Style().ThemeLight = clWhite;
+    memo.Look().Style().ThemeDark = clGradientInactiveCaption;
     FServices.AppliedSettings->ApplyMemoTheme(memo);
     memo.Look().Style().FaceColor = clBtnFace;
     TQxCompletion &completion = memo.Completion();

@@ -56,7 +56,7 @@ std::unique_ptr<TQxMemo> MakeMemo(int lines, int columns, int rows)
     TQxViewStyle viewStyle = memo->Look().ViewStyle();
     viewStyle.LineNumbers = true;
     viewStyle.RightMargin = 0;
-    memo->Look().SetViewStyle(viewStyle);
+    memo->Look().Style() = viewStyle;
     // Client size for the wanted text area.
     memo->resize(100, 100);
     memo->setAttribute(Qt::WA_DontShowOnScreen);

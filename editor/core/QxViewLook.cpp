@@ -13,10 +13,6 @@ const TQxViewStyle &TQxViewLook::ViewStyle() const
     return FMemo;
 }
 
-void TQxViewLook::SetViewStyle(const TQxViewStyle &value)
-{
-    Style() = value;
-}
 
 TQxViewStyle &TQxViewLook::Style()
 {
@@ -72,10 +68,6 @@ void TQxViewLook::SetLineNumberStart(int value)
     FMemo.RepaintAll();
 }
 
-void TQxViewLook::SetUrlStyle(const TCharStyle &value)
-{
-    Style().UrlStyle = value;
-}
 
 void TQxViewLook::SetGutterColor(TColor value)
 {
@@ -85,10 +77,6 @@ void TQxViewLook::SetGutterColor(TColor value)
     FMemo.View()->InvalidateGutter();
 }
 
-TColor TQxViewLook::GetGutterColor() const
-{
-    return ViewStyle().Gutter.Color;
-}
 
 void TQxViewLook::SetGutterColorTo(TColor value)
 {
@@ -96,20 +84,8 @@ void TQxViewLook::SetGutterColorTo(TColor value)
     FMemo.RepaintAll();
 }
 
-TColor TQxViewLook::GetGutterColorTo() const
-{
-    return ViewStyle().Gutter.ColorTo;
-}
 
-void TQxViewLook::SetGutterTextColor(TColor value)
-{
-    Style().Gutter.TextColor = value;
-}
 
-TColor TQxViewLook::GetGutterTextColor() const
-{
-    return ViewStyle().Gutter.TextColor;
-}
 
 void TQxViewLook::SetGutterWidth(int value)
 {
@@ -118,15 +94,7 @@ void TQxViewLook::SetGutterWidth(int value)
     FMemo.EditView().LayoutScrollBars(true);
 }
 
-void TQxViewLook::SetThemeDark(TColor value)
-{
-    Style().ThemeDark = value;
-}
 
-void TQxViewLook::SetThemeLight(TColor value)
-{
-    Style().ThemeLight = value;
-}
 
 void TQxViewLook::SetExtraLineSpacing(int pixels)
 {

@@ -19,12 +19,10 @@ public:
     TQxViewLook(const TQxViewLook &) = delete;
     TQxViewLook &operator=(const TQxViewLook &) = delete;
 
-    // The style values as a whole; stored only (the caller repaints or
-    // re-lays out).
+    // The style values, to read, or to write in place (as a whole or one
+    // by one) where a value needs no repaint or the caller repaints or
+    // re-lays out itself.
     const TQxViewStyle &ViewStyle() const;
-    void SetViewStyle(const TQxViewStyle &value);
-    // Single style values to write in place, stored only (the caller
-    // repaints).
     TQxViewStyle &Style();
 
     // Property setters: store, then repaint or re-lay out as each needs.
@@ -34,16 +32,9 @@ public:
     void SetRightMarginColor(TColor value);
     void SetLineNumbers(bool value);
     void SetLineNumberStart(int value);
-    void SetUrlStyle(const TCharStyle &value);
     void SetGutterColor(TColor value);
-    TColor GetGutterColor() const;
     void SetGutterColorTo(TColor value);
-    TColor GetGutterColorTo() const;
-    void SetGutterTextColor(TColor value);
-    TColor GetGutterTextColor() const;
     void SetGutterWidth(int value);
-    void SetThemeDark(TColor value);
-    void SetThemeLight(TColor value);
     void SetExtraLineSpacing(int pixels);
     void SetShowRuler(bool value);
     // The gutter's place and width from the border style.

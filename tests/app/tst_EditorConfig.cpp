@@ -113,8 +113,8 @@ void tst_EditorConfig::gutterPresets()
     TGutterSettings gutter;
     gutter.Load(ini);
     ApplyGutterPreset(preset, memo, gutter);
-    QCOMPARE(memo.Look().GetGutterColor(), colour);
-    QCOMPARE(memo.Look().GetGutterTextColor(), text);
+    QCOMPARE(memo.Look().ViewStyle().Gutter.Color, colour);
+    QCOMPARE(memo.Look().ViewStyle().Gutter.TextColor, text);
     QCOMPARE(memo.Look().ViewStyle().GutterLineStyle, lineStyle);
     QCOMPARE(memo.Look().ViewStyle().LineNumbers, preset != 0); // custom: SyntaxLines, off by default
 }

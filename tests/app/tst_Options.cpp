@@ -349,7 +349,7 @@ void TestOptions::gutterPresets()
     auto dialog = Dialog(ini);
     auto *presets = dialog->Control<QComboBox>("cbEdMarginPresets");
     QCOMPARE(presets->currentIndex(), 3);
-    QCOMPARE(dialog->MemoTextGutter->Look().GetGutterColor(), TColor(0xFFFFFF));
+    QCOMPARE(dialog->MemoTextGutter->Look().ViewStyle().Gutter.Color, TColor(0xFFFFFF));
     QCOMPARE(dialog->MemoTextGutter->Look().ViewStyle().GutterLineStyle, 1);
 
     // Choosing a preset is no change by hand: the preset stays.
@@ -358,7 +358,7 @@ void TestOptions::gutterPresets()
     QCOMPARE(dialog->GutterBkColor, 0xFAFAFAu);
     QCOMPARE(dialog->GutterColor, 0xBE9696u);
     QVERIFY(dialog->Control<QRadioButton>("rbLineSolid")->isChecked());
-    QCOMPARE(dialog->MemoText->Look().GetGutterTextColor(), TColor(0xBE9696));
+    QCOMPARE(dialog->MemoText->Look().ViewStyle().Gutter.TextColor, TColor(0xBE9696));
     presets->setCurrentIndex(3);
 
     dialog->BitBtn1Click();
@@ -377,7 +377,7 @@ void TestOptions::gutterPresets()
     background->setCurrentIndex(background->findText(QStringLiteral("Red")));
     emit background->activated(background->currentIndex());
     QCOMPARE(second->Control<QComboBox>("cbEdMarginPresets")->currentIndex(), 0);
-    QCOMPARE(second->MemoTextGutter->Look().GetGutterColor(), TColor(0x0000FF));
+    QCOMPARE(second->MemoTextGutter->Look().ViewStyle().Gutter.Color, TColor(0x0000FF));
     second->Control<QRadioButton>("rbLineNone")->click();
     QCOMPARE(second->MemoText->Look().ViewStyle().GutterLineStyle, 0);
     second->BitBtn1Click();

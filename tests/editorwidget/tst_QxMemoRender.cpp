@@ -37,7 +37,7 @@ std::unique_ptr<TQxMemo> MakeMemo(const QString &syntax)
     memo->SetLines(sample);
     TQxViewStyle viewStyle = memo->Look().ViewStyle();
     viewStyle.LineNumbers = true;
-    memo->Look().SetViewStyle(viewStyle);
+    memo->Look().Style() = viewStyle;
     memo->resize(900, 700);
     memo->EditView().SetCaretLine(4);
     memo->EditView().SetCaretCol(9);
@@ -172,10 +172,10 @@ private slots:
         // (white) in the rightmost band, and the line number "1" in the
         // gutter text colour.
         const QRect g = memo->GutterRect();
-        QCOMPARE(QColor(image.pixel(g.left(), text.top() + lh / 2)).rgb(), ToQColor(memo->Look().GetGutterColor()).rgb());
+        QCOMPARE(QColor(image.pixel(g.left(), text.top() + lh / 2)).rgb(), ToQColor(memo->Look().ViewStyle().Gutter.Color).rgb());
         QCOMPARE(QColor(image.pixel(g.left() + g.width() - 3, text.top() + lh / 2)).rgb(), QColor(Qt::white).rgb());
         const QRect number(g.left() + 6, text.top() + 1, cw * 2, lh);
-        QVERIFY(CountColor(image, number, ToQColor(memo->Look().GetGutterTextColor()), 0x50) > 0);
+        QVERIFY(CountColor(image, number, ToQColor(memo->Look().ViewStyle().Gutter.TextColor), 0x50) > 0);
 
         // Right margin at column 80 when it fits.
         const int mx = text.left() + 80 * QFontMetrics(memo->Metrics().Font).horizontalAdvance(QLatin1Char('w'));
@@ -330,7 +330,7 @@ private slots:
         {
             TQxViewStyle viewStyle = memo.Look().ViewStyle();
             viewStyle.LineNumbers = true;
-            memo.Look().SetViewStyle(viewStyle);
+            memo.Look().Style() = viewStyle;
         }
         memo.Look().SetShowRuler(ruler);
         memo.resize(520, 330);
@@ -425,7 +425,7 @@ private slots:
             TQxViewStyle viewStyle = memo.Look().ViewStyle();
             viewStyle.Gutter.Color = 0x00C0FF;
             viewStyle.Gutter.ColorTo = banded ? clWhite : clNone;
-            memo.Look().SetViewStyle(viewStyle);
+            memo.Look().Style() = viewStyle;
         }
         memo.Look().Style().GutterLineColor = 0x0000FF;
         memo.Look().Style().GutterLineStyle = (style + 1) % 4;
@@ -471,7 +471,7 @@ private slots:
         {
             TQxViewStyle viewStyle = memo.Look().ViewStyle();
             viewStyle.HighlightLine = true;
-            memo.Look().SetViewStyle(viewStyle);
+            memo.Look().Style() = viewStyle;
         }
         memo.Look().Style().HighlightLineBorder = true;
         memo.resize(300, 150);

@@ -726,7 +726,7 @@ private slots:
         }
         TQxViewStyle viewStyle = M().Look().ViewStyle();
         viewStyle.SelBkColor = 0x00FF0000; // blue
-        M().Look().SetViewStyle(viewStyle);
+        M().Look().Style() = viewStyle;
         const QImage image = FMemo->viewport()->grab().toImage();
         const int top = M().EditView().PosToRect({0, 0}).top();
         QCOMPARE(image.pixelColor(left + cw + cw / 2, top), QColor(Qt::blue));

@@ -288,12 +288,12 @@ int main(int argc, char *argv[])
     }
     TQxViewStyle viewStyle = memo.Look().ViewStyle();
     viewStyle.LineNumbers = parser.isSet(numbers);
-    memo.Look().SetViewStyle(viewStyle);
+    memo.Look().Style() = viewStyle;
     memo.Look().SetShowRuler(parser.isSet(ruler));
     {
         TQxViewStyle viewStyle = memo.Look().ViewStyle();
         viewStyle.ShowTabs = viewStyle.ShowLineBreak = parser.isSet(marks);
-        memo.Look().SetViewStyle(viewStyle);
+        memo.Look().Style() = viewStyle;
     }
     memo.EditView().Selection().ColumnMode = parser.isSet(column);
 
