@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/core/QxPosition.h"
+#include "editor/core/QxViewState.h"
 #include "text/QxGapVector.h"
 
 #include <QRect>
@@ -9,11 +10,6 @@
 namespace qx {
 
 class TQxMemoCore;
-struct TQxSelection;
-struct TQxMetrics;
-struct TQxPaintState;
-struct TQxMouseState;
-struct TQxPopupState;
 
 enum TScrollBarKind
 {
@@ -23,8 +19,9 @@ enum TScrollBarKind
 
 // The control's view of its text: the caret and its moves, the selection,
 // offsets, and the geometry and scrolling of the text area. The control
-// holds one (TQxMemoCore::EditView()); the caret, selection, metrics and
-// scroll values it changes are the control's state groups.
+// holds one (TQxMemoCore::EditView()); the view holds the caret,
+// selection, metrics, scroll values and the rest of its state
+// (QxViewState.h).
 class TQxEditView
 {
 public:
@@ -32,14 +29,22 @@ public:
     TQxEditView(const TQxEditView &) = delete;
     TQxEditView &operator=(const TQxEditView &) = delete;
 
-    // ---- the view-side state groups, writable ------------------------------
-    // Stored only, without scrolling, notifying or repainting: a caller puts
-    // back a state it saved, or sets a value and repaints itself.
-    TQxSelection &Selection();
-    TQxMetrics &Metrics();
-    TQxPaintState &PaintState();
-    TQxMouseState &MouseState();
-    TQxPopupState &PopupState();
+    // ---- the view's state, to read or to write in place ---------------------
+    // Written here, a value is stored only, without scrolling, notifying or
+    // repainting: a caller puts back a state it saved, or sets a value and
+    // repaints itself.
+    TQxSelection &Selection() { return FSelection; }
+    const TQxSelection &Selection() const { return FSelection; }
+    TQxMetrics &Metrics() { return FMetrics; }
+    const TQxMetrics &Metrics() const { return FMetrics; }
+    TQxPaintState &PaintState() { return FPaint; }
+    const TQxPaintState &PaintState() const { return FPaint; }
+    TQxMouseState &MouseState() { return FMouse; }
+    const TQxMouseState &MouseState() const { return FMouse; }
+    TQxPopupState &PopupState() { return FPopup; }
+    const TQxPopupState &PopupState() const { return FPopup; }
+    TQxPrintState &PrintState() { return FPrint; }
+    const TQxPrintState &PrintState() const { return FPrint; }
 
     // ---- caret (QxEditViewCaret.cpp) ---------------------------------------
     void SetCaretPos(TQxPos pos);
@@ -119,6 +124,12 @@ public:
 
 private:
     TQxMemoCore &FMemo;
+    TQxSelection FSelection;
+    TQxMetrics FMetrics;
+    TQxPaintState FPaint;
+    TQxMouseState FMouse;
+    TQxPopupState FPopup;
+    TQxPrintState FPrint;
 
     const TQxOffsetGapVector &LineStarts() const;
     QString ColumnSelText() const;

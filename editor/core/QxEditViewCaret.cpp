@@ -12,31 +12,6 @@ using namespace memo_p;
 
 TQxEditView::TQxEditView(TQxMemoCore &memo) : FMemo(memo) {}
 
-TQxSelection &TQxEditView::Selection()
-{
-    return FMemo;
-}
-
-TQxMetrics &TQxEditView::Metrics()
-{
-    return FMemo;
-}
-
-TQxPaintState &TQxEditView::PaintState()
-{
-    return FMemo;
-}
-
-TQxMouseState &TQxEditView::MouseState()
-{
-    return FMemo;
-}
-
-TQxPopupState &TQxEditView::PopupState()
-{
-    return FMemo;
-}
-
 int TQxEditView::MaxCaretCol(int line) const
 {
     return SaturatedSum(FMemo.LineLength(line), TQxMemoCore::kMaxFreeColumns);
@@ -44,40 +19,41 @@ int TQxEditView::MaxCaretCol(int line) const
 
 void TQxEditView::SetCaretCol(int value)
 {
-    const bool clampToLine = FMemo.WrapRows().IsWrapped() || FMemo.NotepadCursor;
-    if (!clampToLine && value == FMemo.CaretCol)
+    const bool clampToLine = FMemo.WrapRows().IsWrapped() || FMemo.EditOptions().NotepadCursor;
+    if (!clampToLine && value == FSelection.CaretCol)
         return;
-    value = std::clamp(value, 0, MaxCaretCol(FMemo.CaretLine));
+    value = std::clamp(value, 0, MaxCaretCol(FSelection.CaretLine));
     // Never between the halves of a surrogate pair: a move to the right
     // steps over the pair, anything else lands at its start.
-    value = PairBoundary({FMemo.CaretLine, value}, value > FMemo.CaretCol);
-    const int visual = FMemo.CharsToColumn({FMemo.CaretLine, value});
-    FMemo.CaretCol = value;
-    const int oldLeft = FMemo.LeftCol;
-    if (FMemo.CaretLine >= 0 && FMemo.CaretLine < StoreCount(FMemo.CurrentLines())) {
+    value = PairBoundary({FSelection.CaretLine, value}, value > FSelection.CaretCol);
+    const int visual = FMemo.CharsToColumn({FSelection.CaretLine, value});
+    FSelection.CaretCol = value;
+    const int oldLeft = FMetrics.LeftCol;
+    if (FSelection.CaretLine >= 0 && FSelection.CaretLine < StoreCount(FMemo.CurrentLines())) {
         TTrackingOff off(&FMemo);
-        if (FMemo.MaxLineWidth < visual) {
-            FMemo.LeftCol = std::max(0, visual - VisibleMetric(0));
-            if (!FMemo.MouseSelecting) {
-                FMemo.MaxLineWidth = visual + 100;
-                FMemo.HorzScrollBar.Max = FMemo.MaxLineWidth;
+        if (FMetrics.MaxLineWidth < visual) {
+            FMetrics.LeftCol = std::max(0, visual - VisibleMetric(0));
+            if (!FMouse.MouseSelecting) {
+                FMetrics.MaxLineWidth = visual + 100;
+                FMetrics.HorzScrollBar.Max = FMetrics.MaxLineWidth;
                 PushScrollBars();
             }
         } else {
             FMemo.UpdateMaxLineWidth(false);
         }
         if (clampToLine)
-            FMemo.CaretCol = std::min(FMemo.CaretCol, FMemo.LineLength(FMemo.CaretLine));
+            FSelection.CaretCol =
+                std::min(FSelection.CaretCol, FMemo.LineLength(FSelection.CaretLine));
     }
     EnsureCaretVisible(true, false);
-    FMemo.HorzScrollBar.Position = FMemo.LeftCol;
+    FMetrics.HorzScrollBar.Position = FMetrics.LeftCol;
     PushScrollBars();
     FMemo.DoStatusChange();
-    if (FMemo.HighlightBraces && !HasSelection() && FMemo.LeftCol == oldLeft)
-        FMemo.UpdateBracketHighlight(FMemo.CaretLine, FMemo.CaretLine, false);
+    if (FMemo.Look().Style().HighlightBraces && !HasSelection() && FMetrics.LeftCol == oldLeft)
+        FMemo.UpdateBracketHighlight(FSelection.CaretLine, FSelection.CaretLine, false);
     else
         ShowCaretIfAllowed();
-    if (FMemo.AutoHintParameters == hpAuto && FMemo.ParamHintOpen)
+    if (FPopup.AutoHintParameters == hpAuto && FPopup.ParamHintOpen)
         FMemo.RefreshParamHint();
 }
 
@@ -89,13 +65,13 @@ void TQxEditView::SetCaretLine(int value)
         StoreAddRaw(lines, QString());
         FMemo.TextChangedFrom(0);
     }
-    if (FMemo.LineHeight == 0)
-        FMemo.SetFont(FMemo.Font);
+    if (FMetrics.LineHeight == 0)
+        FMemo.SetFont(FMetrics.Font);
 
-    const int visual = FMemo.CharsToColumn({FMemo.CaretLine, FMemo.CaretCol});
-    const int oldLine = FMemo.CaretLine;
+    const int visual = FMemo.CharsToColumn({FSelection.CaretLine, FSelection.CaretCol});
+    const int oldLine = FSelection.CaretLine;
     value = std::clamp(value, 0, StoreCount(lines) - 1);
-    FMemo.CaretLine = value;
+    FSelection.CaretLine = value;
     {
         TTrackingOff off(&FMemo);
         if (value != oldLine && oldLine >= 0 && oldLine < StoreCount(lines)) {
@@ -103,8 +79,8 @@ void TQxEditView::SetCaretLine(int value)
             // undo replays: it must give back exactly what it took; nor
             // while a redo waits that finds its place by text offsets: the
             // cut would shift that place).
-            if (!FMemo.WrapRows().IsWrapped() && !FMemo.NotepadCursor && !FMemo.UndoList().Replaying() &&
-                !UndoneReplayByOffset(FMemo.UndoList())) {
+            if (!FMemo.WrapRows().IsWrapped() && !FMemo.EditOptions().NotepadCursor &&
+                !FMemo.UndoList().Replaying() && !UndoneReplayByOffset(FMemo.UndoList())) {
                 const QString text = StoreCopy(lines, oldLine);
                 if (text.endsWith(QLatin1Char(' '))) {
                     const QString trimmed = TrimTrailingSpaces(text);
@@ -115,20 +91,22 @@ void TQxEditView::SetCaretLine(int value)
                     FMemo.RedrawLine(oldLine);
                 }
             }
-            if (FMemo.ShowingParamHint)
+            if (FPopup.ShowingParamHint)
                 FMemo.HideParamHint();
         }
     }
     // The notepad caret stands inside its line, and so does any caret on
     // wrapped rows (they have no free space past their end): a move by line
     // alone must not leave one there that SetCaretCol would not.
-    const bool inside = FMemo.NotepadCursor || FMemo.WrapRows().IsWrapped();
+    const bool inside = FMemo.EditOptions().NotepadCursor || FMemo.WrapRows().IsWrapped();
     const int most =
         inside ? std::min(FMemo.LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
-    FMemo.CaretCol = PairBoundary({value, std::min(ColumnToCharIndex(value, visual), most)}, false);
+    FSelection.CaretCol =
+        PairBoundary({value, std::min(ColumnToCharIndex(value, visual), most)}, false);
     EnsureCaretVisible(false, true);
     FMemo.DoStatusChange();
-    if ((FMemo.HighlightLine || FMemo.HighlightBraces) && !HasSelection())
+    if ((FMemo.Look().Style().HighlightLine || FMemo.Look().Style().HighlightBraces) &&
+        !HasSelection())
         FMemo.UpdateBracketHighlight(oldLine, value, false);
     ShowCaretIfAllowed();
 }
@@ -157,39 +135,41 @@ void TQxEditView::MoveLeftPastStart()
 {
     bool stay;
     if (!FMemo.WrapRows().IsWrapped())
-        stay = !FMemo.BackspaceMove && !FMemo.NotepadCursor;
+        stay = !FMemo.EditOptions().BackspaceMove && !FMemo.EditOptions().NotepadCursor;
     else
-        stay = !FMemo.BackspaceMove && !FMemo.IsWrapJoin(FMemo.CaretLine);
-    if (stay || FMemo.CaretLine == 0) {
+        stay = !FMemo.EditOptions().BackspaceMove && !FMemo.IsWrapJoin(FSelection.CaretLine);
+    if (stay || FSelection.CaretLine == 0) {
         SetCaretCol(0);
     } else {
-        SetCaretLine(FMemo.HiddenRows().LineAbove(FMemo.CaretLine, FMemo.CaretLine - 1));
-        SetCaretCol(FMemo.LineLength(FMemo.CaretLine));
+        SetCaretLine(FMemo.HiddenRows().LineAbove(FSelection.CaretLine, FSelection.CaretLine - 1));
+        SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
     }
 }
 
 void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
 {
-    const bool extend = (flags & mfExtend) && FMemo.CaretCol == FMemo.TrackCol &&
-                        FMemo.CaretLine == FMemo.TrackLine;
+    const bool extend = (flags & mfExtend) && FSelection.CaretCol == FSelection.TrackCol &&
+                        FSelection.CaretLine == FSelection.TrackLine;
     if (flags & mfWord) {
         if (deltaCol > 0)
             MoveWordRight();
         else if (deltaCol < 0)
             MoveWordLeft();
     } else {
-        const bool clamped = FMemo.WrapRows().IsWrapped() || FMemo.NotepadCursor;
+        const bool clamped = FMemo.WrapRows().IsWrapped() || FMemo.EditOptions().NotepadCursor;
         // Distances come from macro files too: any int must do.
-        const int col = SaturatedSum(FMemo.CaretCol, deltaCol);
-        const int line = std::clamp(SaturatedSum(FMemo.CaretLine, deltaLine), 0,
+        const int col = SaturatedSum(FSelection.CaretCol, deltaCol);
+        const int line = std::clamp(SaturatedSum(FSelection.CaretLine, deltaLine), 0,
                                     std::max(0, StoreCount(FMemo.CurrentLines()) - 1));
         if (deltaCol < 0 && col < 0) {
             MoveLeftPastStart();
         } else if (clamped && deltaLine == 0 && deltaCol > 0 &&
-                   col > FMemo.LineLength(FMemo.CaretLine)) {
+                   col > FMemo.LineLength(FSelection.CaretLine)) {
             // The next line shown: a collapsed region's lines are stepped over.
-            const int next = FMemo.HiddenRows().LineBelow(FMemo.CaretLine, FMemo.CaretLine + 1);
-            if (next > FMemo.CaretLine && (FMemo.IsWrapJoin(next) || FMemo.NotepadCursor)) {
+            const int next =
+                FMemo.HiddenRows().LineBelow(FSelection.CaretLine, FSelection.CaretLine + 1);
+            if (next > FSelection.CaretLine &&
+                (FMemo.IsWrapJoin(next) || FMemo.EditOptions().NotepadCursor)) {
                 SetCaretLine(next);
                 SetCaretCol(0);
                 SetLeftCol(0);
@@ -198,15 +178,15 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
             }
         } else {
             if (deltaLine > 0)
-                SetCaretLine(FMemo.HiddenRows().LineBelow(FMemo.CaretLine, line));
+                SetCaretLine(FMemo.HiddenRows().LineBelow(FSelection.CaretLine, line));
             else if (deltaLine < 0)
-                SetCaretLine(FMemo.HiddenRows().LineAbove(FMemo.CaretLine, line));
+                SetCaretLine(FMemo.HiddenRows().LineAbove(FSelection.CaretLine, line));
             else if (!clamped)
-                SetCaretLine(FMemo.CaretLine);
-            SetCaretCol(SaturatedSum(FMemo.CaretCol, deltaCol));
+                SetCaretLine(FSelection.CaretLine);
+            SetCaretCol(SaturatedSum(FSelection.CaretCol, deltaCol));
         }
         // Only the move that Backspace makes may wrap to the line above.
-        FMemo.BackspaceMove = false;
+        FMemo.EditOptions().BackspaceMove = false;
     }
     if (FMemo.FSyncEdit.SyncEditActive) {
         FMemo.SyncEditRefresh();
@@ -235,16 +215,17 @@ static bool IsWordStop(const TQxMemoCore &memo, QStringView t, int a)
 
 void TQxEditView::MoveWordLeft()
 {
-    if (FMemo.ColumnMode && FMemo.CaretCol == 0)
+    if (FSelection.ColumnMode && FSelection.CaretCol == 0)
         return;
-    const QString t = TrimTrailingSpaces(FMemo.LineText(FMemo.CaretLine));
-    int start = FMemo.CaretCol - 1;
+    const QString t = TrimTrailingSpaces(FMemo.LineText(FSelection.CaretLine));
+    int start = FSelection.CaretCol - 1;
     if (start > t.size())
         start = int(t.size()) - 1;
     if (start < 0) {
-        if (FMemo.CaretLine > 0) {
-            SetCaretLine(FMemo.HiddenRows().LineAbove(FMemo.CaretLine, FMemo.CaretLine - 1));
-            SetCaretCol(FMemo.LineLength(FMemo.CaretLine));
+        if (FSelection.CaretLine > 0) {
+            SetCaretLine(
+                FMemo.HiddenRows().LineAbove(FSelection.CaretLine, FSelection.CaretLine - 1));
+            SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
         } else {
             SetCaretCol(0);
         }
@@ -258,13 +239,14 @@ void TQxEditView::MoveWordLeft()
 
 void TQxEditView::MoveWordRight()
 {
-    const QString t = TrimTrailingSpaces(FMemo.LineText(FMemo.CaretLine));
-    const int start = FMemo.CaretCol + 1;
+    const QString t = TrimTrailingSpaces(FMemo.LineText(FSelection.CaretLine));
+    const int start = FSelection.CaretCol + 1;
     if (start > t.size()) {
-        if (FMemo.ColumnMode)
+        if (FSelection.ColumnMode)
             return;
-        const int next = FMemo.HiddenRows().LineBelow(FMemo.CaretLine, FMemo.CaretLine + 1);
-        if (next > FMemo.CaretLine) {
+        const int next =
+            FMemo.HiddenRows().LineBelow(FSelection.CaretLine, FSelection.CaretLine + 1);
+        if (next > FSelection.CaretLine) {
             SetCaretLine(next);
             SetCaretCol(0);
         } else {
@@ -280,26 +262,26 @@ void TQxEditView::MoveWordRight()
 
 void TQxEditView::MovePage(int direction, int flags)
 {
-    if (FMemo.LineHeight == 0)
+    if (FMetrics.LineHeight == 0)
         return;
-    const bool extend = (flags & mfExtend) && FMemo.CaretCol == FMemo.TrackCol &&
-                        FMemo.CaretLine == FMemo.TrackLine;
+    const bool extend = (flags & mfExtend) && FSelection.CaretCol == FSelection.TrackCol &&
+                        FSelection.CaretLine == FSelection.TrackLine;
     // The moves below collapse the selection; an extending page move keeps
     // its anchor.
-    const int anchorCol = FMemo.SelStartCol, anchorLine = FMemo.SelStartLine;
-    const int r = TextHeight() / FMemo.LineHeight - 1;
+    const int anchorCol = FSelection.SelStartCol, anchorLine = FSelection.SelStartLine;
+    const int r = TextHeight() / FMetrics.LineHeight - 1;
     if (flags & mfWord) {
-        const int target = direction <= 0 ? FMemo.TopLine : FMemo.TopLine + r;
-        MoveCaret(0, target - FMemo.CaretLine, 0);
+        const int target = direction <= 0 ? FMetrics.TopLine : FMetrics.TopLine + r;
+        MoveCaret(0, target - FSelection.CaretLine, 0);
     } else {
         ScrollPages(sbVertical, direction > 0 ? 1 : -1);
         MoveCaret(0, direction > 0 ? r + 1 : -(r + 1), 0);
-        FMemo.VertScrollBar.Position = FMemo.HiddenRows().RowDistance(0, FMemo.TopLine);
+        FMetrics.VertScrollBar.Position = FMemo.HiddenRows().RowDistance(0, FMetrics.TopLine);
         PushScrollBars();
     }
     if (extend) {
-        FMemo.SelStartCol = anchorCol;
-        FMemo.SelStartLine = anchorLine;
+        FSelection.SelStartCol = anchorCol;
+        FSelection.SelStartLine = anchorLine;
         ExtendSelectionToCaret();
         FMemo.DoSelectionChange();
     } else {
@@ -309,18 +291,18 @@ void TQxEditView::MovePage(int direction, int flags)
 
 void TQxEditView::MoveHome(int flags)
 {
-    const bool extend = (flags & mfExtend) && FMemo.CaretCol == FMemo.TrackCol &&
-                        FMemo.CaretLine == FMemo.TrackLine;
-    const int anchorCol = FMemo.SelStartCol, anchorLine = FMemo.SelStartLine;
+    const bool extend = (flags & mfExtend) && FSelection.CaretCol == FSelection.TrackCol &&
+                        FSelection.CaretLine == FSelection.TrackLine;
+    const int anchorCol = FSelection.SelStartCol, anchorLine = FSelection.SelStartLine;
     if (flags & mfWord) {
         SetCaretLine(0);
         SetCaretCol(0);
     }
-    if (FMemo.CaretCol != 0) {
+    if (FSelection.CaretCol != 0) {
         SetCaretCol(0);
         SetLeftCol(0);
     } else {
-        const QString text = FMemo.LineText(FMemo.CaretLine);
+        const QString text = FMemo.LineText(FSelection.CaretLine);
         int i = 0;
         while (i < text.size() && FMemo.IsBlank(text.at(i)))
             ++i;
@@ -328,8 +310,8 @@ void TQxEditView::MoveHome(int flags)
             SetCaretCol(i);
     }
     if (extend) {
-        FMemo.SelStartCol = anchorCol;
-        FMemo.SelStartLine = anchorLine;
+        FSelection.SelStartCol = anchorCol;
+        FSelection.SelStartLine = anchorLine;
         ExtendSelectionToCaret();
     } else {
         ClearSelection(true);
@@ -338,9 +320,9 @@ void TQxEditView::MoveHome(int flags)
 
 void TQxEditView::MoveEnd(int flags)
 {
-    const bool extend = (flags & mfExtend) && FMemo.CaretCol == FMemo.TrackCol &&
-                        FMemo.CaretLine == FMemo.TrackLine;
-    const int anchorCol = FMemo.SelStartCol, anchorLine = FMemo.SelStartLine;
+    const bool extend = (flags & mfExtend) && FSelection.CaretCol == FSelection.TrackCol &&
+                        FSelection.CaretLine == FSelection.TrackLine;
+    const int anchorCol = FSelection.SelStartCol, anchorLine = FSelection.SelStartLine;
     if (flags & mfWord) {
         // A collapsed region that reaches the last line ends the document
         // at its start line.
@@ -350,13 +332,13 @@ void TQxEditView::MoveEnd(int flags)
         SetCaretLine(last);
         SetCaretCol(FMemo.LineLength(last));
     }
-    if (FMemo.WrapRows().IsWrapped() || FMemo.NotepadCursor)
-        SetCaretCol(FMemo.LineLength(FMemo.CaretLine));
+    if (FMemo.WrapRows().IsWrapped() || FMemo.EditOptions().NotepadCursor)
+        SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
     else
-        SetCaretCol(int(TrimTrailingSpaces(FMemo.LineText(FMemo.CaretLine)).size()));
+        SetCaretCol(int(TrimTrailingSpaces(FMemo.LineText(FSelection.CaretLine)).size()));
     if (extend) {
-        FMemo.SelStartCol = anchorCol;
-        FMemo.SelStartLine = anchorLine;
+        FSelection.SelStartCol = anchorCol;
+        FSelection.SelStartLine = anchorLine;
         ExtendSelectionToCaret();
     } else {
         ClearSelection(true);
@@ -365,9 +347,9 @@ void TQxEditView::MoveEnd(int flags)
 
 void TQxEditView::GotoLineCol(TQxPos pos)
 {
-    FMemo.SelStartCol = FMemo.SelEndCol = FMemo.TrackCol = pos.Col;
-    FMemo.SelStartLine = FMemo.SelEndLine = FMemo.TrackLine = pos.Line;
-    QScopedValueRollback<bool> center(FMemo.CenterOnScroll, true);
+    FSelection.SelStartCol = FSelection.SelEndCol = FSelection.TrackCol = pos.Col;
+    FSelection.SelStartLine = FSelection.SelEndLine = FSelection.TrackLine = pos.Line;
+    QScopedValueRollback<bool> center(FMemo.EditOptions().CenterOnScroll, true);
     SetCaretLine(pos.Line);
     SetCaretCol(pos.Col);
 }
@@ -375,7 +357,7 @@ void TQxEditView::GotoLineCol(TQxPos pos)
 void TQxEditView::MoveCaretTo(TQxPos pos)
 {
     {
-        QScopedValueRollback<bool> center(FMemo.CenterOnScroll, true);
+        QScopedValueRollback<bool> center(FMemo.EditOptions().CenterOnScroll, true);
         SetCaretLine(pos.Line);
         SetCaretCol(pos.Col);
     }
@@ -386,8 +368,8 @@ void TQxEditView::MoveCaretToPoint(int x, int y)
 {
     if (HasSelection())
         return;
-    FMemo.MouseX = x;
-    FMemo.MouseY = y;
+    FMouse.MouseX = x;
+    FMouse.MouseY = y;
     const QRect text = FMemo.FView->TextRect();
     if (x < text.left() - 1 || x > text.left() + text.width() || y < text.top() ||
         y > text.top() + text.height())
@@ -399,28 +381,28 @@ void TQxEditView::MoveCaretToPoint(int x, int y)
 
 void TQxEditView::ShowCaretIfAllowed()
 {
-    if (!FMemo.InTextUpdate)
+    if (!FPaint.InTextUpdate)
         ShowCaret(true);
 }
 
 void TQxEditView::ShowCaret(bool show)
 {
-    if (!FMemo.CaretCreated)
+    if (!FPaint.CaretCreated)
         return;
     if (!show) {
-        FMemo.CaretShown = !FMemo.FView->HideCaret();
+        FPaint.CaretShown = !FMemo.FView->HideCaret();
         return;
     }
-    if (!FMemo.FView->HasFocus() && !FMemo.CompletionOpen)
+    if (!FMemo.FView->HasFocus() && !FPopup.CompletionOpen)
         return;
-    const QRect r = PosToRect({FMemo.CaretLine, FMemo.CaretCol});
+    const QRect r = PosToRect({FSelection.CaretLine, FSelection.CaretCol});
     const int x = r.left();
     const int y = r.top() + 1;
-    if (x != FMemo.LastCaretX || y != FMemo.LastCaretY) {
-        FMemo.LastCaretX = x;
-        FMemo.LastCaretY = y;
+    if (x != FMetrics.LastCaretX || y != FMetrics.LastCaretY) {
+        FMetrics.LastCaretX = x;
+        FMetrics.LastCaretY = y;
     }
-    FMemo.CaretShown = FMemo.FView->ShowCaretAt(x, y);
+    FPaint.CaretShown = FMemo.FView->ShowCaretAt(x, y);
 }
 
 } // namespace qx

@@ -63,19 +63,19 @@ int TQxEditView::TextHeight()
 
 int TQxEditView::VisibleMetric(int kind)
 {
-    if (FMemo.LineHeight == 0)
-        FMemo.SetFont(FMemo.Font);
-    if (FMemo.CharWidth <= 0 || FMemo.LineHeight <= 0)
+    if (FMetrics.LineHeight == 0)
+        FMemo.SetFont(FMetrics.Font);
+    if (FMetrics.CharWidth <= 0 || FMetrics.LineHeight <= 0)
         return 0;
     switch (kind) {
     case 0:
-        return (TextWidth() - 1) / FMemo.CharWidth - 1;
+        return (TextWidth() - 1) / FMetrics.CharWidth - 1;
     case 1:
-        return TextHeight() / FMemo.LineHeight;
+        return TextHeight() / FMetrics.LineHeight;
     case 2:
-        return (TextWidth() - 1) / FMemo.CharWidth + FMemo.LeftCol - 1;
+        return (TextWidth() - 1) / FMetrics.CharWidth + FMetrics.LeftCol - 1;
     case 3:
-        return FMemo.HiddenRows().RowToLine(TextHeight() / FMemo.LineHeight - 1);
+        return FMemo.HiddenRows().RowToLine(TextHeight() / FMetrics.LineHeight - 1);
     default:
         return 0;
     }
@@ -86,7 +86,7 @@ int TQxEditView::ColumnToCharIndex(int line, int visualColumn) const
     if (visualColumn < 1 || line < 0 || line >= StoreCount(FMemo.CurrentLines()))
         return visualColumn;
     const QString &text = StoreLine(FMemo.CurrentLines(), line);
-    const int tab = FMemo.TabSize > 0 ? FMemo.TabSize : 1;
+    const int tab = FMemo.EditOptions().TabSize > 0 ? FMemo.EditOptions().TabSize : 1;
     int i = 0;
     qint64 c = 0;
     while (c < visualColumn) {
@@ -122,27 +122,27 @@ int TQxEditView::ColumnToX(TQxPos pos, bool printing) const
     const int visual = printing ? col : FMemo.CharsToColumn(pos);
     if (!text.isEmpty() && shaper.IsComplex(text)) {
         // The shaper counts units of the display line, not cells.
-        const QString display = ExpandTabs(text, FMemo.TabSize);
+        const QString display = ExpandTabs(text, FMemo.EditOptions().TabSize);
         const int cells = CellsBefore(display, int(display.size()));
         if (visual <= cells)
             return shaper.CharToX(display, IndexAtCell(display, visual), printing);
         return SaturatedPixels(shaper.LineWidth(display, printing) +
-                               qint64(visual - cells) * FMemo.CharWidth);
+                               qint64(visual - cells) * FMetrics.CharWidth);
     }
-    return SaturatedPixels(qint64(visual) * FMemo.CharWidth);
+    return SaturatedPixels(qint64(visual) * FMetrics.CharWidth);
 }
 
 TQxPos TQxEditView::PointToPos(int x, int y, bool printing)
 {
-    if (FMemo.LineHeight == 0)
-        FMemo.SetFont(FMemo.Font);
-    if (FMemo.LineHeight <= 0 || FMemo.CharWidth <= 0)
+    if (FMetrics.LineHeight == 0)
+        FMemo.SetFont(FMetrics.Font);
+    if (FMetrics.LineHeight <= 0 || FMetrics.CharWidth <= 0)
         return {};
     const QRect text = FMemo.FView->TextRect();
-    const int row = FloorDiv(y - text.top(), FMemo.LineHeight);
+    const int row = FloorDiv(y - text.top(), FMetrics.LineHeight);
     const int line = std::max(0, FMemo.HiddenRows().RowToLine(row));
-    const QString display = ExpandTabs(FMemo.LineText(line), FMemo.TabSize);
-    const int d = x + FMemo.LeftCol * FMemo.CharWidth - text.left();
+    const QString display = ExpandTabs(FMemo.LineText(line), FMemo.EditOptions().TabSize);
+    const int d = x + FMetrics.LeftCol * FMetrics.CharWidth - text.left();
     const IQxShaper &shaper = FMemo.FView->Shaper();
     int visual = 0;
     if (!display.isEmpty() && shaper.IsComplex(display)) {
@@ -151,62 +151,62 @@ TQxPos TQxEditView::PointToPos(int x, int y, bool printing)
         if (d <= 0)
             visual = 0;
         else if (d > width)
-            visual = cells + (d - width) / FMemo.CharWidth;
+            visual = cells + (d - width) / FMetrics.CharWidth;
         else
             visual = CellsBefore(display, shaper.XToChar(display, d, printing));
     } else {
-        visual = NearestCellBoundary(display, d, FMemo.CharWidth);
+        visual = NearestCellBoundary(display, d, FMetrics.CharWidth);
     }
     return {line, ColumnToCharIndex(line, visual)};
 }
 
 TQxPos TQxEditView::XToPos(int x, int y, bool printing)
 {
-    if (FMemo.LineHeight == 0)
-        FMemo.SetFont(FMemo.Font);
-    if (FMemo.LineHeight <= 0 || FMemo.CharWidth <= 0)
+    if (FMetrics.LineHeight == 0)
+        FMemo.SetFont(FMetrics.Font);
+    if (FMetrics.LineHeight <= 0 || FMetrics.CharWidth <= 0)
         return {};
-    int line = FloorDiv(y, FMemo.LineHeight);
+    int line = FloorDiv(y, FMetrics.LineHeight);
     if (!printing)
         line = FMemo.HiddenRows().RowToLine(line);
-    const QString display = ExpandTabs(FMemo.LineText(line), FMemo.TabSize);
+    const QString display = ExpandTabs(FMemo.LineText(line), FMemo.EditOptions().TabSize);
     const IQxShaper &shaper = FMemo.FView->Shaper();
     int visual;
     if (!display.isEmpty() && shaper.IsComplex(display)) {
         const QString padded =
-            display + QString(std::max(0, x / FMemo.CharWidth), QLatin1Char(' '));
+            display + QString(std::max(0, x / FMetrics.CharWidth), QLatin1Char(' '));
         visual = CellsBefore(padded, shaper.XToChar(padded, std::max(0, x), printing));
     } else {
-        visual = NearestCellBoundary(display, x, FMemo.CharWidth);
+        visual = NearestCellBoundary(display, x, FMetrics.CharWidth);
     }
     return {line, ColumnToCharIndex(line, visual)};
 }
 
 QRect TQxEditView::PosToRect(TQxPos pos)
 {
-    if (FMemo.LineHeight == 0)
-        FMemo.SetFont(FMemo.Font);
+    if (FMetrics.LineHeight == 0)
+        FMemo.SetFont(FMetrics.Font);
     const int col = std::max(pos.Col, 0);
     int line = std::max(pos.Line, 0);
     const int count = StoreCount(FMemo.CurrentLines());
     int x;
     if (line >= count) {
         line = std::max(0, count - 1);
-        x = col * FMemo.CharWidth;
+        x = col * FMetrics.CharWidth;
     } else {
         x = ColumnToX({line, col}, false);
     }
     const QRect text = FMemo.FView->TextRect();
-    const int left = x + text.left() - FMemo.LeftCol * FMemo.CharWidth;
-    const int top = FMemo.HiddenRows().LineToRow(line) * FMemo.LineHeight + text.top() + 1;
-    return QRect(left, top, FMemo.CharWidth, FMemo.LineHeight);
+    const int left = x + text.left() - FMetrics.LeftCol * FMetrics.CharWidth;
+    const int top = FMemo.HiddenRows().LineToRow(line) * FMetrics.LineHeight + text.top() + 1;
+    return QRect(left, top, FMetrics.CharWidth, FMetrics.LineHeight);
 }
 
 QRect TQxEditView::LineRect(int line)
 {
     const QRect text = FMemo.FView->TextRect();
-    return QRect(text.left(), FMemo.HiddenRows().LineToRow(line) * FMemo.LineHeight + text.top(), text.width(),
-                 FMemo.LineHeight);
+    return QRect(text.left(), FMemo.HiddenRows().LineToRow(line) * FMetrics.LineHeight + text.top(),
+                 text.width(), FMetrics.LineHeight);
 }
 
 QRect TQxEditView::LinesRect(int line1, int line2)
@@ -216,36 +216,38 @@ QRect TQxEditView::LinesRect(int line1, int line2)
 
 void TQxEditView::EnsureCaretVisible(bool horizontal, bool vertical)
 {
-    if (FMemo.LineHeight == 0)
-        FMemo.SetFont(FMemo.Font);
-    if (FMemo.CharWidth <= 0 || FMemo.LineHeight <= 0)
+    if (FMetrics.LineHeight == 0)
+        FMemo.SetFont(FMetrics.Font);
+    if (FMetrics.CharWidth <= 0 || FMetrics.LineHeight <= 0)
         return;
     if (horizontal) {
-        const int x = ColumnToX({FMemo.CaretLine, FMemo.CaretCol}, false);
+        const int x = ColumnToX({FSelection.CaretLine, FSelection.CaretCol}, false);
         const int cols = VisibleMetric(0);
-        const int l = FMemo.LeftCol * FMemo.CharWidth;
-        const int r = (cols + FMemo.LeftCol) * FMemo.CharWidth;
-        const int old = FMemo.LeftCol;
+        const int l = FMetrics.LeftCol * FMetrics.CharWidth;
+        const int r = (cols + FMetrics.LeftCol) * FMetrics.CharWidth;
+        const int old = FMetrics.LeftCol;
         if (x < l) {
-            if (FMemo.MouseSelecting)
-                FMemo.LeftCol -= (l - x + FMemo.CharWidth - 1) / FMemo.CharWidth;
-            else if (FMemo.CenterOnScroll)
-                FMemo.LeftCol = x / FMemo.CharWidth - cols / 2;
+            if (FMouse.MouseSelecting)
+                FMetrics.LeftCol -= (l - x + FMetrics.CharWidth - 1) / FMetrics.CharWidth;
+            else if (FMemo.EditOptions().CenterOnScroll)
+                FMetrics.LeftCol = x / FMetrics.CharWidth - cols / 2;
             else
-                FMemo.LeftCol = x / FMemo.CharWidth - FMemo.HScrollMargin;
-            FMemo.LeftCol = std::max(0, FMemo.LeftCol);
+                FMetrics.LeftCol = x / FMetrics.CharWidth - FMemo.Look().Style().HScrollMargin;
+            FMetrics.LeftCol = std::max(0, FMetrics.LeftCol);
         } else if (x > r) {
-            if (!HorizontalBarInUse(FMemo.ScrollBars) && FMemo.ScrollMode == smStrict) {
-                FMemo.CaretCol = ColumnToCharIndex(FMemo.CaretLine, r / FMemo.CharWidth);
-            } else if (FMemo.MouseSelecting) {
-                FMemo.LeftCol += (x - r + FMemo.CharWidth - 1) / FMemo.CharWidth;
-            } else if (FMemo.CenterOnScroll) {
-                FMemo.LeftCol = std::max(0, x / FMemo.CharWidth - cols / 2);
+            if (!HorizontalBarInUse(FMetrics.ScrollBars) && FMetrics.ScrollMode == smStrict) {
+                FSelection.CaretCol =
+                    ColumnToCharIndex(FSelection.CaretLine, r / FMetrics.CharWidth);
+            } else if (FMouse.MouseSelecting) {
+                FMetrics.LeftCol += (x - r + FMetrics.CharWidth - 1) / FMetrics.CharWidth;
+            } else if (FMemo.EditOptions().CenterOnScroll) {
+                FMetrics.LeftCol = std::max(0, x / FMetrics.CharWidth - cols / 2);
             } else {
-                FMemo.LeftCol += (x - r) / FMemo.CharWidth + FMemo.HScrollMargin;
+                FMetrics.LeftCol +=
+                    (x - r) / FMetrics.CharWidth + FMemo.Look().Style().HScrollMargin;
             }
         }
-        if (FMemo.LeftCol != old)
+        if (FMetrics.LeftCol != old)
             FMemo.RepaintAll();
     }
     if (vertical) {
@@ -254,24 +256,27 @@ void TQxEditView::EnsureCaretVisible(bool horizontal, bool vertical)
             // A view not laid out yet shows no row or one, where the rule
             // below (the caret above the last row) leaves no room: the
             // caret's line becomes the top one, line 0 stays where it is.
-            if (FMemo.CaretLine != FMemo.TopLine)
-                SetTopLine(FMemo.CaretLine);
+            if (FSelection.CaretLine != FMetrics.TopLine)
+                SetTopLine(FSelection.CaretLine);
             return;
         }
-        const int y = FMemo.CaretLine * FMemo.LineHeight;
+        const int y = FSelection.CaretLine * FMetrics.LineHeight;
         const int lastVisible = VisibleMetric(3);
-        const int b = lastVisible * FMemo.LineHeight;
-        if (y < FMemo.TopLine * FMemo.LineHeight) {
-            SetTopLine(FMemo.CenterOnScroll ? FMemo.CaretLine - rows / 2 : FMemo.CaretLine);
+        const int b = lastVisible * FMetrics.LineHeight;
+        if (y < FMetrics.TopLine * FMetrics.LineHeight) {
+            SetTopLine(FMemo.EditOptions().CenterOnScroll ? FSelection.CaretLine - rows / 2
+                                                          : FSelection.CaretLine);
         } else if (y >= b) {
-            if (!VerticalBarInUse(FMemo.ScrollBars) && FMemo.ScrollMode == smStrict)
-                FMemo.CaretLine = b / FMemo.LineHeight;
-            else if (FMemo.CenterOnScroll)
-                SetTopLine(FMemo.HiddenRows().LineBelow(FMemo.TopLine, FMemo.CaretLine - rows / 2));
+            if (!VerticalBarInUse(FMetrics.ScrollBars) && FMetrics.ScrollMode == smStrict)
+                FSelection.CaretLine = b / FMetrics.LineHeight;
+            else if (FMemo.EditOptions().CenterOnScroll)
+                SetTopLine(FMemo.HiddenRows().LineBelow(FMetrics.TopLine,
+                                                        FSelection.CaretLine - rows / 2));
             else
                 SetTopLine(FMemo.HiddenRows().LineBelow(
-                    FMemo.TopLine,
-                    FMemo.TopLine + FMemo.HiddenRows().VisibleLinesBetween(lastVisible - 1, FMemo.CaretLine)));
+                    FMetrics.TopLine,
+                    FMetrics.TopLine + FMemo.HiddenRows().VisibleLinesBetween(
+                                           lastVisible - 1, FSelection.CaretLine)));
         }
     }
 }
@@ -279,9 +284,9 @@ void TQxEditView::EnsureCaretVisible(bool horizontal, bool vertical)
 void TQxEditView::SetTopLine(int line)
 {
     line = std::max(0, std::min(line, FMemo.HiddenRows().MaxTopLine()));
-    const int rows = FMemo.HiddenRows().RowDistance(FMemo.TopLine, line);
-    FMemo.VertScrollBar.Position += rows;
-    FMemo.TopLine = line;
+    const int rows = FMemo.HiddenRows().RowDistance(FMetrics.TopLine, line);
+    FMetrics.VertScrollBar.Position += rows;
+    FMetrics.TopLine = line;
     PushScrollBars();
     // By less than a screen: what stays in view moves, and only the rows it
     // uncovers are drawn.
@@ -295,8 +300,8 @@ void TQxEditView::SetLeftCol(int col)
 {
     if (col < 0)
         return;
-    FMemo.LeftCol = col;
-    FMemo.HorzScrollBar.Position = col;
+    FMetrics.LeftCol = col;
+    FMetrics.HorzScrollBar.Position = col;
     PushScrollBars();
     FMemo.RepaintAll();
 }
@@ -307,25 +312,25 @@ void TQxEditView::ScrollBy(TScrollBarKind bar, int delta)
         return;
     if (bar == sbVertical) {
         if (delta > 0)
-            SetTopLine(FMemo.HiddenRows().LineBelow(FMemo.TopLine, FMemo.TopLine + delta));
-        else if (FMemo.TopLine > 1)
-            SetTopLine(FMemo.HiddenRows().LineAbove(FMemo.TopLine, FMemo.TopLine + delta));
+            SetTopLine(FMemo.HiddenRows().LineBelow(FMetrics.TopLine, FMetrics.TopLine + delta));
+        else if (FMetrics.TopLine > 1)
+            SetTopLine(FMemo.HiddenRows().LineAbove(FMetrics.TopLine, FMetrics.TopLine + delta));
         else
             SetTopLine(0);
-        if (FMemo.CaretLine >= FMemo.TopLine)
+        if (FSelection.CaretLine >= FMetrics.TopLine)
             ShowCaret(true);
         else
             ShowCaret(false);
     } else {
-        const int old = FMemo.LeftCol;
-        FMemo.LeftCol = std::clamp(FMemo.LeftCol + delta, 0,
-                                   std::max(0, FMemo.HorzScrollBar.Max - VisibleMetric(0)));
-        if (FMemo.LeftCol == old)
+        const int old = FMetrics.LeftCol;
+        FMetrics.LeftCol = std::clamp(FMetrics.LeftCol + delta, 0,
+                                      std::max(0, FMetrics.HorzScrollBar.Max - VisibleMetric(0)));
+        if (FMetrics.LeftCol == old)
             return;
-        FMemo.HorzScrollBar.Position = FMemo.LeftCol;
+        FMetrics.HorzScrollBar.Position = FMetrics.LeftCol;
         PushScrollBars();
         FMemo.RepaintAll();
-        if (FMemo.CharsToColumn({FMemo.CaretLine, FMemo.CaretCol}) >= FMemo.LeftCol)
+        if (FMemo.CharsToColumn({FSelection.CaretLine, FSelection.CaretCol}) >= FMetrics.LeftCol)
             ShowCaret(true);
         else
             ShowCaret(false);
@@ -342,16 +347,17 @@ void TQxEditView::ScrollPages(TScrollBarKind bar, int count)
 
 void TQxEditView::ScrollBarScrolled(TScrollBarKind bar, int requested)
 {
-    const TScrollBarState &state = bar == sbVertical ? FMemo.VertScrollBar : FMemo.HorzScrollBar;
+    const TScrollBarState &state =
+        bar == sbVertical ? FMetrics.VertScrollBar : FMetrics.HorzScrollBar;
     ScrollBy(bar, requested - state.Position);
 }
 
 void TQxEditView::PushScrollBars()
 {
-    FMemo.FView->SetVScroll(FMemo.VertScrollBar.Max, FMemo.VertScrollBar.PageSize,
-                            FMemo.VertScrollBar.Position, FMemo.VertScrollBar.Visible);
-    FMemo.FView->SetHScroll(FMemo.HorzScrollBar.Max, FMemo.HorzScrollBar.PageSize,
-                            FMemo.HorzScrollBar.Position, FMemo.HorzScrollBar.Visible);
+    FMemo.FView->SetVScroll(FMetrics.VertScrollBar.Max, FMetrics.VertScrollBar.PageSize,
+                            FMetrics.VertScrollBar.Position, FMetrics.VertScrollBar.Visible);
+    FMemo.FView->SetHScroll(FMetrics.HorzScrollBar.Max, FMetrics.HorzScrollBar.PageSize,
+                            FMetrics.HorzScrollBar.Position, FMetrics.HorzScrollBar.Visible);
 }
 
 int TQxEditView::HorizontalRange()
@@ -365,7 +371,7 @@ int TQxEditView::HorizontalRange()
     // width.
     const TQxMemoStrings *store = FMemo.CurrentLines();
     const int count = StoreCount(store);
-    int longest = FMemo.MaxLineWidth;
+    int longest = FMetrics.MaxLineWidth;
     if (count <= TQxMemoCore::MeasuredLinesLimit) {
         if (FMemo.FLongestRevision != FMemo.FTextRevision || FMemo.FLongestStore != store) {
             FMemo.FLongestLine = 0;
@@ -380,16 +386,16 @@ int TQxEditView::HorizontalRange()
         // the unwrapped text says nothing of them.
         longest = std::min(longest, FMemo.WrapRows().WrapWidth(0));
     }
-    return std::max(longest, FMemo.CharsToColumn({FMemo.CaretLine, FMemo.CaretCol})) + 1;
+    return std::max(longest, FMemo.CharsToColumn({FSelection.CaretLine, FSelection.CaretCol})) + 1;
 }
 
 void TQxEditView::LayoutScrollBars(bool repaintGutter)
 {
-    if (!VerticalBarInUse(FMemo.ScrollBars))
-        FMemo.VertScrollBar.Visible = false;
-    if (!HorizontalBarInUse(FMemo.ScrollBars))
-        FMemo.HorzScrollBar.Visible = false;
-    if (!FMemo.CaretTracking || FMemo.FWrapRows.InRewrap) {
+    if (!VerticalBarInUse(FMetrics.ScrollBars))
+        FMetrics.VertScrollBar.Visible = false;
+    if (!HorizontalBarInUse(FMetrics.ScrollBars))
+        FMetrics.HorzScrollBar.Visible = false;
+    if (!FSelection.CaretTracking || FMemo.FWrapRows.InRewrap) {
         PushScrollBars();
         return;
     }
@@ -398,43 +404,45 @@ void TQxEditView::LayoutScrollBars(bool repaintGutter)
     // A bar that appears or disappears changes the text area: lay out once
     // more then.
     for (int pass = 0; pass < 2; ++pass) {
-        const bool vWas = FMemo.VertScrollBar.Visible;
-        const bool hWas = FMemo.HorzScrollBar.Visible;
-        if (VerticalBarInUse(FMemo.ScrollBars)) {
+        const bool vWas = FMetrics.VertScrollBar.Visible;
+        const bool hWas = FMetrics.HorzScrollBar.Visible;
+        if (VerticalBarInUse(FMetrics.ScrollBars)) {
             const int rows = VisibleMetric(1);
             const int total = FMemo.HiddenRows().VisibleLineCount();
             // Soft-wrapped text that fills the window beside the bar may fit
             // without it, as it does when loaded: no bar then.
             if (rows <= 0 || total < rows || FMemo.WrapRows().FitsWithoutVerticalBar(rows)) {
-                FMemo.VertScrollBar.PageSize = -1;
-                FMemo.VertScrollBar.Visible = false;
-                FMemo.TopLine = 0;
+                FMetrics.VertScrollBar.PageSize = -1;
+                FMetrics.VertScrollBar.Visible = false;
+                FMetrics.TopLine = 0;
             } else {
-                FMemo.VertScrollBar.Max = total;
-                FMemo.VertScrollBar.PageSize = rows;
-                FMemo.TopLine = std::max(0, std::min(FMemo.TopLine, FMemo.HiddenRows().MaxTopLine()));
-                FMemo.VertScrollBar.Position = FMemo.HiddenRows().RowDistance(0, FMemo.TopLine);
-                FMemo.VertScrollBar.Visible = true;
+                FMetrics.VertScrollBar.Max = total;
+                FMetrics.VertScrollBar.PageSize = rows;
+                FMetrics.TopLine =
+                    std::max(0, std::min(FMetrics.TopLine, FMemo.HiddenRows().MaxTopLine()));
+                FMetrics.VertScrollBar.Position =
+                    FMemo.HiddenRows().RowDistance(0, FMetrics.TopLine);
+                FMetrics.VertScrollBar.Visible = true;
             }
             // The horizontal bar is weighed against the columns this leaves.
-            if (vWas != FMemo.VertScrollBar.Visible)
+            if (vWas != FMetrics.VertScrollBar.Visible)
                 PushScrollBars();
         }
-        if (HorizontalBarInUse(FMemo.ScrollBars)) {
+        if (HorizontalBarInUse(FMetrics.ScrollBars)) {
             const int cols = VisibleMetric(0);
-            FMemo.HorzScrollBar.Max = range;
+            FMetrics.HorzScrollBar.Max = range;
             if (cols > 0 && cols < range) {
-                FMemo.HorzScrollBar.PageSize = cols + 1;
-                FMemo.HorzScrollBar.Position = FMemo.LeftCol;
-                FMemo.HorzScrollBar.Visible = true;
-            } else if (FMemo.CharsToColumn({FMemo.CaretLine, FMemo.CaretCol}) < cols) {
-                FMemo.HorzScrollBar.PageSize = -1;
-                FMemo.HorzScrollBar.Visible = false;
-                FMemo.LeftCol = 0;
+                FMetrics.HorzScrollBar.PageSize = cols + 1;
+                FMetrics.HorzScrollBar.Position = FMetrics.LeftCol;
+                FMetrics.HorzScrollBar.Visible = true;
+            } else if (FMemo.CharsToColumn({FSelection.CaretLine, FSelection.CaretCol}) < cols) {
+                FMetrics.HorzScrollBar.PageSize = -1;
+                FMetrics.HorzScrollBar.Visible = false;
+                FMetrics.LeftCol = 0;
             }
         }
         PushScrollBars();
-        if (vWas == FMemo.VertScrollBar.Visible && hWas == FMemo.HorzScrollBar.Visible)
+        if (vWas == FMetrics.VertScrollBar.Visible && hWas == FMetrics.HorzScrollBar.Visible)
             break;
     }
     // A bar that came or went changed the columns soft wrap fills: the rows
@@ -456,32 +464,32 @@ void TQxEditView::LayoutScrollBars(bool repaintGutter)
         FMemo.RepaintAll();
     }
     // What the bars' change events do with their positions.
-    if (FMemo.VertScrollBar.Visible)
-        ScrollBarChanged(sbVertical, FMemo.VertScrollBar.Position);
-    if (FMemo.HorzScrollBar.Visible)
-        ScrollBarChanged(sbHorizontal, FMemo.HorzScrollBar.Position);
+    if (FMetrics.VertScrollBar.Visible)
+        ScrollBarChanged(sbVertical, FMetrics.VertScrollBar.Position);
+    if (FMetrics.HorzScrollBar.Visible)
+        ScrollBarChanged(sbHorizontal, FMetrics.HorzScrollBar.Position);
     PushScrollBars();
 }
 
 void TQxEditView::ScrollBarChanged(TScrollBarKind bar, int position)
 {
     if (bar == sbVertical) {
-        FMemo.VertScrollBar.Position =
-            std::min(position, FMemo.VertScrollBar.Max - FMemo.VertScrollBar.PageSize + 1);
+        FMetrics.VertScrollBar.Position =
+            std::min(position, FMetrics.VertScrollBar.Max - FMetrics.VertScrollBar.PageSize + 1);
     } else {
-        if (position > FMemo.HorzScrollBar.Max - FMemo.HorzScrollBar.PageSize + 1)
-            position = FMemo.HorzScrollBar.Max - FMemo.HorzScrollBar.PageSize + 2;
-        FMemo.HorzScrollBar.Position = position;
-        FMemo.LeftCol = position;
+        if (position > FMetrics.HorzScrollBar.Max - FMetrics.HorzScrollBar.PageSize + 1)
+            position = FMetrics.HorzScrollBar.Max - FMetrics.HorzScrollBar.PageSize + 2;
+        FMetrics.HorzScrollBar.Position = position;
+        FMetrics.LeftCol = position;
     }
     PushScrollBars();
 }
 
 int TQxEditView::VisibleRows() const
 {
-    if (FMemo.LineHeight <= 0)
+    if (FMetrics.LineHeight <= 0)
         return 0;
-    return FMemo.FView->TextRect().height() / FMemo.LineHeight;
+    return FMemo.FView->TextRect().height() / FMetrics.LineHeight;
 }
 
 } // namespace qx

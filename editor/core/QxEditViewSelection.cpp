@@ -67,7 +67,7 @@ TQxPos TQxEditView::OffsetToPos(qint64 offset) const
 
 qint64 TQxEditView::GetSelStart() const
 {
-    const TQxPos first = FMemo.SelRange().First();
+    const TQxPos first = FSelection.SelRange().First();
     const TQxOffsetGapVector &starts = LineStarts();
     const int count = int(starts.size()) - 1;
     return starts[size_t(std::clamp(first.Line, 0, count))] + first.Col;
@@ -76,28 +76,28 @@ qint64 TQxEditView::GetSelStart() const
 void TQxEditView::SetSelStart(qint64 offset)
 {
     const TQxPos start = OffsetToPos(offset);
-    FMemo.SelStartCol = start.Col;
-    FMemo.SelStartLine = start.Line;
-    FMemo.SelEndCol = FMemo.SelStartCol;
-    FMemo.SelEndLine = FMemo.SelStartLine;
+    FSelection.SelStartCol = start.Col;
+    FSelection.SelStartLine = start.Line;
+    FSelection.SelEndCol = FSelection.SelStartCol;
+    FSelection.SelEndLine = FSelection.SelStartLine;
     FMemo.RepaintAll();
 }
 
 void TQxEditView::SetSelLength(qint64 length)
 {
     const TQxPos end = OffsetToPos(GetSelStart() + length);
-    FMemo.SelEndCol = end.Col;
-    FMemo.SelEndLine = end.Line;
+    FSelection.SelEndCol = end.Col;
+    FSelection.SelEndLine = end.Line;
     FMemo.RepaintAll();
 }
 
 qint64 TQxEditView::GetSelLength()
 {
-    const TQxPos first = FMemo.SelRange().First(), last = FMemo.SelRange().Last();
-    FMemo.SelStartCol = first.Col;
-    FMemo.SelStartLine = first.Line;
-    FMemo.SelEndCol = last.Col;
-    FMemo.SelEndLine = last.Line;
+    const TQxPos first = FSelection.SelRange().First(), last = FSelection.SelRange().Last();
+    FSelection.SelStartCol = first.Col;
+    FSelection.SelStartLine = first.Line;
+    FSelection.SelEndCol = last.Col;
+    FSelection.SelEndLine = last.Line;
     const qint64 a = PosToOffset(first);
     const qint64 b = PosToOffset(last);
     return a > b ? a - b : b - a;
@@ -105,9 +105,10 @@ qint64 TQxEditView::GetSelLength()
 
 bool TQxEditView::HasSelection() const
 {
-    if (FMemo.ColumnMode)
-        return FMemo.SelStartCol != FMemo.SelEndCol;
-    return FMemo.SelStartCol != FMemo.SelEndCol || FMemo.SelStartLine != FMemo.SelEndLine;
+    if (FSelection.ColumnMode)
+        return FSelection.SelStartCol != FSelection.SelEndCol;
+    return FSelection.SelStartCol != FSelection.SelEndCol ||
+           FSelection.SelStartLine != FSelection.SelEndLine;
 }
 
 QString TQxEditView::GetSelText() const
@@ -117,17 +118,17 @@ QString TQxEditView::GetSelText() const
     if (count == 0 || (count == 1 && StoreLine(s, 0).isEmpty()) || !HasSelection())
         return QString();
     FMemo.FView->SetBusy(true);
-    QString result = FMemo.ColumnMode ? ColumnSelText() : StreamSelText();
+    QString result = FSelection.ColumnMode ? ColumnSelText() : StreamSelText();
     FMemo.FView->SetBusy(false);
     return result;
 }
 
 QString TQxEditView::ColumnSelText() const
 {
-    const int c1 = std::min(FMemo.SelStartCol, FMemo.SelEndCol);
-    const int c2 = std::max(FMemo.SelStartCol, FMemo.SelEndCol);
-    const int l1 = std::min(FMemo.SelStartLine, FMemo.SelEndLine);
-    const int l2 = std::max(FMemo.SelStartLine, FMemo.SelEndLine);
+    const int c1 = std::min(FSelection.SelStartCol, FSelection.SelEndCol);
+    const int c2 = std::max(FSelection.SelStartCol, FSelection.SelEndCol);
+    const int l1 = std::min(FSelection.SelStartLine, FSelection.SelEndLine);
+    const int l2 = std::max(FSelection.SelStartLine, FSelection.SelEndLine);
     QString result;
     for (int line = l1; line <= l2; ++line) {
         if (line > l1)
@@ -139,8 +140,8 @@ QString TQxEditView::ColumnSelText() const
 
 QString TQxEditView::StreamSelText() const
 {
-    auto [l1, c1] = FMemo.SelRange().First();
-    auto [l2, c2] = FMemo.SelRange().Last();
+    auto [l1, c1] = FSelection.SelRange().First();
+    auto [l2, c2] = FSelection.SelRange().Last();
     c1 = std::max(c1, 0);
     c2 = std::max(c2, 0);
     auto breakAfter = [this](int line) {
@@ -176,10 +177,10 @@ void TQxEditView::SelectAll()
     if (FMemo.FSyncEdit.SyncEditActive)
         return;
     const int last = std::max(0, StoreCount(FMemo.CurrentLines()) - 1);
-    FMemo.SelStartCol = 0;
-    FMemo.SelStartLine = 0;
-    FMemo.SelEndCol = FMemo.LineLength(last);
-    FMemo.SelEndLine = last;
+    FSelection.SelStartCol = 0;
+    FSelection.SelStartLine = 0;
+    FSelection.SelEndCol = FMemo.LineLength(last);
+    FSelection.SelEndLine = last;
     FMemo.RepaintAll();
     FMemo.DoSelectionChange();
 }
@@ -187,8 +188,8 @@ void TQxEditView::SelectAll()
 void TQxEditView::ClearSelection(bool notify)
 {
     const bool had = HasSelection();
-    FMemo.SelStartCol = FMemo.SelEndCol = FMemo.TrackCol = FMemo.CaretCol;
-    FMemo.SelStartLine = FMemo.SelEndLine = FMemo.TrackLine = FMemo.CaretLine;
+    FSelection.SelStartCol = FSelection.SelEndCol = FSelection.TrackCol = FSelection.CaretCol;
+    FSelection.SelStartLine = FSelection.SelEndLine = FSelection.TrackLine = FSelection.CaretLine;
     if (notify && had) {
         FMemo.DoSelectionChange();
         FMemo.RepaintAll();
@@ -200,24 +201,24 @@ void TQxEditView::ExtendSelectionToCaret()
     // A block delete leaves a column caret over several lines whose column
     // may fall inside a surrogate pair on its first line; a selection grown
     // from it starts before the pair, never between its halves.
-    FMemo.SelStartCol = PairBoundary({FMemo.SelStartLine, FMemo.SelStartCol}, false);
-    const int oldTrack = FMemo.TrackLine;
-    FMemo.SelEndCol = FMemo.TrackCol = FMemo.CaretCol;
-    FMemo.SelEndLine = FMemo.TrackLine = FMemo.CaretLine;
-    if (FMemo.ColumnMode)
+    FSelection.SelStartCol = PairBoundary({FSelection.SelStartLine, FSelection.SelStartCol}, false);
+    const int oldTrack = FSelection.TrackLine;
+    FSelection.SelEndCol = FSelection.TrackCol = FSelection.CaretCol;
+    FSelection.SelEndLine = FSelection.TrackLine = FSelection.CaretLine;
+    if (FSelection.ColumnMode)
         FMemo.RepaintAll();
     else
-        FMemo.FView->InvalidateLines(std::min(oldTrack, FMemo.CaretLine),
-                                     std::max(oldTrack, FMemo.CaretLine));
+        FMemo.FView->InvalidateLines(std::min(oldTrack, FSelection.CaretLine),
+                                     std::max(oldTrack, FSelection.CaretLine));
 }
 
 void TQxEditView::SetSelectionRange(TQxPos start, int endLine)
 {
-    FMemo.SelStartCol = FMemo.SelEndCol = start.Col;
-    FMemo.SelStartLine = start.Line;
-    FMemo.SelEndLine = endLine;
-    FMemo.TrackCol = FMemo.CaretCol;
-    FMemo.TrackLine = FMemo.CaretLine;
+    FSelection.SelStartCol = FSelection.SelEndCol = start.Col;
+    FSelection.SelStartLine = start.Line;
+    FSelection.SelEndLine = endLine;
+    FSelection.TrackCol = FSelection.CaretCol;
+    FSelection.TrackLine = FSelection.CaretLine;
 }
 
 void TQxEditView::ClampSelectionToRows()
@@ -225,10 +226,11 @@ void TQxEditView::ClampSelectionToRows()
     // Wrapped rows, and lines under the notepad caret, have no free space
     // beyond their ends: a selection column there would read (and later
     // restore) blanks that are not in the text.
-    if (!FMemo.WrapRows().IsWrapped() && !FMemo.NotepadCursor)
+    if (!FMemo.WrapRows().IsWrapped() && !FMemo.EditOptions().NotepadCursor)
         return;
-    FMemo.SelStartCol = std::min(FMemo.SelStartCol, FMemo.LineLength(FMemo.SelStartLine));
-    FMemo.SelEndCol = std::min(FMemo.SelEndCol, FMemo.LineLength(FMemo.SelEndLine));
+    FSelection.SelStartCol =
+        std::min(FSelection.SelStartCol, FMemo.LineLength(FSelection.SelStartLine));
+    FSelection.SelEndCol = std::min(FSelection.SelEndCol, FMemo.LineLength(FSelection.SelEndLine));
 }
 
 } // namespace qx

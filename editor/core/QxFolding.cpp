@@ -231,9 +231,9 @@ TQxLineScanner &TQxFolding::FoldScanner()
     // paints); otherwise the core's own scanner, which follows the control
     // itself.
     TQxFoldData &d = FoldData();
-    if (d.External && d.External->Index().Styles() == FMemo.Styles.get()
-        && d.External->Index().Settings().Folding == FoldingInForce()
-        && d.External->Index().Settings().TagMode == FMemo.TagMode)
+    if (d.External && d.External->Index().Styles() == FMemo.Syntax().Styles.get() &&
+        d.External->Index().Settings().Folding == FoldingInForce() &&
+        d.External->Index().Settings().TagMode == FMemo.Syntax().TagMode)
         return *d.External;
     return FMemo.States().LineScanner();
 }
@@ -255,12 +255,12 @@ static bool StylesFold(const TQxCustomMemoStyles *s)
 
 void TQxFolding::SetFoldingAvailable(bool value)
 {
-    FoldingAvailable = value && StylesFold(FMemo.Styles.get());
+    FoldingAvailable = value && StylesFold(FMemo.Syntax().Styles.get());
 }
 
 bool TQxFolding::UpdateFoldingAvailable()
 {
-    FoldingAvailable = AllowFolding && StylesFold(FMemo.Styles.get());
+    FoldingAvailable = AllowFolding && StylesFold(FMemo.Syntax().Styles.get());
     return FoldingAvailable;
 }
 
@@ -289,9 +289,9 @@ void TQxFolding::SetAllowFolding(bool value)
 
 bool TQxFolding::FoldWordsMatch(QStringView pattern, QStringView word1, QStringView word2)
 {
-    if (pattern.isEmpty() || word1.isEmpty() || !FMemo.Styles)
+    if (pattern.isEmpty() || word1.isEmpty() || !FMemo.Syntax().Styles)
         return false;
-    const bool exact = FMemo.Styles->FoldCase;
+    const bool exact = FMemo.Syntax().Styles->FoldCase;
     const qsizetype blank = pattern.indexOf(QLatin1Char(' '));
     if (blank < 0)
         return SameWord(pattern, word1, exact);
@@ -307,12 +307,12 @@ bool TQxFolding::FoldWordsMatch(QStringView pattern, QStringView word1, QStringV
 
 bool TQxFolding::IsFoldWord(QStringView word1, QStringView word2) const
 {
-    if (!FMemo.Styles)
+    if (!FMemo.Syntax().Styles)
         return false;
-    if (FMemo.Styles->FoldAllTags && word1.size() >= 2 && word1[0] == QLatin1Char('<'))
+    if (FMemo.Syntax().Styles->FoldAllTags && word1.size() >= 2 && word1[0] == QLatin1Char('<'))
         return true;
     TQxFoldData &d = FoldData();
-    d.PrepareWords(FMemo.Styles.get());
+    d.PrepareWords(FMemo.Syntax().Styles.get());
     if (d.Words.Find(word1) >= 0)
         return true;
     if (!word1.isEmpty() && !word2.isEmpty() && d.PairFirst.Find(word1) >= 0) {
@@ -558,24 +558,25 @@ bool TQxFolding::InFoldCode(const TStyle &state) const
 {
     // The scanner hands over its running state: what is open in front of
     // the word, comments and literals opened earlier on the line included.
-    return !(state.InComment || state.InLineComment || state.StringKind >= 0 || (FMemo.TagMode && state.InTag));
+    return !(state.InComment || state.InLineComment || state.StringKind >= 0 ||
+             (FMemo.Syntax().TagMode && state.InTag));
 }
 
 const std::uint8_t *TQxFolding::FoldCharTable()
 {
     // A word after a pair of words is skipped whatever it is: every call
     // counts until it was.
-    if (!FMemo.Styles || SkipNextFoldWord)
+    if (!FMemo.Syntax().Styles || SkipNextFoldWord)
         return nullptr;
     TQxFoldData &d = FoldData();
-    d.PrepareFirstChars(FMemo.Styles.get());
+    d.PrepareFirstChars(FMemo.Syntax().Styles.get());
     return d.FirstChars.data();
 }
 
 void TQxFolding::NoteFoldReach(int line)
 {
     // What UpdateFoldNodes does with a rest it turns away.
-    if (!FMemo.Styles || !FoldingInForce() || FoldEventLine == line)
+    if (!FMemo.Syntax().Styles || !FoldingInForce() || FoldEventLine == line)
         return;
     FoldDataEnd = std::max(FoldDataEnd, line + 1);
 }
@@ -584,7 +585,7 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
 {
     // 1. (The comment, string and tag tests of steps 1 and 3 are made
     // against the state in front of the word, once it is a fold word.)
-    if (!FMemo.Styles || !FoldingInForce() || FoldEventLine == line)
+    if (!FMemo.Syntax().Styles || !FoldingInForce() || FoldEventLine == line)
         return false;
     // A fold scan writes fold data on the lines up to the one it is on.
     FoldDataEnd = std::max(FoldDataEnd, line + 1);
@@ -599,7 +600,7 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
         return false;
     }
     TQxFoldData &words = FoldData();
-    words.PrepareFirstChars(FMemo.Styles.get());
+    words.PrepareFirstChars(FMemo.Syntax().Styles.get());
     // Most token starts begin no fold word, tag or region marker: turned
     // away before any word is taken (an empty rest still drops the closed
     // regions).
@@ -629,7 +630,7 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             dropClosed();
         return false;
     }
-    const TQxCustomMemoStyles &S = *FMemo.Styles;
+    const TQxCustomMemoStyles &S = *FMemo.Syntax().Styles;
     QStringView t = TrimLow(text);
     bool regionComment = false;
     if (!S.RegionCommentStart.isEmpty() && t.startsWith(S.RegionCommentStart)) {
@@ -871,9 +872,9 @@ int TQxFolding::FindAutoIdLine(TQxPos word) const
 int TQxFolding::AutoIdSearch(TQxPos word, int *top, int depth) const
 {
     const auto [line, textStart] = word;
-    if (!FMemo.Styles)
+    if (!FMemo.Syntax().Styles)
         return -1;
-    const TQxCustomMemoStyles &S = *FMemo.Styles;
+    const TQxCustomMemoStyles &S = *FMemo.Syntax().Styles;
     const TQxMemoStrings *store = FMemo.CurrentLines();
     const int count = StoreCount(store);
     if (line < 0 || line >= count)
@@ -882,7 +883,7 @@ int TQxFolding::AutoIdSearch(TQxPos word, int *top, int depth) const
     // buffer kept for it rather than a fresh string each time, and the
     // separators are looked up in the prepared set.
     TQxFoldData &fold = FoldData();
-    fold.PrepareWords(FMemo.Styles.get());
+    fold.PrepareWords(FMemo.Syntax().Styles.get());
     const TQxFoldData::TCharSet &separators = fold.Separators;
     QString &buffer = fold.AutoIdBuffer;
     for (int n = line; n >= 0 && n > line - kHeaderWindow; --n) {
@@ -1007,9 +1008,9 @@ bool TQxFolding::AutoIdReachesUp(int line) const
 {
     // A begin word without an id word takes its region's start from the
     // lines above it: a line below may depend on line through that search.
-    if (!FMemo.Styles)
+    if (!FMemo.Syntax().Styles)
         return false;
-    const TQxCustomMemoStyles &S = *FMemo.Styles;
+    const TQxCustomMemoStyles &S = *FMemo.Syntax().Styles;
     const TQxMemoStrings *store = FMemo.CurrentLines();
     const int count = StoreCount(store);
     const int window = kHeaderWindow;
@@ -1512,7 +1513,7 @@ bool TQxFolding::DropFoldsFrom(int edit)
 
 void TQxFolding::UpdateFolding(int line, bool force)
 {
-    if (!FoldingInForce() || !FMemo.Styles)
+    if (!FoldingInForce() || !FMemo.Syntax().Styles)
         return;
     const int count = StoreCount(FMemo.CurrentLines());
     if (line < 0 || line >= count)

@@ -315,21 +315,21 @@ void TQxHiddenRows::ExpandAll()
 
 void TQxHiddenRows::CollapseRegionAtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
+    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.EditView().Selection().CaretLine);
     if (FMemo.Folding().FoldingInForce() && a && a->FoldStart() >= 0 && !FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxHiddenRows::ExpandRegionAtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
+    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.EditView().Selection().CaretLine);
     if (FMemo.Folding().FoldingInForce() && a && a->FoldStart() >= 0 && FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxHiddenRows::CollapseRegion2AtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
+    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.EditView().Selection().CaretLine);
     if (FMemo.Folding().FoldingInForce() && a && a->RegionStart() >= 0
         && !FMemo.LineRecords().Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
@@ -337,7 +337,7 @@ void TQxHiddenRows::CollapseRegion2AtCaret()
 
 void TQxHiddenRows::ExpandRegion2AtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.CaretLine);
+    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.EditView().Selection().CaretLine);
     if (FMemo.Folding().FoldingInForce() && a && a->RegionStart() >= 0
         && FMemo.LineRecords().Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
@@ -425,7 +425,7 @@ void TQxHiddenRows::SyncHiddenLines()
     // lines they move as shown.
     VisibleCount = visible + std::max(0, StoreCount(FMemo.CurrentLines()) - count);
     // A record that replays may stand on a line it is about to show.
-    if (FMemo.CaretTracking && !FMemo.UndoList().Replaying())
+    if (FMemo.EditView().Selection().CaretTracking && !FMemo.UndoList().Replaying())
         KeepVisible(FMemo, -1);
 }
 
@@ -542,12 +542,12 @@ int TQxHiddenRows::MaxTopLine() const
 int TQxHiddenRows::RowToLine(int row) const
 {
     if (!FMemo.Folding().FoldingInForce())
-        return row + FMemo.TopLine;
+        return row + FMemo.EditView().Metrics().TopLine;
     if (!MayHideLines)
-        return FMemo.TopLine + row;
+        return FMemo.EditView().Metrics().TopLine + row;
     const int count = StoreCount(FMemo.CurrentLines());
     const int last = count - 1;
-    int line = FMemo.TopLine;
+    int line = FMemo.EditView().Metrics().TopLine;
     if (row >= 0) {
         for (int r = 0; r < row; ++r) {
             const int next = NextVisibleLine(line);
@@ -606,11 +606,12 @@ int TQxHiddenRows::LineAbove(int from, int target) const
 int TQxHiddenRows::LineToRow(int line) const
 {
     if (!FMemo.Folding().FoldingInForce())
-        return std::min(line, int(FMemo.LineRecords().Attributes.size()) - 1) - FMemo.TopLine;
+        return std::min(line, int(FMemo.LineRecords().Attributes.size()) - 1) -
+               FMemo.EditView().Metrics().TopLine;
     if (line >= int(FMemo.LineRecords().Attributes.size()) || line >= StoreCount(FMemo.CurrentLines()))
-        return line - FMemo.TopLine;
+        return line - FMemo.EditView().Metrics().TopLine;
     const int shown = ShownAt(FMemo, line);
-    const int top = ShownAt(FMemo, FMemo.TopLine);
+    const int top = ShownAt(FMemo, FMemo.EditView().Metrics().TopLine);
     if (shown >= top)
         return CountVisible(FMemo, top, shown);
     return -CountVisible(FMemo, shown, top);

@@ -126,16 +126,17 @@ void TQxLineStates::LineTokens(int line, std::vector<TQxToken> &tokens, QString 
     const TQxMemoStrings *store = FMemo.CurrentLines();
     TStyle state;
     if (line >= 0 && line < StoreCount(store)) {
-        store->GetDisplayLine(line, FMemo.ShowTabs, text, FMemo.ShowLineBreak);
+        store->GetDisplayLine(line, FMemo.Look().Style().ShowTabs, text,
+                              FMemo.Look().Style().ShowLineBreak);
         state = LineStartState(line);
         TQxColourSettings colours;
-        colours.FontColor = FMemo.FontColor;
-        colours.FontStyle = FMemo.FontStyle;
-        colours.BkColor = FMemo.BkColor;
-        colours.UrlStyle = FMemo.UrlStyle;
+        colours.FontColor = FMemo.Look().Style().FontColor;
+        colours.FontStyle = FMemo.Look().Style().FontStyle;
+        colours.BkColor = FMemo.Look().Style().BkColor;
+        colours.UrlStyle = FMemo.Look().Style().UrlStyle;
         TQxTokenOptions options;
-        options.ShowTabs = FMemo.ShowTabs;
-        options.ShowLineBreak = FMemo.ShowLineBreak;
+        options.ShowTabs = FMemo.Look().Style().ShowTabs;
+        options.ShowLineBreak = FMemo.Look().Style().ShowLineBreak;
         TQxLineTokenizer(LineScanner().Index(), colours).TokeniseLine(text, state, options, tokens);
     }
     if (display)
@@ -269,7 +270,8 @@ bool TQxLineStates::CatchUpStates(int budgetMs)
     FStatesPendingLine = -1;
     if (FMemo.FBracketsPending) {
         FMemo.FBracketsPending = false;
-        TQxMemoBrackets::UpdateBracketPair(FMemo, FMemo.CaretLine, FMemo.CaretLine, false);
+        TQxMemoBrackets::UpdateBracketPair(FMemo, FMemo.EditView().Selection().CaretLine,
+                                           FMemo.EditView().Selection().CaretLine, false);
     }
     return true;
 }

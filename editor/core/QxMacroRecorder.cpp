@@ -29,7 +29,7 @@ void TQxMemoCore::SetMacroFolder(const QString &folder)
 
 void TQxMemoCore::RecordMacroStep(int code, int value, const QString &text)
 {
-    if (!MacroRecording)
+    if (!EditOptions().MacroRecording)
         return;
     Macros().AddStep(std::uint8_t(code), value, text);
 }

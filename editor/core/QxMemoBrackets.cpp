@@ -64,10 +64,10 @@ void TQxMemoCore::CollectBrackets(QChar c, int line)
 
 bool TQxMemoBrackets::BracketCounts(const TQxMemoCore &memo, const TStyle &state, int kind)
 {
-    if (!memo.Styles || kind < 1 || kind > 3)
+    if (!memo.Syntax().Styles || kind < 1 || kind > 3)
         return false;
-    const TQxCustomMemoStyles &S = *memo.Styles;
-    if (memo.TagMode && !state.InScript)
+    const TQxCustomMemoStyles &S = *memo.Syntax().Styles;
+    if (memo.Syntax().TagMode && !state.InScript)
         return false;
     const QString open{QLatin1Char(kOpen[kind])};
     const QString close{QLatin1Char(kClose[kind])};
@@ -311,62 +311,77 @@ struct TMatcher
 
 bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
 {
-    if (!memo.Styles)
+    if (!memo.Syntax().Styles)
         return false;
-    const QPoint old1 = memo.BracePos1, old2 = memo.BracePos2;
-    memo.BracePos1 = memo.BracePos2 = QPoint(-1, -1);
+    const QPoint old1 = memo.EditView().PaintState().BracePos1,
+                 old2 = memo.EditView().PaintState().BracePos2;
+    memo.EditView().PaintState().BracePos1 = memo.EditView().PaintState().BracePos2 =
+        QPoint(-1, -1);
     const TQxMemoStrings *store = memo.CurrentLines();
     const int count = StoreCount(store);
-    if (!memo.HighlightBraces || memo.CaretLine < 0 || memo.CaretLine >= count)
+    if (!memo.Look().Style().HighlightBraces || memo.EditView().Selection().CaretLine < 0 ||
+        memo.EditView().Selection().CaretLine >= count)
         return false;
-    const QString &text = StoreLine(store, memo.CaretLine);
-    if (memo.CaretCol < 0 || memo.CaretCol >= text.size())
+    const QString &text = StoreLine(store, memo.EditView().Selection().CaretLine);
+    if (memo.EditView().Selection().CaretCol < 0 ||
+        memo.EditView().Selection().CaretCol >= text.size())
         return false;
-    const QChar ch = text[memo.CaretCol];
+    const QChar ch = text[memo.EditView().Selection().CaretCol];
     TQxLineScanner &scanner = memo.Folding().FoldScanner();
     // Far from any known line state (just after a jump to the end of a big
     // file) the pair is looked for once the states have caught up with the
     // screen, rather than scanning there now with the window frozen.
     if (scanner.Index().Active() &&
-        memo.CaretLine - 1 - scanner.ColourKnownAtOrBefore(memo.CaretLine - 1) >
+        memo.EditView().Selection().CaretLine - 1 -
+                scanner.ColourKnownAtOrBefore(memo.EditView().Selection().CaretLine - 1) >
             TQxLineStates::kPaintScanLimit) {
         memo.FBracketsPending = true;
-        return memo.BracePos1 != old1 || memo.BracePos2 != old2;
+        return memo.EditView().PaintState().BracePos1 != old1 ||
+               memo.EditView().PaintState().BracePos2 != old2;
     }
-    const TQxCustomMemoStyles &S = *memo.Styles;
-    auto changed = [&] { return memo.BracePos1 != old1 || memo.BracePos2 != old2; };
+    const TQxCustomMemoStyles &S = *memo.Syntax().Styles;
+    auto changed = [&] {
+        return memo.EditView().PaintState().BracePos1 != old1 ||
+               memo.EditView().PaintState().BracePos2 != old2;
+    };
 
     // Quotes.
     if (!ch.isNull() && (ch == S.CharDelimiter || ch == S.StringDelimiter)) {
         // Whether Ch opens or closes a string: the state in front of it, then
         // the step over Ch alone (a scan over both ends of a short string
         // reports both).
-        TStyle s = StateBefore(scanner, memo.CaretLine, memo.CaretCol);
+        TStyle s = StateBefore(scanner, memo.EditView().Selection().CaretLine,
+                               memo.EditView().Selection().CaretCol);
         const bool inString = s.StringKind >= 0;
-        scanner.ScanLineState(memo.CaretLine, memo.CaretCol + 1, s, 1);
+        scanner.ScanLineState(memo.EditView().Selection().CaretLine,
+                              memo.EditView().Selection().CaretCol + 1, s, 1);
         const bool opened = !inString && s.StringOpened;
         const bool closed = inString && s.StringClosed;
         if (opened) {
-            memo.BracePos1 = QPoint(memo.CaretCol + 1, memo.CaretLine);
-            qsizetype from = memo.CaretCol + 1;
-            for (int l = memo.CaretLine; l < count; ++l, from = 0) {
+            memo.EditView().PaintState().BracePos1 = QPoint(
+                memo.EditView().Selection().CaretCol + 1, memo.EditView().Selection().CaretLine);
+            qsizetype from = memo.EditView().Selection().CaretCol + 1;
+            for (int l = memo.EditView().Selection().CaretLine; l < count; ++l, from = 0) {
                 const QString &t = StoreLine(store, l);
                 for (qsizetype i = t.indexOf(ch, from); i >= 0; i = t.indexOf(ch, i + 1)) {
                     if (Unescaped(t, i)) {
-                        memo.BracePos2 = QPoint(int(i) + 1, l);
+                        memo.EditView().PaintState().BracePos2 = QPoint(int(i) + 1, l);
                         return changed();
                     }
                 }
             }
         } else if (closed) {
-            memo.BracePos2 = QPoint(memo.CaretCol + 1, memo.CaretLine);
-            for (int l = memo.CaretLine; l >= 0; --l) {
+            memo.EditView().PaintState().BracePos2 = QPoint(
+                memo.EditView().Selection().CaretCol + 1, memo.EditView().Selection().CaretLine);
+            for (int l = memo.EditView().Selection().CaretLine; l >= 0; --l) {
                 const QString &t = StoreLine(store, l);
-                qsizetype from = l == memo.CaretLine ? memo.CaretCol - 1 : t.size() - 1;
+                qsizetype from = l == memo.EditView().Selection().CaretLine
+                                     ? memo.EditView().Selection().CaretCol - 1
+                                     : t.size() - 1;
                 for (qsizetype i = from >= 0 ? t.lastIndexOf(ch, from) : -1; i >= 0;
                      i = i > 0 ? t.lastIndexOf(ch, i - 1) : -1) {
                     if (Unescaped(t, i)) {
-                        memo.BracePos1 = QPoint(int(i) + 1, l);
+                        memo.EditView().PaintState().BracePos1 = QPoint(int(i) + 1, l);
                         return changed();
                     }
                 }
@@ -378,17 +393,21 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
 
     if (const int kind = OpenKind(ch)) {
         TMatcher m{memo, scanner, kind};
-        if (m.Counts(memo.CaretLine, memo.CaretCol)) {
-            memo.BracePos1 = QPoint(memo.CaretCol + 1, memo.CaretLine);
-            memo.BracePos2 = m.FindClosing(memo.CaretLine, memo.CaretCol);
+        if (m.Counts(memo.EditView().Selection().CaretLine, memo.EditView().Selection().CaretCol)) {
+            memo.EditView().PaintState().BracePos1 = QPoint(
+                memo.EditView().Selection().CaretCol + 1, memo.EditView().Selection().CaretLine);
+            memo.EditView().PaintState().BracePos2 = m.FindClosing(
+                memo.EditView().Selection().CaretLine, memo.EditView().Selection().CaretCol);
         }
         return changed();
     }
     if (const int kind = CloseKind(ch)) {
         TMatcher m{memo, scanner, kind};
-        if (m.Counts(memo.CaretLine, memo.CaretCol)) {
-            memo.BracePos2 = QPoint(memo.CaretCol + 1, memo.CaretLine);
-            memo.BracePos1 = m.FindOpening(memo.CaretLine, memo.CaretCol);
+        if (m.Counts(memo.EditView().Selection().CaretLine, memo.EditView().Selection().CaretCol)) {
+            memo.EditView().PaintState().BracePos2 = QPoint(
+                memo.EditView().Selection().CaretCol + 1, memo.EditView().Selection().CaretLine);
+            memo.EditView().PaintState().BracePos1 = m.FindOpening(
+                memo.EditView().Selection().CaretLine, memo.EditView().Selection().CaretCol);
         }
         return changed();
     }
@@ -404,24 +423,28 @@ void TQxMemoBrackets::UpdateBracketPair(TQxMemoCore &memo, int oldLine, int newL
         else
             memo.RedrawLine(line);
     };
-    const QPoint old1 = memo.BracePos1, old2 = memo.BracePos2;
-    memo.BracePos1.setX(-1);
-    memo.BracePos2.setX(-1);
-    if (memo.HighlightBraces) {
+    const QPoint old1 = memo.EditView().PaintState().BracePos1,
+                 old2 = memo.EditView().PaintState().BracePos2;
+    memo.EditView().PaintState().BracePos1.setX(-1);
+    memo.EditView().PaintState().BracePos2.setX(-1);
+    if (memo.Look().Style().HighlightBraces) {
         if (old1.y() >= 0 && old1.y() != oldLine && old1.y() != newLine)
             refresh(old1.y());
         else if (old2.y() >= 0 && old2.y() != oldLine && old2.y() != newLine)
             refresh(old2.y());
     }
     // The comparison is with the pair as it was, not the cleared columns.
-    memo.BracePos1 = old1;
-    memo.BracePos2 = old2;
+    memo.EditView().PaintState().BracePos1 = old1;
+    memo.EditView().PaintState().BracePos2 = old2;
     if (memo.MatchBracket()) {
-        const int line = memo.BracePos1.y() >= 0 ? memo.BracePos1.y() : memo.BracePos2.y();
+        const int line = memo.EditView().PaintState().BracePos1.y() >= 0
+                             ? memo.EditView().PaintState().BracePos1.y()
+                             : memo.EditView().PaintState().BracePos2.y();
         if (line >= 0 && line != oldLine && line != newLine)
             refresh(line);
     }
-    if (oldLine == newLine && memo.BracePos1.x() == old1.x() && memo.BracePos2.x() == old2.x()) {
+    if (oldLine == newLine && memo.EditView().PaintState().BracePos1.x() == old1.x() &&
+        memo.EditView().PaintState().BracePos2.x() == old2.x()) {
         if (textChanged)
             memo.RepaintLine(newLine);
         else if (memo.HasCaret())
@@ -436,10 +459,13 @@ void TQxMemoBrackets::UpdateBracketPair(TQxMemoCore &memo, int oldLine, int newL
 void TQxMemoBrackets::GotoMatchingBracket(TQxMemoCore &memo)
 {
     QPoint target;
-    if (memo.CaretCol + 1 == memo.BracePos1.x() && memo.CaretLine == memo.BracePos1.y())
-        target = memo.BracePos2;
-    else if (memo.CaretCol + 1 == memo.BracePos2.x() && memo.CaretLine == memo.BracePos2.y())
-        target = memo.BracePos1;
+    if (memo.EditView().Selection().CaretCol + 1 == memo.EditView().PaintState().BracePos1.x() &&
+        memo.EditView().Selection().CaretLine == memo.EditView().PaintState().BracePos1.y())
+        target = memo.EditView().PaintState().BracePos2;
+    else if (memo.EditView().Selection().CaretCol + 1 ==
+                 memo.EditView().PaintState().BracePos2.x() &&
+             memo.EditView().Selection().CaretLine == memo.EditView().PaintState().BracePos2.y())
+        target = memo.EditView().PaintState().BracePos1;
     else
         return;
     if (target.x() < 0 || target.y() < 0)
@@ -453,21 +479,23 @@ void TQxMemoBrackets::GotoMatchingBracket(TQxMemoCore &memo)
 
 void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)
 {
-    if (!memo.Styles)
+    if (!memo.Syntax().Styles)
         return;
     const TQxMemoStrings *store = memo.CurrentLines();
-    if (memo.CaretLine < 0 || memo.CaretLine >= StoreCount(store))
+    if (memo.EditView().Selection().CaretLine < 0 ||
+        memo.EditView().Selection().CaretLine >= StoreCount(store))
         return;
-    const QString &text = StoreLine(store, memo.CaretLine);
+    const QString &text = StoreLine(store, memo.EditView().Selection().CaretLine);
     // The ">" just typed stands left of the caret; the tag is judged by the
     // state in front of it.
-    const int gt = memo.CaretCol - 1;
+    const int gt = memo.EditView().Selection().CaretCol - 1;
     if (gt < 0 || gt >= text.size() || text[gt] != QLatin1Char('>'))
         return;
-    const TStyle s = StateBefore(memo.Folding().FoldScanner(), memo.CaretLine, gt);
-    bool acts = memo.TagMode && s.InTag && s.StringKind != 1;
+    const TStyle s =
+        StateBefore(memo.Folding().FoldScanner(), memo.EditView().Selection().CaretLine, gt);
+    bool acts = memo.Syntax().TagMode && s.InTag && s.StringKind != 1;
     if (!acts && s.BlockState.Block > 0) {
-        for (const TBlock &b : memo.Styles->Blocks)
+        for (const TBlock &b : memo.Syntax().Styles->Blocks)
             if (b.BlockStart == QLatin1String("<") && b.BlockEnd == QLatin1String(">"))
                 acts = true;
     }
@@ -478,9 +506,9 @@ void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)
     if (gt >= 2 && text[gt - 1] == QLatin1Char(' ') && text[gt - 2] == QLatin1Char('/'))
         return;
     // The nearest "<" to the left, up through the lines above.
-    for (int l = memo.CaretLine; l >= 0; --l) {
+    for (int l = memo.EditView().Selection().CaretLine; l >= 0; --l) {
         const QString &t = StoreLine(store, l);
-        const qsizetype from = l == memo.CaretLine ? gt - 1 : t.size() - 1;
+        const qsizetype from = l == memo.EditView().Selection().CaretLine ? gt - 1 : t.size() - 1;
         const qsizetype lt = from >= 0 ? t.lastIndexOf(QLatin1Char('<'), from) : -1;
         if (lt < 0)
             continue;

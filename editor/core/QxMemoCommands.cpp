@@ -328,17 +328,17 @@ void TQxEditCommands::CapitalizeColumn(TQxMemoCore &m)
 
 void TQxEditCommands::UpperCaseCommand(TQxMemoCore &m)
 {
-    m.ColumnMode ? UpperCaseColumn(m) : UpperCaseStream(m);
+    m.EditView().Selection().ColumnMode ? UpperCaseColumn(m) : UpperCaseStream(m);
 }
 
 void TQxEditCommands::LowerCaseCommand(TQxMemoCore &m)
 {
-    m.ColumnMode ? LowerCaseColumn(m) : LowerCaseStream(m);
+    m.EditView().Selection().ColumnMode ? LowerCaseColumn(m) : LowerCaseStream(m);
 }
 
 void TQxEditCommands::CapitalizeSelection(TQxMemoCore &m)
 {
-    m.ColumnMode ? CapitalizeColumn(m) : CapitalizeStream(m);
+    m.EditView().Selection().ColumnMode ? CapitalizeColumn(m) : CapitalizeStream(m);
 }
 
 // ---- sorting, tags -------------------------------------------------------------------
@@ -367,7 +367,8 @@ void TQxEditCommands::SortLinesDescending(TQxMemoCore &m)
 
 void TQxEditCommands::StripTags(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive || !HasStreamSelection(m))
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
+        !HasStreamSelection(m))
         return;
     const TRange r = NormalisedInText(m);
     if (r.Empty())
@@ -386,7 +387,7 @@ void TQxEditCommands::StripTags(TQxMemoCore &m)
 
 void TQxEditCommands::AppendBrToLines(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     TRange r = Normalised(m);
     r.L2 = LastBlockLine(r);
@@ -402,7 +403,8 @@ void TQxEditCommands::AppendBrToLines(TQxMemoCore &m)
 
 void TQxEditCommands::BlockComment(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.WrapRows().IsWrapped() ||
+        m.FSyncEdit.SyncEditActive)
         return;
     const QString marker = CommentMarker(m);
     if (marker.isEmpty())
@@ -410,7 +412,7 @@ void TQxEditCommands::BlockComment(TQxMemoCore &m)
     if (!HasStreamSelection(m)) {
         m.EditView().ClearSelection(false);
         m.EditView().SetCaretCol(0);
-        QScopedValueRollback<bool> mode(m.ColumnMode, false);
+        QScopedValueRollback<bool> mode(m.EditView().Selection().ColumnMode, false);
         TQxEditOps::SetSelText(m, marker);
         return;
     }
@@ -428,18 +430,20 @@ void TQxEditCommands::BlockComment(TQxMemoCore &m)
 
 void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.WrapRows().IsWrapped() ||
+        m.FSyncEdit.SyncEditActive)
         return;
     const QString marker = CommentMarker(m);
     if (marker.isEmpty())
         return;
     if (!HasStreamSelection(m)) {
-        if (!LineOf(m, m.CaretLine).startsWith(marker))
+        if (!LineOf(m, m.EditView().Selection().CaretLine).startsWith(marker))
             return;
-        QScopedValueRollback<bool> mode(m.ColumnMode, false);
-        m.SelStartCol = 0;
-        m.SelStartLine = m.SelEndLine = m.CaretLine;
-        m.SelEndCol = int(marker.size());
+        QScopedValueRollback<bool> mode(m.EditView().Selection().ColumnMode, false);
+        m.EditView().Selection().SelStartCol = 0;
+        m.EditView().Selection().SelStartLine = m.EditView().Selection().SelEndLine =
+            m.EditView().Selection().CaretLine;
+        m.EditView().Selection().SelEndCol = int(marker.size());
         TQxEditOps::DeleteSelection(m, true, true, false);
         return;
     }
@@ -462,7 +466,7 @@ void TQxEditCommands::ToggleComment(TQxMemoCore &m)
     const QString marker = CommentMarker(m);
     if (marker.isEmpty())
         return;
-    const int first = HasStreamSelection(m) ? Normalised(m).L1 : m.CaretLine;
+    const int first = HasStreamSelection(m) ? Normalised(m).L1 : m.EditView().Selection().CaretLine;
     if (LineOf(m, first).startsWith(marker))
         BlockUncomment(m);
     else
@@ -473,7 +477,7 @@ void TQxEditCommands::ToggleComment(TQxMemoCore &m)
 
 void TQxEditCommands::IndentCommand(TQxMemoCore &m)
 {
-    if (m.ColumnMode)
+    if (m.EditView().Selection().ColumnMode)
         InsertColumnBlock(m, QStringLiteral("\t"), true);
     else
         BlockIndent(m);
@@ -481,7 +485,7 @@ void TQxEditCommands::IndentCommand(TQxMemoCore &m)
 
 void TQxEditCommands::UnindentCommand(TQxMemoCore &m)
 {
-    if (m.ColumnMode)
+    if (m.EditView().Selection().ColumnMode)
         m.EditView().MoveWordLeft();
     else
         BlockUnindent(m);
@@ -489,7 +493,8 @@ void TQxEditCommands::UnindentCommand(TQxMemoCore &m)
 
 void TQxEditCommands::BlockIndent(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.WrapRows().IsWrapped() ||
+        m.FSyncEdit.SyncEditActive)
         return;
     if (!HasStreamSelection(m)) {
         TQxEditOps::InsertChar(m, QLatin1Char('\t'));
@@ -498,29 +503,30 @@ void TQxEditCommands::BlockIndent(TQxMemoCore &m)
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
     const TRange r = Normalised(m);
     const int last = LastBlockLine(r);
-    const int tab = std::max(1, m.TabSize);
+    const int tab = std::max(1, m.EditOptions().TabSize);
     const int lead = LeadingShown(m, r.L1);
     const int spaces = tab - lead % tab;
-    const QString indent = m.TabAsSpaces ? Spaces(spaces) : QStringLiteral("\t");
+    const QString indent = m.EditOptions().TabAsSpaces ? Spaces(spaces) : QStringLiteral("\t");
     const QStringList oldLines = LinesOf(m, r.L1, last);
     QStringList newLines;
     for (const QString &line : oldLines)
         newLines << (line.isEmpty() ? line : indent + line);
     PutLines(m, r.L1, newLines);
     PlaceAfterBlock(m, r, last);
-    PushRun<TBlockIndentUndo>(m, r.L1, oldLines, newLines,
-                              m.TabAsSpaces ? QString::number(spaces) : QStringLiteral("$"), 0,
-                              before);
+    PushRun<TBlockIndentUndo>(
+        m, r.L1, oldLines, newLines,
+        m.EditOptions().TabAsSpaces ? QString::number(spaces) : QStringLiteral("$"), 0, before);
 }
 
 void TQxEditCommands::BlockUnindent(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.WrapRows().IsWrapped() ||
+        m.FSyncEdit.SyncEditActive)
         return;
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
     const TRange r = Normalised(m);
     const int last = LastBlockLine(r);
-    const int tab = std::max(1, m.TabSize);
+    const int tab = std::max(1, m.EditOptions().TabSize);
     int amount = LeadingShown(m, r.L1) % tab;
     if (amount <= 0)
         amount = tab;
@@ -597,7 +603,7 @@ void TQxEditCommands::AlignLinesRight(TQxMemoCore &m, int indent, int width)
 
 void TQxEditCommands::FormatParagraph(TQxMemoCore &m, int indent, int width)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     const int line = Normalised(m).L1;
     m.EditView().ClearSelection(false);
@@ -609,16 +615,17 @@ void TQxEditCommands::FormatParagraph(TQxMemoCore &m, int indent, int width)
     while (last + 1 < Count(m) && !IsBlankLine(LineOf(m, last + 1)))
         ++last;
     ToLogical(m, first, last);
-    m.SelStartCol = 0;
-    m.SelStartLine = first;
-    m.SelEndCol = LenOf(m, last);
-    m.SelEndLine = last;
+    m.EditView().Selection().SelStartCol = 0;
+    m.EditView().Selection().SelStartLine = first;
+    m.EditView().Selection().SelEndCol = LenOf(m, last);
+    m.EditView().Selection().SelEndLine = last;
     ReflowSelection(m, indent, width);
 }
 
 void TQxEditCommands::FormatSelectedLines(TQxMemoCore &m, int indent, int width, bool keepFirstIndent)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive || !HasStreamSelection(m))
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
+        !HasStreamSelection(m))
         return;
     const TRange r = WholeLines(m, false);
     if (keepFirstIndent) {
@@ -628,16 +635,17 @@ void TQxEditCommands::FormatSelectedLines(TQxMemoCore &m, int indent, int width,
                (first.at(indent) == QLatin1Char(' ') || first.at(indent) == QLatin1Char('\t')))
             ++indent;
     }
-    m.SelStartCol = 0;
-    m.SelStartLine = r.L1;
-    m.SelEndCol = r.C2;
-    m.SelEndLine = r.L2;
+    m.EditView().Selection().SelStartCol = 0;
+    m.EditView().Selection().SelStartLine = r.L1;
+    m.EditView().Selection().SelEndCol = r.C2;
+    m.EditView().Selection().SelEndLine = r.L2;
     ReflowSelection(m, indent, width);
 }
 
 void TQxEditCommands::ReflowSelection(TQxMemoCore &m, int indent, int width)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive || !HasStreamSelection(m))
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
+        !HasStreamSelection(m))
         return;
     const TRange r = NormalisedInText(m);
     if (r.Empty())
@@ -668,8 +676,10 @@ void TQxEditCommands::ReplaceLogicalText(TQxMemoCore &m, const QStringList &line
         TTrackingOff off(&m);
         s->Clear();
         s->InsertRawLines(0, lines.isEmpty() ? QStringList{QString()} : lines);
-        m.SelStartCol = m.SelEndCol = m.TrackCol = m.CaretCol = 0;
-        m.SelStartLine = m.SelEndLine = m.TrackLine = m.CaretLine = 0;
+        m.EditView().Selection().SelStartCol = m.EditView().Selection().SelEndCol =
+            m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol = 0;
+        m.EditView().Selection().SelStartLine = m.EditView().Selection().SelEndLine =
+            m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine = 0;
     }
     m.SetModified(true);
     m.LinesChanged(false);
@@ -683,7 +693,7 @@ void TQxEditCommands::ReplaceLogicalText(TQxMemoCore &m, const QStringList &line
 
 void TQxEditCommands::HardWrap(TQxMemoCore &m, int width)
 {
-    if (Count(m) == 0 || !m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive)
+    if (Count(m) == 0 || !m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     const QStringList lines = LogicalLines(m);
     const QStringList wrapped = HardWrapLines(lines, width);
@@ -730,7 +740,7 @@ void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
 
 void TQxEditCommands::RemoveLineBreaks(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     const QStringList lines = LogicalLines(m);
     if (lines.size() < 2)
@@ -751,18 +761,18 @@ void TQxEditCommands::RemoveLineBreaks(TQxMemoCore &m)
 
 void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
 {
-    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     TQxMemoStrings *s = m.CurrentLines();
     index = std::clamp(index, 0, StoreCount(s));
     if (m.WrapRows().IsWrapped()) {
         // Rows are not lines here: a line break goes in at a logical line's
         // start (or after the last line), which its record replays by offset.
-        QScopedValueRollback<bool> mode(m.ColumnMode, false);
+        QScopedValueRollback<bool> mode(m.EditView().Selection().ColumnMode, false);
         int line = index;
         while (line > 0 && line < StoreCount(s) && m.IsWrapJoin(line))
             ++line;
-        const int oldCol = m.CaretCol;
+        const int oldCol = m.EditView().Selection().CaretCol;
         if (line >= StoreCount(s)) {
             const int last = StoreCount(s) - 1;
             ReplaceRange(m, LenOf(m, last), last, LenOf(m, last), last, kCrLf + text);
@@ -780,7 +790,7 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
         m.SetWrapJoin(index, false);
         m.LineModified(index);
     }
-    m.EditView().SetCaretLine(m.CaretLine + 1);
+    m.EditView().SetCaretLine(m.EditView().Selection().CaretLine + 1);
     m.EditView().ClearSelection(true);
     PushRun<TInsertLineUndo>(m, index, QStringList(), QStringList{text}, text, 0, before);
     if (m.Folding().FoldingInForce())
@@ -790,21 +800,24 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
 
 void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
 {
-    if (m.FSyncEdit.SyncEditActive || m.CaretLine < 0 || m.CaretLine >= Count(m) ||
-        m.HiddenRows().IsCollapsedRegionStart(m.CaretLine) || m.HiddenRows().IsCollapsedRegion2Start(m.CaretLine))
+    if (m.FSyncEdit.SyncEditActive || m.EditView().Selection().CaretLine < 0 ||
+        m.EditView().Selection().CaretLine >= Count(m) ||
+        m.HiddenRows().IsCollapsedRegionStart(m.EditView().Selection().CaretLine) ||
+        m.HiddenRows().IsCollapsedRegion2Start(m.EditView().Selection().CaretLine))
         return;
     m.RecordMacroStep(9, 0);
     if (!m.WrapRows().IsWrapped()) {
-        InsertLine(m, m.CaretLine + 1, LineOf(m, m.CaretLine));
+        InsertLine(m, m.EditView().Selection().CaretLine + 1,
+                   LineOf(m, m.EditView().Selection().CaretLine));
         return;
     }
-    int first = m.CaretLine, last = m.CaretLine;
+    int first = m.EditView().Selection().CaretLine, last = m.EditView().Selection().CaretLine;
     ToLogical(m, first, last);
     QString text;
     for (int i = first; i <= last; ++i)
         text += LineOf(m, i);
-    const int oldCol = m.CaretCol;
-    const int rowInLine = m.CaretLine - first;
+    const int oldCol = m.EditView().Selection().CaretCol;
+    const int rowInLine = m.EditView().Selection().CaretLine - first;
     const int end = LenOf(m, last);
     ReplaceRange(m, end, last, end, last, kCrLf + text);
     // The copy's rows follow the original's, laid out the same way.
@@ -815,8 +828,10 @@ void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
 
 void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 {
-    if (m.FSyncEdit.SyncEditActive || m.CaretLine < 0 || m.CaretLine >= Count(m) ||
-        m.HiddenRows().IsCollapsedRegionStart(m.CaretLine) || m.HiddenRows().IsCollapsedRegion2Start(m.CaretLine))
+    if (m.FSyncEdit.SyncEditActive || m.EditView().Selection().CaretLine < 0 ||
+        m.EditView().Selection().CaretLine >= Count(m) ||
+        m.HiddenRows().IsCollapsedRegionStart(m.EditView().Selection().CaretLine) ||
+        m.HiddenRows().IsCollapsedRegion2Start(m.EditView().Selection().CaretLine))
         return;
     m.RecordMacroStep(10, 0);
     TQxEditOps::DeleteCurrentLine(m);
@@ -827,7 +842,8 @@ void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bool fillRows)
 {
     const QString text = commands::CrLfBreaks(given);
-    if (!m.CanEdit() || m.ReadOnly || m.FSyncEdit.SyncEditActive || m.WrapRows().IsWrapped())
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
+        m.WrapRows().IsWrapped())
         return;
     TQxMemoStrings *s = m.CurrentLines();
     if (StoreCount(s) == 0) {
@@ -836,14 +852,21 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
     }
     const int countBefore = StoreCount(s);
     int c1, c2, l1, l2;
-    if (m.SelStartLine == m.SelEndLine && m.SelStartCol == m.SelEndCol) {
-        c1 = c2 = std::max(0, m.CaretCol);
-        l1 = l2 = std::clamp(m.CaretLine, 0, countBefore - 1);
+    if (m.EditView().Selection().SelStartLine == m.EditView().Selection().SelEndLine &&
+        m.EditView().Selection().SelStartCol == m.EditView().Selection().SelEndCol) {
+        c1 = c2 = std::max(0, m.EditView().Selection().CaretCol);
+        l1 = l2 = std::clamp(m.EditView().Selection().CaretLine, 0, countBefore - 1);
     } else {
-        c1 = std::max(0, std::min(m.SelStartCol, m.SelEndCol));
-        c2 = std::max(0, std::max(m.SelStartCol, m.SelEndCol));
-        l1 = std::clamp(std::min(m.SelStartLine, m.SelEndLine), 0, countBefore - 1);
-        l2 = std::clamp(std::max(m.SelStartLine, m.SelEndLine), 0, countBefore - 1);
+        c1 = std::max(
+            0, std::min(m.EditView().Selection().SelStartCol, m.EditView().Selection().SelEndCol));
+        c2 = std::max(
+            0, std::max(m.EditView().Selection().SelStartCol, m.EditView().Selection().SelEndCol));
+        l1 = std::clamp(
+            std::min(m.EditView().Selection().SelStartLine, m.EditView().Selection().SelEndLine), 0,
+            countBefore - 1);
+        l2 = std::clamp(
+            std::max(m.EditView().Selection().SelStartLine, m.EditView().Selection().SelEndLine), 0,
+            countBefore - 1);
     }
     QString old;
     if (c2 > c1) {
@@ -869,7 +892,7 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
     const int existing = std::min(touched, countBefore - l1);
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
     const QStringList oldLines = LinesOf(m, l1, l1 + existing - 1);
-    const int expand = m.PreserveTabs ? 0 : std::max(1, m.TabSize);
+    const int expand = m.EditOptions().PreserveTabs ? 0 : std::max(1, m.EditOptions().TabSize);
     int added = 0;
     {
         TTrackingOff off(&m);
@@ -917,19 +940,21 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
         m.EditView().SetCaretLine(caretLine);
         m.EditView().SetCaretCol(caretCol);
     }
-    if (fillRows && !m.Dragging) {
+    if (fillRows && !m.EditView().MouseState().Dragging) {
         // A zero-width block right of the insert: the next fill or indent
         // goes on the same rows.
         const int col = caretCol + (text.isEmpty() ? 1 : 0);
-        m.SelStartCol = m.SelEndCol = col;
-        m.SelStartLine = l1;
-        m.SelEndLine = l2;
+        m.EditView().Selection().SelStartCol = m.EditView().Selection().SelEndCol = col;
+        m.EditView().Selection().SelStartLine = l1;
+        m.EditView().Selection().SelEndLine = l2;
     } else {
-        m.SelStartCol = m.SelEndCol = m.CaretCol;
-        m.SelStartLine = m.SelEndLine = m.CaretLine;
+        m.EditView().Selection().SelStartCol = m.EditView().Selection().SelEndCol =
+            m.EditView().Selection().CaretCol;
+        m.EditView().Selection().SelStartLine = m.EditView().Selection().SelEndLine =
+            m.EditView().Selection().CaretLine;
     }
-    m.TrackCol = m.CaretCol;
-    m.TrackLine = m.CaretLine;
+    m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol;
+    m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
     const QStringList newLines = LinesOf(m, l1, l1 + existing + added - 1);
     std::unique_ptr<TLineRunUndo> record;
     if (!old.isEmpty())
@@ -955,9 +980,10 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
 
 void TQxEditCommands::FillColumnBlock(TQxMemoCore &m, const QString &text)
 {
-    if (!m.ColumnMode)
+    if (!m.EditView().Selection().ColumnMode)
         return;
-    const int rows = std::abs(m.SelEndLine - m.SelStartLine) + 1;
+    const int rows =
+        std::abs(m.EditView().Selection().SelEndLine - m.EditView().Selection().SelStartLine) + 1;
     QStringList lines;
     for (int i = 0; i < rows; ++i)
         lines << text;
@@ -966,9 +992,10 @@ void TQxEditCommands::FillColumnBlock(TQxMemoCore &m, const QString &text)
 
 void TQxEditCommands::ClearColumnBlock(TQxMemoCore &m)
 {
-    if (!m.ColumnMode)
+    if (!m.EditView().Selection().ColumnMode)
         return;
-    const int width = std::abs(m.SelEndCol - m.SelStartCol);
+    const int width =
+        std::abs(m.EditView().Selection().SelEndCol - m.EditView().Selection().SelStartCol);
     if (width > 0)
         FillColumnBlock(m, Spaces(width));
 }
@@ -978,10 +1005,10 @@ QChar TQxEditCommands::CharTwoLeftOfCaret(const TQxMemoCore &m)
     const int count = Count(m);
     if (count == 0)
         return QChar(0);
-    const QString text = LineOf(m, std::min(m.CaretLine, count - 1));
-    if (m.CaretCol < 2 || m.CaretCol > text.size())
+    const QString text = LineOf(m, std::min(m.EditView().Selection().CaretLine, count - 1));
+    if (m.EditView().Selection().CaretCol < 2 || m.EditView().Selection().CaretCol > text.size())
         return QChar(0);
-    return text.at(m.CaretCol - 2);
+    return text.at(m.EditView().Selection().CaretCol - 2);
 }
 
 // ---- navigation -----------------------------------------------------------------------------
@@ -1078,10 +1105,10 @@ void TQxEditCommands::ScrollLineUp(TQxMemoCore &m)
 void TQxEditCommands::SelectPageUp(TQxMemoCore &m)
 {
     m.EditView().MovePage(-1, mfExtend);
-    if (m.TopLine == 0 && m.CaretLine != 0) {
+    if (m.EditView().Metrics().TopLine == 0 && m.EditView().Selection().CaretLine != 0) {
         m.EditView().SetCaretLine(0);
         // The column the line change kept may lie past a shorter line.
-        m.EditView().SetCaretCol(m.CaretCol);
+        m.EditView().SetCaretCol(m.EditView().Selection().CaretCol);
         m.EditView().ExtendSelectionToCaret();
         m.DoSelectionChange();
     }
@@ -1095,9 +1122,10 @@ void TQxEditCommands::SelectPageDown(TQxMemoCore &m)
     // after its head.
     const int count = Count(m);
     const int last = m.HiddenRows().LineAbove(count, count - 1);
-    if (m.TopLine >= m.HiddenRows().MaxTopLine() && m.CaretLine != last && last >= 0) {
+    if (m.EditView().Metrics().TopLine >= m.HiddenRows().MaxTopLine() &&
+        m.EditView().Selection().CaretLine != last && last >= 0) {
         m.EditView().SetCaretLine(last);
-        m.EditView().SetCaretCol(m.CaretCol);
+        m.EditView().SetCaretCol(m.EditView().Selection().CaretCol);
         m.EditView().ExtendSelectionToCaret();
         m.DoSelectionChange();
     }
@@ -1127,15 +1155,17 @@ void TQxEditCommands::GotoDocumentEnd(TQxMemoCore &m)
 
 void TQxEditCommands::GotoViewTop(TQxMemoCore &m)
 {
-    m.EditView().SetCaretLine(m.TopLine);
+    m.EditView().SetCaretLine(m.EditView().Metrics().TopLine);
     m.EditView().ClearSelection(true);
 }
 
 void TQxEditCommands::GotoViewBottom(TQxMemoCore &m)
 {
     const int rows = std::max(1, m.EditView().VisibleRows());
-    const int bottom = m.HiddenRows().RowToLine(m.HiddenRows().LineToRow(m.TopLine) + rows - 1);
-    int line = std::max(m.TopLine, m.HiddenRows().LineAbove(bottom, bottom - 1));
+    const int bottom = m.HiddenRows().RowToLine(
+        m.HiddenRows().LineToRow(m.EditView().Metrics().TopLine) + rows - 1);
+    int line =
+        std::max(m.EditView().Metrics().TopLine, m.HiddenRows().LineAbove(bottom, bottom - 1));
     // Rows past the text's end stand for the last line shown, never for
     // one a collapsed region hides.
     const int last = Count(m) - 1;
@@ -1157,10 +1187,10 @@ void TQxEditCommands::GotoLine(TQxMemoCore &m, int number)
 void TQxEditCommands::ToggleOverwrite(TQxMemoCore &m)
 {
     bool allow = true;
-    if (m.OnOverwriteToggle)
-        m.OnOverwriteToggle(&m, allow);
+    if (m.Events().OnOverwriteToggle)
+        m.Events().OnOverwriteToggle(&m, allow);
     if (allow)
-        m.SetOverwrite(!m.Overwrite);
+        m.SetOverwrite(!m.EditOptions().Overwrite);
 }
 
 } // namespace qx

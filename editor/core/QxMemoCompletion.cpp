@@ -766,7 +766,7 @@ void TQxMemoCore::RefreshParamHint()
 
 void TQxMemoCore::HideParamHint()
 {
-    ShowingParamHint = false;
+    EditView().PopupState().ShowingParamHint = false;
     if (FCompletion)
         FCompletion->HideParameterHint();
 }

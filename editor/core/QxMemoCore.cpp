@@ -29,8 +29,8 @@ public:
         FCore->EditView().ClearSelection(true);
         InsertLine(index, s);
         // Set again so that they are clamped and announced.
-        FCore->EditView().SetCaretCol(FCore->CaretCol);
-        FCore->EditView().SetCaretLine(FCore->CaretLine);
+        FCore->EditView().SetCaretCol(FCore->EditView().Selection().CaretCol);
+        FCore->EditView().SetCaretLine(FCore->EditView().Selection().CaretLine);
         FCore->RepaintAll();
     }
 
@@ -40,8 +40,8 @@ public:
     {
         if (index < 0 || index >= Count())
             return;
-        const int col = FCore->CaretCol;
-        const int line = FCore->CaretLine;
+        const int col = FCore->EditView().Selection().CaretCol;
+        const int line = FCore->EditView().Selection().CaretLine;
         const int newLine = line > index ? line - 1 : line;
         const int newCol = Count() == 1 ? 0 : col;
         FCore->EditView().SetCaretLine(index);
@@ -190,10 +190,10 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     }
     FView = view;
 
-    Separators = QStringLiteral("!\"#\u00A4%&/()=?@\u00A3${}[]*;:,.<>|\\-+~_'");
+    Syntax().Separators = QStringLiteral("!\"#\u00A4%&/()=?@\u00A3${}[]*;:,.<>|\\-+~_'");
 
-    Font = QFont(QStringLiteral("COURIER NEW"));
-    Font.setPixelSize(13);
+    EditView().Metrics().Font = QFont(QStringLiteral("COURIER NEW"));
+    EditView().Metrics().Font.setPixelSize(13);
 
     FDocument = std::make_unique<TQxDocument>(std::make_unique<TQxMemoLineStore>(this));
     FExportLines = std::make_unique<TQxMemoStrings>();
@@ -205,7 +205,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     ExportLines()->SetStoredFormat(&FDocument->File());
     Lines()->SetSoftBreaks(FSoftBreaks.get());
     for (TQxMemoStrings *store : {Lines(), ExportLines()})
-        store->SetTabs(TabSize, PreserveTabs);
+        store->SetTabs(EditOptions().TabSize, EditOptions().PreserveTabs);
     StoreAddRaw(Lines(), QString());
     // Every change of the document store drops the cached offsets; what is
     // not a single-line edit also rebuilds (LinesChanged does nothing while
@@ -222,8 +222,8 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 
     UndoList().SetApplier(&FUndoReplay);
     UndoList().Changed = [this] {
-        if (OnUndoChange)
-            OnUndoChange(this, UndoList().CanUndo(), UndoList().CanRedo());
+        if (Events().OnUndoChange)
+            Events().OnUndoChange(this, UndoList().CanUndo(), UndoList().CanRedo());
     };
     FRecords.Ensure(StoreCount(Lines()));
     FStates.ScanData();  // the line-state scanner follows the store from the start
@@ -256,9 +256,9 @@ void TQxMemoCore::SetView(IQxMemoView *view)
 void TQxMemoCore::MeasureMetrics()
 {
     int w = 0, h = 0;
-    FView->MeasureFont(Font, w, h);
-    CharWidth = w;
-    LineHeight = h > 0 ? h + ExtraLineSpacing : 0;
+    FView->MeasureFont(EditView().Metrics().Font, w, h);
+    EditView().Metrics().CharWidth = w;
+    EditView().Metrics().LineHeight = h > 0 ? h + Look().Style().ExtraLineSpacing : 0;
 }
 
 TQxMemoStrings *TQxMemoCore::CurrentLines() const
@@ -343,17 +343,18 @@ int TQxMemoCore::LineLength(int line) const
 
 void TQxMemoCore::Clear()
 {
-    CaretCol = CaretLine = 0;
-    LeftCol = TopLine = 0;
+    EditView().Selection().CaretCol = EditView().Selection().CaretLine = 0;
+    EditView().Metrics().LeftCol = EditView().Metrics().TopLine = 0;
     {
         TTrackingOff off(this);
         CurrentLines()->Clear();
         RepaintAll();
-        CaretCol = CaretLine = 0;
-        SelStartCol = SelStartLine = SelEndCol = SelEndLine = 0;
-        TrackCol = TrackLine = 0;
+        EditView().Selection().CaretCol = EditView().Selection().CaretLine = 0;
+        EditView().Selection().SelStartCol = EditView().Selection().SelStartLine =
+            EditView().Selection().SelEndCol = EditView().Selection().SelEndLine = 0;
+        EditView().Selection().TrackCol = EditView().Selection().TrackLine = 0;
     }
-    CaretTracking = true;
+    EditView().Selection().CaretTracking = true;
     // A new text starts with fresh records: stale soft-wrap joins would
     // otherwise shift the offsets of lines added later.
     FRecords.Attributes.AssignDefault(FRecords.Attributes.size());
@@ -391,7 +392,7 @@ int TQxMemoCore::ColumnAfter(int line, int col) const
     const TQxLineChars text = StoreChars(s, line);
     if (!text.Contains(u'\t'))
         return col + int(text.Size) + (text.IsWide() ? WideCharCount(QStringView(text.Units, text.Size)) : 0);
-    const int tab = TabSize > 0 ? TabSize : 1;
+    const int tab = EditOptions().TabSize > 0 ? EditOptions().TabSize : 1;
     text.Visit([&](const auto *p, qsizetype n) {
         for (qsizetype i = 0; i < n; ++i)
             col = p[i] == '\t' ? (col / tab + 1) * tab : col + CellsOf(QChar(char16_t(p[i])));
@@ -408,7 +409,7 @@ int TQxMemoCore::CharsToColumn(TQxPos pos) const
     if (line < 0 || line >= StoreCount(s))
         return count;
     const TQxLineChars text = StoreChars(s, line);
-    const int tab = TabSize > 0 ? TabSize : 1;
+    const int tab = EditOptions().TabSize > 0 ? EditOptions().TabSize : 1;
     qint64 col = 0;
     const int n = std::min<int>(count, int(text.Size));
     text.Visit([&](const auto *p, qsizetype) {
@@ -437,7 +438,7 @@ int TQxMemoCore::ExtentUnjoined() const
         // A character takes at most two cells, a tab at most a tab stop: a
         // line that short cannot widen the extent whatever it holds, and is
         // neither searched for tabs nor measured.
-        const qsizetype widest = std::max(2, TabSize);
+        const qsizetype widest = std::max(2, EditOptions().TabSize);
         for (int i = FExtentValid - 1; i < count; ++i) {
             const qsizetype size = s->Length(i);
             const int len = (size * widest <= extent
@@ -481,19 +482,19 @@ int TQxMemoCore::ComputeMaxLineWidth(bool joined) const
 
 void TQxMemoCore::UpdateMaxLineWidth(bool joined)
 {
-    MaxLineWidth = ComputeMaxLineWidth(joined);
+    EditView().Metrics().MaxLineWidth = ComputeMaxLineWidth(joined);
 }
 
 void TQxMemoCore::LinesChanged(bool repaintGutter)
 {
-    if (!CaretTracking)
+    if (!EditView().Selection().CaretTracking)
         return;
     // Every change reported itself to the caches (line puts, the records'
     // hooks, the store's change event, TextChangedFrom).
     ++FTextRevision;
-    if (OnChange)
-        OnChange(this);
-    StatesDirty = true;
+    if (Events().OnChange)
+        Events().OnChange(this);
+    Syntax().StatesDirty = true;
 
     const int count = StoreCount(CurrentLines());
     FReportedRows = count;
@@ -540,10 +541,10 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
         }
         FJoinsMaybe = joins;
     }
-    MaxLineWidth = extent;
+    EditView().Metrics().MaxLineWidth = extent;
 
     if (longest > LongLineLimit) {
-        MaxLineWidth = LongLineExtent;
+        EditView().Metrics().MaxLineWidth = LongLineExtent;
         if (!FWrapRows.LongLineWrap && !FLongWrapApplying) {
             FWrapRows.LongLineWrap = true;
             LongLineWrapChanged(true);
@@ -554,15 +555,15 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     }
 
     EditView().LayoutScrollBars(repaintGutter);
-    EditView().SetCaretCol(CaretCol);
-    EditView().SetCaretLine(CaretLine);
-    StatesDirty = false;
+    EditView().SetCaretCol(EditView().Selection().CaretCol);
+    EditView().SetCaretLine(EditView().Selection().CaretLine);
+    Syntax().StatesDirty = false;
 }
 
 void TQxMemoCore::FontChanged()
 {
     MeasureMetrics();
-    if (CaretShown) {
+    if (EditView().PaintState().CaretShown) {
         FView->HideCaret();
         EditView().ShowCaret(true);
     }
@@ -572,9 +573,9 @@ void TQxMemoCore::FontChanged()
 
 void TQxMemoCore::SetFont(const QFont &value)
 {
-    Font = value;
+    EditView().Metrics().Font = value;
     MeasureMetrics();
-    if (CaretShown) {
+    if (EditView().PaintState().CaretShown) {
         FView->HideCaret();
         EditView().ShowCaret(true);
     }
@@ -588,7 +589,7 @@ void TQxMemoCore::RepaintAll()
 
 void TQxMemoCore::SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles)
 {
-    Styles = std::move(styles);
+    Syntax().Styles = std::move(styles);
     FStates.ScanSyntaxChanged();
     FFolding.UpdateFoldingAvailable();
     RepaintAll();
@@ -596,38 +597,38 @@ void TQxMemoCore::SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles)
 
 void TQxMemoCore::SetCaseSensitive(bool value)
 {
-    if (CaseSensitive == value)
+    if (Syntax().CaseSensitive == value)
         return;
-    CaseSensitive = value;
+    Syntax().CaseSensitive = value;
     RepaintAll();
 }
 
 void TQxMemoCore::SetTagsCaseSensitive(bool value)
 {
-    if (TagsCaseSensitive == value)
+    if (Syntax().TagsCaseSensitive == value)
         return;
-    TagsCaseSensitive = value;
+    Syntax().TagsCaseSensitive = value;
     RepaintAll();
 }
 
 void TQxMemoCore::SetUrlAware(bool value)
 {
-    if (UrlAware == value)
+    if (Syntax().UrlAware == value)
         return;
-    UrlAware = value;
+    Syntax().UrlAware = value;
     RepaintAll();
 }
 
 void TQxMemoCore::SetTagMode(bool value)
 {
-    TagMode = value;
+    Syntax().TagMode = value;
 }
 
 void TQxMemoCore::SetOverwrite(bool value)
 {
-    Overwrite = value;
+    EditOptions().Overwrite = value;
     // The caret's shape follows the mode.
-    if (CaretShown) {
+    if (EditView().PaintState().CaretShown) {
         FView->HideCaret();
         EditView().ShowCaret(true);
     }
@@ -635,53 +636,54 @@ void TQxMemoCore::SetOverwrite(bool value)
 
 void TQxMemoCore::SetNotepadCursor(bool value)
 {
-    NotepadCursor = value;
+    EditOptions().NotepadCursor = value;
     if (!value)
         return;
-    const bool tracking = TrackCol == CaretCol && TrackLine == CaretLine;
+    const bool tracking = EditView().Selection().TrackCol == EditView().Selection().CaretCol &&
+                          EditView().Selection().TrackLine == EditView().Selection().CaretLine;
     EditView().ClampSelectionToRows();
-    EditView().SetCaretCol(CaretCol);
+    EditView().SetCaretCol(EditView().Selection().CaretCol);
     if (tracking)
-        TrackCol = CaretCol;
+        EditView().Selection().TrackCol = EditView().Selection().CaretCol;
 }
 
 void TQxMemoCore::SetTabOptions(bool preserveTabs, bool tabAsSpaces)
 {
     SetPreserveTabs(preserveTabs);
-    TabAsSpaces = preserveTabs ? tabAsSpaces : true;
+    EditOptions().TabAsSpaces = preserveTabs ? tabAsSpaces : true;
 }
 
 void TQxMemoCore::SetPreserveTabs(bool value)
 {
-    PreserveTabs = value;
+    EditOptions().PreserveTabs = value;
     for (TQxMemoStrings *store : {Lines(), ExportLines()})
-        store->SetTabs(TabSize, PreserveTabs);
+        store->SetTabs(EditOptions().TabSize, EditOptions().PreserveTabs);
 }
 
 void TQxMemoCore::SetTabSize(int value)
 {
-    TabSize = value;
+    EditOptions().TabSize = value;
     for (TQxMemoStrings *store : {Lines(), ExportLines()})
-        store->SetTabs(TabSize, PreserveTabs);
+        store->SetTabs(EditOptions().TabSize, EditOptions().PreserveTabs);
 }
 
 void TQxMemoCore::SetScrollBars(TScrollStyle value)
 {
-    ScrollBars = value;
+    EditView().Metrics().ScrollBars = value;
     EditView().LayoutScrollBars(false);
     RepaintAll();
 }
 
 void TQxMemoCore::SetBorderStyle(TBorderStyle value)
 {
-    BorderStyle = value;
+    EditView().Metrics().BorderStyle = value;
     FLook.PlaceGutter();
     RepaintAll();
 }
 
 void TQxMemoCore::SetCtl3D(bool value)
 {
-    Ctl3D = value;
+    EditView().Metrics().Ctl3D = value;
     FLook.PlaceGutter();
     RepaintAll();
 }
@@ -835,7 +837,7 @@ int TQxMemoCore::RecordsMoveFrom(int line) const
 {
     // A line split at its start moves down whole, record and region lines
     // and all.
-    return std::max(0, CaretCol == 0 ? line - 1 : line);
+    return std::max(0, EditView().Selection().CaretCol == 0 ? line - 1 : line);
 }
 
 void TQxMemoCore::ShiftAttributesDown(int line)
@@ -879,7 +881,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
 
     // The store calls this with the new line already in place.
     if (count - 1 > 1) {
-        const int first = CaretCol == 0 ? line - 1 : line;
+        const int first = EditView().Selection().CaretCol == 0 ? line - 1 : line;
         // All lines are moved at once, so a bookmark never meets one that
         // has not moved yet.
         for (int i = 0; i < TQxBookmarks::kCount; ++i) {
@@ -899,7 +901,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
 void TQxMemoCore::ShiftAttributesUp(int line)
 {
     FRecords.Ensure(StoreCount(CurrentLines()));
-    const int from = std::max(1, CaretCol > 0 ? line + 1 : line);
+    const int from = std::max(1, EditView().Selection().CaretCol > 0 ? line + 1 : line);
     const int size = int(FRecords.Attributes.size());
     if (from < size) {
         // The record at from - 1 goes; a blank spare keeps the size.
@@ -924,7 +926,7 @@ void TQxMemoCore::ShiftAttributesUp(int line)
             old->Bookmarked = false;
         if (b >= line && b > 0)
             --b;
-        else if (b < line && b == last && CaretCol == 0)
+        else if (b < line && b == last && EditView().Selection().CaretCol == 0)
             b = -1;
     }
     for (int b : FBookmarks.Slots())
@@ -976,7 +978,7 @@ void TQxMemoCore::RedrawLine(int line)
 
 void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)
 {
-    if (Styles) {
+    if (Syntax().Styles) {
         TQxMemoBrackets::UpdateBracketPair(*this, oldLine, newLine, flag);
         return;
     }
@@ -989,23 +991,23 @@ void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)
 
 bool TQxMemoCore::MatchBracket()
 {
-    if (Styles)
+    if (Syntax().Styles)
         return TQxMemoBrackets::MatchBracketPair(*this);
-    BracePos1 = QPoint(-1, -1);
-    BracePos2 = QPoint(-1, -1);
+    EditView().PaintState().BracePos1 = QPoint(-1, -1);
+    EditView().PaintState().BracePos2 = QPoint(-1, -1);
     return false;
 }
 
 void TQxMemoCore::DoSelectionChange()
 {
-    if (OnSelectionChange)
-        OnSelectionChange(this);
+    if (Events().OnSelectionChange)
+        Events().OnSelectionChange(this);
 }
 
 void TQxMemoCore::DoStatusChange()
 {
-    if (OnStatusChange)
-        OnStatusChange(this);
+    if (Events().OnStatusChange)
+        Events().OnStatusChange(this);
 }
 
 bool TQxMemoCore::IsBlank(QChar c) const
@@ -1027,7 +1029,7 @@ bool TQxMemoCore::IsWordBreak(QChar c) const
 
 bool TQxMemoCore::IsSeparator(QChar c) const
 {
-    return Separators.contains(c);
+    return Syntax().Separators.contains(c);
 }
 
 // ---- what the document store reports ----------------------------------------------
@@ -1087,7 +1089,7 @@ void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
 void TQxMemoCore::DocumentReloaded(const TQxStoreChange &change)
 {
     if (change.Longest >= 0)
-        MaxLineWidth = int(std::max<qint64>(change.Longest + 100, 500));
+        EditView().Metrics().MaxLineWidth = int(std::max<qint64>(change.Longest + 100, 500));
     if (change.FromFile) {
         EditView().SetCaretCol(0);
         EditView().SetCaretLine(0);
@@ -1339,11 +1341,11 @@ void TQxMemoCore::SuspendCaretTracking(bool suspend)
 {
     if (suspend) {
         if (FTrackingSuspended++ == 0) {
-            FSavedTracking = CaretTracking;
-            CaretTracking = false;
+            FSavedTracking = EditView().Selection().CaretTracking;
+            EditView().Selection().CaretTracking = false;
         }
     } else if (FTrackingSuspended > 0 && --FTrackingSuspended == 0) {
-        CaretTracking = FSavedTracking;
+        EditView().Selection().CaretTracking = FSavedTracking;
     }
 }
 

@@ -52,24 +52,7 @@ class TQxLineScanner;
 class IQxScanHooks;
 struct TQxToken;
 
-// Colours the control names without a property.
-constexpr TColor clNone = 0x1FFFFFFF;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clGray = 0x808080;
-constexpr TColor clSilver = 0xC0C0C0;
-constexpr TColor clNavy = 0x800000;
-// System colours ($FF000000 + system colour index), resolved at the edge.
-constexpr TColor clBtnFace = 0xFF00000F;
-constexpr TColor clGradientActiveCaption = 0xFF00001B;
-
 using TIntList = QVector<int>;
-
-enum TScrollMode { smAuto, smStrict };
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-enum TBorderStyle { bsNone, bsSingle };
-enum TAutoHintParameters { hpAuto, hpManual, hpNone };
-enum TAutoHintParameterPosition { hpBelowCode, hpAboveCode };
 
 // Flags of the caret moves.
 enum TMoveFlag { mfExtend = 1, mfWord = 4 };
@@ -422,137 +405,6 @@ Q_DECLARE_TYPEINFO(qx::TAttribute, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(qx::TQxLineBytes, Q_RELOCATABLE_TYPE);
 namespace qx {
 
-// Gutter geometry and colours as the control keeps them; the widget paints
-// from them.
-struct TQxGutterState
-{
-    int Left = 1;
-    int Top = 1;
-    int Width = 45;
-    TColor Color = clBtnFace;
-    TColor ColorTo = clWhite;
-    TColor TextColor = clBlack;
-};
-
-// Scroll bar values the core computes; the widget shows them.
-struct TScrollBarState
-{
-    int Max = 0;
-    int PageSize = -1;
-    int Position = 0;
-    bool Visible = false;
-};
-
-// The caret and the selection. The anchor (SelStart*) is where the
-// selection began and the end (SelEnd*) follows the caret; Track* is the
-// point a shift-move or a drag extends from. Anchor equal to end is no
-// selection. In column mode the two corners span a block of columns, else
-// the text between them. With CaretTracking off the line store leaves the
-// caret where it is while it changes lines.
-struct TQxSelection
-{
-    int CaretCol = 0;
-    int CaretLine = 0;
-    int SelStartCol = 0;
-    int SelStartLine = 0;
-    int SelEndCol = 0;
-    int SelEndLine = 0;
-    int TrackCol = 0;
-    int TrackLine = 0;
-    bool ColumnMode = false;
-    bool CaretTracking = true;
-
-    bool IsEmpty() const { return SelStartCol == SelEndCol && SelStartLine == SelEndLine; }
-    // The anchor and the end as a value.
-    TQxSelRange SelRange() const
-    {
-        return {{SelStartLine, SelStartCol}, {SelEndLine, SelEndCol}, ColumnMode};
-    }
-    // Anchor, end and track point all on pos: no selection.
-    void CollapseTo(TQxPos pos)
-    {
-        SelStartCol = SelEndCol = TrackCol = pos.Col;
-        SelStartLine = SelEndLine = TrackLine = pos.Line;
-    }
-};
-
-// How the text area looks: colours, gutter, margins and marks. The
-// widget paints from these; their setters on the look (TQxViewLook) repaint.
-struct TQxViewStyle
-{
-    int TextMargin = 4;
-    // Colour and style of text that no syntax element colours.
-    TColor FontColor = clBlack;
-    TFontStyles FontStyle = 0;
-    TColor BkColor = clWhite;
-    TColor SelColor = clWhite;
-    TColor SelBkColor = clNavy;
-    TQxGutterState Gutter;
-    int GutterWidth = 32;
-    int GutterLineStyle = 0;
-    TColor GutterLineColor = clGray;
-    int ExtraLineSpacing = 0;
-    TCharStyle UrlStyle{0xFF0000, 0xFFFFFF, fsUnderline};
-    bool LineNumbers = false;
-    int LineNumberStart = 1;
-    int RightMargin = 80;
-    TColor RightMarginColor = 0xE2E2E2;
-    TColor BraceHighlightColor = clSilver;
-    TColor ThemeDark = clGradientActiveCaption;
-    TColor ThemeLight = clWhite;
-    int HScrollMargin = 10;
-    bool HighlightLine = true;
-    TColor LineHighlightColor = 0xF0FBFF;
-    bool HighlightBraces = true;
-    bool HighlightLineBorder = true;
-    TColor RulerTextColor = clGray;
-    TColor CollapsedTextColor = clGray;
-    TColor CollapsedFrameColor = clGray;
-    TColor FaceColor = clBtnFace;
-    bool ShowRuler = false;
-    int RulerHeight = 20;
-    bool ShowLineBreak = false;
-    bool ShowTabs = false;
-};
-
-// The typing aids' pop-ups: the completion list and the parameter hint,
-// each open at the position it was asked for.
-struct TQxPopupState
-{
-    TAutoHintParameters AutoHintParameters = hpAuto;
-    bool ShowingParamHint = false;
-    TAutoHintParameterPosition AutoHintParameterPosition = hpBelowCode;
-    int HintCol = -1;
-    int HintLine = -1;
-    bool CompletionOpen = false;
-    QStringList CompletionItems;
-    bool CompletionShowImages = false;
-    int CompletionCol = 0;
-    int CompletionLine = 0;
-    bool ParamHintOpen = false;
-};
-
-// A mouse gesture in progress: selecting, dragging a selection, and the
-// double-click timing.
-struct TQxMouseState
-{
-    bool MouseSelecting = false;
-    int AutoScrollInterval = 0;
-    int DoubleClickTime = 500;
-    int LastDoubleClickTick = 0;
-    bool DragDropEnabled = true;
-    int MouseY = 0;
-    int MouseX = 0;
-    bool ClickInSelection = false;
-    bool Dragging = false;
-};
-
-// What a print run leaves for the print preview.
-struct TQxPrintState
-{
-    int PrintRowCount = 0;
-};
-
 using TNotifyEvent = std::function<void(TQxMemoCore *sender)>;
 using TAllowEvent = std::function<void(TQxMemoCore *sender, bool &allow)>;
 using TUndoChangeEvent = std::function<void(TQxMemoCore *sender, bool canUndo, bool canRedo)>;
@@ -637,41 +489,6 @@ struct TQxLineRecords
     void MarkSaved();
 };
 
-// The font, its metrics, scrolling and the scroll bars.
-struct TQxMetrics
-{
-    QFont Font;
-    int CharWidth = 0;
-    int LineHeight = 0;
-    int LeftCol = 0;
-    int TopLine = 0;
-    int MaxLineWidth = 400;
-    TBorderStyle BorderStyle = bsSingle;
-    bool Ctl3D = false;
-    TScrollStyle ScrollBars = ssBoth;
-    TScrollBarState VertScrollBar;
-    TScrollBarState HorzScrollBar;
-    TScrollMode ScrollMode = smAuto;
-    int LastCaretX = 0;
-    int LastCaretY = 0;
-    // On while FindText searches.
-    bool PageMoving = false;
-};
-
-// What the caret, the painter and the typing aids tell each other.
-struct TQxPaintState
-{
-    bool CaretShown = false;
-    bool CaretCreated = false;
-    bool KeyDownSeen = false;
-    bool InTextUpdate = false;
-    QPoint BracePos1{-1, -1}; // column + 1, line
-    QPoint BracePos2{-1, -1};
-    bool PaintGuessing = false;
-    // A catch-up is queued on the event loop (set by the widget).
-    bool CatchUpQueued = false;
-};
-
 // Code-page conversions of the editor unit; a page that is not available
 // gives an empty result.
 QByteArray WideToAnsiCP(const QString &text, unsigned codePage);
@@ -693,24 +510,15 @@ namespace memo_p {
 struct TState;
 }
 
-// The editor control without a window: the document, per-line records,
-// caret, selection, scrolling values, row mapping and find. The widget
-// derives from it (after QObject) and forwards its events; tests run it over
-// a TQxHeadlessView.
+// The editor control without a window: the document, the per-line records,
+// the row mapping and find, with its parts: the view (EditView(): caret,
+// selection, metrics and scrolling, which it holds), the look (Look()),
+// folding and the line states. The widget derives from it (after QObject)
+// and forwards its events; tests run it over a TQxHeadlessView.
 //
 // Positions are TQxPos (line, column), 0-based, the column a UTF-16 index. Offsets
 // count a line break as 2 and a soft-wrap join as 0.
-class TQxMemoCore : public IQxSyntaxTarget,
-                    protected TQxSelection,
-                    protected TQxViewStyle,
-                    protected TQxPopupState,
-                    protected TQxMouseState,
-                    protected TQxPrintState,
-                    protected TQxMemoEvents,
-                    protected TQxSyntaxState,
-                    protected TQxEditOptions,
-                    protected TQxMetrics,
-                    protected TQxPaintState
+class TQxMemoCore : public IQxSyntaxTarget
 {
 public:
     // Without a view the core measures with a headless one of its own.
@@ -738,14 +546,17 @@ public:
     void SetModified(bool value);
     void LinesChanged(bool repaintGutter);
     virtual bool CanEdit() const { return true; }
-    bool HasCaret() const { return CaretCreated; }
+    bool HasCaret() const { return EditView().PaintState().CaretCreated; }
 
     void SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles) override;
     void SetCaseSensitive(bool value) override;
     void SetTagsCaseSensitive(bool value) override;
     void SetUrlAware(bool value) override;
     void SetTagMode(bool value) override;
-    void SetCompletionShowImages(bool value) override { CompletionShowImages = value; }
+    void SetCompletionShowImages(bool value) override
+    {
+        EditView().PopupState().CompletionShowImages = value;
+    }
 
     void SetOverwrite(bool value);
     // On: no free space beyond the line ends, so the caret and the
@@ -827,20 +638,21 @@ public:
     void Clear();
 
     // ---- state groups ------------------------------------------------------
-    const TQxSelection &Selection() const { return *this; }
-    const TQxPopupState &PopupState() const { return *this; }
-    const TQxMouseState &MouseState() const { return *this; }
-    const TQxPrintState &PrintState() const { return *this; }
+    // The view's, to read (written through EditView()).
+    const TQxSelection &Selection() const { return FEditView.Selection(); }
+    const TQxPopupState &PopupState() const { return FEditView.PopupState(); }
+    const TQxMouseState &MouseState() const { return FEditView.MouseState(); }
+    const TQxPrintState &PrintState() const { return FEditView.PrintState(); }
 
     // The rest of the state, read through these and written in place
     // through the mutable ones (stored only); the setters among them do more.
-    const TQxMemoEvents &Events() const { return *this; }
-    TQxMemoEvents &Events() { return *this; }
+    const TQxMemoEvents &Events() const { return FEvents; }
+    TQxMemoEvents &Events() { return FEvents; }
     const TQxFileState &FileState() const { return FDocument->File(); }
-    const TQxSyntaxState &Syntax() const { return *this; }
-    TQxSyntaxState &Syntax() { return *this; }
-    const TQxEditOptions &EditOptions() const { return *this; }
-    TQxEditOptions &EditOptions() { return *this; }
+    const TQxSyntaxState &Syntax() const { return FSyntax; }
+    TQxSyntaxState &Syntax() { return FSyntax; }
+    const TQxEditOptions &EditOptions() const { return FOptions; }
+    TQxEditOptions &EditOptions() { return FOptions; }
     void SetPreserveTabs(bool value);
     void SetTabSize(int value);
     const TQxWrapState &WrapState() const { return FWrapRows; }
@@ -855,8 +667,8 @@ public:
     }
     const TQxLineRecords &LineRecords() const { return FRecords; }
     TQxLineRecords &LineRecords() { return FRecords; }
-    const TQxMetrics &Metrics() const { return *this; }
-    const TQxPaintState &PaintState() const { return *this; }
+    const TQxMetrics &Metrics() const { return FEditView.Metrics(); }
+    const TQxPaintState &PaintState() const { return FEditView.PaintState(); }
 
     // Measures the longest line again for the horizontal scroll bar.
     void UpdateMaxLineWidth(bool joined);
@@ -942,9 +754,8 @@ private:
     // The row maps work on the control's rows, records and caches.
     friend class TQxWrapRows;
     friend class TQxHiddenRows;
-    // The view moves the caret and selection and scrolls.
+    // The view moves the caret and selection and scrolls; the look repaints.
     friend class TQxEditView;
-    // The look writes the style values and repaints.
     friend class TQxViewLook;
     TQxSyncEdit FSyncEdit;
     // Typing aids and the macro holder, made on first use.
@@ -1014,6 +825,17 @@ private:
     int FHiddenRemoved = 0;
     void MeasureMetrics();
 
+    // The caret, selection, offsets and scrolling with the rest of the
+    // view's state (TQxEditView), and the look of the text area
+    // (TQxViewLook). First, so that every other part may read them while it
+    // is made and unmade.
+    TQxEditView FEditView{*this};
+    TQxViewLook FLook{*this};
+    // The control's events, its syntax and the editing switches.
+    TQxMemoEvents FEvents;
+    TQxSyntaxState FSyntax;
+    TQxEditOptions FOptions;
+
     std::unique_ptr<TQxHeadlessView> FOwnView;
     IQxMemoView *FView = nullptr;
     std::unique_ptr<TQxDocument> FDocument;
@@ -1079,9 +901,6 @@ private:
     // (TQxHiddenRows).
     TQxWrapRows FWrapRows{*this};
     TQxHiddenRows FHiddenRows{*this};
-    // The caret, selection, offsets and scrolling (TQxEditView).
-    TQxEditView FEditView{*this};
-    TQxViewLook FLook{*this};
 };
 
 } // namespace qx

@@ -33,8 +33,9 @@ struct TQxMemoCore::TEditGuard
         // Rows added or taken inside another primitive (with caret tracking
         // off), and lines the edit showed or hid (its regions went or came),
         // went unreported: the bars and the caches follow them now.
-        if (M->CaretTracking && (StoreCount(M->CurrentLines()) != M->FReportedRows ||
-                                 M->HiddenRows().VisibleCount != Shown))
+        if (M->EditView().Selection().CaretTracking &&
+            (StoreCount(M->CurrentLines()) != M->FReportedRows ||
+             M->HiddenRows().VisibleCount != Shown))
             M->LinesChanged(false);
         if (M->FLongWrapPending)
             M->WrapRows().ApplyLongLineWrap();
@@ -89,8 +90,9 @@ void TQxEditOps::ClampCaretLine(TQxMemoCore &m)
         TTrackingOff off(&m);
         StoreAddRaw(s, QString());
     }
-    m.CaretLine = std::clamp(m.CaretLine, 0, StoreCount(s) - 1);
-    m.CaretCol = std::max(0, m.CaretCol);
+    m.EditView().Selection().CaretLine =
+        std::clamp(m.EditView().Selection().CaretLine, 0, StoreCount(s) - 1);
+    m.EditView().Selection().CaretCol = std::max(0, m.EditView().Selection().CaretCol);
 }
 
 void TQxMemoCore::PutLine(TQxMemoStrings *store, int line, const QString &text)
@@ -196,11 +198,11 @@ void TQxMemoCore::NoteTrim(TQxPos at, const QString &blanks)
 
 QString TQxEditOps::GetAutoIndent(const TQxMemoCore &m)
 {
-    if (!m.AutoIndent)
+    if (!m.EditOptions().AutoIndent)
         return QString();
-    const QString text = m.LineText(m.CaretLine);
+    const QString text = m.LineText(m.EditView().Selection().CaretLine);
     int i = 0;
-    while (i < text.size() && i < m.CaretCol &&
+    while (i < text.size() && i < m.EditView().Selection().CaretCol &&
            (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
         ++i;
     return text.left(i);
@@ -215,7 +217,7 @@ int TQxEditOps::PrevIndent(const TQxMemoCore &m, TQxPos from)
             continue;
         const int n = LeadingSpaces(text);
         if (n < col)
-            return m.EditView().ColumnToCharIndex(m.CaretLine, n);
+            return m.EditView().ColumnToCharIndex(m.EditView().Selection().CaretLine, n);
     }
     return 0;
 }
@@ -228,7 +230,7 @@ int TQxEditOps::IndentAbove(const TQxMemoCore &m, TQxPos from)
         if (text.isEmpty())
             continue;
         const int n = LeadingSpaces(text);
-        return n > col ? m.EditView().ColumnToCharIndex(m.CaretLine, n) : 0;
+        return n > col ? m.EditView().ColumnToCharIndex(m.EditView().Selection().CaretLine, n) : 0;
     }
     return 0;
 }
@@ -246,9 +248,11 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     const bool wrapped = m.WrapRows().IsWrapped();
     m.EditView().ClampSelectionToRows();
     const bool hadSel = m.EditView().HasSelection();
-    int c1 = m.CaretCol, l1 = m.CaretLine, c2 = m.CaretCol, l2 = m.CaretLine;
+    int c1 = m.EditView().Selection().CaretCol, l1 = m.EditView().Selection().CaretLine,
+        c2 = m.EditView().Selection().CaretCol, l2 = m.EditView().Selection().CaretLine;
     if (hadSel) {
-        const TQxPos first = m.SelRange().First(), end = m.SelRange().Last();
+        const TQxPos first = m.Selection().SelRange().First(),
+                     end = m.Selection().SelRange().Last();
         const int last = StoreCount(s) - 1;
         l1 = std::clamp(first.Line, 0, last);
         l2 = std::clamp(end.Line, 0, last);
@@ -257,10 +261,10 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         // An end in the free space beyond the last line's end takes no
         // blanks with it: only what the text holds goes, and comes back.
         c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, m.LineLength(l2)));
-        m.SelStartCol = c1;
-        m.SelStartLine = l1;
-        m.SelEndCol = c2;
-        m.SelEndLine = l2;
+        m.EditView().Selection().SelStartCol = c1;
+        m.EditView().Selection().SelStartLine = l1;
+        m.EditView().Selection().SelEndCol = c2;
+        m.EditView().Selection().SelEndLine = l2;
     }
     // The range goes as a stream even in column mode: its record keeps the
     // text that goes, not the column block.
@@ -271,12 +275,12 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     if (wrapped && m.LineLength(l1) < c1) {
         c1 = m.LineLength(l1);
         if (!hadSel)
-            m.CaretCol = c1;
+            m.EditView().Selection().CaretCol = c1;
     }
     const qint64 startOffset = WrapOffset(m, {l1, c1});
     const qint64 selEndOffset = WrapOffset(m, {l2, c2});
 
-    const int expand = m.PreserveTabs ? 0 : std::max(1, m.TabSize);
+    const int expand = m.EditOptions().PreserveTabs ? 0 : std::max(1, m.EditOptions().TabSize);
     auto expanded = [expand](const QString &t) { return expand ? ExpandTabs(t, expand) : t; };
     const QStringList pieces = text.split(QStringLiteral("\r\n"));
     int endLine = l1;
@@ -285,14 +289,14 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     {
         TTrackingOff off(&m);
         if (hadSel) {
-            m.SelStartCol = c1;
-            m.SelStartLine = l1;
-            m.SelEndCol = c2;
-            m.SelEndLine = l2;
+            m.EditView().Selection().SelStartCol = c1;
+            m.EditView().Selection().SelStartLine = l1;
+            m.EditView().Selection().SelEndCol = c2;
+            m.EditView().Selection().SelEndLine = l2;
             DeleteSelection(m, false, false, false);
         }
         QString line = StoreCopy(s, l1);
-        if (!wrapped && !m.NotepadCursor && c1 > 0 && line.size() < c1) {
+        if (!wrapped && !m.EditOptions().NotepadCursor && c1 > 0 && line.size() < c1) {
             padded = c1 - int(line.size());
             line += SpaceRun(padded);
         }
@@ -348,16 +352,16 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         CheckLongLine(m, l1);
     if (!wrapped)
         m.Folding().UpdateFolding(l1, pieces.size() > 1);
-    if (m.CaretTracking) {
-        QScopedValueRollback<bool> update(m.InTextUpdate, true);
+    if (m.EditView().Selection().CaretTracking) {
+        QScopedValueRollback<bool> update(m.EditView().PaintState().InTextUpdate, true);
         m.EditView().SetCaretLine(endLine);
         m.EditView().SetCaretCol(endCol);
     } else {
-        m.CaretLine = endLine;
-        m.CaretCol = endCol;
+        m.EditView().Selection().CaretLine = endLine;
+        m.EditView().Selection().CaretCol = endCol;
     }
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
-    if (wrapped && m.CaretTracking) {
+    if (wrapped && m.EditView().Selection().CaretTracking) {
         {
             // The bars are laid out for the rows once both ends are
             // reflowed: the first line, still one row while the last
@@ -384,11 +388,13 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
                                                 TQxPos{endLine, endCol}, SpaceRun(padded) + text,
                                                 0));
     }
-    if (!m.Dragging) {
-        m.SelStartCol = m.SelEndCol = m.TrackCol = m.CaretCol;
-        m.SelStartLine = m.SelEndLine = m.TrackLine = m.CaretLine;
+    if (!m.EditView().MouseState().Dragging) {
+        m.EditView().Selection().SelStartCol = m.EditView().Selection().SelEndCol =
+            m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol;
+        m.EditView().Selection().SelStartLine = m.EditView().Selection().SelEndLine =
+            m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
     }
-    if (!wrapped && m.CaretTracking)
+    if (!wrapped && m.EditView().Selection().CaretTracking)
         m.RepaintAll();
 }
 
@@ -396,22 +402,24 @@ void TQxEditOps::PasteText(TQxMemoCore &m, const QString &given)
 {
     const QLatin1String crlf("\r\n");
     const QString text = commands::CrLfBreaks(given);
-    if (m.ColumnMode) {
-        TQxEditCommands::InsertColumnBlock(m, text, m.SmartPaste && !text.contains(crlf));
+    if (m.EditView().Selection().ColumnMode) {
+        TQxEditCommands::InsertColumnBlock(m, text,
+                                           m.EditOptions().SmartPaste && !text.contains(crlf));
         return;
     }
-    if (!m.SmartPaste) {
+    if (!m.EditOptions().SmartPaste) {
         SetSelText(m, text);
         return;
     }
     ClampCaretLine(m);
-    const QString line = m.LineText(m.CaretLine);
+    const QString line = m.LineText(m.EditView().Selection().CaretLine);
     int indent;
     if (line.isEmpty()) {
-        indent = std::max(1, m.CaretCol);
+        indent = std::max(1, m.EditView().Selection().CaretCol);
     } else {
-        const int visual = m.CharsToColumn({m.CaretLine, m.CaretCol});
-        const int expandedLength = m.DisplayLength(m.CaretLine);
+        const int visual = m.CharsToColumn(
+            {m.EditView().Selection().CaretLine, m.EditView().Selection().CaretCol});
+        const int expandedLength = m.DisplayLength(m.EditView().Selection().CaretLine);
         indent = std::max(1, std::min({1 + LeadingSpaces(line), visual, expandedLength}));
     }
     QStringList pieces = text.split(crlf);
@@ -443,7 +451,7 @@ void TQxEditOps::InsertIndentedText(TQxMemoCore &m, const QString &given)
     }
     QStringList pieces = text.split(crlf);
     for (qsizetype i = 1; i < pieces.size(); ++i)
-        pieces[i].prepend(SpaceRun(m.CaretCol));
+        pieces[i].prepend(SpaceRun(m.EditView().Selection().CaretCol));
     SetSelText(m, pieces.join(crlf));
 }
 
@@ -460,9 +468,9 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
     else if (macroCode >= 0)
         m.RecordMacroStep(macroCode, 0);
     ClampCaretLine(m);
-    int pCol = m.CaretCol, pLine = m.CaretLine;
+    int pCol = m.EditView().Selection().CaretCol, pLine = m.EditView().Selection().CaretLine;
     if (m.EditView().HasSelection()) {
-        const TQxPos first = m.SelRange().First();
+        const TQxPos first = m.Selection().SelRange().First();
         pCol = first.Col;
         pLine = std::clamp(first.Line, 0, StoreCount(m.CurrentLines()) - 1);
     }
@@ -478,7 +486,7 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
 
     const QString prefix = text.left(std::clamp(caretOffset, 0, int(text.size())));
     const QStringList pieces = prefix.split(QStringLiteral("\r\n"));
-    const int expand = m.PreserveTabs ? 0 : std::max(1, m.TabSize);
+    const int expand = m.EditOptions().PreserveTabs ? 0 : std::max(1, m.EditOptions().TabSize);
     auto stored = [expand](const QString &t) { return expand ? ExpandTabs(t, expand) : t; };
     int col;
     int line = pLine + int(pieces.size()) - 1;
@@ -505,13 +513,13 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
 
 void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
 {
-    if (!m.CanEdit() || m.ReadOnly)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly)
         return;
     if (m.FSyncEdit.SyncEditActive) {
         m.FSyncEdit.InsertChar(m, ch);
         return;
     }
-    if (m.ColumnMode) {
+    if (m.EditView().Selection().ColumnMode) {
         TQxEditCommands::InsertColumnBlock(m, QString(ch), true);
         return;
     }
@@ -522,9 +530,11 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     m.EditView().ClampSelectionToRows();
     const bool hadSel = m.EditView().HasSelection();
     QString oldText;
-    int c1 = m.CaretCol, l1 = m.CaretLine, c2 = m.CaretCol, l2 = m.CaretLine;
+    int c1 = m.EditView().Selection().CaretCol, l1 = m.EditView().Selection().CaretLine,
+        c2 = m.EditView().Selection().CaretCol, l2 = m.EditView().Selection().CaretLine;
     if (hadSel) {
-        const TQxPos first = m.SelRange().First(), end = m.SelRange().Last();
+        const TQxPos first = m.Selection().SelRange().First(),
+                     end = m.Selection().SelRange().Last();
         const int last = StoreCount(s) - 1;
         l1 = std::clamp(first.Line, 0, last);
         l2 = std::clamp(end.Line, 0, last);
@@ -533,10 +543,10 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
         // As with a paste over it: no blanks from the free space beyond
         // the last line's end go, and those up to a start there come in.
         c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, m.LineLength(l2)));
-        m.SelStartCol = c1;
-        m.SelStartLine = l1;
-        m.SelEndCol = c2;
-        m.SelEndLine = l2;
+        m.EditView().Selection().SelStartCol = c1;
+        m.EditView().Selection().SelStartLine = l1;
+        m.EditView().Selection().SelEndCol = c2;
+        m.EditView().Selection().SelEndLine = l2;
         oldText = m.EditView().StreamSelText();
     }
     const int selPadded = hadSel && !wrapped ? std::max(0, c1 - m.LineLength(l1)) : 0;
@@ -553,10 +563,10 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     {
         TTrackingOff off(&m);
         if (hadSel) {
-            m.SelStartCol = c1;
-            m.SelStartLine = l1;
-            m.SelEndCol = c2;
-            m.SelEndLine = l2;
+            m.EditView().Selection().SelStartCol = c1;
+            m.EditView().Selection().SelStartLine = l1;
+            m.EditView().Selection().SelEndCol = c2;
+            m.EditView().Selection().SelEndLine = l2;
             DeleteSelection(m, false, false, false);
         }
         QString text = StoreCopy(s, line);
@@ -565,8 +575,8 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
             padded = b - int(text.size());
             text += SpaceRun(padded);
         }
-        const int tab = std::max(1, m.TabSize);
-        if (m.TabAsSpaces && ch == QLatin1Char('\t'))
+        const int tab = std::max(1, m.EditOptions().TabSize);
+        if (m.EditOptions().TabAsSpaces && ch == QLatin1Char('\t'))
             insertion = SpaceRun(tab - b % tab);
         else
             insertion = ch == QChar(26) ? QStringLiteral("\t") : QString(ch);
@@ -576,7 +586,7 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
             text.insert(b, insertion);
         m.PutLine(s, line, text);
     }
-    m.CaretLine = line;
+    m.EditView().Selection().CaretLine = line;
     m.EditView().SetCaretCol(b + int(insertion.size()));
     m.LineModified(line);
     m.EditView().ClearSelection(true);
@@ -607,22 +617,23 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
 
 void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
 {
-    if (!m.CanEdit() || m.ReadOnly)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly)
         return;
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.WrapRows().IsWrapped();
     if (wrapped)
-        m.CaretCol = std::min(m.CaretCol, m.LineLength(m.CaretLine));
-    const int line = m.CaretLine;
-    const int col = m.CaretCol;
+        m.EditView().Selection().CaretCol = std::min(
+            m.EditView().Selection().CaretCol, m.LineLength(m.EditView().Selection().CaretLine));
+    const int line = m.EditView().Selection().CaretLine;
+    const int col = m.EditView().Selection().CaretCol;
     const qint64 offset = WrapOffset(m, {line, col});
     const bool realTab = ch == QChar(26);
     if (realTab)
         ch = QLatin1Char('\t');
-    if (m.TabAsSpaces && ch == QLatin1Char('\t') && !realTab) {
-        const int tab = std::max(1, m.TabSize);
+    if (m.EditOptions().TabAsSpaces && ch == QLatin1Char('\t') && !realTab) {
+        const int tab = std::max(1, m.EditOptions().TabSize);
         if (col < m.LineLength(line))
             m.EditView().SetCaretCol(std::min((col / tab + 1) * tab, m.LineLength(line)));
         return;
@@ -671,35 +682,38 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
 void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
 {
     if (!m.CanEdit() || m.FSyncEdit.SyncEditActive ||
-        (m.ColumnMode && m.SelStartLine != m.SelEndLine))
+        (m.EditView().Selection().ColumnMode &&
+         m.EditView().Selection().SelStartLine != m.EditView().Selection().SelEndLine))
         return;
     TQxMemoCore::TEditGuard edit(&m);
-    QScopedValueRollback<bool> update(m.InTextUpdate, true);
+    QScopedValueRollback<bool> update(m.EditView().PaintState().InTextUpdate, true);
     m.EditView().ShowCaret(false);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.WrapRows().IsWrapped();
     if (wrapped)
-        m.CaretCol = std::min(m.CaretCol, m.LineLength(m.CaretLine));
+        m.EditView().Selection().CaretCol = std::min(
+            m.EditView().Selection().CaretCol, m.LineLength(m.EditView().Selection().CaretLine));
     // A collapsed region starting on the line opens before it is split.
     if (!wrapped)
-        m.HiddenRows().ExpandCollapsedAt(m.CaretLine);
-    const int line = m.CaretLine;
-    const int col = m.CaretCol;
+        m.HiddenRows().ExpandCollapsedAt(m.EditView().Selection().CaretLine);
+    const int line = m.EditView().Selection().CaretLine;
+    const int col = m.EditView().Selection().CaretCol;
     // The break goes in at the line end when the caret stands beyond it:
     // the blanks up to the caret are no text.
-    const int breakCol = wrapped || m.Overwrite ? col : std::min(col, m.LineLength(line));
+    const int breakCol =
+        wrapped || m.EditOptions().Overwrite ? col : std::min(col, m.LineLength(line));
     const QString indent = GetAutoIndent(m);
     const qint64 startOffset = WrapOffset(m, {line, col});
     {
-        QScopedValueRollback<bool> tracking(m.CaretTracking, false);
-        if (!m.Overwrite) {
+        QScopedValueRollback<bool> tracking(m.EditView().Selection().CaretTracking, false);
+        if (!m.EditOptions().Overwrite) {
             const QString text = StoreCopy(s, line);
             QString rest = col < text.size() ? text.mid(col) : QString();
             // The blanks cut from the moved part's end are noted: undo puts
             // them back before it joins the lines again (replay gives back
             // exactly what it took and cuts nothing).
-            if (!wrapped && !m.NotepadCursor && !m.UndoList().Replaying()) {
+            if (!wrapped && !m.EditOptions().NotepadCursor && !m.UndoList().Replaying()) {
                 const QString trimmed = TrimTrailingSpaces(rest);
                 if (trimmed.size() < rest.size())
                     m.NoteTrim({line + 1, int(indent.size() + trimmed.size())},
@@ -718,30 +732,30 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
             m.EditView().SetCaretLine(line + 1 < StoreCount(s) ? line + 1 : line);
         }
         m.EditView().SetCaretCol(int(indent.size()));
-        m.LeftCol = 0;
+        m.EditView().Metrics().LeftCol = 0;
     }
     // The break goes in at the caret, not over the selection; a selection
     // left standing would make the next paste replace text the break moved.
     m.EditView().ClearSelection(true);
-    const int endLine = m.CaretLine;
-    const int endCol = m.CaretCol;
+    const int endLine = m.EditView().Selection().CaretLine;
+    const int endCol = m.EditView().Selection().CaretCol;
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
-    if (!m.Overwrite) {
+    if (!m.EditOptions().Overwrite) {
         m.LinesChanged(false);
         m.EditView().EnsureCaretVisible(true, true);
     }
-    if (wrapped && !m.Overwrite)
+    if (wrapped && !m.EditOptions().Overwrite)
         m.WrapRows().RewrapRows(line, line + 1, true);
     m.PushUndo(std::make_unique<TPasteUndo>(
         startOffset, endOffset, TQxPos{line, breakCol}, TQxPos{endLine, endCol},
-        m.Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
+        m.EditOptions().Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
     m.EditView().ShowCaret(true);
 }
 
 void TQxEditOps::TabKey(TQxMemoCore &m)
 {
-    if (m.SmartTab && m.CaretCol == 0) {
-        const int c = IndentAbove(m, {m.CaretLine - 1, 0});
+    if (m.EditOptions().SmartTab && m.EditView().Selection().CaretCol == 0) {
+        const int c = IndentAbove(m, {m.EditView().Selection().CaretLine - 1, 0});
         if (c >= 1) {
             SetSelText(m, SpaceRun(c));
             return;
@@ -762,16 +776,18 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
     TQxMemoCore::TEditGuard edit(&m);
     TQxMemoStrings *s = m.CurrentLines();
     const int count = StoreCount(s);
-    auto [l1, c1] = m.SelRange().First();
-    auto [l2, c2] = m.SelRange().Last();
+    auto [l1, c1] = m.Selection().SelRange().First();
+    auto [l2, c2] = m.Selection().SelRange().Last();
     if (count == 0 || l1 < 0 || l2 >= count) {
-        m.SelStartCol = m.SelStartLine = m.SelEndCol = m.SelEndLine = 0;
+        m.EditView().Selection().SelStartCol = m.EditView().Selection().SelStartLine =
+            m.EditView().Selection().SelEndCol = m.EditView().Selection().SelEndLine = 0;
         return;
     }
     c1 = std::max(0, c1);
     c2 = std::max(0, c2);
     const bool wrapped = m.WrapRows().IsWrapped();
-    const int oldCol = m.CaretCol, oldLine = m.CaretLine;
+    const int oldCol = m.EditView().Selection().CaretCol,
+              oldLine = m.EditView().Selection().CaretLine;
     const qint64 caretOffset = WrapOffset(m, {oldLine, oldCol});
     const qint64 selStartOffset = WrapOffset(m, {l1, c1});
     const qint64 selEndOffset = WrapOffset(m, {l2, c2});
@@ -809,27 +825,30 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
         }
         m.LineModified(l1);
         if (!keepCaret) {
-            m.CaretCol = c1;
-            m.CaretLine = l1;
+            m.EditView().Selection().CaretCol = c1;
+            m.EditView().Selection().CaretLine = l1;
         }
         m.EditView().ClearSelection(redraw);
     }
-    m.Folding().UpdateFolding(m.CaretLine, touchesFold);
+    m.Folding().UpdateFolding(m.EditView().Selection().CaretLine, touchesFold);
     m.DoSelectionChange();
     if (wrapped && redraw)
         m.WrapRows().RewrapRows(l1, l1, true);
     if (addUndo) {
         auto record = std::make_unique<TDeleteBufUndo>(
-            caretOffset, WrapOffset(m, {m.CaretLine, m.CaretCol}), TQxPos{oldLine, oldCol},
-            TQxPos{m.CaretLine, m.CaretCol}, deleted, 0);
+            caretOffset,
+            WrapOffset(m, {m.EditView().Selection().CaretLine, m.EditView().Selection().CaretCol}),
+            TQxPos{oldLine, oldCol},
+            TQxPos{m.EditView().Selection().CaretLine, m.EditView().Selection().CaretCol}, deleted,
+            0);
         record->SetSelection({l1, c1}, {l2, c2}, selStartOffset, selEndOffset);
         record->Padded = padded;
         m.PushUndo(std::move(record));
     }
     if (redraw) {
-        m.StatesDirty = true;
+        m.Syntax().StatesDirty = true;
         m.RepaintAll();
-        m.StatesDirty = false;
+        m.Syntax().StatesDirty = false;
     }
     if (l2 > l1)
         m.LinesChanged(false);
@@ -844,10 +863,13 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
 {
     if (!m.CanEdit() || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
-    int c1 = std::min(m.SelStartCol, m.SelEndCol), c2 = std::max(m.SelStartCol, m.SelEndCol);
-    const int l1 = std::min(m.SelStartLine, m.SelEndLine),
-              l2 = std::max(m.SelStartLine, m.SelEndLine);
-    if ((c1 == c2 && !oneColumn) || (backward && m.CaretCol <= 0))
+    int c1 = std::min(m.EditView().Selection().SelStartCol, m.EditView().Selection().SelEndCol),
+        c2 = std::max(m.EditView().Selection().SelStartCol, m.EditView().Selection().SelEndCol);
+    const int l1 = std::min(m.EditView().Selection().SelStartLine,
+                            m.EditView().Selection().SelEndLine),
+              l2 = std::max(m.EditView().Selection().SelStartLine,
+                            m.EditView().Selection().SelEndLine);
+    if ((c1 == c2 && !oneColumn) || (backward && m.EditView().Selection().CaretCol <= 0))
         return;
     TQxMemoStrings *s = m.CurrentLines();
     if (l1 < 0 || l2 >= StoreCount(s)) {
@@ -865,9 +887,10 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
     if (c1 < 0)
         return;
     TQxMemoCore::TEditGuard edit(&m);
-    const int oldCol = m.CaretCol, oldLine = m.CaretLine;
-    m.CaretCol = c1;
-    m.CaretLine = l2;
+    const int oldCol = m.EditView().Selection().CaretCol,
+              oldLine = m.EditView().Selection().CaretLine;
+    m.EditView().Selection().CaretCol = c1;
+    m.EditView().Selection().CaretLine = l2;
     m.EditView().ClearSelection(true);
     QString recorded;
     QStringList oldLines;
@@ -899,9 +922,9 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
         m.RepaintAll();
     }
     m.EditView().SetCaretCol(caretCol);
-    m.SelStartCol = m.SelEndCol = caretCol;
-    m.SelStartLine = l1;
-    m.SelEndLine = l2;
+    m.EditView().Selection().SelStartCol = m.EditView().Selection().SelEndCol = caretCol;
+    m.EditView().Selection().SelStartLine = l1;
+    m.EditView().Selection().SelEndLine = l2;
     if (addUndo) {
         auto record = std::make_unique<TColDeleteBufUndo>(0, 0, TQxPos{oldLine, oldCol},
                                                           TQxPos{l2, caretCol}, recorded, 1);
@@ -913,14 +936,15 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
 
 void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
 {
-    if (!m.CanEdit() || m.ReadOnly)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly)
         return;
     const bool backward = from.Col >= 0;
     if (m.FSyncEdit.SyncEditActive) {
         m.FSyncEdit.DeleteChar(m);
         return;
     }
-    if (m.ColumnMode && m.SelStartLine != m.SelEndLine) {
+    if (m.EditView().Selection().ColumnMode &&
+        m.EditView().Selection().SelStartLine != m.EditView().Selection().SelEndLine) {
         DeleteColumnBlock(m, true, true, backward, true);
         return;
     }
@@ -928,10 +952,10 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.WrapRows().IsWrapped();
-    const int startCol = backward ? from.Col : m.CaretCol;
-    const int startLine = backward ? from.Line : m.CaretLine;
+    const int startCol = backward ? from.Col : m.EditView().Selection().CaretCol;
+    const int startLine = backward ? from.Line : m.EditView().Selection().CaretLine;
     const qint64 startOffset = WrapOffset(m, {startLine, startCol});
-    const int row = m.CaretLine;
+    const int row = m.EditView().Selection().CaretLine;
     QString removed;
     bool structure = false;
     int padded = 0;
@@ -939,7 +963,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
         TTrackingOff off(&m);
         m.EditView().ClearSelection(false);
         QString text = StoreCopy(s, row);
-        const int c = m.CaretCol;
+        const int c = m.EditView().Selection().CaretCol;
         if (c < text.size()) {
             removed = text.mid(c, CharUnits(text, c));
             text.remove(c, removed.size());
@@ -964,7 +988,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
                         text.chop(removed.size());
                         m.PutLine(s, row, text);
                         m.LineModified(row);
-                        m.CaretCol = int(text.size());
+                        m.EditView().Selection().CaretCol = int(text.size());
                     }
                 } else {
                     const QString next = StoreCopy(s, row + 1);
@@ -984,15 +1008,16 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
                 m.LineModified(row);
                 structure = true;
                 removed = QStringLiteral("\r");
-                m.CaretCol = joint;
+                m.EditView().Selection().CaretCol = joint;
             }
         }
     }
     if (structure)
         m.LinesChanged(false);
     m.Folding().UpdateFolding(row, structure);
-    m.EditView().SetCaretCol(m.CaretCol);
-    const int endCol = m.CaretCol, endLine = m.CaretLine;
+    m.EditView().SetCaretCol(m.EditView().Selection().CaretCol);
+    const int endCol = m.EditView().Selection().CaretCol,
+              endLine = m.EditView().Selection().CaretLine;
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
     if (wrapped)
         m.WrapRows().RewrapRows(std::max(0, row - 1), row + 1, true);
@@ -1012,38 +1037,47 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
 
 void TQxEditOps::Backspace(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.ReadOnly)
+    if (!m.CanEdit() || m.EditOptions().ReadOnly)
         return;
     ClampCaretLine(m);
     // A column block over several lines loses the column left of it on
     // every line; moving the caret first would drop the block.
-    if (m.ColumnMode && m.SelStartLine != m.SelEndLine && !m.FSyncEdit.SyncEditActive) {
-        DeleteChar(m, {m.CaretLine, m.CaretCol});
+    if (m.EditView().Selection().ColumnMode &&
+        m.EditView().Selection().SelStartLine != m.EditView().Selection().SelEndLine &&
+        !m.FSyncEdit.SyncEditActive) {
+        DeleteChar(m, {m.EditView().Selection().CaretLine, m.EditView().Selection().CaretCol});
         return;
     }
-    const QString text = m.LineText(m.CaretLine);
+    const QString text = m.LineText(m.EditView().Selection().CaretLine);
     const int spaces = LeadingSpaces(text);
-    if (m.SmartBackspace && spaces >= 1 && m.CaretCol == spaces &&
-        m.CharsToColumn({m.CaretLine, m.CaretCol}) == spaces) {
-        const int from = PrevIndent(m, {m.CaretLine - 1, spaces});
-        m.SelStartCol = from;
-        m.SelEndCol = m.CaretCol;
-        m.SelStartLine = m.SelEndLine = m.CaretLine;
+    if (m.EditOptions().SmartBackspace && spaces >= 1 &&
+        m.EditView().Selection().CaretCol == spaces &&
+        m.CharsToColumn({m.EditView().Selection().CaretLine, m.EditView().Selection().CaretCol}) ==
+            spaces) {
+        const int from = PrevIndent(m, {m.EditView().Selection().CaretLine - 1, spaces});
+        m.EditView().Selection().SelStartCol = from;
+        m.EditView().Selection().SelEndCol = m.EditView().Selection().CaretCol;
+        m.EditView().Selection().SelStartLine = m.EditView().Selection().SelEndLine =
+            m.EditView().Selection().CaretLine;
         // Redrawn, so that soft-wrapped rows reflow as well.
         DeleteSelection(m, true, true, false);
-        m.RepaintLine(m.CaretLine);
+        m.RepaintLine(m.EditView().Selection().CaretLine);
         return;
     }
     // The break before the caret may end a line a collapsed region hides:
     // the region opens first, or the move up would land on its start line
     // and join that with the hidden line below it instead.
-    if (m.CaretCol == 0 && m.CaretLine > 0 && m.HiddenRows().IsLineHidden(m.CaretLine - 1))
-        m.HiddenRows().RevealLines(m.CaretLine - 1, m.CaretLine - 1);
-    const int oldCol = m.CaretCol, oldLine = m.CaretLine;
-    m.BackspaceMove = true;
+    if (m.EditView().Selection().CaretCol == 0 && m.EditView().Selection().CaretLine > 0 &&
+        m.HiddenRows().IsLineHidden(m.EditView().Selection().CaretLine - 1))
+        m.HiddenRows().RevealLines(m.EditView().Selection().CaretLine - 1,
+                                   m.EditView().Selection().CaretLine - 1);
+    const int oldCol = m.EditView().Selection().CaretCol,
+              oldLine = m.EditView().Selection().CaretLine;
+    m.EditOptions().BackspaceMove = true;
     m.EditView().MoveCaret(-1, 0, 0);
-    m.BackspaceMove = false;
-    if (m.CaretCol != oldCol || m.CaretLine != oldLine)
+    m.EditOptions().BackspaceMove = false;
+    if (m.EditView().Selection().CaretCol != oldCol ||
+        m.EditView().Selection().CaretLine != oldLine)
         DeleteChar(m, {oldLine, oldCol});
     m.EditView().ClearSelection(false);
 }
@@ -1056,11 +1090,12 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.WrapRows().IsWrapped();
-    const int startCol = m.CaretCol, startLine = m.CaretLine;
+    const int startCol = m.EditView().Selection().CaretCol,
+              startLine = m.EditView().Selection().CaretLine;
     const qint64 startOffset = WrapOffset(m, {startLine, startCol});
     // While wrapped the whole logical line goes, so that its undo puts a
     // hard break back only where there was one.
-    int first = m.CaretLine, last = m.CaretLine;
+    int first = m.EditView().Selection().CaretLine, last = m.EditView().Selection().CaretLine;
     if (wrapped) {
         while (first > 0 && m.IsWrapJoin(first))
             --first;
@@ -1085,36 +1120,37 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
             m.UpdateMaxLineWidth(false);
             m.PutLine(s, 0, QString());
             m.SetWrapJoin(0, false);
-            m.CaretLine = 0;
+            m.EditView().Selection().CaretLine = 0;
         } else if (last == count - 1) {
             place = 1;
             s->DeleteRawLines(first, last - first + 1);
             m.UpdateMaxLineWidth(false);
-            m.CaretLine = first - 1;
+            m.EditView().Selection().CaretLine = first - 1;
         } else {
             s->DeleteRawLines(first, last - first + 1);
             m.UpdateMaxLineWidth(false);
-            m.CaretLine = first;
+            m.EditView().Selection().CaretLine = first;
         }
-        m.CaretCol = 0;
+        m.EditView().Selection().CaretCol = 0;
         m.SetModified(true);
     }
     m.EditView().ClearSelection(true);
     m.LinesChanged(false);
     if (!wrapped) {
-        m.Folding().UpdateFolding(std::max(0, m.CaretLine), true);
+        m.Folding().UpdateFolding(std::max(0, m.EditView().Selection().CaretLine), true);
         m.HiddenRows().SyncHiddenLines();
     }
     if (wrapped && place == 1) {
         // The caret goes to the start of the logical line above.
-        while (m.CaretLine > 0 && m.IsWrapJoin(m.CaretLine))
-            --m.CaretLine;
+        while (m.EditView().Selection().CaretLine > 0 &&
+               m.IsWrapJoin(m.EditView().Selection().CaretLine))
+            --m.EditView().Selection().CaretLine;
     }
-    m.EditView().SetCaretLine(m.CaretLine);
+    m.EditView().SetCaretLine(m.EditView().Selection().CaretLine);
     m.EditView().SetCaretCol(0);
-    auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset(m, {m.CaretLine, 0}),
-                                                    TQxPos{startLine, startCol},
-                                                    TQxPos{m.CaretLine, 0}, text, 0);
+    auto record = std::make_unique<TDeleteLineUndo>(
+        startOffset, WrapOffset(m, {m.EditView().Selection().CaretLine, 0}),
+        TQxPos{startLine, startCol}, TQxPos{m.EditView().Selection().CaretLine, 0}, text, 0);
     record->Place = place;
     m.PushUndo(std::move(record));
     if (!wrapped)

@@ -90,7 +90,7 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
 {
     if (text.isEmpty())
         return -1;
-    QScopedValueRollback<bool> paging(memo.PageMoving, true);
+    QScopedValueRollback<bool> paging(memo.EditView().Metrics().PageMoving, true);
     const bool backward = options & foBackward;
     const QString needle = (options & foMatchCase) ? text : [&] {
         QString lowered = text;
@@ -107,8 +107,8 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
             --row;
         return row;
     };
-    int line = headOf(memo.CaretLine);
-    const int c = memo.SelEndCol;
+    int line = headOf(memo.EditView().Selection().CaretLine);
+    const int c = memo.EditView().Selection().SelEndCol;
     QString buffer; // a byte line widened, reused from line to line
     while (true) {
         const TQxMemoStrings *lines = memo.CurrentLines();
@@ -136,9 +136,11 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
             t.chop(1);
         bool skip = false;
         int from = 0;
-        if (memo.SelStartLine >= line && memo.SelStartLine <= last && memo.SelEndLine >= line &&
-            memo.SelEndLine <= last) {
-            const qsizetype at = before(memo.SelEndLine) + c;
+        if (memo.EditView().Selection().SelStartLine >= line &&
+            memo.EditView().Selection().SelStartLine <= last &&
+            memo.EditView().Selection().SelEndLine >= line &&
+            memo.EditView().Selection().SelEndLine <= last) {
+            const qsizetype at = before(memo.EditView().Selection().SelEndLine) + c;
             if (at >= t.size())
                 skip = true;
             else
@@ -163,16 +165,16 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
             int startCol = 0, startRow = line, endCol = 0, endRow = line;
             toRow(hit, false, startCol, startRow);
             toRow(hit + text.size(), true, endCol, endRow);
-            memo.SelStartLine = startRow;
-            memo.SelStartCol = startCol;
-            memo.SelEndLine = endRow;
-            memo.SelEndCol = endCol;
-            if (memo.CaretTracking) {
+            memo.EditView().Selection().SelStartLine = startRow;
+            memo.EditView().Selection().SelStartCol = startCol;
+            memo.EditView().Selection().SelEndLine = endRow;
+            memo.EditView().Selection().SelEndCol = endCol;
+            if (memo.EditView().Selection().CaretTracking) {
                 memo.EditView().SetCaretLine(endRow);
                 memo.EditView().SetCaretCol(endCol);
             } else {
-                memo.CaretLine = endRow;
-                memo.CaretCol = endCol;
+                memo.EditView().Selection().CaretLine = endRow;
+                memo.EditView().Selection().CaretCol = endCol;
             }
             const qint64 result = memo.EditView().GetSelStart() + 1;
             memo.EditView().ExtendSelectionToCaret();
@@ -186,7 +188,8 @@ void TQxMemoFind::FindSelectionNext(TQxMemoCore &memo)
 {
     const QString text = memo.EditView().HasSelection()
                              ? memo.EditView().GetSelText()
-                             : TQxMemoWords::TokenAt(memo, {memo.CaretLine, memo.CaretCol});
+                             : TQxMemoWords::TokenAt(memo, {memo.EditView().Selection().CaretLine,
+                                                            memo.EditView().Selection().CaretCol});
     if (!text.isEmpty())
         FindText(memo, text, foForward);
 }
@@ -195,7 +198,8 @@ void TQxMemoFind::FindSelectionPrev(TQxMemoCore &memo)
 {
     const QString text = memo.EditView().HasSelection()
                              ? memo.EditView().GetSelText()
-                             : TQxMemoWords::TokenAt(memo, {memo.CaretLine, memo.CaretCol});
+                             : TQxMemoWords::TokenAt(memo, {memo.EditView().Selection().CaretLine,
+                                                            memo.EditView().Selection().CaretCol});
     if (!text.isEmpty())
         FindText(memo, text, foBackward);
 }

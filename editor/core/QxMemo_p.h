@@ -18,24 +18,33 @@ namespace qx::memo_p {
 // setters.
 struct TState
 {
-    static TQxSelection &Selection(TQxMemoCore &m) { return m; }
-    static const TQxSelection &Selection(const TQxMemoCore &m) { return m; }
-    static TQxViewStyle &ViewStyle(TQxMemoCore &m) { return m; }
-    static const TQxViewStyle &ViewStyle(const TQxMemoCore &m) { return m; }
-    static TQxPopupState &PopupState(TQxMemoCore &m) { return m; }
-    static const TQxPopupState &PopupState(const TQxMemoCore &m) { return m; }
-    static TQxMouseState &MouseState(TQxMemoCore &m) { return m; }
-    static const TQxMouseState &MouseState(const TQxMemoCore &m) { return m; }
-    static TQxPrintState &PrintState(TQxMemoCore &m) { return m; }
-    static const TQxPrintState &PrintState(const TQxMemoCore &m) { return m; }
-    static TQxMemoEvents &Events(TQxMemoCore &m) { return m; }
-    static const TQxMemoEvents &Events(const TQxMemoCore &m) { return m; }
+    static TQxSelection &Selection(TQxMemoCore &m) { return m.FEditView.Selection(); }
+    static const TQxSelection &Selection(const TQxMemoCore &m) { return m.FEditView.Selection(); }
+    static TQxViewStyle &ViewStyle(TQxMemoCore &m) { return m.FLook.Style(); }
+    static const TQxViewStyle &ViewStyle(const TQxMemoCore &m) { return m.FLook.Style(); }
+    static TQxPopupState &PopupState(TQxMemoCore &m) { return m.FEditView.PopupState(); }
+    static const TQxPopupState &PopupState(const TQxMemoCore &m)
+    {
+        return m.FEditView.PopupState();
+    }
+    static TQxMouseState &MouseState(TQxMemoCore &m) { return m.FEditView.MouseState(); }
+    static const TQxMouseState &MouseState(const TQxMemoCore &m)
+    {
+        return m.FEditView.MouseState();
+    }
+    static TQxPrintState &PrintState(TQxMemoCore &m) { return m.FEditView.PrintState(); }
+    static const TQxPrintState &PrintState(const TQxMemoCore &m)
+    {
+        return m.FEditView.PrintState();
+    }
+    static TQxMemoEvents &Events(TQxMemoCore &m) { return m.FEvents; }
+    static const TQxMemoEvents &Events(const TQxMemoCore &m) { return m.FEvents; }
     static TQxFileState &FileState(TQxMemoCore &m) { return m.Document().File(); }
     static const TQxFileState &FileState(const TQxMemoCore &m) { return m.FileState(); }
-    static TQxSyntaxState &Syntax(TQxMemoCore &m) { return m; }
-    static const TQxSyntaxState &Syntax(const TQxMemoCore &m) { return m; }
-    static TQxEditOptions &EditOptions(TQxMemoCore &m) { return m; }
-    static const TQxEditOptions &EditOptions(const TQxMemoCore &m) { return m; }
+    static TQxSyntaxState &Syntax(TQxMemoCore &m) { return m.FSyntax; }
+    static const TQxSyntaxState &Syntax(const TQxMemoCore &m) { return m.FSyntax; }
+    static TQxEditOptions &EditOptions(TQxMemoCore &m) { return m.FOptions; }
+    static const TQxEditOptions &EditOptions(const TQxMemoCore &m) { return m.FOptions; }
     static TQxWrapState &WrapState(TQxMemoCore &m) { return m.FWrapRows; }
     static const TQxWrapState &WrapState(const TQxMemoCore &m) { return m.FWrapRows; }
     static TQxFoldState &FoldState(TQxMemoCore &m) { return m.FFolding; }
@@ -44,10 +53,13 @@ struct TState
     static const TQxSyncEdit &SyncState(const TQxMemoCore &m) { return m.FSyncEdit; }
     static TQxLineRecords &LineRecords(TQxMemoCore &m) { return m.FRecords; }
     static const TQxLineRecords &LineRecords(const TQxMemoCore &m) { return m.FRecords; }
-    static TQxMetrics &Metrics(TQxMemoCore &m) { return m; }
-    static const TQxMetrics &Metrics(const TQxMemoCore &m) { return m; }
-    static TQxPaintState &PaintState(TQxMemoCore &m) { return m; }
-    static const TQxPaintState &PaintState(const TQxMemoCore &m) { return m; }
+    static TQxMetrics &Metrics(TQxMemoCore &m) { return m.FEditView.Metrics(); }
+    static const TQxMetrics &Metrics(const TQxMemoCore &m) { return m.FEditView.Metrics(); }
+    static TQxPaintState &PaintState(TQxMemoCore &m) { return m.FEditView.PaintState(); }
+    static const TQxPaintState &PaintState(const TQxMemoCore &m)
+    {
+        return m.FEditView.PaintState();
+    }
     static void RepaintAll(TQxMemoCore &m) { m.RepaintAll(); }
 };
 

@@ -1,23 +1,12 @@
-// The look of the text area. The style values live in the control (its
-// TQxViewStyle, read by the painter and the geometry); the look writes them
-// and asks the control for the repaint or the new layout.
+// The look of the text area. The look holds the style values (read by the
+// painter and the geometry), writes them and asks the control for the
+// repaint or the new layout.
 
 #include "editor/core/QxViewLook.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemoView.h"
 
 namespace qx {
-
-const TQxViewStyle &TQxViewLook::ViewStyle() const
-{
-    return FMemo;
-}
-
-
-TQxViewStyle &TQxViewLook::Style()
-{
-    return FMemo;
-}
 
 void TQxViewLook::SetIndexedColor(int index, TColor value)
 {

@@ -258,7 +258,7 @@ int TQxWrapRows::WrapWidth(int row)
     // wide characters as the two cells they take).
     (void)row;
     const int columns = FMemo.EditView().VisibleMetric(0);
-    const int cw = std::max(1, FMemo.CharWidth);
+    const int cw = std::max(1, FMemo.EditView().Metrics().CharWidth);
     const int pixel = (WordWrap || !LongLineWrap) ? (columns - 1) * cw : 512 * cw;
     return std::max(16, pixel / cw);
 }
@@ -266,7 +266,7 @@ int TQxWrapRows::WrapWidth(int row)
 QList<QString> TQxWrapRows::WrapLogical(const QString &logical, int width)
 {
     QList<QString> rows;
-    SplitLogical(logical, std::max(16, width), std::max(1, FMemo.TabSize), rows);
+    SplitLogical(logical, std::max(16, width), std::max(1, FMemo.EditOptions().TabSize), rows);
     return rows;
 }
 
@@ -275,22 +275,25 @@ int TQxWrapRows::WrapPosition(int line, int width, int window) const
     const TQxMemoStrings *s = FMemo.CurrentLines();
     if (line < 0 || line >= StoreCount(s))
         return width - 1;
-    const int index = SplitIndex(StoreLine(s, line), width, window, std::max(1, FMemo.TabSize));
+    const int index =
+        SplitIndex(StoreLine(s, line), width, window, std::max(1, FMemo.EditOptions().TabSize));
     return index >= 0 ? index : FMemo.EditView().ColumnToCharIndex(line, width - 1);
 }
 
 bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
 {
-    if (!WordWrap || FMemo.CharWidth <= 0)
+    if (!WordWrap || FMemo.EditView().Metrics().CharWidth <= 0)
         return false;
     // As VisibleMetric(0) and WrapWidth count them.
-    const int extent = FMemo.VertScrollBar.Visible ? FMemo.FView->VScrollExtent() : 0;
-    const int columns = (FMemo.EditView().TextWidth() + extent - 1) / FMemo.CharWidth - 1;
+    const int extent =
+        FMemo.EditView().Metrics().VertScrollBar.Visible ? FMemo.FView->VScrollExtent() : 0;
+    const int columns =
+        (FMemo.EditView().TextWidth() + extent - 1) / FMemo.EditView().Metrics().CharWidth - 1;
     if (columns <= 15)
         return false;
     const int width = std::max(16, columns - 1);
     const int window = std::min(20, width - 1);
-    const int tab = std::max(1, FMemo.TabSize);
+    const int tab = std::max(1, FMemo.EditOptions().TabSize);
     // Lines as they come (the rows of each joined), until there are enough;
     // a line longer than the rows still wanted can hold is not read further.
     const TQxMemoStrings *s = FMemo.Lines();
@@ -332,17 +335,24 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         ++last;
 
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
-    const bool atEnd = FMemo.CaretCol >= FMemo.LineLength(FMemo.CaretLine);
-    const TRangePos caret = toRange(FMemo.CaretCol, FMemo.CaretLine);
+    const bool atEnd = FMemo.EditView().Selection().CaretCol >=
+                       FMemo.LineLength(FMemo.EditView().Selection().CaretLine);
+    const TRangePos caret =
+        toRange(FMemo.EditView().Selection().CaretCol, FMemo.EditView().Selection().CaretLine);
     const bool hadSel = FMemo.EditView().HasSelection();
-    const TRangePos selStart = toRange(FMemo.SelStartCol, FMemo.SelStartLine);
-    const TRangePos selEnd = toRange(FMemo.SelEndCol, FMemo.SelEndLine);
-    const TRangePos track = toRange(FMemo.TrackCol, FMemo.TrackLine);
-    const bool trackAtCaret = FMemo.TrackCol == FMemo.CaretCol && FMemo.TrackLine == FMemo.CaretLine;
+    const TRangePos selStart = toRange(FMemo.EditView().Selection().SelStartCol,
+                                       FMemo.EditView().Selection().SelStartLine);
+    const TRangePos selEnd =
+        toRange(FMemo.EditView().Selection().SelEndCol, FMemo.EditView().Selection().SelEndLine);
+    const TRangePos track =
+        toRange(FMemo.EditView().Selection().TrackCol, FMemo.EditView().Selection().TrackLine);
+    const bool trackAtCaret =
+        FMemo.EditView().Selection().TrackCol == FMemo.EditView().Selection().CaretCol &&
+        FMemo.EditView().Selection().TrackLine == FMemo.EditView().Selection().CaretLine;
 
     // The new rows of every logical line in the range.
     const int width = std::max(16, WrapWidth(first));
-    const int tab = std::max(1, FMemo.TabSize);
+    const int tab = std::max(1, FMemo.EditOptions().TabSize);
     QList<QString> rows;
     TQxRowRecords built;
     TQxGapStorage<TAttribute> &records = built.Records;
@@ -390,7 +400,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     {
         TTrackingOff off(&FMemo);
         // Row inserts here are not caret inserts: no record follows the caret.
-        QScopedValueRollback<int> caretCol(FMemo.CaretCol, 1);
+        QScopedValueRollback<int> caretCol(FMemo.EditView().Selection().CaretCol, 1);
         bool bulk = false;
         if (std::min(oldRows, newRows) > 8) {
             // Many rows: one removal and one insertion instead of a
@@ -464,41 +474,46 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         col = int(std::max<qint64>(0, rel));
     };
     const int delta = newRows - oldRows;
-    int col = FMemo.CaretCol, line = FMemo.CaretLine;
+    int col = FMemo.EditView().Selection().CaretCol, line = FMemo.EditView().Selection().CaretLine;
     if (caret.Inside)
         fromRange(caret, col, line, atEnd);
-    else if (FMemo.CaretLine > last)
+    else if (FMemo.EditView().Selection().CaretLine > last)
         line += delta;
     if (hadSel) {
         if (selStart.Inside)
-            fromRange(selStart, FMemo.SelStartCol, FMemo.SelStartLine, false);
-        else if (FMemo.SelStartLine > last)
-            FMemo.SelStartLine += delta;
+            fromRange(selStart, FMemo.EditView().Selection().SelStartCol,
+                      FMemo.EditView().Selection().SelStartLine, false);
+        else if (FMemo.EditView().Selection().SelStartLine > last)
+            FMemo.EditView().Selection().SelStartLine += delta;
         if (selEnd.Inside)
-            fromRange(selEnd, FMemo.SelEndCol, FMemo.SelEndLine, false);
-        else if (FMemo.SelEndLine > last)
-            FMemo.SelEndLine += delta;
+            fromRange(selEnd, FMemo.EditView().Selection().SelEndCol,
+                      FMemo.EditView().Selection().SelEndLine, false);
+        else if (FMemo.EditView().Selection().SelEndLine > last)
+            FMemo.EditView().Selection().SelEndLine += delta;
     }
     if (track.Inside)
-        fromRange(track, FMemo.TrackCol, FMemo.TrackLine, false);
-    else if (FMemo.TrackLine > last)
-        FMemo.TrackLine += delta;
-    if (restoreCaret && FMemo.CaretTracking) {
+        fromRange(track, FMemo.EditView().Selection().TrackCol,
+                  FMemo.EditView().Selection().TrackLine, false);
+    else if (FMemo.EditView().Selection().TrackLine > last)
+        FMemo.EditView().Selection().TrackLine += delta;
+    if (restoreCaret && FMemo.EditView().Selection().CaretTracking) {
         FMemo.EditView().SetCaretLine(line);
         FMemo.EditView().SetCaretCol(col);
-        if (FMemo.LeftCol == 1 && FMemo.CaretCol == 1)
-            FMemo.LeftCol = 0;
+        if (FMemo.EditView().Metrics().LeftCol == 1 && FMemo.EditView().Selection().CaretCol == 1)
+            FMemo.EditView().Metrics().LeftCol = 0;
     } else {
-        FMemo.CaretLine = line;
-        FMemo.CaretCol = col;
+        FMemo.EditView().Selection().CaretLine = line;
+        FMemo.EditView().Selection().CaretCol = col;
     }
     if (trackAtCaret) {
-        FMemo.TrackCol = FMemo.CaretCol;
-        FMemo.TrackLine = FMemo.CaretLine;
+        FMemo.EditView().Selection().TrackCol = FMemo.EditView().Selection().CaretCol;
+        FMemo.EditView().Selection().TrackLine = FMemo.EditView().Selection().CaretLine;
     }
     if (!hadSel) {
-        FMemo.SelStartCol = FMemo.SelEndCol = FMemo.TrackCol = FMemo.CaretCol;
-        FMemo.SelStartLine = FMemo.SelEndLine = FMemo.TrackLine = FMemo.CaretLine;
+        FMemo.EditView().Selection().SelStartCol = FMemo.EditView().Selection().SelEndCol =
+            FMemo.EditView().Selection().TrackCol = FMemo.EditView().Selection().CaretCol;
+        FMemo.EditView().Selection().SelStartLine = FMemo.EditView().Selection().SelEndLine =
+            FMemo.EditView().Selection().TrackLine = FMemo.EditView().Selection().CaretLine;
     }
     if (newRows != oldRows || longLineShrunk) {
         FMemo.LinesChanged(false);
@@ -506,7 +521,8 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         // A bar laid out for a row that was still too long goes, and so
         // does a vertical bar the text, shorter now in the same rows, fits
         // without.
-        if ((changed && FMemo.HorzScrollBar.Visible) || (WordWrap && FMemo.VertScrollBar.Visible))
+        if ((changed && FMemo.EditView().Metrics().HorzScrollBar.Visible) ||
+            (WordWrap && FMemo.EditView().Metrics().VertScrollBar.Visible))
             FMemo.EditView().LayoutScrollBars(false);
         if (changed || narrow)
             FMemo.RepaintAll();
@@ -645,11 +661,12 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
         // Too narrow to wrap in, the rows stay whole; still no free space
         // past a line end, as on wrapped rows: the caret and selection go
         // back inside their lines (offsets clamp to them).
-        const qint64 caretOffset = FMemo.EditView().PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+        const qint64 caretOffset = FMemo.EditView().PosToOffset(
+            {FMemo.EditView().Selection().CaretLine, FMemo.EditView().Selection().CaretCol});
         const TSelectionOffsets selection(FMemo);
         const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
-        FMemo.CaretCol = caret.Col;
-        FMemo.CaretLine = caret.Line;
+        FMemo.EditView().Selection().CaretCol = caret.Col;
+        FMemo.EditView().Selection().CaretLine = caret.Line;
         if (!selection.Restore(FMemo, caretOffset))
             FMemo.EditView().ClearSelection(false);
         FMemo.RepaintAll();
@@ -659,7 +676,8 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
     if (WrapInSlices(restoreCaret))
         return;
     StopWrap();
-    const qint64 caretOffset = FMemo.EditView().PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+    const qint64 caretOffset = FMemo.EditView().PosToOffset(
+        {FMemo.EditView().Selection().CaretLine, FMemo.EditView().Selection().CaretCol});
     const TSelectionOffsets selection(FMemo);
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
 
@@ -671,8 +689,8 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
             FMemo.EditView().SetCaretLine(caret.Line);
             FMemo.EditView().SetCaretCol(caret.Col);
         } else {
-            FMemo.CaretLine = caret.Line;
-            FMemo.CaretCol = caret.Col;
+            FMemo.EditView().Selection().CaretLine = caret.Line;
+            FMemo.EditView().Selection().CaretCol = caret.Col;
         }
         if (selection.Restore(FMemo, caretOffset))
             FMemo.RepaintAll();
@@ -681,7 +699,7 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
         FMemo.LinesChanged(false);
     };
     const int width = std::max(16, WrapWidth(0));
-    const int tab = std::max(1, FMemo.TabSize);
+    const int tab = std::max(1, FMemo.EditOptions().TabSize);
     if (RewrapChangedOnly(width, tab)) {
         restorePositions();
         FMemo.RepaintAll();
@@ -746,7 +764,8 @@ void TQxWrapRows::Unwrap(bool refresh)
     // Rows still waiting are whole lines already.
     StopWrap();
     TTrackingOff off(&FMemo);
-    const qint64 caretOffset = FMemo.EditView().PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
+    const qint64 caretOffset = FMemo.EditView().PosToOffset(
+        {FMemo.EditView().Selection().CaretLine, FMemo.EditView().Selection().CaretCol});
     const TSelectionOffsets selection(FMemo);
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
 
@@ -775,8 +794,8 @@ void TQxWrapRows::Unwrap(bool refresh)
 
     RestoreBookmarks(FMemo, bookmarkOffsets);
     const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
-    FMemo.CaretLine = caret.Line;
-    FMemo.CaretCol = caret.Col;
+    FMemo.EditView().Selection().CaretLine = caret.Line;
+    FMemo.EditView().Selection().CaretCol = caret.Col;
     if (selection.Restore(FMemo, caretOffset))
         FMemo.RepaintAll();
     else
@@ -784,7 +803,7 @@ void TQxWrapRows::Unwrap(bool refresh)
     if (!refresh)
         return;
     FMemo.Folding().UpdateFoldingAvailable();
-    FMemo.CaretTracking = true;
+    FMemo.EditView().Selection().CaretTracking = true;
     FMemo.RepaintAll();
     FMemo.LinesChanged(false);
     // A line past the long-line limit has just been wrapped again: the
@@ -796,12 +815,15 @@ void TQxWrapRows::Unwrap(bool refresh)
 
 void TQxWrapRows::ReflowAfterResize()
 {
-    if (!IsWrapped() || !FMemo.CaretTracking)
+    if (!IsWrapped() || !FMemo.EditView().Selection().CaretTracking)
         return;
     {
         QScopedValueRollback<bool> rewrap(InRewrap, true);
-        const qint64 caretOffset = FMemo.EditView().PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
-        const bool tracking = FMemo.TrackCol == FMemo.CaretCol && FMemo.TrackLine == FMemo.CaretLine;
+        const qint64 caretOffset = FMemo.EditView().PosToOffset(
+            {FMemo.EditView().Selection().CaretLine, FMemo.EditView().Selection().CaretCol});
+        const bool tracking =
+            FMemo.EditView().Selection().TrackCol == FMemo.EditView().Selection().CaretCol &&
+            FMemo.EditView().Selection().TrackLine == FMemo.EditView().Selection().CaretLine;
         Rewrap(0, false, true);
         const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
         FMemo.EditView().SetCaretLine(caret.Line);
@@ -809,8 +831,8 @@ void TQxWrapRows::ReflowAfterResize()
         // A tracking end at the caret stays with it (at a soft break the
         // end of one row and the start of the next are one offset).
         if (tracking) {
-            FMemo.TrackCol = FMemo.CaretCol;
-            FMemo.TrackLine = FMemo.CaretLine;
+            FMemo.EditView().Selection().TrackCol = FMemo.EditView().Selection().CaretCol;
+            FMemo.EditView().Selection().TrackLine = FMemo.EditView().Selection().CaretLine;
         }
     }
     // The bars follow the new rows (a layout while InRewrap keeps the old).
@@ -905,7 +927,7 @@ void TQxWrapRows::BuildWrapStep(int end)
     TBuild &b = *FBuild;
     const TQxMemoStrings *s = FMemo.Lines();
     const int width = std::max(16, FSliceWidth);
-    const int tab = std::max(1, FMemo.TabSize);
+    const int tab = std::max(1, FMemo.EditOptions().TabSize);
     b.Steps.emplace_back(b.Next, b.RowCount);
     if (b.Next > 0) {
         // Room for the rows the whole text gives, judged from the part read,
@@ -998,12 +1020,16 @@ void TQxWrapRows::FinishWrapBuild()
     }
     std::unique_ptr<TBuild> build = std::move(FBuild);
     FPending.clear();
-    const qint64 caretOffset = FMemo.EditView().PosToOffset({FMemo.CaretLine, FMemo.CaretCol});
-    const qint64 topOffset = FMemo.EditView().PosToOffset({FMemo.TopLine, 0});
+    const qint64 caretOffset = FMemo.EditView().PosToOffset(
+        {FMemo.EditView().Selection().CaretLine, FMemo.EditView().Selection().CaretCol});
+    const qint64 topOffset = FMemo.EditView().PosToOffset({FMemo.EditView().Metrics().TopLine, 0});
     const bool hadSel = FMemo.EditView().HasSelection();
-    const qint64 selStart = FMemo.EditView().PosToOffset({FMemo.SelStartLine, FMemo.SelStartCol});
-    const qint64 selEnd = FMemo.EditView().PosToOffset({FMemo.SelEndLine, FMemo.SelEndCol});
-    const qint64 track = FMemo.EditView().PosToOffset({FMemo.TrackLine, FMemo.TrackCol});
+    const qint64 selStart = FMemo.EditView().PosToOffset(
+        {FMemo.EditView().Selection().SelStartLine, FMemo.EditView().Selection().SelStartCol});
+    const qint64 selEnd = FMemo.EditView().PosToOffset(
+        {FMemo.EditView().Selection().SelEndLine, FMemo.EditView().Selection().SelEndCol});
+    const qint64 track = FMemo.EditView().PosToOffset(
+        {FMemo.EditView().Selection().TrackLine, FMemo.EditView().Selection().TrackCol});
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
     {
         QScopedValueRollback<bool> known(FExtentsKnown, true);
@@ -1032,10 +1058,10 @@ void TQxWrapRows::FinishWrapBuild()
         if (TAttribute *a = FMemo.LineRecords().Attribute(b))
             a->Bookmarked = true;
     }
-    FMemo.TopLine = FMemo.EditView().OffsetToPos(topOffset).Line;
+    FMemo.EditView().Metrics().TopLine = FMemo.EditView().OffsetToPos(topOffset).Line;
     const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
-    FMemo.CaretLine = caret.Line;
-    FMemo.CaretCol = caret.Col;
+    FMemo.EditView().Selection().CaretLine = caret.Line;
+    FMemo.EditView().Selection().CaretCol = caret.Col;
     if (hadSel) {
         // Each end where it was, so that the anchor stays the anchor.
         PlaceSelection(FMemo, selStart, selEnd, track);
@@ -1052,13 +1078,18 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
     FMemo.LineRecords().Ensure(count);
 
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
-    const bool atEnd = FMemo.CaretCol >= FMemo.LineLength(FMemo.CaretLine);
+    const bool atEnd = FMemo.EditView().Selection().CaretCol >=
+                       FMemo.LineLength(FMemo.EditView().Selection().CaretLine);
     const bool hadSel = FMemo.EditView().HasSelection();
-    const TRangePos caret = toRange(FMemo.CaretCol, FMemo.CaretLine);
-    const TRangePos selStart = toRange(FMemo.SelStartCol, FMemo.SelStartLine);
-    const TRangePos selEnd = toRange(FMemo.SelEndCol, FMemo.SelEndLine);
-    const TRangePos track = toRange(FMemo.TrackCol, FMemo.TrackLine);
-    const TRangePos top = toRange(0, FMemo.TopLine);
+    const TRangePos caret =
+        toRange(FMemo.EditView().Selection().CaretCol, FMemo.EditView().Selection().CaretLine);
+    const TRangePos selStart = toRange(FMemo.EditView().Selection().SelStartCol,
+                                       FMemo.EditView().Selection().SelStartLine);
+    const TRangePos selEnd =
+        toRange(FMemo.EditView().Selection().SelEndCol, FMemo.EditView().Selection().SelEndLine);
+    const TRangePos track =
+        toRange(FMemo.EditView().Selection().TrackCol, FMemo.EditView().Selection().TrackLine);
+    const TRangePos top = toRange(0, FMemo.EditView().Metrics().TopLine);
     TIntList bookmarks = FMemo.BookmarkList().Slots();
     std::vector<TRangePos> marks(size_t(bookmarks.size()));
     for (int i = 0; i < bookmarks.size(); ++i)
@@ -1066,7 +1097,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
             marks[size_t(i)] = toRange(0, bookmarks[i]);
 
     // The new rows of every logical line in the span.
-    const int tab = std::max(1, FMemo.TabSize);
+    const int tab = std::max(1, FMemo.EditOptions().TabSize);
     QList<QString> rows;
     TQxRowRecords built;
     TQxGapStorage<TAttribute> &records = built.Records;
@@ -1100,7 +1131,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
     {
         TTrackingOff off(&FMemo);
         // Row inserts here are not caret inserts: no record follows the caret.
-        QScopedValueRollback<int> caretCol(FMemo.CaretCol, 1);
+        QScopedValueRollback<int> caretCol(FMemo.EditView().Selection().CaretCol, 1);
         QScopedValueRollback<int> muted(FShiftMuted, FShiftMuted + 1);
         // The widest-row extent is brought up to date after each step, so
         // that its walk stops where the extent meets its old value.
@@ -1154,12 +1185,16 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
         else if (line > last)
             line += delta;
     };
-    move(caret, FMemo.CaretCol, FMemo.CaretLine, atEnd);
-    move(selStart, FMemo.SelStartCol, FMemo.SelStartLine, false);
-    move(selEnd, FMemo.SelEndCol, FMemo.SelEndLine, false);
-    move(track, FMemo.TrackCol, FMemo.TrackLine, false);
+    move(caret, FMemo.EditView().Selection().CaretCol, FMemo.EditView().Selection().CaretLine,
+         atEnd);
+    move(selStart, FMemo.EditView().Selection().SelStartCol,
+         FMemo.EditView().Selection().SelStartLine, false);
+    move(selEnd, FMemo.EditView().Selection().SelEndCol, FMemo.EditView().Selection().SelEndLine,
+         false);
+    move(track, FMemo.EditView().Selection().TrackCol, FMemo.EditView().Selection().TrackLine,
+         false);
     int topCol = 0;
-    move(top, topCol, FMemo.TopLine, false);
+    move(top, topCol, FMemo.EditView().Metrics().TopLine, false);
     for (int i = 0; i < bookmarks.size(); ++i) {
         if (bookmarks[i] < 0)
             continue;
@@ -1172,8 +1207,10 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
             if (TAttribute *a = FMemo.LineRecords().Attribute(b))
                 a->Bookmarked = true;
     if (!hadSel) {
-        FMemo.SelStartCol = FMemo.SelEndCol = FMemo.CaretCol;
-        FMemo.SelStartLine = FMemo.SelEndLine = FMemo.CaretLine;
+        FMemo.EditView().Selection().SelStartCol = FMemo.EditView().Selection().SelEndCol =
+            FMemo.EditView().Selection().CaretCol;
+        FMemo.EditView().Selection().SelStartLine = FMemo.EditView().Selection().SelEndLine =
+            FMemo.EditView().Selection().CaretLine;
     }
     return delta;
 }
@@ -1186,7 +1223,7 @@ int TQxWrapRows::ReflowChunk(int first, int end, int *changedRows)
     const TQxMemoStrings *s = FMemo.Lines();
     const int width = std::max(16, FSliceWidth);
     TRowRuns runs;
-    RowsToReflow(first, end, width, std::max(1, FMemo.TabSize), runs);
+    RowsToReflow(first, end, width, std::max(1, FMemo.EditOptions().TabSize), runs);
     if (changedRows) {
         // Many lines change: each step would move the per-row tables behind
         // it, so the caller builds the rest aside (nothing is done here).
@@ -1214,8 +1251,9 @@ void TQxWrapRows::ReflowPendingIn(int from, int to, bool followTop)
     for (;;) {
         const int count = StoreCount(FMemo.Lines());
         if (followTop) {
-            from = FMemo.TopLine;
-            to = FMemo.TopLine + std::max(1, FMemo.EditView().VisibleRows()) + 2;
+            from = FMemo.EditView().Metrics().TopLine;
+            to = FMemo.EditView().Metrics().TopLine + std::max(1, FMemo.EditView().VisibleRows()) +
+                 2;
         }
         from = std::clamp(from, 0, count);
         to = std::clamp(to, from, count);
@@ -1345,17 +1383,18 @@ bool TQxWrapRows::WrapInSlices(bool restoreCaret)
     if (WordWrap)
         ClearChangeMarks();
     // Below the screen first, then above it.
-    const int top = std::clamp(FMemo.TopLine, 0, count);
+    const int top = std::clamp(FMemo.EditView().Metrics().TopLine, 0, count);
     StopWrap();
     if (top < count)
         FPending.emplace_back(top, count);
     if (top > 0)
         FPending.emplace_back(0, top);
     const bool hadSel = FMemo.EditView().HasSelection();
-    ReflowPendingIn(FMemo.CaretLine, FMemo.CaretLine + 1, false);
+    ReflowPendingIn(FMemo.EditView().Selection().CaretLine,
+                    FMemo.EditView().Selection().CaretLine + 1, false);
     if (restoreCaret && LongLineWrap) {
-        FMemo.EditView().SetCaretLine(FMemo.CaretLine);
-        FMemo.EditView().SetCaretCol(FMemo.CaretCol);
+        FMemo.EditView().SetCaretLine(FMemo.EditView().Selection().CaretLine);
+        FMemo.EditView().SetCaretCol(FMemo.EditView().Selection().CaretCol);
     }
     ReflowPendingIn(0, 0, true);
     if (!hadSel)

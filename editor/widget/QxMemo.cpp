@@ -182,21 +182,22 @@ public:
     void ScrollRows(int rows) override { M->ScrollTextRows(rows); }
     void InvalidateLines(int first, int last) override
     {
-        if (M->LineHeight <= 0) {
+        if (M->EditView().Metrics().LineHeight <= 0) {
             M->viewport()->update();
             return;
         }
         const QRect text = M->ComputeTextRect();
         int r1 = M->HiddenRows().LineToRow(std::min(first, last));
         int r2 = M->HiddenRows().LineToRow(std::max(first, last));
-        const int rows = text.height() / M->LineHeight + 1;
+        const int rows = text.height() / M->EditView().Metrics().LineHeight + 1;
         r1 = std::max(r1, 0);
         r2 = std::min(r2, rows);
         if (r2 < r1)
             return;
-        const int top = text.top() + r1 * M->LineHeight;
-        M->viewport()->update(QRect(0, top, M->viewport()->width(), (r2 - r1 + 1) * M->LineHeight + 2));
-        if (M->ShowRuler)
+        const int top = text.top() + r1 * M->EditView().Metrics().LineHeight;
+        M->viewport()->update(QRect(0, top, M->viewport()->width(),
+                                    (r2 - r1 + 1) * M->EditView().Metrics().LineHeight + 2));
+        if (M->Look().Style().ShowRuler)
             M->viewport()->update(M->RulerRect());
     }
     void InvalidateGutter() override { M->viewport()->update(M->GutterRect()); }
@@ -210,7 +211,7 @@ public:
         if (M->FBlinkTimer && M->FBlinkTimer->interval() > 0)
             M->FBlinkTimer->start();
         M->UpdateCaretRect();
-        if (M->ShowRuler)
+        if (M->Look().Style().ShowRuler)
             M->viewport()->update(M->RulerRect());
         return true;
     }
@@ -282,7 +283,8 @@ TQxCustomMemo::TQxCustomMemo(QWidget *parent)
     verticalScrollBar()->setStyle(ThumbStyle());
     horizontalScrollBar()->setStyle(ThumbStyle());
 
-    DoubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    EditView().MouseState().DoubleClickTime =
+        QGuiApplication::styleHints()->mouseDoubleClickInterval();
 
     FBlinkTimer = new QTimer(this);
     const int flash = QGuiApplication::styleHints()->cursorFlashTime();
@@ -308,17 +310,19 @@ TQxCustomMemo::~TQxCustomMemo()
 TQxMemo::TQxMemo(QWidget *parent) : TQxCustomMemo(parent)
 {
     resize(350, 250);
-    BkColor = clWhite;
-    DelErase = true;
+    Look().Style().BkColor = clWhite;
+    EditOptions().DelErase = true;
     TQxMemoCore::SetCaseSensitive(false);
-    ReadOnly = false;
+    EditOptions().ReadOnly = false;
     QFont f(QStringLiteral("Courier New"));
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
     f.setPixelSize(13);
     SetFont(f);
-    OnGutterClick = [](TQxMemoCore *sender, int lineNo) { sender->EditView().SetCaretLine(lineNo); };
-    OnChange = [this](TQxMemoCore *) { viewport()->update(); };
+    Events().OnGutterClick = [](TQxMemoCore *sender, int lineNo) {
+        sender->EditView().SetCaretLine(lineNo);
+    };
+    Events().OnChange = [this](TQxMemoCore *) { viewport()->update(); };
     HiddenRows().KeepInnerCollapsed = false;
 }
 
@@ -347,7 +351,7 @@ void TQxCustomMemo::RepaintLine(int line)
 
 void TQxCustomMemo::RedrawLine(int line)
 {
-    if (CurrentLines()->UpdateCount > 0 || line < TopLine)
+    if (CurrentLines()->UpdateCount > 0 || line < EditView().Metrics().TopLine)
         return;
     TQxMemoCore::RedrawLine(line);
 }
@@ -355,7 +359,7 @@ void TQxCustomMemo::RedrawLine(int line)
 void TQxCustomMemo::DoStatusChange()
 {
     TQxMemoCore::DoStatusChange();
-    if (FCaretOn && CaretCreated)
+    if (FCaretOn && EditView().PaintState().CaretCreated)
         EditView().ShowCaret(true);
 }
 
@@ -370,11 +374,13 @@ void TQxCustomMemo::RebuildAfterReload()
 QRect TQxCustomMemo::ComputeTextRect() const
 {
     const QWidget *vp = viewport();
-    int left = (GutterWidth < 3 ? 2 : GutterWidth + 2) + TextMargin;
-    int top = ShowRuler ? RulerHeight + 2 : 2;
+    int left = (Look().Style().GutterWidth < 3 ? 2 : Look().Style().GutterWidth + 2) +
+               Look().Style().TextMargin;
+    int top = Look().Style().ShowRuler ? Look().Style().RulerHeight + 2 : 2;
     int right = vp->width() - 2;
     int bottom = vp->height() - 2;
-    const int grow = BorderStyle == bsNone ? 2 : (Ctl3D ? 0 : 1);
+    const int grow =
+        EditView().Metrics().BorderStyle == bsNone ? 2 : (EditView().Metrics().Ctl3D ? 0 : 1);
     left -= grow;
     top -= grow;
     right += grow;
@@ -385,13 +391,15 @@ QRect TQxCustomMemo::ComputeTextRect() const
 QRect TQxCustomMemo::GutterRect() const
 {
     const QRect text = ComputeTextRect();
-    return QRect(Gutter.Left, ShowRuler ? RulerHeight + 1 : Gutter.Top, Gutter.Width,
-                 text.height() + 2);
+    return QRect(Look().Style().Gutter.Left,
+                 Look().Style().ShowRuler ? Look().Style().RulerHeight + 1
+                                          : Look().Style().Gutter.Top,
+                 Look().Style().Gutter.Width, text.height() + 2);
 }
 
 QRect TQxCustomMemo::RulerRect() const
 {
-    return QRect(1, 1, std::max(0, viewport()->width() - 2), RulerHeight);
+    return QRect(1, 1, std::max(0, viewport()->width() - 2), Look().Style().RulerHeight);
 }
 
 bool TQxCustomMemo::InTextRect(int x, int y) const
@@ -407,7 +415,7 @@ void TQxCustomMemo::resizeEvent(QResizeEvent *event)
         return;
     FInLayout = true;
     try {
-        RulerHeight = LineHeight + 13;
+        Look().Style().RulerHeight = EditView().Metrics().LineHeight + 13;
         UpdateGutterWidth();
         EditView().LayoutScrollBars(false);
         if (WrapRows().IsWrapped())
@@ -427,19 +435,20 @@ void TQxCustomMemo::ScrollTextRows(int rows)
     // gutter, ruler and frame stay). Composed text drawn into them, or rows
     // of a wrapped text that may still be reflowing, draw everything again.
     const QRect area(text.left(), text.top() + 1, text.width(), text.height() - 1);
-    if (LineHeight <= 0 || !vp->isVisible() || !FPreedit.isEmpty() || WrapRows().IsWrapped()
-        || std::abs(rows) * LineHeight >= area.height()) {
+    if (EditView().Metrics().LineHeight <= 0 || !vp->isVisible() || !FPreedit.isEmpty() ||
+        WrapRows().IsWrapped() ||
+        std::abs(rows) * EditView().Metrics().LineHeight >= area.height()) {
         vp->update();
         return;
     }
-    const int dy = -rows * LineHeight;
+    const int dy = -rows * EditView().Metrics().LineHeight;
     vp->scroll(0, dy, area);
     // Where the caret was drawn, and where it is: before and after the move.
     const QRegion caret = FPaintedCaret + CaretRect().adjusted(-1, -1, 1, 1);
     vp->update(caret);
     vp->update(caret.translated(0, dy));
     vp->update(GutterRect());
-    if (ShowRuler)
+    if (Look().Style().ShowRuler)
         vp->update(RulerRect());
 }
 
@@ -452,7 +461,9 @@ void TQxCustomMemo::scrollContentsBy(int dx, int dy)
     if (dx != 0) {
         EditView().ScrollBarChanged(sbHorizontal, horizontalScrollBar()->value());
         viewport()->update();
-        EditView().ShowCaret(CharsToColumn({CaretLine, CaretCol}) >= LeftCol);
+        EditView().ShowCaret(
+            CharsToColumn({EditView().Selection().CaretLine, EditView().Selection().CaretCol}) >=
+            EditView().Metrics().LeftCol);
     }
 }
 
@@ -460,8 +471,9 @@ void TQxCustomMemo::scrollContentsBy(int dx, int dy)
 
 QRect TQxCustomMemo::CaretRect() const
 {
-    const int w = Overwrite ? std::max(1, CharWidth) : 1;
-    return QRect(FCaretPos.x(), FCaretPos.y() - 1, w, std::max(1, LineHeight - 2));
+    const int w = EditOptions().Overwrite ? std::max(1, EditView().Metrics().CharWidth) : 1;
+    return QRect(FCaretPos.x(), FCaretPos.y() - 1, w,
+                 std::max(1, EditView().Metrics().LineHeight - 2));
 }
 
 void TQxCustomMemo::UpdateCaretRect()
@@ -480,14 +492,14 @@ void TQxCustomMemo::BlinkCaret()
 
 void TQxCustomMemo::FocusCaret()
 {
-    if (LineHeight == 0)
-        SetFont(Font);
-    if (!CompletionOpen) {
-        CaretCreated = true;
-        CaretShown = false;
-        LastCaretX = LastCaretY = 0xFFFF;
+    if (EditView().Metrics().LineHeight == 0)
+        SetFont(EditView().Metrics().Font);
+    if (!EditView().PopupState().CompletionOpen) {
+        EditView().PaintState().CaretCreated = true;
+        EditView().PaintState().CaretShown = false;
+        EditView().Metrics().LastCaretX = EditView().Metrics().LastCaretY = 0xFFFF;
     }
-    if (CaretCreated) {
+    if (EditView().PaintState().CaretCreated) {
         EditView().ShowCaret(true);
         viewport()->update();
     }
@@ -495,12 +507,12 @@ void TQxCustomMemo::FocusCaret()
 
 void TQxCustomMemo::DestroyCaret()
 {
-    if (CompletionOpen)
+    if (EditView().PopupState().CompletionOpen)
         return;
     UpdateCaretRect();
     FCaretOn = false;
-    CaretCreated = false;
-    CaretShown = false;
+    EditView().PaintState().CaretCreated = false;
+    EditView().PaintState().CaretShown = false;
     if (FBlinkTimer)
         FBlinkTimer->stop();
 }
@@ -538,7 +550,7 @@ void TQxCustomMemo::changeEvent(QEvent *event)
 bool TQxCustomMemo::focusNextPrevChild(bool next)
 {
     // Tab and Shift+Tab are the control's own keys while it wants them.
-    if (WantTab)
+    if (EditOptions().WantTab)
         return false;
     return QAbstractScrollArea::focusNextPrevChild(next);
 }

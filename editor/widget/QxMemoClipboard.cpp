@@ -40,10 +40,10 @@ void TQxCustomMemo::CopyToClipboard()
 
 void TQxCustomMemo::CutToClipboard()
 {
-    if (ReadOnly || !CanEdit())
+    if (EditOptions().ReadOnly || !CanEdit())
         return;
     CopyToClipboard();
-    if (ColumnMode)
+    if (EditView().Selection().ColumnMode)
         TQxEditOps::DeleteColumnBlock(*this, true, true, false, false);
     else
         TQxEditOps::DeleteSelection(*this, true, true, false);
@@ -51,13 +51,13 @@ void TQxCustomMemo::CutToClipboard()
 
 void TQxCustomMemo::PasteFromClipboard()
 {
-    if (ReadOnly || !CanEdit() || SyncState().SyncEditActive)
+    if (EditOptions().ReadOnly || !CanEdit() || SyncState().SyncEditActive)
         return;
     const QString text = FromClipboardText(Clipboard().Text());
-    const int line = CaretLine;
+    const int line = EditView().Selection().CaretLine;
     TQxEditOps::PasteText(*this, text);
     RecordMacroStep(1, 1, text);
-    if (StatesDirty) {
+    if (Syntax().StatesDirty) {
         States().LineScanner().InvalidateStylesFrom(line);
         LinesChanged(false);
         viewport()->update();

@@ -67,12 +67,12 @@ void DrawFoldGlyph(QPainter &p, int x, int y, bool collapsed, const QColor &pen)
 int TQxCustomMemo::UpdateGutterWidth()
 {
     int width = 50;
-    if (LineNumbers) {
-        const QFontMetrics fm(Font);
+    if (Look().Style().LineNumbers) {
+        const QFontMetrics fm(EditView().Metrics().Font);
         width = std::max(50, fm.horizontalAdvance(QString::number(CurrentLines()->Count())) + 32);
     }
-    if (width != GutterWidth || Gutter.Width != width) {
-        GutterWidth = width;
+    if (width != Look().Style().GutterWidth || Look().Style().Gutter.Width != width) {
+        Look().Style().GutterWidth = width;
         Look().PlaceGutter();
         viewport()->update();
         // The text area changed its width: the bars follow, outside any paint.
@@ -87,12 +87,14 @@ int TQxCustomMemo::UpdateGutterWidth()
 void TQxCustomMemo::PaintGutterStrip(QPainter &p, const QRect &g, const QRect &clip)
 {
     constexpr int kStripRows = 64;
-    const QColor from = ToQColor(Gutter.Color);
-    const bool banded = Gutter.ColorTo != clNone;
-    const QColor to = banded ? ToQColor(Gutter.ColorTo) : from;
-    const QColor bk = ToQColor(BkColor);
-    const QColor line = ToQColor(GutterLineColor);
-    const std::array<quint64, 3> key{quint64(g.width()) | quint64(GutterLineStyle & 0xFF) << 32 | quint64(banded) << 40,
+    const QColor from = ToQColor(Look().Style().Gutter.Color);
+    const bool banded = Look().Style().Gutter.ColorTo != clNone;
+    const QColor to = banded ? ToQColor(Look().Style().Gutter.ColorTo) : from;
+    const QColor bk = ToQColor(Look().Style().BkColor);
+    const QColor line = ToQColor(Look().Style().GutterLineColor);
+    const std::array<quint64, 3> key{quint64(g.width()) |
+                                         quint64(Look().Style().GutterLineStyle & 0xFF) << 32 |
+                                         quint64(banded) << 40,
                                      quint64(from.rgba()) | quint64(to.rgba()) << 32,
                                      quint64(bk.rgba()) | quint64(line.rgba()) << 32};
     if (FGutterStrip.isNull() || FGutterStripKey != key) {
@@ -111,7 +113,7 @@ void TQxCustomMemo::PaintGutterStrip(QPainter &p, const QRect &g, const QRect &c
         QPainter sp(&strip);
         const int sx = g.width() - 5;
         const int bottom = kStripRows - 1;
-        switch (GutterLineStyle) {
+        switch (Look().Style().GutterLineStyle) {
         case 3:
             sp.setPen(ToQColor(clGray));
             sp.drawLine(sx, 0, sx, bottom);
@@ -130,7 +132,7 @@ void TQxCustomMemo::PaintGutterStrip(QPainter &p, const QRect &g, const QRect &c
             break;
         }
         sp.end();
-        if (GutterLineStyle == 1 && sx >= 0 && sx < strip.width()) {
+        if (Look().Style().GutterLineStyle == 1 && sx >= 0 && sx < strip.width()) {
             // Dotted: every other pixel.
             for (int y = 0; y <= bottom; y += 2)
                 strip.setPixel(sx, y, line.rgb());
@@ -150,22 +152,25 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
 {
     UpdateGutterWidth();
     const QRect text = ComputeTextRect();
-    Gutter.Top = ShowRuler ? RulerHeight + 1 : 1;
-    const QRect g(Gutter.Left, Gutter.Top, Gutter.Width, std::max(0, text.bottom() - Gutter.Top + 1));
+    Look().Style().Gutter.Top = Look().Style().ShowRuler ? Look().Style().RulerHeight + 1 : 1;
+    const QRect g(Look().Style().Gutter.Left, Look().Style().Gutter.Top,
+                  Look().Style().Gutter.Width,
+                  std::max(0, text.bottom() - Look().Style().Gutter.Top + 1));
     if (!g.intersects(clip))
         return;
     p.save();
     p.setClipRect(g.intersected(clip));
     PaintGutterStrip(p, g, clip);
     // One cell per visible row.
-    if (LineHeight > 0) {
+    if (EditView().Metrics().LineHeight > 0) {
         const int count = CurrentLines()->Count();
-        const int rows = text.height() / LineHeight + 1;
+        const int rows = text.height() / EditView().Metrics().LineHeight + 1;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? TopLine : HiddenRows().RowToLine(row);
+            const int line = row == 0 ? EditView().Metrics().TopLine : HiddenRows().RowToLine(row);
             if (line < 0 || line >= count)
                 break;
-            const QRect cell(g.left(), text.top() + row * LineHeight + 1, g.width(), LineHeight);
+            const QRect cell(g.left(), text.top() + row * EditView().Metrics().LineHeight + 1,
+                             g.width(), EditView().Metrics().LineHeight);
             if (cell.top() > g.bottom())
                 break;
             if (cell.intersects(clip))
@@ -184,26 +189,26 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     const int R = cell.left() + cell.width();
     const int B = cell.top() + cell.height();
     const TAttribute *a = LineRecords().Attribute(line);
-    const QColor textColor = ToQColor(Gutter.TextColor);
+    const QColor textColor = ToQColor(Look().Style().Gutter.TextColor);
 
-    if (LineNumbers) {
-        const int n = line + LineNumberStart;
+    if (Look().Style().LineNumbers) {
+        const int n = line + Look().Style().LineNumberStart;
         QString s;
-        if (n % 10 == 0 || n == 1 || line == CaretLine)
+        if (n % 10 == 0 || n == 1 || line == EditView().Selection().CaretLine)
             s = QString::number(n);
         else if (n % 10 == 5)
             s = QStringLiteral("-");
         else
             s = QString(QChar(0x00B7));
-        QFont f = Font;
-        f.setBold(line == CaretLine);
+        QFont f = EditView().Metrics().Font;
+        f.setBold(line == EditView().Selection().CaretLine);
         p.setFont(f);
         QColor c = textColor;
         if (a && a->Bookmarked)
-            c = Blend(textColor, ToQColor(Gutter.Color), 0.5);
+            c = Blend(textColor, ToQColor(Look().Style().Gutter.Color), 0.5);
         p.setPen(c);
         const QFontMetrics fm(f);
-        p.drawText(QPointF(L + 7, T + 1 + ExtraLineSpacing / 2 + fm.ascent()), s);
+        p.drawText(QPointF(L + 7, T + 1 + Look().Style().ExtraLineSpacing / 2 + fm.ascent()), s);
     }
 
     // Change bar.
@@ -239,7 +244,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 
     // Fold glyph places.
     if (Folding().FoldingInForce() && a) {
-        const QColor pen = ToQColor(GutterLineColor);
+        const QColor pen = ToQColor(Look().Style().GutterLineColor);
         const bool fold = a->FoldStart() == line && a->FoldEnd() > line;
         const bool region = a->RegionStart() == line && a->RegionEnd() > line;
         if (fold || region)
@@ -247,7 +252,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
                           (fold && a->FoldCollapsed) || (region && a->RegionCollapsed), pen);
         if (a->FoldEndMark || a->RegionEndMark) {
             p.setPen(pen);
-            if (GutterLineStyle == 1) {
+            if (Look().Style().GutterLineStyle == 1) {
                 p.drawLine(R - 3, B - 5, R - 2, B - 5);
                 p.drawLine(R - 1, B - 5, R, B - 5);
             } else {
@@ -259,12 +264,12 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 
 void TQxCustomMemo::PaintRuler(QPainter &p)
 {
-    RulerHeight = LineHeight + 13;
+    Look().Style().RulerHeight = EditView().Metrics().LineHeight + 13;
     const QRect r = RulerRect();
     if (r.isEmpty())
         return;
-    const QColor face = ToQColor(FaceColor);
-    const QColor dark = ToQColor(ThemeDark);
+    const QColor face = ToQColor(Look().Style().FaceColor);
+    const QColor dark = ToQColor(Look().Style().ThemeDark);
     p.save();
     p.setClipRect(r);
     p.fillRect(r, Qt::white);
@@ -273,16 +278,17 @@ void TQxCustomMemo::PaintRuler(QPainter &p)
         p.fillRect(QRect(r.left(), r.top() + i, r.width(), 1), Blend(face, Qt::white, i / 7.0));
     }
     const int base = r.bottom() - 7;
-    if (CharWidth > 0) {
-        const int zeroX = ComputeTextRect().left() - LeftCol * CharWidth;
-        QFont f = Font;
-        f.setPixelSize(std::max(7, LineHeight - 5));
+    if (EditView().Metrics().CharWidth > 0) {
+        const int zeroX = ComputeTextRect().left() -
+                          EditView().Metrics().LeftCol * EditView().Metrics().CharWidth;
+        QFont f = EditView().Metrics().Font;
+        f.setPixelSize(std::max(7, EditView().Metrics().LineHeight - 5));
         p.setFont(f);
         const QFontMetrics fm(f);
-        const int firstCol = (r.left() - zeroX) / CharWidth - 1;
-        const int lastCol = (r.right() - zeroX) / CharWidth + 1;
+        const int firstCol = (r.left() - zeroX) / EditView().Metrics().CharWidth - 1;
+        const int lastCol = (r.right() - zeroX) / EditView().Metrics().CharWidth + 1;
         for (int col = firstCol; col <= lastCol; ++col) {
-            const int x = zeroX + col * CharWidth;
+            const int x = zeroX + col * EditView().Metrics().CharWidth;
             if (x < r.left() || x > r.right())
                 continue;
             const int len = col % 10 == 0 ? 2 : (col % 5 == 0 ? 4 : 1);
@@ -290,10 +296,10 @@ void TQxCustomMemo::PaintRuler(QPainter &p)
             p.drawLine(x, base - len + 1, x, base);
             if (col % 10 == 0) {
                 const QString s = QString::number(col);
-                p.setPen(ToQColor(RulerTextColor));
+                p.setPen(ToQColor(Look().Style().RulerTextColor));
                 p.drawText(QPointF(x - fm.horizontalAdvance(s) / 2.0, r.top() + 4 + fm.ascent()), s);
             }
-            if (TabSize > 0 && col >= 0 && col % TabSize == 0) {
+            if (EditOptions().TabSize > 0 && col >= 0 && col % EditOptions().TabSize == 0) {
                 p.setPen(dark);
                 const int w = col == 0 ? 1 : 0;
                 for (int dx = -w; dx <= w; ++dx)
@@ -301,7 +307,10 @@ void TQxCustomMemo::PaintRuler(QPainter &p)
             }
         }
         if (!EditView().HasSelection()) {
-            const int cx = EditView().PosToRect({CaretLine, CaretCol}).left();
+            const int cx =
+                EditView()
+                    .PosToRect({EditView().Selection().CaretLine, EditView().Selection().CaretCol})
+                    .left();
             p.setPen(dark);
             const int y = base - 5;
             const int widths[4] = {7, 7, 5, 3};

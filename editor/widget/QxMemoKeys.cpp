@@ -89,7 +89,7 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
 {
     if (CompletionTimer)
         CompletionTimer->stop();
-    KeyDownSeen = true;
+    EditView().PaintState().KeyDownSeen = true;
     shift &= kShiftMask;
     switch (key) {
     case vkBack:
@@ -99,7 +99,7 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
     case vkTab:
         if (shift & Qt::ControlModifier)
             break;
-        if (ReadOnly || !CanEdit()) {
+        if (EditOptions().ReadOnly || !CanEdit()) {
             if (!(shift & Qt::ShiftModifier) || EditView().HasSelection())
                 break;
         }
@@ -113,15 +113,15 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
         } else if (!(shift & Qt::ShiftModifier)) {
             RecordMacroStep(3, 0);
             TQxEditOps::TabKey(*this);
-        } else if (CaretCol > 0) {
+        } else if (EditView().Selection().CaretCol > 0) {
             EditView().MoveCaret(-1, 0, mfWord);
         }
         break;
     case vkSpace:
         if (shift == Qt::ControlModifier && AutoCompletion) {
             // Ctrl+Space opens the user menu of completions.
-            KeyDownSeen = false;
-            CompletionOpen = false;
+            EditView().PaintState().KeyDownSeen = false;
+            EditView().PopupState().CompletionOpen = false;
             Completion().ShowUserMenu();
         } else if (shift == (Qt::ControlModifier | Qt::ShiftModifier)) {
             Completion().ManualParameterHint();
@@ -150,7 +150,7 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
 {
-    if (ReadOnly)
+    if (EditOptions().ReadOnly)
         return;
     switch (key) {
     case 1:
@@ -159,12 +159,14 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
     case vkBack:
         if (shift != Qt::NoModifier || !CanEdit())
             return;
-        if (!DelErase || !EditView().HasSelection()) {
+        if (!EditOptions().DelErase || !EditView().HasSelection()) {
             RecordMacroStep(2, -1);
             TQxEditOps::Backspace(*this);
-        } else if (ColumnMode) {
+        } else if (EditView().Selection().ColumnMode) {
             RecordMacroStep(2, -1);
-            TQxEditOps::DeleteColumnBlock(*this, true, true, true, SelStartCol == SelEndCol);
+            TQxEditOps::DeleteColumnBlock(*this, true, true, true,
+                                          EditView().Selection().SelStartCol ==
+                                              EditView().Selection().SelEndCol);
         } else {
             TQxEditOps::DeleteSelection(*this, true, true, false);
         }
@@ -178,10 +180,10 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
     case vkDelete:
         if (shift != Qt::NoModifier || !CanEdit())
             return;
-        if (!DelErase || !EditView().HasSelection()) {
+        if (!EditOptions().DelErase || !EditView().HasSelection()) {
             RecordMacroStep(2, 1);
             TQxEditOps::DeleteChar(*this, {-1, -1});
-        } else if (ColumnMode) {
+        } else if (EditView().Selection().ColumnMode) {
             RecordMacroStep(2, 1);
             TQxEditOps::DeleteColumnBlock(*this, true, true, false, true);
         } else {
@@ -193,12 +195,13 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
     }
     // The core's state cache follows each edit line by line (an unchanged
     // end state keeps the lines below valid), so nothing is dropped here.
-    StatesDirty = true;
+    Syntax().StatesDirty = true;
 }
 
 void TQxCustomMemo::KeyPress(QChar key)
 {
-    if (ReadOnly || !CanEdit() || (AutoCompletion && !KeyDownSeen))
+    if (EditOptions().ReadOnly || !CanEdit() ||
+        (AutoCompletion && !EditView().PaintState().KeyDownSeen))
         return;
     const ushort code = key.unicode();
     // Auto-correct of the word that Tab, Enter or Space finishes.
@@ -206,25 +209,28 @@ void TQxCustomMemo::KeyPress(QChar key)
         Completion().WordComplete();
     if ((code >= 32 && code <= 126) || code >= 128) {
         RecordMacroStep(0, 0, QString(key));
-        if (Overwrite)
+        if (EditOptions().Overwrite)
             TQxEditOps::OverwriteChar(*this, key);
         else
             TQxEditOps::InsertChar(*this, key);
     } else if (code != vkBack) {
         EditKey(code, Qt::NoModifier);
     }
-    if (key == QLatin1Char('>') && Styles && Styles->AutoCompleteTags)
+    if (key == QLatin1Char('>') && Syntax().Styles && Syntax().Styles->AutoCompleteTags)
         TQxMemoBrackets::AutoCloseTag(*this);
 
     // Completion triggers and the parameter hint.
     bool started = false;
     if (AutoCompletion && CompletionTimer) {
-        const QString line = CaretLine < CurrentLines()->Count() ? CurrentLines()->Get(CaretLine) : QString();
-        const int c = std::min<int>(CaretCol, int(line.size()));
+        const QString line = EditView().Selection().CaretLine < CurrentLines()->Count()
+                                 ? CurrentLines()->Get(EditView().Selection().CaretLine)
+                                 : QString();
+        const int c = std::min<int>(EditView().Selection().CaretCol, int(line.size()));
         if (key == QLatin1Char('.')) {
             started = true;
-        } else if (TagMode && (key == QLatin1Char('<') || key == QLatin1Char(' ')
-                               || (key == QLatin1Char('/') && c >= 2 && line.at(c - 2) == QLatin1Char('<')))) {
+        } else if (Syntax().TagMode &&
+                   (key == QLatin1Char('<') || key == QLatin1Char(' ') ||
+                    (key == QLatin1Char('/') && c >= 2 && line.at(c - 2) == QLatin1Char('<')))) {
             started = true;
         }
         if (started)
@@ -234,8 +240,10 @@ void TQxCustomMemo::KeyPress(QChar key)
         if (key == QLatin1Char('(') || key == QLatin1Char(')')) {
             RefreshParamHint();
         } else if (key == QLatin1Char('>') && CompletionTimer) {
-            const QString line = CaretLine < CurrentLines()->Count() ? CurrentLines()->Get(CaretLine) : QString();
-            const int c = std::min<int>(CaretCol, int(line.size()));
+            const QString line = EditView().Selection().CaretLine < CurrentLines()->Count()
+                                     ? CurrentLines()->Get(EditView().Selection().CaretLine)
+                                     : QString();
+            const int c = std::min<int>(EditView().Selection().CaretCol, int(line.size()));
             if (c >= 2 && line.mid(c - 2, 2) == QLatin1String("->"))
                 CompletionTimer->start();
         }
@@ -246,7 +254,7 @@ void TQxCustomMemo::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString commit = event->commitString();
     if (!commit.isEmpty()) {
-        KeyDownSeen = true;
+        EditView().PaintState().KeyDownSeen = true;
         for (QChar c : commit)
             KeyPress(c);
     }
@@ -261,16 +269,18 @@ QVariant TQxCustomMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
     case Qt::ImEnabled:
-        return !ReadOnly;
+        return !EditOptions().ReadOnly;
     case Qt::ImCursorRectangle:
         return CaretRect();
     case Qt::ImFont:
-        return Font;
+        return EditView().Metrics().Font;
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition:
-        return CaretCol;
+        return EditView().Selection().CaretCol;
     case Qt::ImSurroundingText:
-        return CaretLine < CurrentLines()->Count() ? CurrentLines()->Get(CaretLine) : QString();
+        return EditView().Selection().CaretLine < CurrentLines()->Count()
+                   ? CurrentLines()->Get(EditView().Selection().CaretLine)
+                   : QString();
     default:
         return QAbstractScrollArea::inputMethodQuery(query);
     }

@@ -82,36 +82,37 @@ void TQxCustomMemo::wheelEvent(QWheelEvent *event)
 
 void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    ClickInSelection = false;
-    MouseX = x;
-    MouseY = y;
-    if (ParamHintOpen) {
-        ParamHintOpen = false;
+    EditView().MouseState().ClickInSelection = false;
+    EditView().MouseState().MouseX = x;
+    EditView().MouseState().MouseY = y;
+    if (EditView().PopupState().ParamHintOpen) {
+        EditView().PopupState().ParamHintOpen = false;
         HideParamHint();
     }
-    CompletionOpen = false;
+    EditView().PopupState().CompletionOpen = false;
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
     if (button != Qt::LeftButton)
         return;
     const Qt::KeyboardModifiers keys = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (keys == Qt::NoModifier && LastDoubleClickTick != 0) {
-        if (TickCount() - LastDoubleClickTick <= DoubleClickTime) {
+    if (keys == Qt::NoModifier && EditView().MouseState().LastDoubleClickTick != 0) {
+        if (TickCount() - EditView().MouseState().LastDoubleClickTick <=
+            EditView().MouseState().DoubleClickTime) {
             SelectLine();
-            LastDoubleClickTick = 0;
+            EditView().MouseState().LastDoubleClickTick = 0;
             return;
         }
-        LastDoubleClickTick = 0;
+        EditView().MouseState().LastDoubleClickTick = 0;
     }
     ClickAt(Qt::LeftButton, shift, x, y, true);
-    if (ClickInSelection && DragDropEnabled) {
+    if (EditView().MouseState().ClickInSelection && EditView().MouseState().DragDropEnabled) {
         // Whether this becomes a drag is known once the mouse moves far enough.
         FDragPending = true;
         FPressPos = QPoint(x, y);
-    } else if (ClickInSelection) {
-        ClickInSelection = false;
+    } else if (EditView().MouseState().ClickInSelection) {
+        EditView().MouseState().ClickInSelection = false;
         EditView().ClearSelection(true);
-        Dragging = false;
+        EditView().MouseState().Dragging = false;
         ClickAt(Qt::LeftButton, shift, x, y, false);
     }
 }
@@ -119,65 +120,71 @@ void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
 void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, bool allowDrag)
 {
     if (!InTextRect(x, y)) {
-        if (LineHeight <= 0)
+        if (EditView().Metrics().LineHeight <= 0)
             return;
         const QRect text = ComputeTextRect();
-        const int row = FloorDiv(y - text.top(), LineHeight);
+        const int row = FloorDiv(y - text.top(), EditView().Metrics().LineHeight);
         const int line = HiddenRows().RowToLine(row);
         if (y < text.top() || line < 0 || line >= CurrentLines()->Count())
             return;
         // The fold button of the row under the mouse.
         if (Folding().FoldingInForce()) {
-            const int x0 = text.left() - TextMargin;
-            const int middle = text.top() + row * LineHeight + 1 + LineHeight / 2;
+            const int x0 = text.left() - Look().Style().TextMargin;
+            const int middle = text.top() + row * EditView().Metrics().LineHeight + 1 +
+                               EditView().Metrics().LineHeight / 2;
             if (x >= x0 - 10 && x <= x0 + 1 && y >= middle - 3 && y <= middle + 8) {
                 HiddenRows().ToggleRegionAtLine(line);
                 return;
             }
         }
         // Elsewhere on the gutter: its click event, with the row's line.
-        if (x < GutterWidth && OnGutterClick)
-            OnGutterClick(this, line);
+        if (x < Look().Style().GutterWidth && Events().OnGutterClick)
+            Events().OnGutterClick(this, line);
         return;
     }
     auto [line, col] = EditView().PointToPos(x, y, false);
     if (allowDrag && EditView().HasSelection()) {
         bool inside;
-        if (ColumnMode) {
-            const int l1 = std::min(SelStartLine, SelEndLine), l2 = std::max(SelStartLine, SelEndLine);
-            const int d1 = CharsToColumn(SelRange().Anchor), d2 = CharsToColumn(SelRange().Caret);
+        if (EditView().Selection().ColumnMode) {
+            const int l1 = std::min(EditView().Selection().SelStartLine,
+                                    EditView().Selection().SelEndLine),
+                      l2 = std::max(EditView().Selection().SelStartLine,
+                                    EditView().Selection().SelEndLine);
+            const int d1 = CharsToColumn(Selection().SelRange().Anchor),
+                      d2 = CharsToColumn(Selection().SelRange().Caret);
             const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
             const int c = CharsToColumn({line, col});
             inside = line >= l1 && line <= l2 && c > c1 && c < c2;
         } else {
-            const qint64 a = EditView().PosToOffset(SelRange().First()), b = EditView().PosToOffset(SelRange().Last());
+            const qint64 a = EditView().PosToOffset(Selection().SelRange().First()),
+                         b = EditView().PosToOffset(Selection().SelRange().Last());
             const qint64 o = EditView().PosToOffset({line, col});
             inside = o > a && o < b;
         }
         if (inside) {
-            ClickInSelection = true;
+            EditView().MouseState().ClickInSelection = true;
             return;
         }
     }
     const int count = CurrentLines()->Count();
     line = std::clamp(line, 0, std::max(0, count - 1));
     col = std::max(0, col);
-    const int fromLine = CaretLine;
-    const bool wasUpdate = InTextUpdate;
+    const int fromLine = EditView().Selection().CaretLine;
+    const bool wasUpdate = EditView().PaintState().InTextUpdate;
     EditView().ShowCaret(false);
-    InTextUpdate = true;
+    EditView().PaintState().InTextUpdate = true;
     EditView().SetCaretLine(line);
     // A replay moves to the line first and then along it from where that
     // move leaves the caret (a shorter line, a tab or a surrogate pair
     // shifts the column): the distance along is taken from there, to where
     // the caret lands (a move past a clamped line end would go on to the
     // next line).
-    EditView().SetCaretCol(CaretCol);
-    const int alongFrom = CaretCol;
+    EditView().SetCaretCol(EditView().Selection().CaretCol);
+    const int alongFrom = EditView().Selection().CaretCol;
     EditView().SetCaretCol(col);
     RecordMacroStep(6, line - fromLine);
-    RecordMacroStep(5, CaretCol - alongFrom);
-    InTextUpdate = wasUpdate;
+    RecordMacroStep(5, EditView().Selection().CaretCol - alongFrom);
+    EditView().PaintState().InTextUpdate = wasUpdate;
     EditView().ShowCaret(true);
     if (button != Qt::LeftButton || SyncState().SyncEditActive)
         return;
@@ -187,81 +194,87 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         EditView().ClearSelection(true);
     }
     if (shift & Qt::ControlModifier) {
-        OpenUrlAtCaret(CurrentLines()->Get(CaretLine));
+        OpenUrlAtCaret(CurrentLines()->Get(EditView().Selection().CaretLine));
     } else if (allowDrag) {
-        MouseSelecting = true;
-        AutoScrollInterval = 50;
+        EditView().MouseState().MouseSelecting = true;
+        EditView().MouseState().AutoScrollInterval = 50;
         AutoScrollTimer->setInterval(50);
     }
 }
 
 void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
 {
-    MouseX = x;
-    MouseY = y;
-    if (FDragPending && !Dragging
-        && (QPoint(x, y) - FPressPos).manhattanLength() >= QApplication::startDragDistance()) {
+    EditView().MouseState().MouseX = x;
+    EditView().MouseState().MouseY = y;
+    if (FDragPending && !EditView().MouseState().Dragging &&
+        (QPoint(x, y) - FPressPos).manhattanLength() >= QApplication::startDragDistance()) {
         FDragPending = false;
-        Dragging = true;
-        MouseSelecting = true;
-        ClickInSelection = false;
+        EditView().MouseState().Dragging = true;
+        EditView().MouseState().MouseSelecting = true;
+        EditView().MouseState().ClickInSelection = false;
         viewport()->setCursor(Qt::DragMoveCursor);
     }
-    if (MouseSelecting && LineHeight > 0 && CharWidth > 0) {
+    if (EditView().MouseState().MouseSelecting && EditView().Metrics().LineHeight > 0 &&
+        EditView().Metrics().CharWidth > 0) {
         const int count = CurrentLines()->Count();
-        CaretLine = std::clamp(CaretLine, 0, std::max(0, count - 1));
-        if (!Dragging)
+        EditView().Selection().CaretLine =
+            std::clamp(EditView().Selection().CaretLine, 0, std::max(0, count - 1));
+        if (!EditView().MouseState().Dragging)
             EditView().ShowCaret(false);
         const QRect text = ComputeTextRect();
-        int px = LeftCol * CharWidth + x - text.left();
-        const int row = FloorDiv(y - text.top(), LineHeight);
+        int px = EditView().Metrics().LeftCol * EditView().Metrics().CharWidth + x - text.left();
+        const int row = FloorDiv(y - text.top(), EditView().Metrics().LineHeight);
         const int target = std::clamp(HiddenRows().RowToLine(row), 0, std::max(0, count - 1));
-        const int py = HiddenRows().RowToLine(row) * LineHeight;
-        const int L = LeftCol * CharWidth;
-        const int T = TopLine * LineHeight;
-        const int R = (EditView().VisibleMetric(0) + LeftCol) * CharWidth;
-        const int B = (EditView().VisibleMetric(3) + 1) * LineHeight;
+        const int py = HiddenRows().RowToLine(row) * EditView().Metrics().LineHeight;
+        const int L = EditView().Metrics().LeftCol * EditView().Metrics().CharWidth;
+        const int T = EditView().Metrics().TopLine * EditView().Metrics().LineHeight;
+        const int R = (EditView().VisibleMetric(0) + EditView().Metrics().LeftCol) *
+                      EditView().Metrics().CharWidth;
+        const int B = (EditView().VisibleMetric(3) + 1) * EditView().Metrics().LineHeight;
         if (L < px && px < R && T <= py && py < B) {
             AutoScrollTimer->stop();
-            if (!ColumnMode && !Dragging) {
+            if (!EditView().Selection().ColumnMode && !EditView().MouseState().Dragging) {
                 const int e = EditView().ColumnToX({target, int(CurrentLines()->Get(target).size())}, false);
                 if (px > e) {
                     px = e;
                     if (px < L)
-                        px = L - CharWidth;
+                        px = L - EditView().Metrics().CharWidth;
                 }
             }
             if (px < 0) {
-                CaretCol = 0;
-                if (LeftCol != 0)
+                EditView().Selection().CaretCol = 0;
+                if (EditView().Metrics().LeftCol != 0)
                     EditView().SetLeftCol(0);
             } else {
-                const int col = EditView().XToPos(px, row * LineHeight, false).Col;
-                if (Dragging) {
+                const int col =
+                    EditView().XToPos(px, row * EditView().Metrics().LineHeight, false).Col;
+                if (EditView().MouseState().Dragging) {
                     EditView().SetCaretLine(target);
                     EditView().SetCaretCol(col);
                 } else {
-                    CaretCol = col;
-                    CaretLine = target;
+                    EditView().Selection().CaretCol = col;
+                    EditView().Selection().CaretLine = target;
                 }
             }
-            if (!Dragging)
+            if (!EditView().MouseState().Dragging)
                 EditView().ExtendSelectionToCaret();
         } else if (!AutoScrollTimer->isActive()) {
-            AutoScrollTimer->start(AutoScrollInterval > 0 ? AutoScrollInterval : 50);
+            AutoScrollTimer->start(EditView().MouseState().AutoScrollInterval > 0
+                                       ? EditView().MouseState().AutoScrollInterval
+                                       : 50);
         }
     }
-    if (ShowHint && HintCol >= 0 && HintLine >= 0) {
+    if (ShowHint && EditView().PopupState().HintCol >= 0 && EditView().PopupState().HintLine >= 0) {
         const auto [line, col] = EditView().PointToPos(x, y, false);
-        if (col != HintCol || line != HintLine)
-            HintCol = HintLine = -1;
+        if (col != EditView().PopupState().HintCol || line != EditView().PopupState().HintLine)
+            EditView().PopupState().HintCol = EditView().PopupState().HintLine = -1;
     }
     UpdateCursorShape(shift, x, y);
 }
 
 void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
 {
-    if (Dragging) {
+    if (EditView().MouseState().Dragging) {
         // Ctrl at the drop copies.
         const Qt::CursorShape drag = (shift & Qt::ControlModifier) ? Qt::DragCopyCursor : Qt::DragMoveCursor;
         if (viewport()->cursor().shape() != drag)
@@ -271,7 +284,7 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
     Qt::CursorShape shape = Qt::IBeamCursor;
     if (!InTextRect(x, y)) {
         shape = Qt::ArrowCursor;
-    } else if ((shift & Qt::ControlModifier) && UrlAware) {
+    } else if ((shift & Qt::ControlModifier) && Syntax().UrlAware) {
         const auto [line, col] = EditView().PointToPos(x, y, false);
         if (line < CurrentLines()->Count() && IsUrlAt(CurrentLines()->Get(line), col))
             shape = Qt::PointingHandCursor;
@@ -282,27 +295,30 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
 
 void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    MouseSelecting = false;
+    EditView().MouseState().MouseSelecting = false;
     AutoScrollTimer->stop();
-    if (!Dragging && !FDragPending && !CaretShown && CaretCreated) {
+    if (!EditView().MouseState().Dragging && !FDragPending && !EditView().PaintState().CaretShown &&
+        EditView().PaintState().CaretCreated) {
         if (EditView().HasSelection()) {
-            RecordMacroStep(6, SelEndLine - SelStartLine);
-            RecordMacroStep(5, SelEndCol - SelStartCol);
-            EditView().SetCaretLine(SelEndLine);
-            EditView().SetCaretCol(SelEndCol);
-            TrackCol = CaretCol;
-            TrackLine = CaretLine;
+            RecordMacroStep(6, EditView().Selection().SelEndLine -
+                                   EditView().Selection().SelStartLine);
+            RecordMacroStep(5,
+                            EditView().Selection().SelEndCol - EditView().Selection().SelStartCol);
+            EditView().SetCaretLine(EditView().Selection().SelEndLine);
+            EditView().SetCaretCol(EditView().Selection().SelEndCol);
+            EditView().Selection().TrackCol = EditView().Selection().CaretCol;
+            EditView().Selection().TrackLine = EditView().Selection().CaretLine;
         }
         EditView().ShowCaret(true);
     }
     FDragPending = false;
-    if (Dragging) {
-        ClickInSelection = false;
-        Dragging = false;
+    if (EditView().MouseState().Dragging) {
+        EditView().MouseState().ClickInSelection = false;
+        EditView().MouseState().Dragging = false;
         DropText(x, y, !(shift & Qt::ControlModifier));
         viewport()->setCursor(Qt::IBeamCursor);
-    } else if (ClickInSelection) {
-        ClickInSelection = false;
+    } else if (EditView().MouseState().ClickInSelection) {
+        EditView().MouseState().ClickInSelection = false;
         EditView().ClearSelection(true);
         ClickAt(button, shift, x, y, false);
     }
@@ -310,7 +326,8 @@ void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
 
 void TQxCustomMemo::AutoScrollTimerTick()
 {
-    if (!MouseSelecting || LineHeight <= 0 || CharWidth <= 0) {
+    if (!EditView().MouseState().MouseSelecting || EditView().Metrics().LineHeight <= 0 ||
+        EditView().Metrics().CharWidth <= 0) {
         AutoScrollTimer->stop();
         return;
     }
@@ -318,18 +335,22 @@ void TQxCustomMemo::AutoScrollTimerTick()
     const int count = CurrentLines()->Count();
     if (count == 0)
         return;
-    const int row = FloorDiv(MouseY - text.top(), LineHeight);
-    const int caretLine = std::clamp(CaretLine, 0, count - 1);
+    const int row =
+        FloorDiv(EditView().MouseState().MouseY - text.top(), EditView().Metrics().LineHeight);
+    const int caretLine = std::clamp(EditView().Selection().CaretLine, 0, count - 1);
     const int e = EditView().ColumnToX({caretLine, int(CurrentLines()->Get(caretLine).size())}, false);
-    int px = LeftCol * CharWidth + MouseX - text.left();
-    int py = row < 1 ? (TopLine + row) * LineHeight : HiddenRows().RowToLine(row) * LineHeight;
-    const int L = LeftCol * CharWidth;
-    const int T = TopLine * LineHeight;
-    const int R = (EditView().VisibleMetric(0) + LeftCol) * CharWidth;
-    const int B = (EditView().VisibleMetric(3) + 1) * LineHeight;
+    int px = EditView().Metrics().LeftCol * EditView().Metrics().CharWidth +
+             EditView().MouseState().MouseX - text.left();
+    int py = row < 1 ? (EditView().Metrics().TopLine + row) * EditView().Metrics().LineHeight
+                     : HiddenRows().RowToLine(row) * EditView().Metrics().LineHeight;
+    const int L = EditView().Metrics().LeftCol * EditView().Metrics().CharWidth;
+    const int T = EditView().Metrics().TopLine * EditView().Metrics().LineHeight;
+    const int R = (EditView().VisibleMetric(0) + EditView().Metrics().LeftCol) *
+                  EditView().Metrics().CharWidth;
+    const int B = (EditView().VisibleMetric(3) + 1) * EditView().Metrics().LineHeight;
     bool clipped = false;
     const bool mouseRight = px > R;
-    if (!ColumnMode && !Dragging && px > e) {
+    if (!EditView().Selection().ColumnMode && !EditView().MouseState().Dragging && px > e) {
         px = e;
         clipped = true;
     }
@@ -360,39 +381,44 @@ void TQxCustomMemo::AutoScrollTimerTick()
         interval = 40;
     }
     if (px < L)
-        px = L - CharWidth * step;
+        px = L - EditView().Metrics().CharWidth * step;
     else if (px > R)
-        px = R + CharWidth * step;
+        px = R + EditView().Metrics().CharWidth * step;
     if (py < T)
-        py = T - LineHeight * step;
+        py = T - EditView().Metrics().LineHeight * step;
     else if (py > B)
-        py = B + LineHeight * (step - 1);
+        py = B + EditView().Metrics().LineHeight * (step - 1);
     int target = caretLine;
-    const int pyLine = FloorDiv(py, LineHeight);
+    const int pyLine = FloorDiv(py, EditView().Metrics().LineHeight);
     if (pyLine > caretLine)
         target = HiddenRows().LineBelow(caretLine, caretLine + step);
     else if (pyLine < caretLine)
         target = HiddenRows().LineAbove(caretLine, caretLine - step);
     target = std::clamp(target, 0, count - 1);
     if (px < 0) {
-        CaretCol = 0;
-        if (LeftCol != 0)
+        EditView().Selection().CaretCol = 0;
+        if (EditView().Metrics().LeftCol != 0)
             EditView().SetLeftCol(0);
     } else {
         if (clipped && e > L + 20 && mouseRight && target == caretLine)
-            EditView().SetLeftCol(LeftCol + step);
-        int col = EditView().XToPos(px, (target - TopLine) * LineHeight, false).Col;
-        if (col == CaretCol && px > R)
-            col = CaretCol + 2;
-        else if (col == CaretCol && px < L)
-            col = std::max(0, CaretCol - 2);
-        CaretCol = col;
+            EditView().SetLeftCol(EditView().Metrics().LeftCol + step);
+        int col =
+            EditView()
+                .XToPos(px,
+                        (target - EditView().Metrics().TopLine) * EditView().Metrics().LineHeight,
+                        false)
+                .Col;
+        if (col == EditView().Selection().CaretCol && px > R)
+            col = EditView().Selection().CaretCol + 2;
+        else if (col == EditView().Selection().CaretCol && px < L)
+            col = std::max(0, EditView().Selection().CaretCol - 2);
+        EditView().Selection().CaretCol = col;
     }
-    AutoScrollInterval = interval;
+    EditView().MouseState().AutoScrollInterval = interval;
     AutoScrollTimer->setInterval(interval);
-    CaretLine = target;
+    EditView().Selection().CaretLine = target;
     EditView().EnsureCaretVisible(true, true);
-    if (!Dragging)
+    if (!EditView().MouseState().Dragging)
         EditView().ExtendSelectionToCaret();
     viewport()->update();
 }
@@ -400,11 +426,14 @@ void TQxCustomMemo::AutoScrollTimerTick()
 bool TQxCustomMemo::DoMouseWheelDown()
 {
     const int n = QApplication::wheelScrollLines();
-    if (n > 0 && TopLine < HiddenRows().MaxTopLine())
-        EditView().SetTopLine(HiddenRows().LineBelow(TopLine, TopLine + n));
+    if (n > 0 && EditView().Metrics().TopLine < HiddenRows().MaxTopLine())
+        EditView().SetTopLine(
+            HiddenRows().LineBelow(EditView().Metrics().TopLine, EditView().Metrics().TopLine + n));
     else if (n == -1)
         EditView().ScrollPages(sbVertical, 1);
-    EditView().ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= EditView().VisibleMetric(1));
+    EditView().ShowCaret(HiddenRows().LineToRow(EditView().Selection().CaretLine) >= 0 &&
+                         HiddenRows().LineToRow(EditView().Selection().CaretLine) <=
+                             EditView().VisibleMetric(1));
     return true;
 }
 
@@ -412,43 +441,59 @@ bool TQxCustomMemo::DoMouseWheelUp()
 {
     const int n = QApplication::wheelScrollLines();
     if (n > 0)
-        EditView().SetTopLine(TopLine < 2 ? 0 : HiddenRows().LineAbove(TopLine, TopLine - n));
+        EditView().SetTopLine(EditView().Metrics().TopLine < 2
+                                  ? 0
+                                  : HiddenRows().LineAbove(EditView().Metrics().TopLine,
+                                                           EditView().Metrics().TopLine - n));
     else if (n == -1)
         EditView().ScrollPages(sbVertical, -1);
-    EditView().ShowCaret(HiddenRows().LineToRow(CaretLine) >= 0 && HiddenRows().LineToRow(CaretLine) <= EditView().VisibleMetric(1));
+    EditView().ShowCaret(HiddenRows().LineToRow(EditView().Selection().CaretLine) >= 0 &&
+                         HiddenRows().LineToRow(EditView().Selection().CaretLine) <=
+                             EditView().VisibleMetric(1));
     return true;
 }
 
 void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
 {
-    if (SyncState().SyncEditActive || x < GutterWidth || !InTextRect(x, y) || x >= viewport()->width())
+    if (SyncState().SyncEditActive || x < Look().Style().GutterWidth || !InTextRect(x, y) ||
+        x >= viewport()->width())
         return;
-    LastDoubleClickTick = TickCount();
+    EditView().MouseState().LastDoubleClickTick = TickCount();
     const int count = CurrentLines()->Count();
-    if (CaretLine < 0 || CaretLine >= count)
+    if (EditView().Selection().CaretLine < 0 || EditView().Selection().CaretLine >= count)
         return;
-    const QString text = CurrentLines()->Get(CaretLine);
-    const int c = CaretCol;
+    const QString text = CurrentLines()->Get(EditView().Selection().CaretLine);
+    const int c = EditView().Selection().CaretCol;
     int a = -1, b = -1;
     if (c >= 0 && c < text.size()) {
         if (shift & Qt::ControlModifier) {
-            const QPoint here(c + 1, CaretLine);
-            if (BracePos1.x() > 0 && BracePos2.x() > 0 && (BracePos1 == here || BracePos2 == here)
-                && BracePos1.y() == BracePos2.y()) {
-                a = std::min(BracePos1.x(), BracePos2.x()) - 1;
-                b = std::max(BracePos1.x(), BracePos2.x());
-            } else if (BracePos1.x() > 0 && BracePos2.x() > 0 && (BracePos1 == here || BracePos2 == here)) {
+            const QPoint here(c + 1, EditView().Selection().CaretLine);
+            if (EditView().PaintState().BracePos1.x() > 0 &&
+                EditView().PaintState().BracePos2.x() > 0 &&
+                (EditView().PaintState().BracePos1 == here ||
+                 EditView().PaintState().BracePos2 == here) &&
+                EditView().PaintState().BracePos1.y() == EditView().PaintState().BracePos2.y()) {
+                a = std::min(EditView().PaintState().BracePos1.x(),
+                             EditView().PaintState().BracePos2.x()) -
+                    1;
+                b = std::max(EditView().PaintState().BracePos1.x(),
+                             EditView().PaintState().BracePos2.x());
+            } else if (EditView().PaintState().BracePos1.x() > 0 &&
+                       EditView().PaintState().BracePos2.x() > 0 &&
+                       (EditView().PaintState().BracePos1 == here ||
+                        EditView().PaintState().BracePos2 == here)) {
                 // A pair over several lines.
-                QPoint p1 = BracePos1, p2 = BracePos2;
+                QPoint p1 = EditView().PaintState().BracePos1,
+                       p2 = EditView().PaintState().BracePos2;
                 if (p2.y() < p1.y())
                     std::swap(p1, p2);
                 EditView().ClearSelection(true);
-                SelStartCol = p1.x() - 1;
-                SelStartLine = p1.y();
+                EditView().Selection().SelStartCol = p1.x() - 1;
+                EditView().Selection().SelStartLine = p1.y();
                 EditView().SetCaretLine(p2.y());
                 EditView().SetCaretCol(p2.x());
-                SelEndCol = TrackCol = p2.x();
-                SelEndLine = TrackLine = p2.y();
+                EditView().Selection().SelEndCol = EditView().Selection().TrackCol = p2.x();
+                EditView().Selection().SelEndLine = EditView().Selection().TrackLine = p2.y();
                 DoSelectionChange();
                 viewport()->update();
                 return;
@@ -467,12 +512,12 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
     }
     EditView().ClearSelection(true);
     if (a >= 0 && b > a) {
-        const int line = CaretLine;
+        const int line = EditView().Selection().CaretLine;
         EditView().SetCaretCol(b);
-        SelStartCol = a;
-        SelStartLine = line;
-        SelEndCol = TrackCol = b;
-        SelEndLine = TrackLine = line;
+        EditView().Selection().SelStartCol = a;
+        EditView().Selection().SelStartLine = line;
+        EditView().Selection().SelEndCol = EditView().Selection().TrackCol = b;
+        EditView().Selection().SelEndLine = EditView().Selection().TrackLine = line;
     }
     DoSelectionChange();
     viewport()->update();
@@ -481,22 +526,22 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
 void TQxCustomMemo::SelectLine()
 {
     const int count = CurrentLines()->Count();
-    if (CaretLine < 0 || CaretLine >= count)
+    if (EditView().Selection().CaretLine < 0 || EditView().Selection().CaretLine >= count)
         return;
-    const int line = CaretLine;
+    const int line = EditView().Selection().CaretLine;
     const int end = int(CurrentLines()->Get(line).size());
     EditView().SetCaretCol(end);
-    SelStartCol = 0;
-    SelStartLine = line;
-    SelEndCol = TrackCol = end;
-    SelEndLine = TrackLine = line;
+    EditView().Selection().SelStartCol = 0;
+    EditView().Selection().SelStartLine = line;
+    EditView().Selection().SelEndCol = EditView().Selection().TrackCol = end;
+    EditView().Selection().SelEndLine = EditView().Selection().TrackLine = line;
     DoSelectionChange();
     viewport()->update();
 }
 
 bool TQxCustomMemo::IsUrlAt(const QString &lineText, int col) const
 {
-    if (!UrlAware)
+    if (!Syntax().UrlAware)
         return false;
     for (const TQxLink &u : FindLinks(lineText))
         if (col >= u.Start && col < u.End)
@@ -506,12 +551,13 @@ bool TQxCustomMemo::IsUrlAt(const QString &lineText, int col) const
 
 void TQxCustomMemo::OpenUrlAtCaret(const QString &lineText)
 {
-    if (!UrlAware)
+    if (!Syntax().UrlAware)
         return;
     for (const TQxLink &u : FindLinks(lineText)) {
-        if (CaretCol >= u.Start && CaretCol < u.End) {
-            if (OnURLClick)
-                OnURLClick(this, LinkTarget(QStringView(lineText).mid(u.Start, u.End - u.Start)));
+        if (EditView().Selection().CaretCol >= u.Start && EditView().Selection().CaretCol < u.End) {
+            if (Events().OnURLClick)
+                Events().OnURLClick(
+                    this, LinkTarget(QStringView(lineText).mid(u.Start, u.End - u.Start)));
             return;
         }
     }
@@ -519,23 +565,25 @@ void TQxCustomMemo::OpenUrlAtCaret(const QString &lineText)
 
 void TQxCustomMemo::DropText(int x, int y, bool move)
 {
-    const int sc1 = SelStartCol, sl1 = SelStartLine, sc2 = SelEndCol, sl2 = SelEndLine;
+    const int sc1 = EditView().Selection().SelStartCol, sl1 = EditView().Selection().SelStartLine,
+              sc2 = EditView().Selection().SelEndCol, sl2 = EditView().Selection().SelEndLine;
     const QString text = EditView().GetSelText();
     ClickAt(Qt::LeftButton, Qt::NoModifier, x, y, false);
-    CaretCol = std::max(0, CaretCol);
-    CaretLine = std::max(0, CaretLine);
+    EditView().Selection().CaretCol = std::max(0, EditView().Selection().CaretCol);
+    EditView().Selection().CaretLine = std::max(0, EditView().Selection().CaretLine);
     if (move) {
-        SelStartCol = sc1;
-        SelStartLine = sl1;
-        SelEndCol = sc2;
-        SelEndLine = sl2;
-        if (ColumnMode) {
+        EditView().Selection().SelStartCol = sc1;
+        EditView().Selection().SelStartLine = sl1;
+        EditView().Selection().SelEndCol = sc2;
+        EditView().Selection().SelEndLine = sl2;
+        if (EditView().Selection().ColumnMode) {
             // A column block moves as a block: only its columns leave.
             const int l1 = std::min(sl1, sl2), l2 = std::max(sl1, sl2);
             const int d1 = CharsToColumn({sl1, sc1}), d2 = CharsToColumn({sl2, sc2});
             const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
-            const int dropLine = CaretLine;
-            const int dropCol = CharsToColumn({CaretLine, CaretCol});
+            const int dropLine = EditView().Selection().CaretLine;
+            const int dropCol =
+                CharsToColumn({EditView().Selection().CaretLine, EditView().Selection().CaretCol});
             if (dropLine >= l1 && dropLine <= l2 && dropCol > c1 && dropCol < c2)
                 return;
             TQxEditOps::DeleteColumnBlock(*this, true, true, false, false);
@@ -549,10 +597,12 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             OrderPositions(first, last);
             const qint64 s = EditView().PosToOffset(first);
             const qint64 len = EditView().PosToOffset(last) - s;
-            qint64 d = EditView().PosToOffset({CaretLine, CaretCol});
+            qint64 d = EditView().PosToOffset(
+                {EditView().Selection().CaretLine, EditView().Selection().CaretCol});
             if (s < d && d < s + len)
                 return;
-            const int dropCol = CaretCol, dropLine = CaretLine;
+            const int dropCol = EditView().Selection().CaretCol,
+                      dropLine = EditView().Selection().CaretLine;
             TQxEditOps::DeleteSelection(*this, true, true, true);
             EditView().SetCaretLine(dropLine);
             EditView().SetCaretCol(dropCol);
@@ -565,8 +615,10 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             }
         }
     }
-    SelStartCol = SelEndCol = TrackCol = CaretCol;
-    SelStartLine = SelEndLine = TrackLine = CaretLine;
+    EditView().Selection().SelStartCol = EditView().Selection().SelEndCol =
+        EditView().Selection().TrackCol = EditView().Selection().CaretCol;
+    EditView().Selection().SelStartLine = EditView().Selection().SelEndLine =
+        EditView().Selection().TrackLine = EditView().Selection().CaretLine;
     TQxEditOps::PasteText(*this, text);
     SetModified(true);
     viewport()->update();

@@ -89,17 +89,17 @@ struct TQxLinePainter
     static TQxColourSettings Colours(const TQxCustomMemo &m)
     {
         TQxColourSettings colours;
-        colours.FontColor = m.FontColor;
-        colours.FontStyle = m.FontStyle;
-        colours.BkColor = m.BkColor;
-        colours.UrlStyle = m.UrlStyle;
+        colours.FontColor = m.Look().Style().FontColor;
+        colours.FontStyle = m.Look().Style().FontStyle;
+        colours.BkColor = m.Look().Style().BkColor;
+        colours.UrlStyle = m.Look().Style().UrlStyle;
         return colours;
     }
 
     TQxLinePainter(TQxCustomMemo &m, QPainter &p, const QRect &text)
         : M(m), P(p), Text(text), Tokenizer(m.States().LineScanner().Index(), Colours(m))
     {
-        Ascent = QFontMetrics(M.Font).ascent();
+        Ascent = QFontMetrics(M.EditView().Metrics().Font).ascent();
         HasSel = M.EditView().HasSelection();
         if (M.SyncState().SyncEditActive) {
             // The edited range shows as the selection.
@@ -112,16 +112,16 @@ struct TQxLinePainter
             SelL2 = last.Line;
             HasSel = SelC1 != SelC2 || SelL1 != SelL2;
         } else if (HasSel) {
-            const TQxSelRange sel = M.SelRange();
+            const TQxSelRange sel = M.Selection().SelRange();
             TQxPos first = sel.Anchor, last = sel.Caret;
-            if (M.ColumnMode) {
+            if (M.EditView().Selection().ColumnMode) {
                 if (first.Line > last.Line)
                     std::swap(first.Line, last.Line);
             } else {
                 OrderPositions(first, last);
             }
-            SelC1 = M.CharsToColumn(M.ColumnMode ? sel.Anchor : first);
-            SelC2 = M.CharsToColumn(M.ColumnMode ? sel.Caret : last);
+            SelC1 = M.CharsToColumn(M.EditView().Selection().ColumnMode ? sel.Anchor : first);
+            SelC2 = M.CharsToColumn(M.EditView().Selection().ColumnMode ? sel.Caret : last);
             SelL1 = first.Line;
             SelL2 = last.Line;
         }
@@ -193,7 +193,7 @@ const QRawFont &TQxCustomMemo::RawFont(TFontStyles style)
 {
     const int i = FontIndexOf(style);
     if (!FRawFontReady[size_t(i)]) {
-        QFont f = Font;
+        QFont f = EditView().Metrics().Font;
         f.setBold(style & fsBold);
         f.setItalic(style & fsItalic);
         f.setUnderline(false);
@@ -221,8 +221,8 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
 {
     if (CurrentLines()->UpdateCount > 0)
         return;
-    if (LineHeight == 0)
-        SetFont(Font);
+    if (EditView().Metrics().LineHeight == 0)
+        SetFont(EditView().Metrics().Font);
     UpdateGutterWidth();
     const QWidget *vp = viewport();
     if (p.device() == vp)
@@ -231,8 +231,8 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
     const int h = vp->height();
 
     // Frame and background.
-    if (BorderStyle == bsSingle) {
-        if (Ctl3D) {
+    if (EditView().Metrics().BorderStyle == bsSingle) {
+        if (EditView().Metrics().Ctl3D) {
             p.setPen(QColor(0xD0, 0xD0, 0xD0));
             p.drawLine(1, h - 2, w - 2, h - 2);
             p.drawLine(w - 2, 1, w - 2, h - 2);
@@ -250,8 +250,9 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
         }
     }
     const QRect text = ComputeTextRect();
-    const QColor bk = ToQColor(BkColor);
-    const bool rowsPainted = LineHeight > 0 && CharWidth > 0;
+    const QColor bk = ToQColor(Look().Style().BkColor);
+    const bool rowsPainted =
+        EditView().Metrics().LineHeight > 0 && EditView().Metrics().CharWidth > 0;
     // The rows fill their own background down to the bottom; above them
     // one pixel row is left.
     p.fillRect((rowsPainted ? QRect(text.left(), text.top(), text.width(), 1) : text).intersected(clip), bk);
@@ -261,13 +262,14 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
         p.save();
         p.setClipRect(text.intersected(clip));
         TQxLinePainter lp(*this, p, text);
-        const int rows = text.height() / LineHeight + 1;
+        const int rows = text.height() / EditView().Metrics().LineHeight + 1;
         const int count = CurrentLines()->Count();
         TStyle state;
         int prev = -2;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? TopLine : HiddenRows().RowToLine(row);
-            const QRect rowRect(text.left(), text.top() + row * LineHeight + 1, text.width(), LineHeight);
+            const int line = row == 0 ? EditView().Metrics().TopLine : HiddenRows().RowToLine(row);
+            const QRect rowRect(text.left(), text.top() + row * EditView().Metrics().LineHeight + 1,
+                                text.width(), EditView().Metrics().LineHeight);
             if (!rowRect.intersects(clip) || rowRect.top() > text.bottom())
                 continue;
             if (line >= count) {
@@ -275,51 +277,58 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
                 continue;
             }
             if (line != prev + 1 && !States().PaintStartState(line, state))
-                PaintGuessing = true;
+                EditView().PaintState().PaintGuessing = true;
             PaintLine(lp, line, rowRect, state);
             prev = line;
         }
         p.restore();
-        PaintGuessing = false;
+        EditView().PaintState().PaintGuessing = false;
         if (States().StatesPending() || States().FullStatesPending())
             QueueStateCatchUp(*this);
     }
-    StatesDirty = false;
+    Syntax().StatesDirty = false;
     scanner.StatesDirty = false;
 
     // Right margin.
-    if (RightMargin > 0) {
-        const int x = text.left() + (RightMargin - LeftCol) * QFontMetrics(Font).horizontalAdvance(QLatin1Char('w'));
+    if (Look().Style().RightMargin > 0) {
+        const int x =
+            text.left() +
+            (Look().Style().RightMargin - EditView().Metrics().LeftCol) *
+                QFontMetrics(EditView().Metrics().Font).horizontalAdvance(QLatin1Char('w'));
         if (x >= text.left() && x <= text.right()) {
-            p.setPen(ToQColor(RightMarginColor));
+            p.setPen(ToQColor(Look().Style().RightMarginColor));
             p.drawLine(x, text.top(), x, text.bottom());
         }
     }
 
-    if (GutterWidth >= 2)
+    if (Look().Style().GutterWidth >= 2)
         PaintGutter(p, clip);
-    if (ShowRuler)
+    if (Look().Style().ShowRuler)
         PaintRuler(p);
     // The margin between gutter and text.
-    const int gutterRight = Gutter.Left + Gutter.Width;
+    const int gutterRight = Look().Style().Gutter.Left + Look().Style().Gutter.Width;
     if (text.left() > gutterRight)
         p.fillRect(QRect(gutterRight, text.top(), text.left() - gutterRight, text.height()), bk);
 
     // Text the input method is still composing, at the caret.
-    if (!FPreedit.isEmpty() && CaretCreated) {
-        const QRect at = EditView().PosToRect({CaretLine, CaretCol});
-        QFont f = Font;
+    if (!FPreedit.isEmpty() && EditView().PaintState().CaretCreated) {
+        const QRect at = EditView().PosToRect(
+            {EditView().Selection().CaretLine, EditView().Selection().CaretCol});
+        QFont f = EditView().Metrics().Font;
         f.setUnderline(true);
         const QFontMetrics fm(f);
-        const QRect box(at.left(), at.top(), fm.horizontalAdvance(FPreedit), LineHeight);
+        const QRect box(at.left(), at.top(), fm.horizontalAdvance(FPreedit),
+                        EditView().Metrics().LineHeight);
         p.fillRect(box, bk);
         p.setFont(f);
         p.setPen(Qt::black);
-        p.drawText(QPointF(box.left(), box.top() + ExtraLineSpacing / 2 + fm.ascent()), FPreedit);
+        p.drawText(
+            QPointF(box.left(), box.top() + Look().Style().ExtraLineSpacing / 2 + fm.ascent()),
+            FPreedit);
     }
 
     // The caret.
-    if (FCaretOn && FCaretPhase && (hasFocus() || CompletionOpen)) {
+    if (FCaretOn && FCaretPhase && (hasFocus() || EditView().PopupState().CompletionOpen)) {
         const QRect c = CaretRect().intersected(text.adjusted(-1, 0, 1, 0));
         if (!c.isEmpty()) {
             p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -343,16 +352,21 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
     const QRect &text = lp.Text;
     TQxLineScanner &scanner = States().LineScanner();
     const TStyle start = state;
-    const bool caretLine = line == CaretLine;
-    const TColor lineBk = (HighlightLine && caretLine && !lp.HasSel) ? LineHighlightColor : BkColor;
+    const bool caretLine = line == EditView().Selection().CaretLine;
+    const TColor lineBk = (Look().Style().HighlightLine && caretLine && !lp.HasSel)
+                              ? Look().Style().LineHighlightColor
+                              : Look().Style().BkColor;
     const QColor lineBkQ = ToQColor(lineBk);
     p.fillRect(row, lineBkQ);
     if (line < 0 || line >= CurrentLines()->Count())
         return true;
 
-    CurrentLines()->GetDisplayLine(line, ShowTabs, lp.Display, ShowLineBreak);
+    CurrentLines()->GetDisplayLine(line, Look().Style().ShowTabs, lp.Display,
+                                   Look().Style().ShowLineBreak);
     const QString &display = lp.Display;
-    const int textLength = int(display.size()) - (ShowLineBreak && display.endsWith(QChar(0x00B6)) ? 1 : 0);
+    const int textLength =
+        int(display.size()) -
+        (Look().Style().ShowLineBreak && display.endsWith(QChar(0x00B6)) ? 1 : 0);
     lp.MapCells();
     // Selection, frames and x positions count cells: a wide character takes
     // two, as the caret's column arithmetic does.
@@ -360,14 +374,15 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
 
     TQxSelectionSpan span;
     if (lp.HasSel)
-        span = SelectionOnLine(line, lp.SelC1, lp.SelL1, lp.SelC2, lp.SelL2, ColumnMode, textCells);
+        span = SelectionOnLine(line, lp.SelC1, lp.SelL1, lp.SelC2, lp.SelL2,
+                               EditView().Selection().ColumnMode, textCells);
 
     TQxTokenOptions options;
-    options.ShowTabs = ShowTabs;
-    options.ShowLineBreak = ShowLineBreak;
+    options.ShowTabs = Look().Style().ShowTabs;
+    options.ShowLineBreak = Look().Style().ShowLineBreak;
     options.WholeLineSelected = span.WholeLine;
-    const int visibleCols = text.width() / CharWidth + 2;
-    options.StopColumn = LeftCol + visibleCols;
+    const int visibleCols = text.width() / EditView().Metrics().CharWidth + 2;
+    options.StopColumn = EditView().Metrics().LeftCol + visibleCols;
     TStyle work = state;
     lp.Tokens.clear();
     lp.Tokenizer.TokeniseLine(display, work, options, lp.Tokens);
@@ -377,19 +392,20 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
     if (collapsed2)
         for (TQxToken &t : lp.Tokens)
             if (t.Role != TQxTokenRole::Mark)
-                t.Color = CollapsedTextColor;
+                t.Color = Look().Style().CollapsedTextColor;
 
-    QColor selFg = ToQColor(SelColor);
-    QColor selBg = ToQColor((collapsed1 || collapsed2) ? LightenColor(SelBkColor) : SelBkColor);
+    QColor selFg = ToQColor(Look().Style().SelColor);
+    QColor selBg = ToQColor((collapsed1 || collapsed2) ? LightenColor(Look().Style().SelBkColor)
+                                                       : Look().Style().SelBkColor);
     if (SyncState().SyncEditActive) {
         selFg = Qt::black;
         selBg = ToQColor(0xFFFCE0);
-    } else if (SysColors) {
+    } else if (EditOptions().SysColors) {
         selFg = palette().color(QPalette::HighlightedText);
         selBg = palette().color(QPalette::Highlight);
     }
-    const int x0 = text.left() - LeftCol * CharWidth;
-    const int baseline = row.top() + ExtraLineSpacing / 2 + lp.Ascent;
+    const int x0 = text.left() - EditView().Metrics().LeftCol * EditView().Metrics().CharWidth;
+    const int baseline = row.top() + Look().Style().ExtraLineSpacing / 2 + lp.Ascent;
 
     // Selected columns of this line, clipped to what is drawn.
     int selFirst = -1, selLast = -1;
@@ -397,9 +413,12 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
         selFirst = span.First;
         // Columns beyond the text (the caret may stand there) show no
         // selection; the line break of an inner line does.
-        selLast = (ColumnMode || line == lp.SelL2) ? std::min(span.Last, textCells) : span.Last;
+        selLast = (EditView().Selection().ColumnMode || line == lp.SelL2)
+                      ? std::min(span.Last, textCells)
+                      : span.Last;
         if (selLast > selFirst)
-            p.fillRect(QRect(x0 + selFirst * CharWidth, row.top(), (selLast - selFirst) * CharWidth, row.height()),
+            p.fillRect(QRect(x0 + selFirst * EditView().Metrics().CharWidth, row.top(),
+                             (selLast - selFirst) * EditView().Metrics().CharWidth, row.height()),
                        selBg);
     }
 
@@ -420,7 +439,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             r.format.setForeground(ToQColor(t.Color));
             r.format.setFontUnderline(t.Style & fsUnderline);
             r.format.setFontStrikeOut(t.Style & fsStrikeOut);
-            if (t.Background != BkColor && t.Role != TQxTokenRole::Mark)
+            if (t.Background != Look().Style().BkColor && t.Role != TQxTokenRole::Mark)
                 r.format.setBackground(ToQColor(t.Background));
             ranges.append(r);
         }
@@ -436,7 +455,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             r.format.setBackground(selBg);
             ranges.append(r);
         }
-        QTextLayout layout(shown, Font);
+        QTextLayout layout(shown, EditView().Metrics().Font);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         option.setTextDirection(Qt::LeftToRight);
@@ -451,10 +470,12 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             const QTextLine l0 = layout.lineAt(0);
             // The selected line break: one cell behind the text.
             if (unitLast > shapedLength && unitFirst <= shapedLength)
-                p.fillRect(QRectF(x0 + l0.cursorToX(shapedLength), row.top(), CharWidth, row.height()), selBg);
-            layout.draw(&p, QPointF(x0, row.top() + ExtraLineSpacing / 2));
+                p.fillRect(QRectF(x0 + l0.cursorToX(shapedLength), row.top(),
+                                  EditView().Metrics().CharWidth, row.height()),
+                           selBg);
+            layout.draw(&p, QPointF(x0, row.top() + Look().Style().ExtraLineSpacing / 2));
             // Tab marks over their blanks.
-            p.setFont(Font);
+            p.setFont(EditView().Metrics().Font);
             for (const TQxToken &t : lp.Tokens) {
                 if (t.Role != TQxTokenRole::Mark || display.at(t.Start) != QLatin1Char('\t'))
                     continue;
@@ -465,30 +486,33 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
         }
     } else {
         // Highlighted brackets: silver for a matched pair, a warm tint alone.
-        if (HighlightBraces) {
+        if (Look().Style().HighlightBraces) {
             TQxPaintColours pc;
-            pc.BraceHighlightColor = BraceHighlightColor;
-            const bool pair = BracePos1.x() > 0 && BracePos2.x() > 0;
-            for (const QPoint &b : {BracePos1, BracePos2}) {
+            pc.BraceHighlightColor = Look().Style().BraceHighlightColor;
+            const bool pair = EditView().PaintState().BracePos1.x() > 0 &&
+                              EditView().PaintState().BracePos2.x() > 0;
+            for (const QPoint &b :
+                 {EditView().PaintState().BracePos1, EditView().PaintState().BracePos2}) {
                 if (b.x() <= 0 || b.y() != line)
                     continue;
                 const int dc = CharsToColumn({line, b.x() - 1});
                 if (dc >= selFirst && dc < selLast)
                     continue;
                 const int cells = CharsToColumn({line, b.x()}) - dc; // 2 for a fullwidth bracket
-                p.fillRect(QRect(x0 + dc * CharWidth, row.top(), cells * CharWidth, row.height()),
+                p.fillRect(QRect(x0 + dc * EditView().Metrics().CharWidth, row.top(),
+                                 cells * EditView().Metrics().CharWidth, row.height()),
                            ToQColor(BracketBackground(pc, pair)));
             }
         }
         const QRgb selRgb = selFg.rgb();
         for (const TQxToken &t : lp.Tokens) {
             const int end = t.Start + t.Length;
-            if (lp.Cell(end) <= LeftCol)
+            if (lp.Cell(end) <= EditView().Metrics().LeftCol)
                 continue;
-            if (lp.Cell(t.Start) > LeftCol + visibleCols)
+            if (lp.Cell(t.Start) > EditView().Metrics().LeftCol + visibleCols)
                 break;
             const bool mark = t.Role == TQxTokenRole::Mark;
-            if (!mark && t.Background != BkColor) {
+            if (!mark && t.Background != Look().Style().BkColor) {
                 // A token background of its own (bracket highlight, links).
                 int a = lp.Cell(t.Start), b = lp.Cell(end);
                 if (selFirst < selLast) {
@@ -496,7 +520,8 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                         a = b;
                 }
                 if (b > a)
-                    p.fillRect(QRect(x0 + a * CharWidth, row.top(), (b - a) * CharWidth, row.height()),
+                    p.fillRect(QRect(x0 + a * EditView().Metrics().CharWidth, row.top(),
+                                     (b - a) * EditView().Metrics().CharWidth, row.height()),
                                ToQColor(t.Background));
             }
             const TFontStyles style = mark ? TFontStyles(0) : t.Style;
@@ -526,10 +551,10 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                 const bool selected = col >= selFirst && col < selLast;
                 const QRgb rgb = selected ? selRgb : color;
                 const quint32 g = i < n ? lp.GlyphBuf[size_t(i)] : 0;
-                const qreal x = x0 + col * CharWidth;
+                const qreal x = x0 + col * EditView().Metrics().CharWidth;
                 if (g == 0) {
                     // A character the font lacks: Qt's fallback draws it.
-                    QFont f = Font;
+                    QFont f = EditView().Metrics().Font;
                     f.setBold(style & fsBold);
                     f.setItalic(style & fsItalic);
                     p.setFont(f);
@@ -542,13 +567,13 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                 b.Positions.append(QPointF(x, baseline));
             }
             if (style & (fsUnderline | fsStrikeOut)) {
-                const QFontMetrics fm(Font);
+                const QFontMetrics fm(EditView().Metrics().Font);
                 for (int i = 0; i < t.Length; ++i) {
                     const int col = lp.Cell(t.Start + i);
                     const bool selected = col >= selFirst && col < selLast;
                     p.setPen(selected ? selFg : ToQColor(t.Color));
-                    const int x = x0 + col * CharWidth;
-                    const int w = (lp.Cell(t.Start + i + 1) - col) * CharWidth;
+                    const int x = x0 + col * EditView().Metrics().CharWidth;
+                    const int w = (lp.Cell(t.Start + i + 1) - col) * EditView().Metrics().CharWidth;
                     if (style & fsUnderline)
                         p.drawLine(x, baseline + fm.underlinePos(), x + w - 1, baseline + fm.underlinePos());
                     if (style & fsStrikeOut)
@@ -561,12 +586,12 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
 
     // The state after the line: from the cache while it holds, else scanned.
     if (scanner.Index().Active()) {
-        if (!StatesDirty && scanner.Cache().IsValid(line)) {
+        if (!Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
             state = scanner.Cache().Entry(line);
             state.Valid = true;
         } else {
             TStyle s = start;
-            scanner.PaintedLineEnd(line, s, !PaintGuessing);
+            scanner.PaintedLineEnd(line, s, !EditView().PaintState().PaintGuessing);
             state = s;
         }
     } else {
@@ -584,22 +609,27 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             for (int c : r.Columns) {
                 const int dc = CharsToColumn({line, c - 1});
                 const int cells = int(sync.SyncWord.size()) + WideCharCount(sync.SyncWord);
-                p.drawRect(QRect(x0 + dc * CharWidth, row.top(), cells * CharWidth - 1, row.height() - 1));
+                p.drawRect(QRect(x0 + dc * EditView().Metrics().CharWidth, row.top(),
+                                 cells * EditView().Metrics().CharWidth - 1, row.height() - 1));
             }
         }
     }
     if ((collapsed1 || collapsed2) && !caretLine && !(lp.HasSel && line >= lp.SelL1 && line <= lp.SelL2)) {
-        p.setPen(ToQColor(CollapsedFrameColor));
+        p.setPen(ToQColor(Look().Style().CollapsedFrameColor));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(x0, row.top(), std::max(1, textCells * CharWidth), row.height() - 1));
+        p.drawRect(QRect(x0, row.top(), std::max(1, textCells * EditView().Metrics().CharWidth),
+                         row.height() - 1));
     }
-    if (ColumnMode && lp.HasSel && lp.SelC1 == lp.SelC2 && lp.SelL1 != lp.SelL2 && line >= lp.SelL1
-        && line <= lp.SelL2) {
-        const int x = x0 + CharsToColumn({CaretLine, CaretCol}) * CharWidth;
-        p.setPen(ToQColor(SelBkColor));
+    if (EditView().Selection().ColumnMode && lp.HasSel && lp.SelC1 == lp.SelC2 &&
+        lp.SelL1 != lp.SelL2 && line >= lp.SelL1 && line <= lp.SelL2) {
+        const int x = x0 + CharsToColumn({EditView().Selection().CaretLine,
+                                          EditView().Selection().CaretCol}) *
+                               EditView().Metrics().CharWidth;
+        p.setPen(ToQColor(Look().Style().SelBkColor));
         p.drawLine(x, row.top(), x, row.bottom());
     }
-    if (HighlightLine && HighlightLineBorder && caretLine && !lp.HasSel && !sync.SyncEditActive) {
+    if (Look().Style().HighlightLine && Look().Style().HighlightLineBorder && caretLine &&
+        !lp.HasSel && !sync.SyncEditActive) {
         // Dotted edges, stroked once per width (a dashed stroke is slow)
         // and blitted.
         if (FLineBorder.width() != row.width()) {

@@ -251,16 +251,16 @@ void TQxCustomMemo::PrintText(QPainter &canvas, const QString &text, bool colour
 void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool colours, bool wordWrap,
                                  TStyle &state, int &printed, const QRect &rect, TQxPrintGlyphs *page)
 {
-    const int savedWidth = CharWidth;
-    const int savedHeight = LineHeight;
-    const TColor savedBk = BkColor;
-    PrintRowCount = printed;
-    BkColor = clWhite;
+    const int savedWidth = EditView().Metrics().CharWidth;
+    const int savedHeight = EditView().Metrics().LineHeight;
+    const TColor savedBk = Look().Style().BkColor;
+    EditView().PrintState().PrintRowCount = printed;
+    Look().Style().BkColor = clWhite;
     const QFont font = canvas.font();
     TPrintMetrics &metrics = PrintMetrics();
     metrics.Measure(font, canvas.device());
-    CharWidth = metrics.CharWidth;
-    LineHeight = metrics.LineHeight;
+    EditView().Metrics().CharWidth = metrics.CharWidth;
+    EditView().Metrics().LineHeight = metrics.LineHeight;
     FShaper.SetPrintFont(font, canvas.device());
 
     // The row's own clip on a white ground, unless its glyphs wait for the
@@ -270,10 +270,10 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         canvas.setClipRect(rect);
         canvas.fillRect(rect, Qt::white);
     };
-    if (text && CharWidth > 0) {
-        const QString display = ExpandTabs(*text, TabSize);
+    if (text && EditView().Metrics().CharWidth > 0) {
+        const QString display = ExpandTabs(*text, EditOptions().TabSize);
         const int length = int(display.size());
-        int from = std::clamp(PrintRowCount, 0, length);
+        int from = std::clamp(EditView().PrintState().PrintRowCount, 0, length);
         // Fit the row into the rectangle.
         int to;
         const QString rest = display.mid(from);
@@ -282,7 +282,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         else {
             // A wide character takes two cells; one that would stand half
             // outside goes to the next row.
-            const int cells = rect.width() / CharWidth;
+            const int cells = rect.width() / EditView().Metrics().CharWidth;
             int fit = IndexAtCell(rest, cells);
             if (fit > 0 && CellsBefore(rest, fit) > cells)
                 --fit;
@@ -307,7 +307,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         TQxColourSettings cs;
         cs.FontColor = clBlack;
         cs.BkColor = clWhite;
-        cs.UrlStyle = UrlStyle;
+        cs.UrlStyle = Look().Style().UrlStyle;
         const TQxSyntaxIndex &index = States().LineScanner().Index();
         if (colours && index.Active()) {
             TQxLineTokenizer tokenizer(index, cs);
@@ -375,7 +375,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
                 positions.clear();
                 int cell = 0;
                 for (const QChar c : text) {
-                    positions.append(QPointF(cell * CharWidth, 0));
+                    positions.append(QPointF(cell * EditView().Metrics().CharWidth, 0));
                     cell += CellsOf(c);
                 }
                 QGlyphRun run;
@@ -385,7 +385,8 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
                 run.setUnderline(runStyle->Plain.underline());
                 run.setStrikeOut(runStyle->Plain.strikeOut());
                 canvas.setPen(runColour);
-                canvas.drawGlyphRun(QPointF(rect.left() + runCell * CharWidth, baseline), run);
+                canvas.drawGlyphRun(
+                    QPointF(rect.left() + runCell * EditView().Metrics().CharWidth, baseline), run);
                 return true;
             };
             auto drawRun = [&] {
@@ -394,8 +395,9 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
                 if (!placeGlyphs || !runStyle->Raw.isValid() || !drawGlyphs()) {
                     canvas.setPen(runColour);
                     canvas.setFont(runTo - runFrom > 1 ? runStyle->Run : runStyle->Plain);
-                    canvas.drawText(QPointF(rect.left() + runCell * CharWidth, baseline),
-                                    rowText.mid(runFrom, runTo - runFrom));
+                    canvas.drawText(
+                        QPointF(rect.left() + runCell * EditView().Metrics().CharWidth, baseline),
+                        rowText.mid(runFrom, runTo - runFrom));
                 }
                 runFrom = -1;
             };
@@ -418,7 +420,9 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
                         drawRun();
                         canvas.setPen(colour);
                         canvas.setFont(styled.Plain);
-                        canvas.drawText(QPointF(rect.left() + cell * CharWidth, baseline), QString(c));
+                        canvas.drawText(
+                            QPointF(rect.left() + cell * EditView().Metrics().CharWidth, baseline),
+                            QString(c));
                         cell += CellsOf(c);
                         continue;
                     }
@@ -440,20 +444,20 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         }
         // A line comment, on-line block or literal ends with its line.
         if (to >= length)
-            TQxLineTokenizer::CloseOnLineConstructs(state, Styles.get());
-        PrintRowCount = to;
+            TQxLineTokenizer::CloseOnLineConstructs(state, Syntax().Styles.get());
+        EditView().PrintState().PrintRowCount = to;
     } else {
         beginRow();
         canvas.restore();
-        PrintRowCount = 0;
+        EditView().PrintState().PrintRowCount = 0;
     }
 
-    printed = PrintRowCount;
+    printed = EditView().PrintState().PrintRowCount;
     FShaper.SetPrintFont(font, nullptr);
     TQxTextShaper::DropCache();
-    CharWidth = savedWidth;
-    LineHeight = savedHeight;
-    BkColor = savedBk;
+    EditView().Metrics().CharWidth = savedWidth;
+    EditView().Metrics().LineHeight = savedHeight;
+    Look().Style().BkColor = savedBk;
 }
 
 } // namespace qx

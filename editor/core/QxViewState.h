@@ -1,0 +1,160 @@
+#pragma once
+
+// The state a view of the text keeps: the caret and selection, the font
+// metrics and scrolling, what the caret and the painter tell each other,
+// a mouse gesture, the typing aids' pop-ups and a print run. The control's
+// view (TQxEditView) holds one of each.
+
+#include "editor/core/QxPosition.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QStringList>
+
+namespace qx {
+
+enum TScrollMode
+{
+    smAuto,
+    smStrict
+};
+enum TScrollStyle
+{
+    ssNone,
+    ssHorizontal,
+    ssVertical,
+    ssBoth
+};
+enum TBorderStyle
+{
+    bsNone,
+    bsSingle
+};
+enum TAutoHintParameters
+{
+    hpAuto,
+    hpManual,
+    hpNone
+};
+enum TAutoHintParameterPosition
+{
+    hpBelowCode,
+    hpAboveCode
+};
+
+// Scroll bar values the core computes; the widget shows them.
+struct TScrollBarState
+{
+    int Max = 0;
+    int PageSize = -1;
+    int Position = 0;
+    bool Visible = false;
+};
+
+// The caret and the selection. The anchor (SelStart*) is where the
+// selection began and the end (SelEnd*) follows the caret; Track* is the
+// point a shift-move or a drag extends from. Anchor equal to end is no
+// selection. In column mode the two corners span a block of columns, else
+// the text between them. With CaretTracking off the line store leaves the
+// caret where it is while it changes lines.
+struct TQxSelection
+{
+    int CaretCol = 0;
+    int CaretLine = 0;
+    int SelStartCol = 0;
+    int SelStartLine = 0;
+    int SelEndCol = 0;
+    int SelEndLine = 0;
+    int TrackCol = 0;
+    int TrackLine = 0;
+    bool ColumnMode = false;
+    bool CaretTracking = true;
+
+    bool IsEmpty() const { return SelStartCol == SelEndCol && SelStartLine == SelEndLine; }
+    // The anchor and the end as a value.
+    TQxSelRange SelRange() const
+    {
+        return {{SelStartLine, SelStartCol}, {SelEndLine, SelEndCol}, ColumnMode};
+    }
+    // Anchor, end and track point all on pos: no selection.
+    void CollapseTo(TQxPos pos)
+    {
+        SelStartCol = SelEndCol = TrackCol = pos.Col;
+        SelStartLine = SelEndLine = TrackLine = pos.Line;
+    }
+};
+
+// The typing aids' pop-ups: the completion list and the parameter hint,
+// each open at the position it was asked for.
+struct TQxPopupState
+{
+    TAutoHintParameters AutoHintParameters = hpAuto;
+    bool ShowingParamHint = false;
+    TAutoHintParameterPosition AutoHintParameterPosition = hpBelowCode;
+    int HintCol = -1;
+    int HintLine = -1;
+    bool CompletionOpen = false;
+    QStringList CompletionItems;
+    bool CompletionShowImages = false;
+    int CompletionCol = 0;
+    int CompletionLine = 0;
+    bool ParamHintOpen = false;
+};
+
+// A mouse gesture in progress: selecting, dragging a selection, and the
+// double-click timing.
+struct TQxMouseState
+{
+    bool MouseSelecting = false;
+    int AutoScrollInterval = 0;
+    int DoubleClickTime = 500;
+    int LastDoubleClickTick = 0;
+    bool DragDropEnabled = true;
+    int MouseY = 0;
+    int MouseX = 0;
+    bool ClickInSelection = false;
+    bool Dragging = false;
+};
+
+// What a print run leaves for the print preview.
+struct TQxPrintState
+{
+    int PrintRowCount = 0;
+};
+
+// The font, its metrics, scrolling and the scroll bars.
+struct TQxMetrics
+{
+    QFont Font;
+    int CharWidth = 0;
+    int LineHeight = 0;
+    int LeftCol = 0;
+    int TopLine = 0;
+    int MaxLineWidth = 400;
+    TBorderStyle BorderStyle = bsSingle;
+    bool Ctl3D = false;
+    TScrollStyle ScrollBars = ssBoth;
+    TScrollBarState VertScrollBar;
+    TScrollBarState HorzScrollBar;
+    TScrollMode ScrollMode = smAuto;
+    int LastCaretX = 0;
+    int LastCaretY = 0;
+    // On while FindText searches.
+    bool PageMoving = false;
+};
+
+// What the caret, the painter and the typing aids tell each other.
+struct TQxPaintState
+{
+    bool CaretShown = false;
+    bool CaretCreated = false;
+    bool KeyDownSeen = false;
+    bool InTextUpdate = false;
+    QPoint BracePos1{-1, -1}; // column + 1, line
+    QPoint BracePos2{-1, -1};
+    bool PaintGuessing = false;
+    // A catch-up is queued on the event loop (set by the widget).
+    bool CatchUpQueued = false;
+};
+
+} // namespace qx
