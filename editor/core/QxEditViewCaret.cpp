@@ -133,11 +133,12 @@ void TQxEditView::SetCaretPos(TQxPos pos)
 
 void TQxEditView::MoveLeftPastStart()
 {
+    auto &options = FMemo.EditOptions();
     bool stay;
     if (!FMemo.WrapRows().IsWrapped())
-        stay = !FMemo.EditOptions().BackspaceMove && !FMemo.EditOptions().NotepadCursor;
+        stay = !options.BackspaceMove && !options.NotepadCursor;
     else
-        stay = !FMemo.EditOptions().BackspaceMove && !FMemo.IsWrapJoin(FSelection.CaretLine);
+        stay = !options.BackspaceMove && !FMemo.IsWrapJoin(FSelection.CaretLine);
     if (stay || FSelection.CaretLine == 0) {
         SetCaretCol(0);
     } else {
@@ -148,6 +149,7 @@ void TQxEditView::MoveLeftPastStart()
 
 void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
 {
+    auto &options = FMemo.EditOptions();
     const bool extend = (flags & mfExtend) && FSelection.CaretCol == FSelection.TrackCol &&
                         FSelection.CaretLine == FSelection.TrackLine;
     if (flags & mfWord) {
@@ -156,7 +158,7 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
         else if (deltaCol < 0)
             MoveWordLeft();
     } else {
-        const bool clamped = FMemo.WrapRows().IsWrapped() || FMemo.EditOptions().NotepadCursor;
+        const bool clamped = FMemo.WrapRows().IsWrapped() || options.NotepadCursor;
         // Distances come from macro files too: any int must do.
         const int col = SaturatedSum(FSelection.CaretCol, deltaCol);
         const int line = std::clamp(SaturatedSum(FSelection.CaretLine, deltaLine), 0,
@@ -168,8 +170,7 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
             // The next line shown: a collapsed region's lines are stepped over.
             const int next =
                 FMemo.HiddenRows().LineBelow(FSelection.CaretLine, FSelection.CaretLine + 1);
-            if (next > FSelection.CaretLine &&
-                (FMemo.IsWrapJoin(next) || FMemo.EditOptions().NotepadCursor)) {
+            if (next > FSelection.CaretLine && (FMemo.IsWrapJoin(next) || options.NotepadCursor)) {
                 SetCaretLine(next);
                 SetCaretCol(0);
                 SetLeftCol(0);
@@ -186,7 +187,7 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
             SetCaretCol(SaturatedSum(FSelection.CaretCol, deltaCol));
         }
         // Only the move that Backspace makes may wrap to the line above.
-        FMemo.EditOptions().BackspaceMove = false;
+        options.BackspaceMove = false;
     }
     if (FMemo.FSyncEdit.SyncEditActive) {
         FMemo.SyncEditRefresh();

@@ -216,6 +216,7 @@ QRect TQxEditView::LinesRect(int line1, int line2)
 
 void TQxEditView::EnsureCaretVisible(bool horizontal, bool vertical)
 {
+    auto &options = FMemo.EditOptions();
     if (FMetrics.LineHeight == 0)
         FMemo.SetFont(FMetrics.Font);
     if (FMetrics.CharWidth <= 0 || FMetrics.LineHeight <= 0)
@@ -229,7 +230,7 @@ void TQxEditView::EnsureCaretVisible(bool horizontal, bool vertical)
         if (x < l) {
             if (FMouse.MouseSelecting)
                 FMetrics.LeftCol -= (l - x + FMetrics.CharWidth - 1) / FMetrics.CharWidth;
-            else if (FMemo.EditOptions().CenterOnScroll)
+            else if (options.CenterOnScroll)
                 FMetrics.LeftCol = x / FMetrics.CharWidth - cols / 2;
             else
                 FMetrics.LeftCol = x / FMetrics.CharWidth - FMemo.Look().Style().HScrollMargin;
@@ -240,7 +241,7 @@ void TQxEditView::EnsureCaretVisible(bool horizontal, bool vertical)
                     ColumnToCharIndex(FSelection.CaretLine, r / FMetrics.CharWidth);
             } else if (FMouse.MouseSelecting) {
                 FMetrics.LeftCol += (x - r + FMetrics.CharWidth - 1) / FMetrics.CharWidth;
-            } else if (FMemo.EditOptions().CenterOnScroll) {
+            } else if (options.CenterOnScroll) {
                 FMetrics.LeftCol = std::max(0, x / FMetrics.CharWidth - cols / 2);
             } else {
                 FMetrics.LeftCol +=
@@ -264,12 +265,12 @@ void TQxEditView::EnsureCaretVisible(bool horizontal, bool vertical)
         const int lastVisible = VisibleMetric(3);
         const int b = lastVisible * FMetrics.LineHeight;
         if (y < FMetrics.TopLine * FMetrics.LineHeight) {
-            SetTopLine(FMemo.EditOptions().CenterOnScroll ? FSelection.CaretLine - rows / 2
-                                                          : FSelection.CaretLine);
+            SetTopLine(options.CenterOnScroll ? FSelection.CaretLine - rows / 2
+                                              : FSelection.CaretLine);
         } else if (y >= b) {
             if (!VerticalBarInUse(FMetrics.ScrollBars) && FMetrics.ScrollMode == smStrict)
                 FSelection.CaretLine = b / FMetrics.LineHeight;
-            else if (FMemo.EditOptions().CenterOnScroll)
+            else if (options.CenterOnScroll)
                 SetTopLine(FMemo.HiddenRows().LineBelow(FMetrics.TopLine,
                                                         FSelection.CaretLine - rows / 2));
             else

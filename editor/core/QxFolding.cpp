@@ -307,12 +307,13 @@ bool TQxFolding::FoldWordsMatch(QStringView pattern, QStringView word1, QStringV
 
 bool TQxFolding::IsFoldWord(QStringView word1, QStringView word2) const
 {
-    if (!FMemo.Syntax().Styles)
+    auto &syntax = FMemo.Syntax();
+    if (!syntax.Styles)
         return false;
-    if (FMemo.Syntax().Styles->FoldAllTags && word1.size() >= 2 && word1[0] == QLatin1Char('<'))
+    if (syntax.Styles->FoldAllTags && word1.size() >= 2 && word1[0] == QLatin1Char('<'))
         return true;
     TQxFoldData &d = FoldData();
-    d.PrepareWords(FMemo.Syntax().Styles.get());
+    d.PrepareWords(syntax.Styles.get());
     if (d.Words.Find(word1) >= 0)
         return true;
     if (!word1.isEmpty() && !word2.isEmpty() && d.PairFirst.Find(word1) >= 0) {
@@ -583,9 +584,10 @@ void TQxFolding::NoteFoldReach(int line)
 
 bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
 {
+    auto &syntax = FMemo.Syntax();
     // 1. (The comment, string and tag tests of steps 1 and 3 are made
     // against the state in front of the word, once it is a fold word.)
-    if (!FMemo.Syntax().Styles || !FoldingInForce() || FoldEventLine == line)
+    if (!syntax.Styles || !FoldingInForce() || FoldEventLine == line)
         return false;
     // A fold scan writes fold data on the lines up to the one it is on.
     FoldDataEnd = std::max(FoldDataEnd, line + 1);
@@ -600,7 +602,7 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
         return false;
     }
     TQxFoldData &words = FoldData();
-    words.PrepareFirstChars(FMemo.Syntax().Styles.get());
+    words.PrepareFirstChars(syntax.Styles.get());
     // Most token starts begin no fold word, tag or region marker: turned
     // away before any word is taken (an empty rest still drops the closed
     // regions).
@@ -630,7 +632,7 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             dropClosed();
         return false;
     }
-    const TQxCustomMemoStyles &S = *FMemo.Syntax().Styles;
+    const TQxCustomMemoStyles &S = *syntax.Styles;
     QStringView t = TrimLow(text);
     bool regionComment = false;
     if (!S.RegionCommentStart.isEmpty() && t.startsWith(S.RegionCommentStart)) {
@@ -871,10 +873,11 @@ int TQxFolding::FindAutoIdLine(TQxPos word) const
 
 int TQxFolding::AutoIdSearch(TQxPos word, int *top, int depth) const
 {
+    auto &syntax = FMemo.Syntax();
     const auto [line, textStart] = word;
-    if (!FMemo.Syntax().Styles)
+    if (!syntax.Styles)
         return -1;
-    const TQxCustomMemoStyles &S = *FMemo.Syntax().Styles;
+    const TQxCustomMemoStyles &S = *syntax.Styles;
     const TQxMemoStrings *store = FMemo.CurrentLines();
     const int count = StoreCount(store);
     if (line < 0 || line >= count)
@@ -883,7 +886,7 @@ int TQxFolding::AutoIdSearch(TQxPos word, int *top, int depth) const
     // buffer kept for it rather than a fresh string each time, and the
     // separators are looked up in the prepared set.
     TQxFoldData &fold = FoldData();
-    fold.PrepareWords(FMemo.Syntax().Styles.get());
+    fold.PrepareWords(syntax.Styles.get());
     const TQxFoldData::TCharSet &separators = fold.Separators;
     QString &buffer = fold.AutoIdBuffer;
     for (int n = line; n >= 0 && n > line - kHeaderWindow; --n) {

@@ -541,13 +541,14 @@ int TQxHiddenRows::MaxTopLine() const
 
 int TQxHiddenRows::RowToLine(int row) const
 {
+    auto &metrics = FMemo.EditView().Metrics();
     if (!FMemo.Folding().FoldingInForce())
-        return row + FMemo.EditView().Metrics().TopLine;
+        return row + metrics.TopLine;
     if (!MayHideLines)
-        return FMemo.EditView().Metrics().TopLine + row;
+        return metrics.TopLine + row;
     const int count = StoreCount(FMemo.CurrentLines());
     const int last = count - 1;
-    int line = FMemo.EditView().Metrics().TopLine;
+    int line = metrics.TopLine;
     if (row >= 0) {
         for (int r = 0; r < row; ++r) {
             const int next = NextVisibleLine(line);
@@ -605,13 +606,13 @@ int TQxHiddenRows::LineAbove(int from, int target) const
 
 int TQxHiddenRows::LineToRow(int line) const
 {
+    auto &metrics = FMemo.EditView().Metrics();
     if (!FMemo.Folding().FoldingInForce())
-        return std::min(line, int(FMemo.LineRecords().Attributes.size()) - 1) -
-               FMemo.EditView().Metrics().TopLine;
+        return std::min(line, int(FMemo.LineRecords().Attributes.size()) - 1) - metrics.TopLine;
     if (line >= int(FMemo.LineRecords().Attributes.size()) || line >= StoreCount(FMemo.CurrentLines()))
-        return line - FMemo.EditView().Metrics().TopLine;
+        return line - metrics.TopLine;
     const int shown = ShownAt(FMemo, line);
-    const int top = ShownAt(FMemo, FMemo.EditView().Metrics().TopLine);
+    const int top = ShownAt(FMemo, metrics.TopLine);
     if (shown >= top)
         return CountVisible(FMemo, top, shown);
     return -CountVisible(FMemo, shown, top);

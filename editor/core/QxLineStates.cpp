@@ -69,13 +69,14 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
 
 bool TQxMemoScanData::Follow(TQxFollowState &state) const
 {
-    state.Styles = Memo->Syntax().Styles.get();
-    state.Settings.TagMode = Memo->Syntax().TagMode;
-    state.Settings.CaseSensitive = Memo->Syntax().CaseSensitive;
-    state.Settings.TagsCaseSensitive = Memo->Syntax().TagsCaseSensitive;
-    state.Settings.UrlAware = Memo->Syntax().UrlAware;
+    auto &syntax = Memo->Syntax();
+    state.Styles = syntax.Styles.get();
+    state.Settings.TagMode = syntax.TagMode;
+    state.Settings.CaseSensitive = syntax.CaseSensitive;
+    state.Settings.TagsCaseSensitive = syntax.TagsCaseSensitive;
+    state.Settings.UrlAware = syntax.UrlAware;
     state.Settings.Folding = Memo->Folding().FoldingInForce();
-    state.StatesDirty = Memo->Syntax().StatesDirty;
+    state.StatesDirty = syntax.StatesDirty;
     TQxLineStateCache &cache = Scanner.Cache();
     const int count = LineCount();
     // Lines appended without a report only add entries; lines lost without
@@ -121,22 +122,22 @@ TStyle TQxLineStates::LineStartState(int line)
 
 void TQxLineStates::LineTokens(int line, std::vector<TQxToken> &tokens, QString *display, TStyle *endState)
 {
+    auto &style = FMemo.Look().Style();
     tokens.clear();
     QString text;
     const TQxMemoStrings *store = FMemo.CurrentLines();
     TStyle state;
     if (line >= 0 && line < StoreCount(store)) {
-        store->GetDisplayLine(line, FMemo.Look().Style().ShowTabs, text,
-                              FMemo.Look().Style().ShowLineBreak);
+        store->GetDisplayLine(line, style.ShowTabs, text, style.ShowLineBreak);
         state = LineStartState(line);
         TQxColourSettings colours;
-        colours.FontColor = FMemo.Look().Style().FontColor;
-        colours.FontStyle = FMemo.Look().Style().FontStyle;
-        colours.BkColor = FMemo.Look().Style().BkColor;
-        colours.UrlStyle = FMemo.Look().Style().UrlStyle;
+        colours.FontColor = style.FontColor;
+        colours.FontStyle = style.FontStyle;
+        colours.BkColor = style.BkColor;
+        colours.UrlStyle = style.UrlStyle;
         TQxTokenOptions options;
-        options.ShowTabs = FMemo.Look().Style().ShowTabs;
-        options.ShowLineBreak = FMemo.Look().Style().ShowLineBreak;
+        options.ShowTabs = style.ShowTabs;
+        options.ShowLineBreak = style.ShowLineBreak;
         TQxLineTokenizer(LineScanner().Index(), colours).TokeniseLine(text, state, options, tokens);
     }
     if (display)

@@ -43,13 +43,14 @@ bool TQxMacroPlayer::IsControlStep(int code)
 
 bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QString &text)
 {
+    auto &options = memo.EditOptions();
     if (!IsControlStep(code))
         return false;
     switch (code) {
     case 0:
         if (text.size() == 1) {
             // Typed in insert mode whatever the control's mode is now.
-            const bool overwrite = memo.EditOptions().Overwrite;
+            const bool overwrite = options.Overwrite;
             memo_p::TState::EditOptions(memo).Overwrite = false;
             TQxEditOps::InsertChar(memo, text.at(0));
             memo_p::TState::EditOptions(memo).Overwrite = overwrite;
@@ -69,10 +70,10 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
     case 2:
         // Over a column block the keys delete columns of the block, as they
         // did when recorded.
-        if (value == 1 && memo.Selection().ColumnMode && memo.EditOptions().DelErase &&
+        if (value == 1 && memo.Selection().ColumnMode && options.DelErase &&
             memo.EditView().HasSelection())
             TQxEditOps::DeleteColumnBlock(memo, true, true, false, true);
-        else if (value == -1 && memo.Selection().ColumnMode && memo.EditOptions().DelErase &&
+        else if (value == -1 && memo.Selection().ColumnMode && options.DelErase &&
                  memo.EditView().HasSelection())
             TQxEditOps::DeleteColumnBlock(
                 memo, true, true, true, memo.Selection().SelStartCol == memo.Selection().SelEndCol);

@@ -64,10 +64,11 @@ void TQxMemoCore::CollectBrackets(QChar c, int line)
 
 bool TQxMemoBrackets::BracketCounts(const TQxMemoCore &memo, const TStyle &state, int kind)
 {
-    if (!memo.Syntax().Styles || kind < 1 || kind > 3)
+    auto &syntax = memo.Syntax();
+    if (!syntax.Styles || kind < 1 || kind > 3)
         return false;
-    const TQxCustomMemoStyles &S = *memo.Syntax().Styles;
-    if (memo.Syntax().TagMode && !state.InScript)
+    const TQxCustomMemoStyles &S = *syntax.Styles;
+    if (syntax.TagMode && !state.InScript)
         return false;
     const QString open{QLatin1Char(kOpen[kind])};
     const QString close{QLatin1Char(kClose[kind])};
@@ -311,77 +312,65 @@ struct TMatcher
 
 bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
 {
+    auto &selection = memo.EditView().Selection();
+    auto &paint = memo.EditView().PaintState();
     if (!memo.Syntax().Styles)
         return false;
-    const QPoint old1 = memo.EditView().PaintState().BracePos1,
-                 old2 = memo.EditView().PaintState().BracePos2;
-    memo.EditView().PaintState().BracePos1 = memo.EditView().PaintState().BracePos2 =
-        QPoint(-1, -1);
+    const QPoint old1 = paint.BracePos1, old2 = paint.BracePos2;
+    paint.BracePos1 = paint.BracePos2 = QPoint(-1, -1);
     const TQxMemoStrings *store = memo.CurrentLines();
     const int count = StoreCount(store);
-    if (!memo.Look().Style().HighlightBraces || memo.EditView().Selection().CaretLine < 0 ||
-        memo.EditView().Selection().CaretLine >= count)
+    if (!memo.Look().Style().HighlightBraces || selection.CaretLine < 0 ||
+        selection.CaretLine >= count)
         return false;
-    const QString &text = StoreLine(store, memo.EditView().Selection().CaretLine);
-    if (memo.EditView().Selection().CaretCol < 0 ||
-        memo.EditView().Selection().CaretCol >= text.size())
+    const QString &text = StoreLine(store, selection.CaretLine);
+    if (selection.CaretCol < 0 || selection.CaretCol >= text.size())
         return false;
-    const QChar ch = text[memo.EditView().Selection().CaretCol];
+    const QChar ch = text[selection.CaretCol];
     TQxLineScanner &scanner = memo.Folding().FoldScanner();
     // Far from any known line state (just after a jump to the end of a big
     // file) the pair is looked for once the states have caught up with the
     // screen, rather than scanning there now with the window frozen.
     if (scanner.Index().Active() &&
-        memo.EditView().Selection().CaretLine - 1 -
-                scanner.ColourKnownAtOrBefore(memo.EditView().Selection().CaretLine - 1) >
+        selection.CaretLine - 1 - scanner.ColourKnownAtOrBefore(selection.CaretLine - 1) >
             TQxLineStates::kPaintScanLimit) {
         memo.FBracketsPending = true;
-        return memo.EditView().PaintState().BracePos1 != old1 ||
-               memo.EditView().PaintState().BracePos2 != old2;
+        return paint.BracePos1 != old1 || paint.BracePos2 != old2;
     }
     const TQxCustomMemoStyles &S = *memo.Syntax().Styles;
-    auto changed = [&] {
-        return memo.EditView().PaintState().BracePos1 != old1 ||
-               memo.EditView().PaintState().BracePos2 != old2;
-    };
+    auto changed = [&] { return paint.BracePos1 != old1 || paint.BracePos2 != old2; };
 
     // Quotes.
     if (!ch.isNull() && (ch == S.CharDelimiter || ch == S.StringDelimiter)) {
         // Whether Ch opens or closes a string: the state in front of it, then
         // the step over Ch alone (a scan over both ends of a short string
         // reports both).
-        TStyle s = StateBefore(scanner, memo.EditView().Selection().CaretLine,
-                               memo.EditView().Selection().CaretCol);
+        TStyle s = StateBefore(scanner, selection.CaretLine, selection.CaretCol);
         const bool inString = s.StringKind >= 0;
-        scanner.ScanLineState(memo.EditView().Selection().CaretLine,
-                              memo.EditView().Selection().CaretCol + 1, s, 1);
+        scanner.ScanLineState(selection.CaretLine, selection.CaretCol + 1, s, 1);
         const bool opened = !inString && s.StringOpened;
         const bool closed = inString && s.StringClosed;
         if (opened) {
-            memo.EditView().PaintState().BracePos1 = QPoint(
-                memo.EditView().Selection().CaretCol + 1, memo.EditView().Selection().CaretLine);
-            qsizetype from = memo.EditView().Selection().CaretCol + 1;
-            for (int l = memo.EditView().Selection().CaretLine; l < count; ++l, from = 0) {
+            paint.BracePos1 = QPoint(selection.CaretCol + 1, selection.CaretLine);
+            qsizetype from = selection.CaretCol + 1;
+            for (int l = selection.CaretLine; l < count; ++l, from = 0) {
                 const QString &t = StoreLine(store, l);
                 for (qsizetype i = t.indexOf(ch, from); i >= 0; i = t.indexOf(ch, i + 1)) {
                     if (Unescaped(t, i)) {
-                        memo.EditView().PaintState().BracePos2 = QPoint(int(i) + 1, l);
+                        paint.BracePos2 = QPoint(int(i) + 1, l);
                         return changed();
                     }
                 }
             }
         } else if (closed) {
-            memo.EditView().PaintState().BracePos2 = QPoint(
-                memo.EditView().Selection().CaretCol + 1, memo.EditView().Selection().CaretLine);
-            for (int l = memo.EditView().Selection().CaretLine; l >= 0; --l) {
+            paint.BracePos2 = QPoint(selection.CaretCol + 1, selection.CaretLine);
+            for (int l = selection.CaretLine; l >= 0; --l) {
                 const QString &t = StoreLine(store, l);
-                qsizetype from = l == memo.EditView().Selection().CaretLine
-                                     ? memo.EditView().Selection().CaretCol - 1
-                                     : t.size() - 1;
+                qsizetype from = l == selection.CaretLine ? selection.CaretCol - 1 : t.size() - 1;
                 for (qsizetype i = from >= 0 ? t.lastIndexOf(ch, from) : -1; i >= 0;
                      i = i > 0 ? t.lastIndexOf(ch, i - 1) : -1) {
                     if (Unescaped(t, i)) {
-                        memo.EditView().PaintState().BracePos1 = QPoint(int(i) + 1, l);
+                        paint.BracePos1 = QPoint(int(i) + 1, l);
                         return changed();
                     }
                 }
@@ -393,21 +382,17 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
 
     if (const int kind = OpenKind(ch)) {
         TMatcher m{memo, scanner, kind};
-        if (m.Counts(memo.EditView().Selection().CaretLine, memo.EditView().Selection().CaretCol)) {
-            memo.EditView().PaintState().BracePos1 = QPoint(
-                memo.EditView().Selection().CaretCol + 1, memo.EditView().Selection().CaretLine);
-            memo.EditView().PaintState().BracePos2 = m.FindClosing(
-                memo.EditView().Selection().CaretLine, memo.EditView().Selection().CaretCol);
+        if (m.Counts(selection.CaretLine, selection.CaretCol)) {
+            paint.BracePos1 = QPoint(selection.CaretCol + 1, selection.CaretLine);
+            paint.BracePos2 = m.FindClosing(selection.CaretLine, selection.CaretCol);
         }
         return changed();
     }
     if (const int kind = CloseKind(ch)) {
         TMatcher m{memo, scanner, kind};
-        if (m.Counts(memo.EditView().Selection().CaretLine, memo.EditView().Selection().CaretCol)) {
-            memo.EditView().PaintState().BracePos2 = QPoint(
-                memo.EditView().Selection().CaretCol + 1, memo.EditView().Selection().CaretLine);
-            memo.EditView().PaintState().BracePos1 = m.FindOpening(
-                memo.EditView().Selection().CaretLine, memo.EditView().Selection().CaretCol);
+        if (m.Counts(selection.CaretLine, selection.CaretCol)) {
+            paint.BracePos2 = QPoint(selection.CaretCol + 1, selection.CaretLine);
+            paint.BracePos1 = m.FindOpening(selection.CaretLine, selection.CaretCol);
         }
         return changed();
     }
@@ -417,16 +402,16 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
 void TQxMemoBrackets::UpdateBracketPair(TQxMemoCore &memo, int oldLine, int newLine,
                                         bool textChanged)
 {
+    auto &paint = memo.EditView().PaintState();
     auto refresh = [&](int line) {
         if (textChanged)
             memo.RepaintLine(line);
         else
             memo.RedrawLine(line);
     };
-    const QPoint old1 = memo.EditView().PaintState().BracePos1,
-                 old2 = memo.EditView().PaintState().BracePos2;
-    memo.EditView().PaintState().BracePos1.setX(-1);
-    memo.EditView().PaintState().BracePos2.setX(-1);
+    const QPoint old1 = paint.BracePos1, old2 = paint.BracePos2;
+    paint.BracePos1.setX(-1);
+    paint.BracePos2.setX(-1);
     if (memo.Look().Style().HighlightBraces) {
         if (old1.y() >= 0 && old1.y() != oldLine && old1.y() != newLine)
             refresh(old1.y());
@@ -434,17 +419,14 @@ void TQxMemoBrackets::UpdateBracketPair(TQxMemoCore &memo, int oldLine, int newL
             refresh(old2.y());
     }
     // The comparison is with the pair as it was, not the cleared columns.
-    memo.EditView().PaintState().BracePos1 = old1;
-    memo.EditView().PaintState().BracePos2 = old2;
+    paint.BracePos1 = old1;
+    paint.BracePos2 = old2;
     if (memo.MatchBracket()) {
-        const int line = memo.EditView().PaintState().BracePos1.y() >= 0
-                             ? memo.EditView().PaintState().BracePos1.y()
-                             : memo.EditView().PaintState().BracePos2.y();
+        const int line = paint.BracePos1.y() >= 0 ? paint.BracePos1.y() : paint.BracePos2.y();
         if (line >= 0 && line != oldLine && line != newLine)
             refresh(line);
     }
-    if (oldLine == newLine && memo.EditView().PaintState().BracePos1.x() == old1.x() &&
-        memo.EditView().PaintState().BracePos2.x() == old2.x()) {
+    if (oldLine == newLine && paint.BracePos1.x() == old1.x() && paint.BracePos2.x() == old2.x()) {
         if (textChanged)
             memo.RepaintLine(newLine);
         else if (memo.HasCaret())
@@ -458,14 +440,14 @@ void TQxMemoBrackets::UpdateBracketPair(TQxMemoCore &memo, int oldLine, int newL
 
 void TQxMemoBrackets::GotoMatchingBracket(TQxMemoCore &memo)
 {
+    auto &paint = memo.EditView().PaintState();
+    auto &selection = memo.EditView().Selection();
     QPoint target;
-    if (memo.EditView().Selection().CaretCol + 1 == memo.EditView().PaintState().BracePos1.x() &&
-        memo.EditView().Selection().CaretLine == memo.EditView().PaintState().BracePos1.y())
-        target = memo.EditView().PaintState().BracePos2;
-    else if (memo.EditView().Selection().CaretCol + 1 ==
-                 memo.EditView().PaintState().BracePos2.x() &&
-             memo.EditView().Selection().CaretLine == memo.EditView().PaintState().BracePos2.y())
-        target = memo.EditView().PaintState().BracePos1;
+    if (selection.CaretCol + 1 == paint.BracePos1.x() && selection.CaretLine == paint.BracePos1.y())
+        target = paint.BracePos2;
+    else if (selection.CaretCol + 1 == paint.BracePos2.x() &&
+             selection.CaretLine == paint.BracePos2.y())
+        target = paint.BracePos1;
     else
         return;
     if (target.x() < 0 || target.y() < 0)
@@ -479,23 +461,23 @@ void TQxMemoBrackets::GotoMatchingBracket(TQxMemoCore &memo)
 
 void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)
 {
-    if (!memo.Syntax().Styles)
+    auto &selection = memo.EditView().Selection();
+    auto &syntax = memo.Syntax();
+    if (!syntax.Styles)
         return;
     const TQxMemoStrings *store = memo.CurrentLines();
-    if (memo.EditView().Selection().CaretLine < 0 ||
-        memo.EditView().Selection().CaretLine >= StoreCount(store))
+    if (selection.CaretLine < 0 || selection.CaretLine >= StoreCount(store))
         return;
-    const QString &text = StoreLine(store, memo.EditView().Selection().CaretLine);
+    const QString &text = StoreLine(store, selection.CaretLine);
     // The ">" just typed stands left of the caret; the tag is judged by the
     // state in front of it.
-    const int gt = memo.EditView().Selection().CaretCol - 1;
+    const int gt = selection.CaretCol - 1;
     if (gt < 0 || gt >= text.size() || text[gt] != QLatin1Char('>'))
         return;
-    const TStyle s =
-        StateBefore(memo.Folding().FoldScanner(), memo.EditView().Selection().CaretLine, gt);
-    bool acts = memo.Syntax().TagMode && s.InTag && s.StringKind != 1;
+    const TStyle s = StateBefore(memo.Folding().FoldScanner(), selection.CaretLine, gt);
+    bool acts = syntax.TagMode && s.InTag && s.StringKind != 1;
     if (!acts && s.BlockState.Block > 0) {
-        for (const TBlock &b : memo.Syntax().Styles->Blocks)
+        for (const TBlock &b : syntax.Styles->Blocks)
             if (b.BlockStart == QLatin1String("<") && b.BlockEnd == QLatin1String(">"))
                 acts = true;
     }
@@ -506,9 +488,9 @@ void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)
     if (gt >= 2 && text[gt - 1] == QLatin1Char(' ') && text[gt - 2] == QLatin1Char('/'))
         return;
     // The nearest "<" to the left, up through the lines above.
-    for (int l = memo.EditView().Selection().CaretLine; l >= 0; --l) {
+    for (int l = selection.CaretLine; l >= 0; --l) {
         const QString &t = StoreLine(store, l);
-        const qsizetype from = l == memo.EditView().Selection().CaretLine ? gt - 1 : t.size() - 1;
+        const qsizetype from = l == selection.CaretLine ? gt - 1 : t.size() - 1;
         const qsizetype lt = from >= 0 ? t.lastIndexOf(QLatin1Char('<'), from) : -1;
         if (lt < 0)
             continue;

@@ -165,9 +165,11 @@ void PushRun(TQxMemoCore &m, int first, const QStringList &oldLines, const QStri
 
 QString CommentMarker(const TQxMemoCore &m)
 {
-    if (!m.Syntax().Styles)
+    auto &syntax = m.Syntax();
+    if (!syntax.Styles)
         return QString();
-    return !m.Syntax().Styles->LineCommentA.isEmpty() ? m.Syntax().Styles->LineCommentA : m.Syntax().Styles->LineCommentB;
+    return !syntax.Styles->LineCommentA.isEmpty() ? syntax.Styles->LineCommentA
+                                                  : syntax.Styles->LineCommentB;
 }
 
 bool IsBlankLine(const QString &text)
@@ -430,6 +432,7 @@ void TQxEditCommands::BlockComment(TQxMemoCore &m)
 
 void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
 {
+    auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
         return;
@@ -437,13 +440,12 @@ void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
     if (marker.isEmpty())
         return;
     if (!HasStreamSelection(m)) {
-        if (!LineOf(m, m.EditView().Selection().CaretLine).startsWith(marker))
+        if (!LineOf(m, selection.CaretLine).startsWith(marker))
             return;
-        QScopedValueRollback<bool> mode(m.EditView().Selection().ColumnMode, false);
-        m.EditView().Selection().SelStartCol = 0;
-        m.EditView().Selection().SelStartLine = m.EditView().Selection().SelEndLine =
-            m.EditView().Selection().CaretLine;
-        m.EditView().Selection().SelEndCol = int(marker.size());
+        QScopedValueRollback<bool> mode(selection.ColumnMode, false);
+        selection.SelStartCol = 0;
+        selection.SelStartLine = selection.SelEndLine = selection.CaretLine;
+        selection.SelEndCol = int(marker.size());
         TQxEditOps::DeleteSelection(m, true, true, false);
         return;
     }
@@ -493,8 +495,8 @@ void TQxEditCommands::UnindentCommand(TQxMemoCore &m)
 
 void TQxEditCommands::BlockIndent(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.WrapRows().IsWrapped() ||
-        m.FSyncEdit.SyncEditActive)
+    auto &options = m.EditOptions();
+    if (!m.CanEdit() || options.ReadOnly || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
     if (!HasStreamSelection(m)) {
         TQxEditOps::InsertChar(m, QLatin1Char('\t'));
@@ -503,19 +505,19 @@ void TQxEditCommands::BlockIndent(TQxMemoCore &m)
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
     const TRange r = Normalised(m);
     const int last = LastBlockLine(r);
-    const int tab = std::max(1, m.EditOptions().TabSize);
+    const int tab = std::max(1, options.TabSize);
     const int lead = LeadingShown(m, r.L1);
     const int spaces = tab - lead % tab;
-    const QString indent = m.EditOptions().TabAsSpaces ? Spaces(spaces) : QStringLiteral("\t");
+    const QString indent = options.TabAsSpaces ? Spaces(spaces) : QStringLiteral("\t");
     const QStringList oldLines = LinesOf(m, r.L1, last);
     QStringList newLines;
     for (const QString &line : oldLines)
         newLines << (line.isEmpty() ? line : indent + line);
     PutLines(m, r.L1, newLines);
     PlaceAfterBlock(m, r, last);
-    PushRun<TBlockIndentUndo>(
-        m, r.L1, oldLines, newLines,
-        m.EditOptions().TabAsSpaces ? QString::number(spaces) : QStringLiteral("$"), 0, before);
+    PushRun<TBlockIndentUndo>(m, r.L1, oldLines, newLines,
+                              options.TabAsSpaces ? QString::number(spaces) : QStringLiteral("$"),
+                              0, before);
 }
 
 void TQxEditCommands::BlockUnindent(TQxMemoCore &m)
@@ -603,6 +605,7 @@ void TQxEditCommands::AlignLinesRight(TQxMemoCore &m, int indent, int width)
 
 void TQxEditCommands::FormatParagraph(TQxMemoCore &m, int indent, int width)
 {
+    auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     const int line = Normalised(m).L1;
@@ -615,15 +618,16 @@ void TQxEditCommands::FormatParagraph(TQxMemoCore &m, int indent, int width)
     while (last + 1 < Count(m) && !IsBlankLine(LineOf(m, last + 1)))
         ++last;
     ToLogical(m, first, last);
-    m.EditView().Selection().SelStartCol = 0;
-    m.EditView().Selection().SelStartLine = first;
-    m.EditView().Selection().SelEndCol = LenOf(m, last);
-    m.EditView().Selection().SelEndLine = last;
+    selection.SelStartCol = 0;
+    selection.SelStartLine = first;
+    selection.SelEndCol = LenOf(m, last);
+    selection.SelEndLine = last;
     ReflowSelection(m, indent, width);
 }
 
 void TQxEditCommands::FormatSelectedLines(TQxMemoCore &m, int indent, int width, bool keepFirstIndent)
 {
+    auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
         !HasStreamSelection(m))
         return;
@@ -635,10 +639,10 @@ void TQxEditCommands::FormatSelectedLines(TQxMemoCore &m, int indent, int width,
                (first.at(indent) == QLatin1Char(' ') || first.at(indent) == QLatin1Char('\t')))
             ++indent;
     }
-    m.EditView().Selection().SelStartCol = 0;
-    m.EditView().Selection().SelStartLine = r.L1;
-    m.EditView().Selection().SelEndCol = r.C2;
-    m.EditView().Selection().SelEndLine = r.L2;
+    selection.SelStartCol = 0;
+    selection.SelStartLine = r.L1;
+    selection.SelEndCol = r.C2;
+    selection.SelEndLine = r.L2;
     ReflowSelection(m, indent, width);
 }
 
@@ -671,15 +675,15 @@ static QStringList LogicalLines(const TQxMemoCore &m)
 
 void TQxEditCommands::ReplaceLogicalText(TQxMemoCore &m, const QStringList &lines)
 {
+    auto &selection = m.EditView().Selection();
     TQxMemoStrings *s = m.CurrentLines();
     {
         TTrackingOff off(&m);
         s->Clear();
         s->InsertRawLines(0, lines.isEmpty() ? QStringList{QString()} : lines);
-        m.EditView().Selection().SelStartCol = m.EditView().Selection().SelEndCol =
-            m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol = 0;
-        m.EditView().Selection().SelStartLine = m.EditView().Selection().SelEndLine =
-            m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine = 0;
+        selection.SelStartCol = selection.SelEndCol = selection.TrackCol = selection.CaretCol = 0;
+        selection.SelStartLine = selection.SelEndLine = selection.TrackLine = selection.CaretLine =
+            0;
     }
     m.SetModified(true);
     m.LinesChanged(false);
@@ -761,6 +765,7 @@ void TQxEditCommands::RemoveLineBreaks(TQxMemoCore &m)
 
 void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
 {
+    auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     TQxMemoStrings *s = m.CurrentLines();
@@ -768,11 +773,11 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
     if (m.WrapRows().IsWrapped()) {
         // Rows are not lines here: a line break goes in at a logical line's
         // start (or after the last line), which its record replays by offset.
-        QScopedValueRollback<bool> mode(m.EditView().Selection().ColumnMode, false);
+        QScopedValueRollback<bool> mode(selection.ColumnMode, false);
         int line = index;
         while (line > 0 && line < StoreCount(s) && m.IsWrapJoin(line))
             ++line;
-        const int oldCol = m.EditView().Selection().CaretCol;
+        const int oldCol = selection.CaretCol;
         if (line >= StoreCount(s)) {
             const int last = StoreCount(s) - 1;
             ReplaceRange(m, LenOf(m, last), last, LenOf(m, last), last, kCrLf + text);
@@ -790,7 +795,7 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
         m.SetWrapJoin(index, false);
         m.LineModified(index);
     }
-    m.EditView().SetCaretLine(m.EditView().Selection().CaretLine + 1);
+    m.EditView().SetCaretLine(selection.CaretLine + 1);
     m.EditView().ClearSelection(true);
     PushRun<TInsertLineUndo>(m, index, QStringList(), QStringList{text}, text, 0, before);
     if (m.Folding().FoldingInForce())
@@ -800,24 +805,23 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
 
 void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
 {
-    if (m.FSyncEdit.SyncEditActive || m.EditView().Selection().CaretLine < 0 ||
-        m.EditView().Selection().CaretLine >= Count(m) ||
-        m.HiddenRows().IsCollapsedRegionStart(m.EditView().Selection().CaretLine) ||
-        m.HiddenRows().IsCollapsedRegion2Start(m.EditView().Selection().CaretLine))
+    auto &selection = m.EditView().Selection();
+    if (m.FSyncEdit.SyncEditActive || selection.CaretLine < 0 || selection.CaretLine >= Count(m) ||
+        m.HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
+        m.HiddenRows().IsCollapsedRegion2Start(selection.CaretLine))
         return;
     m.RecordMacroStep(9, 0);
     if (!m.WrapRows().IsWrapped()) {
-        InsertLine(m, m.EditView().Selection().CaretLine + 1,
-                   LineOf(m, m.EditView().Selection().CaretLine));
+        InsertLine(m, selection.CaretLine + 1, LineOf(m, selection.CaretLine));
         return;
     }
-    int first = m.EditView().Selection().CaretLine, last = m.EditView().Selection().CaretLine;
+    int first = selection.CaretLine, last = selection.CaretLine;
     ToLogical(m, first, last);
     QString text;
     for (int i = first; i <= last; ++i)
         text += LineOf(m, i);
-    const int oldCol = m.EditView().Selection().CaretCol;
-    const int rowInLine = m.EditView().Selection().CaretLine - first;
+    const int oldCol = selection.CaretCol;
+    const int rowInLine = selection.CaretLine - first;
     const int end = LenOf(m, last);
     ReplaceRange(m, end, last, end, last, kCrLf + text);
     // The copy's rows follow the original's, laid out the same way.
@@ -828,10 +832,10 @@ void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
 
 void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 {
-    if (m.FSyncEdit.SyncEditActive || m.EditView().Selection().CaretLine < 0 ||
-        m.EditView().Selection().CaretLine >= Count(m) ||
-        m.HiddenRows().IsCollapsedRegionStart(m.EditView().Selection().CaretLine) ||
-        m.HiddenRows().IsCollapsedRegion2Start(m.EditView().Selection().CaretLine))
+    auto &selection = m.EditView().Selection();
+    if (m.FSyncEdit.SyncEditActive || selection.CaretLine < 0 || selection.CaretLine >= Count(m) ||
+        m.HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
+        m.HiddenRows().IsCollapsedRegion2Start(selection.CaretLine))
         return;
     m.RecordMacroStep(10, 0);
     TQxEditOps::DeleteCurrentLine(m);
@@ -841,9 +845,10 @@ void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 
 void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bool fillRows)
 {
+    auto &selection = m.EditView().Selection();
+    auto &options = m.EditOptions();
     const QString text = commands::CrLfBreaks(given);
-    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
-        m.WrapRows().IsWrapped())
+    if (!m.CanEdit() || options.ReadOnly || m.FSyncEdit.SyncEditActive || m.WrapRows().IsWrapped())
         return;
     TQxMemoStrings *s = m.CurrentLines();
     if (StoreCount(s) == 0) {
@@ -852,21 +857,15 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
     }
     const int countBefore = StoreCount(s);
     int c1, c2, l1, l2;
-    if (m.EditView().Selection().SelStartLine == m.EditView().Selection().SelEndLine &&
-        m.EditView().Selection().SelStartCol == m.EditView().Selection().SelEndCol) {
-        c1 = c2 = std::max(0, m.EditView().Selection().CaretCol);
-        l1 = l2 = std::clamp(m.EditView().Selection().CaretLine, 0, countBefore - 1);
+    if (selection.SelStartLine == selection.SelEndLine &&
+        selection.SelStartCol == selection.SelEndCol) {
+        c1 = c2 = std::max(0, selection.CaretCol);
+        l1 = l2 = std::clamp(selection.CaretLine, 0, countBefore - 1);
     } else {
-        c1 = std::max(
-            0, std::min(m.EditView().Selection().SelStartCol, m.EditView().Selection().SelEndCol));
-        c2 = std::max(
-            0, std::max(m.EditView().Selection().SelStartCol, m.EditView().Selection().SelEndCol));
-        l1 = std::clamp(
-            std::min(m.EditView().Selection().SelStartLine, m.EditView().Selection().SelEndLine), 0,
-            countBefore - 1);
-        l2 = std::clamp(
-            std::max(m.EditView().Selection().SelStartLine, m.EditView().Selection().SelEndLine), 0,
-            countBefore - 1);
+        c1 = std::max(0, std::min(selection.SelStartCol, selection.SelEndCol));
+        c2 = std::max(0, std::max(selection.SelStartCol, selection.SelEndCol));
+        l1 = std::clamp(std::min(selection.SelStartLine, selection.SelEndLine), 0, countBefore - 1);
+        l2 = std::clamp(std::max(selection.SelStartLine, selection.SelEndLine), 0, countBefore - 1);
     }
     QString old;
     if (c2 > c1) {
@@ -892,7 +891,7 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
     const int existing = std::min(touched, countBefore - l1);
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
     const QStringList oldLines = LinesOf(m, l1, l1 + existing - 1);
-    const int expand = m.EditOptions().PreserveTabs ? 0 : std::max(1, m.EditOptions().TabSize);
+    const int expand = options.PreserveTabs ? 0 : std::max(1, options.TabSize);
     int added = 0;
     {
         TTrackingOff off(&m);
@@ -944,17 +943,15 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
         // A zero-width block right of the insert: the next fill or indent
         // goes on the same rows.
         const int col = caretCol + (text.isEmpty() ? 1 : 0);
-        m.EditView().Selection().SelStartCol = m.EditView().Selection().SelEndCol = col;
-        m.EditView().Selection().SelStartLine = l1;
-        m.EditView().Selection().SelEndLine = l2;
+        selection.SelStartCol = selection.SelEndCol = col;
+        selection.SelStartLine = l1;
+        selection.SelEndLine = l2;
     } else {
-        m.EditView().Selection().SelStartCol = m.EditView().Selection().SelEndCol =
-            m.EditView().Selection().CaretCol;
-        m.EditView().Selection().SelStartLine = m.EditView().Selection().SelEndLine =
-            m.EditView().Selection().CaretLine;
+        selection.SelStartCol = selection.SelEndCol = selection.CaretCol;
+        selection.SelStartLine = selection.SelEndLine = selection.CaretLine;
     }
-    m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol;
-    m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
+    selection.TrackCol = selection.CaretCol;
+    selection.TrackLine = selection.CaretLine;
     const QStringList newLines = LinesOf(m, l1, l1 + existing + added - 1);
     std::unique_ptr<TLineRunUndo> record;
     if (!old.isEmpty())
@@ -980,10 +977,10 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
 
 void TQxEditCommands::FillColumnBlock(TQxMemoCore &m, const QString &text)
 {
-    if (!m.EditView().Selection().ColumnMode)
+    auto &selection = m.EditView().Selection();
+    if (!selection.ColumnMode)
         return;
-    const int rows =
-        std::abs(m.EditView().Selection().SelEndLine - m.EditView().Selection().SelStartLine) + 1;
+    const int rows = std::abs(selection.SelEndLine - selection.SelStartLine) + 1;
     QStringList lines;
     for (int i = 0; i < rows; ++i)
         lines << text;
@@ -992,23 +989,24 @@ void TQxEditCommands::FillColumnBlock(TQxMemoCore &m, const QString &text)
 
 void TQxEditCommands::ClearColumnBlock(TQxMemoCore &m)
 {
-    if (!m.EditView().Selection().ColumnMode)
+    auto &selection = m.EditView().Selection();
+    if (!selection.ColumnMode)
         return;
-    const int width =
-        std::abs(m.EditView().Selection().SelEndCol - m.EditView().Selection().SelStartCol);
+    const int width = std::abs(selection.SelEndCol - selection.SelStartCol);
     if (width > 0)
         FillColumnBlock(m, Spaces(width));
 }
 
 QChar TQxEditCommands::CharTwoLeftOfCaret(const TQxMemoCore &m)
 {
+    auto &selection = m.EditView().Selection();
     const int count = Count(m);
     if (count == 0)
         return QChar(0);
-    const QString text = LineOf(m, std::min(m.EditView().Selection().CaretLine, count - 1));
-    if (m.EditView().Selection().CaretCol < 2 || m.EditView().Selection().CaretCol > text.size())
+    const QString text = LineOf(m, std::min(selection.CaretLine, count - 1));
+    if (selection.CaretCol < 2 || selection.CaretCol > text.size())
         return QChar(0);
-    return text.at(m.EditView().Selection().CaretCol - 2);
+    return text.at(selection.CaretCol - 2);
 }
 
 // ---- navigation -----------------------------------------------------------------------------

@@ -255,10 +255,11 @@ void TQxMemoCore::SetView(IQxMemoView *view)
 
 void TQxMemoCore::MeasureMetrics()
 {
+    auto &metrics = EditView().Metrics();
     int w = 0, h = 0;
-    FView->MeasureFont(EditView().Metrics().Font, w, h);
-    EditView().Metrics().CharWidth = w;
-    EditView().Metrics().LineHeight = h > 0 ? h + Look().Style().ExtraLineSpacing : 0;
+    FView->MeasureFont(metrics.Font, w, h);
+    metrics.CharWidth = w;
+    metrics.LineHeight = h > 0 ? h + Look().Style().ExtraLineSpacing : 0;
 }
 
 TQxMemoStrings *TQxMemoCore::CurrentLines() const
@@ -343,18 +344,19 @@ int TQxMemoCore::LineLength(int line) const
 
 void TQxMemoCore::Clear()
 {
-    EditView().Selection().CaretCol = EditView().Selection().CaretLine = 0;
+    auto &selection = EditView().Selection();
+    selection.CaretCol = selection.CaretLine = 0;
     EditView().Metrics().LeftCol = EditView().Metrics().TopLine = 0;
     {
         TTrackingOff off(this);
         CurrentLines()->Clear();
         RepaintAll();
-        EditView().Selection().CaretCol = EditView().Selection().CaretLine = 0;
-        EditView().Selection().SelStartCol = EditView().Selection().SelStartLine =
-            EditView().Selection().SelEndCol = EditView().Selection().SelEndLine = 0;
-        EditView().Selection().TrackCol = EditView().Selection().TrackLine = 0;
+        selection.CaretCol = selection.CaretLine = 0;
+        selection.SelStartCol = selection.SelStartLine = selection.SelEndCol =
+            selection.SelEndLine = 0;
+        selection.TrackCol = selection.TrackLine = 0;
     }
-    EditView().Selection().CaretTracking = true;
+    selection.CaretTracking = true;
     // A new text starts with fresh records: stale soft-wrap joins would
     // otherwise shift the offsets of lines added later.
     FRecords.Attributes.AssignDefault(FRecords.Attributes.size());
@@ -487,7 +489,8 @@ void TQxMemoCore::UpdateMaxLineWidth(bool joined)
 
 void TQxMemoCore::LinesChanged(bool repaintGutter)
 {
-    if (!EditView().Selection().CaretTracking)
+    auto &selection = EditView().Selection();
+    if (!selection.CaretTracking)
         return;
     // Every change reported itself to the caches (line puts, the records'
     // hooks, the store's change event, TextChangedFrom).
@@ -555,8 +558,8 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     }
 
     EditView().LayoutScrollBars(repaintGutter);
-    EditView().SetCaretCol(EditView().Selection().CaretCol);
-    EditView().SetCaretLine(EditView().Selection().CaretLine);
+    EditView().SetCaretCol(selection.CaretCol);
+    EditView().SetCaretLine(selection.CaretLine);
     Syntax().StatesDirty = false;
 }
 
@@ -636,15 +639,16 @@ void TQxMemoCore::SetOverwrite(bool value)
 
 void TQxMemoCore::SetNotepadCursor(bool value)
 {
+    auto &selection = EditView().Selection();
     EditOptions().NotepadCursor = value;
     if (!value)
         return;
-    const bool tracking = EditView().Selection().TrackCol == EditView().Selection().CaretCol &&
-                          EditView().Selection().TrackLine == EditView().Selection().CaretLine;
+    const bool tracking =
+        selection.TrackCol == selection.CaretCol && selection.TrackLine == selection.CaretLine;
     EditView().ClampSelectionToRows();
-    EditView().SetCaretCol(EditView().Selection().CaretCol);
+    EditView().SetCaretCol(selection.CaretCol);
     if (tracking)
-        EditView().Selection().TrackCol = EditView().Selection().CaretCol;
+        selection.TrackCol = selection.CaretCol;
 }
 
 void TQxMemoCore::SetTabOptions(bool preserveTabs, bool tabAsSpaces)
@@ -655,16 +659,18 @@ void TQxMemoCore::SetTabOptions(bool preserveTabs, bool tabAsSpaces)
 
 void TQxMemoCore::SetPreserveTabs(bool value)
 {
-    EditOptions().PreserveTabs = value;
+    auto &options = EditOptions();
+    options.PreserveTabs = value;
     for (TQxMemoStrings *store : {Lines(), ExportLines()})
-        store->SetTabs(EditOptions().TabSize, EditOptions().PreserveTabs);
+        store->SetTabs(options.TabSize, options.PreserveTabs);
 }
 
 void TQxMemoCore::SetTabSize(int value)
 {
-    EditOptions().TabSize = value;
+    auto &options = EditOptions();
+    options.TabSize = value;
     for (TQxMemoStrings *store : {Lines(), ExportLines()})
-        store->SetTabs(EditOptions().TabSize, EditOptions().PreserveTabs);
+        store->SetTabs(options.TabSize, options.PreserveTabs);
 }
 
 void TQxMemoCore::SetScrollBars(TScrollStyle value)
@@ -1339,13 +1345,14 @@ void TQxMemoCore::RecomputeMaxLineWidth()
 
 void TQxMemoCore::SuspendCaretTracking(bool suspend)
 {
+    auto &selection = EditView().Selection();
     if (suspend) {
         if (FTrackingSuspended++ == 0) {
-            FSavedTracking = EditView().Selection().CaretTracking;
-            EditView().Selection().CaretTracking = false;
+            FSavedTracking = selection.CaretTracking;
+            selection.CaretTracking = false;
         }
     } else if (FTrackingSuspended > 0 && --FTrackingSuspended == 0) {
-        EditView().Selection().CaretTracking = FSavedTracking;
+        selection.CaretTracking = FSavedTracking;
     }
 }
 

@@ -85,14 +85,14 @@ int LeadingSpaces(const QString &text)
 
 void TQxEditOps::ClampCaretLine(TQxMemoCore &m)
 {
+    auto &selection = m.EditView().Selection();
     TQxMemoStrings *s = m.CurrentLines();
     if (StoreCount(s) == 0) {
         TTrackingOff off(&m);
         StoreAddRaw(s, QString());
     }
-    m.EditView().Selection().CaretLine =
-        std::clamp(m.EditView().Selection().CaretLine, 0, StoreCount(s) - 1);
-    m.EditView().Selection().CaretCol = std::max(0, m.EditView().Selection().CaretCol);
+    selection.CaretLine = std::clamp(selection.CaretLine, 0, StoreCount(s) - 1);
+    selection.CaretCol = std::max(0, selection.CaretCol);
 }
 
 void TQxMemoCore::PutLine(TQxMemoStrings *store, int line, const QString &text)
@@ -239,6 +239,8 @@ int TQxEditOps::IndentAbove(const TQxMemoCore &m, TQxPos from)
 
 void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
 {
+    auto &selection = m.EditView().Selection();
+    auto &options = m.EditOptions();
     if (m.FSyncEdit.SyncEditActive)
         return;
     const QString text = commands::CrLfBreaks(given);
@@ -248,8 +250,8 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     const bool wrapped = m.WrapRows().IsWrapped();
     m.EditView().ClampSelectionToRows();
     const bool hadSel = m.EditView().HasSelection();
-    int c1 = m.EditView().Selection().CaretCol, l1 = m.EditView().Selection().CaretLine,
-        c2 = m.EditView().Selection().CaretCol, l2 = m.EditView().Selection().CaretLine;
+    int c1 = selection.CaretCol, l1 = selection.CaretLine, c2 = selection.CaretCol,
+        l2 = selection.CaretLine;
     if (hadSel) {
         const TQxPos first = m.Selection().SelRange().First(),
                      end = m.Selection().SelRange().Last();
@@ -261,10 +263,10 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         // An end in the free space beyond the last line's end takes no
         // blanks with it: only what the text holds goes, and comes back.
         c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, m.LineLength(l2)));
-        m.EditView().Selection().SelStartCol = c1;
-        m.EditView().Selection().SelStartLine = l1;
-        m.EditView().Selection().SelEndCol = c2;
-        m.EditView().Selection().SelEndLine = l2;
+        selection.SelStartCol = c1;
+        selection.SelStartLine = l1;
+        selection.SelEndCol = c2;
+        selection.SelEndLine = l2;
     }
     // The range goes as a stream even in column mode: its record keeps the
     // text that goes, not the column block.
@@ -275,12 +277,12 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     if (wrapped && m.LineLength(l1) < c1) {
         c1 = m.LineLength(l1);
         if (!hadSel)
-            m.EditView().Selection().CaretCol = c1;
+            selection.CaretCol = c1;
     }
     const qint64 startOffset = WrapOffset(m, {l1, c1});
     const qint64 selEndOffset = WrapOffset(m, {l2, c2});
 
-    const int expand = m.EditOptions().PreserveTabs ? 0 : std::max(1, m.EditOptions().TabSize);
+    const int expand = options.PreserveTabs ? 0 : std::max(1, options.TabSize);
     auto expanded = [expand](const QString &t) { return expand ? ExpandTabs(t, expand) : t; };
     const QStringList pieces = text.split(QStringLiteral("\r\n"));
     int endLine = l1;
@@ -289,14 +291,14 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     {
         TTrackingOff off(&m);
         if (hadSel) {
-            m.EditView().Selection().SelStartCol = c1;
-            m.EditView().Selection().SelStartLine = l1;
-            m.EditView().Selection().SelEndCol = c2;
-            m.EditView().Selection().SelEndLine = l2;
+            selection.SelStartCol = c1;
+            selection.SelStartLine = l1;
+            selection.SelEndCol = c2;
+            selection.SelEndLine = l2;
             DeleteSelection(m, false, false, false);
         }
         QString line = StoreCopy(s, l1);
-        if (!wrapped && !m.EditOptions().NotepadCursor && c1 > 0 && line.size() < c1) {
+        if (!wrapped && !options.NotepadCursor && c1 > 0 && line.size() < c1) {
             padded = c1 - int(line.size());
             line += SpaceRun(padded);
         }
@@ -352,16 +354,16 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         CheckLongLine(m, l1);
     if (!wrapped)
         m.Folding().UpdateFolding(l1, pieces.size() > 1);
-    if (m.EditView().Selection().CaretTracking) {
+    if (selection.CaretTracking) {
         QScopedValueRollback<bool> update(m.EditView().PaintState().InTextUpdate, true);
         m.EditView().SetCaretLine(endLine);
         m.EditView().SetCaretCol(endCol);
     } else {
-        m.EditView().Selection().CaretLine = endLine;
-        m.EditView().Selection().CaretCol = endCol;
+        selection.CaretLine = endLine;
+        selection.CaretCol = endCol;
     }
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
-    if (wrapped && m.EditView().Selection().CaretTracking) {
+    if (wrapped && selection.CaretTracking) {
         {
             // The bars are laid out for the rows once both ends are
             // reflowed: the first line, still one row while the last
@@ -389,20 +391,19 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
                                                 0));
     }
     if (!m.EditView().MouseState().Dragging) {
-        m.EditView().Selection().SelStartCol = m.EditView().Selection().SelEndCol =
-            m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol;
-        m.EditView().Selection().SelStartLine = m.EditView().Selection().SelEndLine =
-            m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
+        selection.SelStartCol = selection.SelEndCol = selection.TrackCol = selection.CaretCol;
+        selection.SelStartLine = selection.SelEndLine = selection.TrackLine = selection.CaretLine;
     }
-    if (!wrapped && m.EditView().Selection().CaretTracking)
+    if (!wrapped && selection.CaretTracking)
         m.RepaintAll();
 }
 
 void TQxEditOps::PasteText(TQxMemoCore &m, const QString &given)
 {
+    auto &selection = m.EditView().Selection();
     const QLatin1String crlf("\r\n");
     const QString text = commands::CrLfBreaks(given);
-    if (m.EditView().Selection().ColumnMode) {
+    if (selection.ColumnMode) {
         TQxEditCommands::InsertColumnBlock(m, text,
                                            m.EditOptions().SmartPaste && !text.contains(crlf));
         return;
@@ -412,14 +413,13 @@ void TQxEditOps::PasteText(TQxMemoCore &m, const QString &given)
         return;
     }
     ClampCaretLine(m);
-    const QString line = m.LineText(m.EditView().Selection().CaretLine);
+    const QString line = m.LineText(selection.CaretLine);
     int indent;
     if (line.isEmpty()) {
-        indent = std::max(1, m.EditView().Selection().CaretCol);
+        indent = std::max(1, selection.CaretCol);
     } else {
-        const int visual = m.CharsToColumn(
-            {m.EditView().Selection().CaretLine, m.EditView().Selection().CaretCol});
-        const int expandedLength = m.DisplayLength(m.EditView().Selection().CaretLine);
+        const int visual = m.CharsToColumn({selection.CaretLine, selection.CaretCol});
+        const int expandedLength = m.DisplayLength(selection.CaretLine);
         indent = std::max(1, std::min({1 + LeadingSpaces(line), visual, expandedLength}));
     }
     QStringList pieces = text.split(crlf);
@@ -513,13 +513,15 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
 
 void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
 {
-    if (!m.CanEdit() || m.EditOptions().ReadOnly)
+    auto &selection = m.EditView().Selection();
+    auto &options = m.EditOptions();
+    if (!m.CanEdit() || options.ReadOnly)
         return;
     if (m.FSyncEdit.SyncEditActive) {
         m.FSyncEdit.InsertChar(m, ch);
         return;
     }
-    if (m.EditView().Selection().ColumnMode) {
+    if (selection.ColumnMode) {
         TQxEditCommands::InsertColumnBlock(m, QString(ch), true);
         return;
     }
@@ -530,8 +532,8 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     m.EditView().ClampSelectionToRows();
     const bool hadSel = m.EditView().HasSelection();
     QString oldText;
-    int c1 = m.EditView().Selection().CaretCol, l1 = m.EditView().Selection().CaretLine,
-        c2 = m.EditView().Selection().CaretCol, l2 = m.EditView().Selection().CaretLine;
+    int c1 = selection.CaretCol, l1 = selection.CaretLine, c2 = selection.CaretCol,
+        l2 = selection.CaretLine;
     if (hadSel) {
         const TQxPos first = m.Selection().SelRange().First(),
                      end = m.Selection().SelRange().Last();
@@ -543,10 +545,10 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
         // As with a paste over it: no blanks from the free space beyond
         // the last line's end go, and those up to a start there come in.
         c2 = std::min(c2, std::max(l1 == l2 ? c1 : 0, m.LineLength(l2)));
-        m.EditView().Selection().SelStartCol = c1;
-        m.EditView().Selection().SelStartLine = l1;
-        m.EditView().Selection().SelEndCol = c2;
-        m.EditView().Selection().SelEndLine = l2;
+        selection.SelStartCol = c1;
+        selection.SelStartLine = l1;
+        selection.SelEndCol = c2;
+        selection.SelEndLine = l2;
         oldText = m.EditView().StreamSelText();
     }
     const int selPadded = hadSel && !wrapped ? std::max(0, c1 - m.LineLength(l1)) : 0;
@@ -563,10 +565,10 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     {
         TTrackingOff off(&m);
         if (hadSel) {
-            m.EditView().Selection().SelStartCol = c1;
-            m.EditView().Selection().SelStartLine = l1;
-            m.EditView().Selection().SelEndCol = c2;
-            m.EditView().Selection().SelEndLine = l2;
+            selection.SelStartCol = c1;
+            selection.SelStartLine = l1;
+            selection.SelEndCol = c2;
+            selection.SelEndLine = l2;
             DeleteSelection(m, false, false, false);
         }
         QString text = StoreCopy(s, line);
@@ -575,8 +577,8 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
             padded = b - int(text.size());
             text += SpaceRun(padded);
         }
-        const int tab = std::max(1, m.EditOptions().TabSize);
-        if (m.EditOptions().TabAsSpaces && ch == QLatin1Char('\t'))
+        const int tab = std::max(1, options.TabSize);
+        if (options.TabAsSpaces && ch == QLatin1Char('\t'))
             insertion = SpaceRun(tab - b % tab);
         else
             insertion = ch == QChar(26) ? QStringLiteral("\t") : QString(ch);
@@ -586,7 +588,7 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
             text.insert(b, insertion);
         m.PutLine(s, line, text);
     }
-    m.EditView().Selection().CaretLine = line;
+    selection.CaretLine = line;
     m.EditView().SetCaretCol(b + int(insertion.size()));
     m.LineModified(line);
     m.EditView().ClearSelection(true);
@@ -617,23 +619,24 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
 
 void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
 {
-    if (!m.CanEdit() || m.EditOptions().ReadOnly)
+    auto &selection = m.EditView().Selection();
+    auto &options = m.EditOptions();
+    if (!m.CanEdit() || options.ReadOnly)
         return;
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.WrapRows().IsWrapped();
     if (wrapped)
-        m.EditView().Selection().CaretCol = std::min(
-            m.EditView().Selection().CaretCol, m.LineLength(m.EditView().Selection().CaretLine));
-    const int line = m.EditView().Selection().CaretLine;
-    const int col = m.EditView().Selection().CaretCol;
+        selection.CaretCol = std::min(selection.CaretCol, m.LineLength(selection.CaretLine));
+    const int line = selection.CaretLine;
+    const int col = selection.CaretCol;
     const qint64 offset = WrapOffset(m, {line, col});
     const bool realTab = ch == QChar(26);
     if (realTab)
         ch = QLatin1Char('\t');
-    if (m.EditOptions().TabAsSpaces && ch == QLatin1Char('\t') && !realTab) {
-        const int tab = std::max(1, m.EditOptions().TabSize);
+    if (options.TabAsSpaces && ch == QLatin1Char('\t') && !realTab) {
+        const int tab = std::max(1, options.TabSize);
         if (col < m.LineLength(line))
             m.EditView().SetCaretCol(std::min((col / tab + 1) * tab, m.LineLength(line)));
         return;
@@ -681,9 +684,10 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
 
 void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
 {
+    auto &selection = m.EditView().Selection();
+    auto &options = m.EditOptions();
     if (!m.CanEdit() || m.FSyncEdit.SyncEditActive ||
-        (m.EditView().Selection().ColumnMode &&
-         m.EditView().Selection().SelStartLine != m.EditView().Selection().SelEndLine))
+        (selection.ColumnMode && selection.SelStartLine != selection.SelEndLine))
         return;
     TQxMemoCore::TEditGuard edit(&m);
     QScopedValueRollback<bool> update(m.EditView().PaintState().InTextUpdate, true);
@@ -692,28 +696,26 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.WrapRows().IsWrapped();
     if (wrapped)
-        m.EditView().Selection().CaretCol = std::min(
-            m.EditView().Selection().CaretCol, m.LineLength(m.EditView().Selection().CaretLine));
+        selection.CaretCol = std::min(selection.CaretCol, m.LineLength(selection.CaretLine));
     // A collapsed region starting on the line opens before it is split.
     if (!wrapped)
-        m.HiddenRows().ExpandCollapsedAt(m.EditView().Selection().CaretLine);
-    const int line = m.EditView().Selection().CaretLine;
-    const int col = m.EditView().Selection().CaretCol;
+        m.HiddenRows().ExpandCollapsedAt(selection.CaretLine);
+    const int line = selection.CaretLine;
+    const int col = selection.CaretCol;
     // The break goes in at the line end when the caret stands beyond it:
     // the blanks up to the caret are no text.
-    const int breakCol =
-        wrapped || m.EditOptions().Overwrite ? col : std::min(col, m.LineLength(line));
+    const int breakCol = wrapped || options.Overwrite ? col : std::min(col, m.LineLength(line));
     const QString indent = GetAutoIndent(m);
     const qint64 startOffset = WrapOffset(m, {line, col});
     {
-        QScopedValueRollback<bool> tracking(m.EditView().Selection().CaretTracking, false);
-        if (!m.EditOptions().Overwrite) {
+        QScopedValueRollback<bool> tracking(selection.CaretTracking, false);
+        if (!options.Overwrite) {
             const QString text = StoreCopy(s, line);
             QString rest = col < text.size() ? text.mid(col) : QString();
             // The blanks cut from the moved part's end are noted: undo puts
             // them back before it joins the lines again (replay gives back
             // exactly what it took and cuts nothing).
-            if (!wrapped && !m.EditOptions().NotepadCursor && !m.UndoList().Replaying()) {
+            if (!wrapped && !options.NotepadCursor && !m.UndoList().Replaying()) {
                 const QString trimmed = TrimTrailingSpaces(rest);
                 if (trimmed.size() < rest.size())
                     m.NoteTrim({line + 1, int(indent.size() + trimmed.size())},
@@ -737,18 +739,18 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
     // The break goes in at the caret, not over the selection; a selection
     // left standing would make the next paste replace text the break moved.
     m.EditView().ClearSelection(true);
-    const int endLine = m.EditView().Selection().CaretLine;
-    const int endCol = m.EditView().Selection().CaretCol;
+    const int endLine = selection.CaretLine;
+    const int endCol = selection.CaretCol;
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
-    if (!m.EditOptions().Overwrite) {
+    if (!options.Overwrite) {
         m.LinesChanged(false);
         m.EditView().EnsureCaretVisible(true, true);
     }
-    if (wrapped && !m.EditOptions().Overwrite)
+    if (wrapped && !options.Overwrite)
         m.WrapRows().RewrapRows(line, line + 1, true);
     m.PushUndo(std::make_unique<TPasteUndo>(
         startOffset, endOffset, TQxPos{line, breakCol}, TQxPos{endLine, endCol},
-        m.EditOptions().Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
+        options.Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
     m.EditView().ShowCaret(true);
 }
 
@@ -768,6 +770,7 @@ void TQxEditOps::TabKey(TQxMemoCore &m)
 
 void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool keepCaret)
 {
+    auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.FSyncEdit.SyncEditActive)
         return;
     m.EditView().ClampSelectionToRows();
@@ -779,15 +782,14 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
     auto [l1, c1] = m.Selection().SelRange().First();
     auto [l2, c2] = m.Selection().SelRange().Last();
     if (count == 0 || l1 < 0 || l2 >= count) {
-        m.EditView().Selection().SelStartCol = m.EditView().Selection().SelStartLine =
-            m.EditView().Selection().SelEndCol = m.EditView().Selection().SelEndLine = 0;
+        selection.SelStartCol = selection.SelStartLine = selection.SelEndCol =
+            selection.SelEndLine = 0;
         return;
     }
     c1 = std::max(0, c1);
     c2 = std::max(0, c2);
     const bool wrapped = m.WrapRows().IsWrapped();
-    const int oldCol = m.EditView().Selection().CaretCol,
-              oldLine = m.EditView().Selection().CaretLine;
+    const int oldCol = selection.CaretCol, oldLine = selection.CaretLine;
     const qint64 caretOffset = WrapOffset(m, {oldLine, oldCol});
     const qint64 selStartOffset = WrapOffset(m, {l1, c1});
     const qint64 selEndOffset = WrapOffset(m, {l2, c2});
@@ -825,22 +827,19 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
         }
         m.LineModified(l1);
         if (!keepCaret) {
-            m.EditView().Selection().CaretCol = c1;
-            m.EditView().Selection().CaretLine = l1;
+            selection.CaretCol = c1;
+            selection.CaretLine = l1;
         }
         m.EditView().ClearSelection(redraw);
     }
-    m.Folding().UpdateFolding(m.EditView().Selection().CaretLine, touchesFold);
+    m.Folding().UpdateFolding(selection.CaretLine, touchesFold);
     m.DoSelectionChange();
     if (wrapped && redraw)
         m.WrapRows().RewrapRows(l1, l1, true);
     if (addUndo) {
         auto record = std::make_unique<TDeleteBufUndo>(
-            caretOffset,
-            WrapOffset(m, {m.EditView().Selection().CaretLine, m.EditView().Selection().CaretCol}),
-            TQxPos{oldLine, oldCol},
-            TQxPos{m.EditView().Selection().CaretLine, m.EditView().Selection().CaretCol}, deleted,
-            0);
+            caretOffset, WrapOffset(m, {selection.CaretLine, selection.CaretCol}),
+            TQxPos{oldLine, oldCol}, TQxPos{selection.CaretLine, selection.CaretCol}, deleted, 0);
         record->SetSelection({l1, c1}, {l2, c2}, selStartOffset, selEndOffset);
         record->Padded = padded;
         m.PushUndo(std::move(record));
@@ -861,15 +860,14 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
 void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bool backward,
                                    bool oneColumn)
 {
+    auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
-    int c1 = std::min(m.EditView().Selection().SelStartCol, m.EditView().Selection().SelEndCol),
-        c2 = std::max(m.EditView().Selection().SelStartCol, m.EditView().Selection().SelEndCol);
-    const int l1 = std::min(m.EditView().Selection().SelStartLine,
-                            m.EditView().Selection().SelEndLine),
-              l2 = std::max(m.EditView().Selection().SelStartLine,
-                            m.EditView().Selection().SelEndLine);
-    if ((c1 == c2 && !oneColumn) || (backward && m.EditView().Selection().CaretCol <= 0))
+    int c1 = std::min(selection.SelStartCol, selection.SelEndCol),
+        c2 = std::max(selection.SelStartCol, selection.SelEndCol);
+    const int l1 = std::min(selection.SelStartLine, selection.SelEndLine),
+              l2 = std::max(selection.SelStartLine, selection.SelEndLine);
+    if ((c1 == c2 && !oneColumn) || (backward && selection.CaretCol <= 0))
         return;
     TQxMemoStrings *s = m.CurrentLines();
     if (l1 < 0 || l2 >= StoreCount(s)) {
@@ -887,10 +885,9 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
     if (c1 < 0)
         return;
     TQxMemoCore::TEditGuard edit(&m);
-    const int oldCol = m.EditView().Selection().CaretCol,
-              oldLine = m.EditView().Selection().CaretLine;
-    m.EditView().Selection().CaretCol = c1;
-    m.EditView().Selection().CaretLine = l2;
+    const int oldCol = selection.CaretCol, oldLine = selection.CaretLine;
+    selection.CaretCol = c1;
+    selection.CaretLine = l2;
     m.EditView().ClearSelection(true);
     QString recorded;
     QStringList oldLines;
@@ -922,9 +919,9 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
         m.RepaintAll();
     }
     m.EditView().SetCaretCol(caretCol);
-    m.EditView().Selection().SelStartCol = m.EditView().Selection().SelEndCol = caretCol;
-    m.EditView().Selection().SelStartLine = l1;
-    m.EditView().Selection().SelEndLine = l2;
+    selection.SelStartCol = selection.SelEndCol = caretCol;
+    selection.SelStartLine = l1;
+    selection.SelEndLine = l2;
     if (addUndo) {
         auto record = std::make_unique<TColDeleteBufUndo>(0, 0, TQxPos{oldLine, oldCol},
                                                           TQxPos{l2, caretCol}, recorded, 1);
@@ -936,6 +933,7 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
 
 void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
 {
+    auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly)
         return;
     const bool backward = from.Col >= 0;
@@ -943,8 +941,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
         m.FSyncEdit.DeleteChar(m);
         return;
     }
-    if (m.EditView().Selection().ColumnMode &&
-        m.EditView().Selection().SelStartLine != m.EditView().Selection().SelEndLine) {
+    if (selection.ColumnMode && selection.SelStartLine != selection.SelEndLine) {
         DeleteColumnBlock(m, true, true, backward, true);
         return;
     }
@@ -952,10 +949,10 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.WrapRows().IsWrapped();
-    const int startCol = backward ? from.Col : m.EditView().Selection().CaretCol;
-    const int startLine = backward ? from.Line : m.EditView().Selection().CaretLine;
+    const int startCol = backward ? from.Col : selection.CaretCol;
+    const int startLine = backward ? from.Line : selection.CaretLine;
     const qint64 startOffset = WrapOffset(m, {startLine, startCol});
-    const int row = m.EditView().Selection().CaretLine;
+    const int row = selection.CaretLine;
     QString removed;
     bool structure = false;
     int padded = 0;
@@ -963,7 +960,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
         TTrackingOff off(&m);
         m.EditView().ClearSelection(false);
         QString text = StoreCopy(s, row);
-        const int c = m.EditView().Selection().CaretCol;
+        const int c = selection.CaretCol;
         if (c < text.size()) {
             removed = text.mid(c, CharUnits(text, c));
             text.remove(c, removed.size());
@@ -988,7 +985,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
                         text.chop(removed.size());
                         m.PutLine(s, row, text);
                         m.LineModified(row);
-                        m.EditView().Selection().CaretCol = int(text.size());
+                        selection.CaretCol = int(text.size());
                     }
                 } else {
                     const QString next = StoreCopy(s, row + 1);
@@ -1008,16 +1005,15 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
                 m.LineModified(row);
                 structure = true;
                 removed = QStringLiteral("\r");
-                m.EditView().Selection().CaretCol = joint;
+                selection.CaretCol = joint;
             }
         }
     }
     if (structure)
         m.LinesChanged(false);
     m.Folding().UpdateFolding(row, structure);
-    m.EditView().SetCaretCol(m.EditView().Selection().CaretCol);
-    const int endCol = m.EditView().Selection().CaretCol,
-              endLine = m.EditView().Selection().CaretLine;
+    m.EditView().SetCaretCol(selection.CaretCol);
+    const int endCol = selection.CaretCol, endLine = selection.CaretLine;
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
     if (wrapped)
         m.WrapRows().RewrapRows(std::max(0, row - 1), row + 1, true);
@@ -1037,65 +1033,60 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
 
 void TQxEditOps::Backspace(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.EditOptions().ReadOnly)
+    auto &selection = m.EditView().Selection();
+    auto &options = m.EditOptions();
+    if (!m.CanEdit() || options.ReadOnly)
         return;
     ClampCaretLine(m);
     // A column block over several lines loses the column left of it on
     // every line; moving the caret first would drop the block.
-    if (m.EditView().Selection().ColumnMode &&
-        m.EditView().Selection().SelStartLine != m.EditView().Selection().SelEndLine &&
+    if (selection.ColumnMode && selection.SelStartLine != selection.SelEndLine &&
         !m.FSyncEdit.SyncEditActive) {
-        DeleteChar(m, {m.EditView().Selection().CaretLine, m.EditView().Selection().CaretCol});
+        DeleteChar(m, {selection.CaretLine, selection.CaretCol});
         return;
     }
-    const QString text = m.LineText(m.EditView().Selection().CaretLine);
+    const QString text = m.LineText(selection.CaretLine);
     const int spaces = LeadingSpaces(text);
-    if (m.EditOptions().SmartBackspace && spaces >= 1 &&
-        m.EditView().Selection().CaretCol == spaces &&
-        m.CharsToColumn({m.EditView().Selection().CaretLine, m.EditView().Selection().CaretCol}) ==
-            spaces) {
-        const int from = PrevIndent(m, {m.EditView().Selection().CaretLine - 1, spaces});
-        m.EditView().Selection().SelStartCol = from;
-        m.EditView().Selection().SelEndCol = m.EditView().Selection().CaretCol;
-        m.EditView().Selection().SelStartLine = m.EditView().Selection().SelEndLine =
-            m.EditView().Selection().CaretLine;
+    if (options.SmartBackspace && spaces >= 1 && selection.CaretCol == spaces &&
+        m.CharsToColumn({selection.CaretLine, selection.CaretCol}) == spaces) {
+        const int from = PrevIndent(m, {selection.CaretLine - 1, spaces});
+        selection.SelStartCol = from;
+        selection.SelEndCol = selection.CaretCol;
+        selection.SelStartLine = selection.SelEndLine = selection.CaretLine;
         // Redrawn, so that soft-wrapped rows reflow as well.
         DeleteSelection(m, true, true, false);
-        m.RepaintLine(m.EditView().Selection().CaretLine);
+        m.RepaintLine(selection.CaretLine);
         return;
     }
     // The break before the caret may end a line a collapsed region hides:
     // the region opens first, or the move up would land on its start line
     // and join that with the hidden line below it instead.
-    if (m.EditView().Selection().CaretCol == 0 && m.EditView().Selection().CaretLine > 0 &&
-        m.HiddenRows().IsLineHidden(m.EditView().Selection().CaretLine - 1))
-        m.HiddenRows().RevealLines(m.EditView().Selection().CaretLine - 1,
-                                   m.EditView().Selection().CaretLine - 1);
-    const int oldCol = m.EditView().Selection().CaretCol,
-              oldLine = m.EditView().Selection().CaretLine;
-    m.EditOptions().BackspaceMove = true;
+    if (selection.CaretCol == 0 && selection.CaretLine > 0 &&
+        m.HiddenRows().IsLineHidden(selection.CaretLine - 1))
+        m.HiddenRows().RevealLines(selection.CaretLine - 1, selection.CaretLine - 1);
+    const int oldCol = selection.CaretCol, oldLine = selection.CaretLine;
+    options.BackspaceMove = true;
     m.EditView().MoveCaret(-1, 0, 0);
-    m.EditOptions().BackspaceMove = false;
-    if (m.EditView().Selection().CaretCol != oldCol ||
-        m.EditView().Selection().CaretLine != oldLine)
+    options.BackspaceMove = false;
+    if (selection.CaretCol != oldCol || selection.CaretLine != oldLine)
         DeleteChar(m, {oldLine, oldCol});
     m.EditView().ClearSelection(false);
 }
 
 void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
 {
+    auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.FSyncEdit.SyncEditActive)
         return;
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.WrapRows().IsWrapped();
-    const int startCol = m.EditView().Selection().CaretCol,
-              startLine = m.EditView().Selection().CaretLine;
+    const int startCol = selection.CaretCol, startLine = selection.CaretLine;
     const qint64 startOffset = WrapOffset(m, {startLine, startCol});
     // While wrapped the whole logical line goes, so that its undo puts a
     // hard break back only where there was one.
-    int first = m.EditView().Selection().CaretLine, last = m.EditView().Selection().CaretLine;
+    int first = selection.CaretLine, last = selection.CaretLine;
     if (wrapped) {
         while (first > 0 && m.IsWrapJoin(first))
             --first;
@@ -1120,37 +1111,36 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
             m.UpdateMaxLineWidth(false);
             m.PutLine(s, 0, QString());
             m.SetWrapJoin(0, false);
-            m.EditView().Selection().CaretLine = 0;
+            selection.CaretLine = 0;
         } else if (last == count - 1) {
             place = 1;
             s->DeleteRawLines(first, last - first + 1);
             m.UpdateMaxLineWidth(false);
-            m.EditView().Selection().CaretLine = first - 1;
+            selection.CaretLine = first - 1;
         } else {
             s->DeleteRawLines(first, last - first + 1);
             m.UpdateMaxLineWidth(false);
-            m.EditView().Selection().CaretLine = first;
+            selection.CaretLine = first;
         }
-        m.EditView().Selection().CaretCol = 0;
+        selection.CaretCol = 0;
         m.SetModified(true);
     }
     m.EditView().ClearSelection(true);
     m.LinesChanged(false);
     if (!wrapped) {
-        m.Folding().UpdateFolding(std::max(0, m.EditView().Selection().CaretLine), true);
+        m.Folding().UpdateFolding(std::max(0, selection.CaretLine), true);
         m.HiddenRows().SyncHiddenLines();
     }
     if (wrapped && place == 1) {
         // The caret goes to the start of the logical line above.
-        while (m.EditView().Selection().CaretLine > 0 &&
-               m.IsWrapJoin(m.EditView().Selection().CaretLine))
-            --m.EditView().Selection().CaretLine;
+        while (selection.CaretLine > 0 && m.IsWrapJoin(selection.CaretLine))
+            --selection.CaretLine;
     }
-    m.EditView().SetCaretLine(m.EditView().Selection().CaretLine);
+    m.EditView().SetCaretLine(selection.CaretLine);
     m.EditView().SetCaretCol(0);
     auto record = std::make_unique<TDeleteLineUndo>(
-        startOffset, WrapOffset(m, {m.EditView().Selection().CaretLine, 0}),
-        TQxPos{startLine, startCol}, TQxPos{m.EditView().Selection().CaretLine, 0}, text, 0);
+        startOffset, WrapOffset(m, {selection.CaretLine, 0}), TQxPos{startLine, startCol},
+        TQxPos{selection.CaretLine, 0}, text, 0);
     record->Place = place;
     m.PushUndo(std::move(record));
     if (!wrapped)

@@ -88,6 +88,7 @@ int FindInLine(QStringView line, const QString &needle, int options, int from)
 
 int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
 {
+    auto &selection = memo.EditView().Selection();
     if (text.isEmpty())
         return -1;
     QScopedValueRollback<bool> paging(memo.EditView().Metrics().PageMoving, true);
@@ -107,8 +108,8 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
             --row;
         return row;
     };
-    int line = headOf(memo.EditView().Selection().CaretLine);
-    const int c = memo.EditView().Selection().SelEndCol;
+    int line = headOf(selection.CaretLine);
+    const int c = selection.SelEndCol;
     QString buffer; // a byte line widened, reused from line to line
     while (true) {
         const TQxMemoStrings *lines = memo.CurrentLines();
@@ -136,11 +137,9 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
             t.chop(1);
         bool skip = false;
         int from = 0;
-        if (memo.EditView().Selection().SelStartLine >= line &&
-            memo.EditView().Selection().SelStartLine <= last &&
-            memo.EditView().Selection().SelEndLine >= line &&
-            memo.EditView().Selection().SelEndLine <= last) {
-            const qsizetype at = before(memo.EditView().Selection().SelEndLine) + c;
+        if (selection.SelStartLine >= line && selection.SelStartLine <= last &&
+            selection.SelEndLine >= line && selection.SelEndLine <= last) {
+            const qsizetype at = before(selection.SelEndLine) + c;
             if (at >= t.size())
                 skip = true;
             else
@@ -165,16 +164,16 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
             int startCol = 0, startRow = line, endCol = 0, endRow = line;
             toRow(hit, false, startCol, startRow);
             toRow(hit + text.size(), true, endCol, endRow);
-            memo.EditView().Selection().SelStartLine = startRow;
-            memo.EditView().Selection().SelStartCol = startCol;
-            memo.EditView().Selection().SelEndLine = endRow;
-            memo.EditView().Selection().SelEndCol = endCol;
-            if (memo.EditView().Selection().CaretTracking) {
+            selection.SelStartLine = startRow;
+            selection.SelStartCol = startCol;
+            selection.SelEndLine = endRow;
+            selection.SelEndCol = endCol;
+            if (selection.CaretTracking) {
                 memo.EditView().SetCaretLine(endRow);
                 memo.EditView().SetCaretCol(endCol);
             } else {
-                memo.EditView().Selection().CaretLine = endRow;
-                memo.EditView().Selection().CaretCol = endCol;
+                selection.CaretLine = endRow;
+                selection.CaretCol = endCol;
             }
             const qint64 result = memo.EditView().GetSelStart() + 1;
             memo.EditView().ExtendSelectionToCaret();

@@ -282,13 +282,12 @@ int TQxWrapRows::WrapPosition(int line, int width, int window) const
 
 bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
 {
-    if (!WordWrap || FMemo.EditView().Metrics().CharWidth <= 0)
+    auto &metrics = FMemo.EditView().Metrics();
+    if (!WordWrap || metrics.CharWidth <= 0)
         return false;
     // As VisibleMetric(0) and WrapWidth count them.
-    const int extent =
-        FMemo.EditView().Metrics().VertScrollBar.Visible ? FMemo.FView->VScrollExtent() : 0;
-    const int columns =
-        (FMemo.EditView().TextWidth() + extent - 1) / FMemo.EditView().Metrics().CharWidth - 1;
+    const int extent = metrics.VertScrollBar.Visible ? FMemo.FView->VScrollExtent() : 0;
+    const int columns = (FMemo.EditView().TextWidth() + extent - 1) / metrics.CharWidth - 1;
     if (columns <= 15)
         return false;
     const int width = std::max(16, columns - 1);
@@ -319,6 +318,8 @@ bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
 
 void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
 {
+    auto &selection = FMemo.EditView().Selection();
+    auto &metrics = FMemo.EditView().Metrics();
     TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped())
@@ -335,20 +336,14 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         ++last;
 
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
-    const bool atEnd = FMemo.EditView().Selection().CaretCol >=
-                       FMemo.LineLength(FMemo.EditView().Selection().CaretLine);
-    const TRangePos caret =
-        toRange(FMemo.EditView().Selection().CaretCol, FMemo.EditView().Selection().CaretLine);
+    const bool atEnd = selection.CaretCol >= FMemo.LineLength(selection.CaretLine);
+    const TRangePos caret = toRange(selection.CaretCol, selection.CaretLine);
     const bool hadSel = FMemo.EditView().HasSelection();
-    const TRangePos selStart = toRange(FMemo.EditView().Selection().SelStartCol,
-                                       FMemo.EditView().Selection().SelStartLine);
-    const TRangePos selEnd =
-        toRange(FMemo.EditView().Selection().SelEndCol, FMemo.EditView().Selection().SelEndLine);
-    const TRangePos track =
-        toRange(FMemo.EditView().Selection().TrackCol, FMemo.EditView().Selection().TrackLine);
+    const TRangePos selStart = toRange(selection.SelStartCol, selection.SelStartLine);
+    const TRangePos selEnd = toRange(selection.SelEndCol, selection.SelEndLine);
+    const TRangePos track = toRange(selection.TrackCol, selection.TrackLine);
     const bool trackAtCaret =
-        FMemo.EditView().Selection().TrackCol == FMemo.EditView().Selection().CaretCol &&
-        FMemo.EditView().Selection().TrackLine == FMemo.EditView().Selection().CaretLine;
+        selection.TrackCol == selection.CaretCol && selection.TrackLine == selection.CaretLine;
 
     // The new rows of every logical line in the range.
     const int width = std::max(16, WrapWidth(first));
@@ -400,7 +395,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     {
         TTrackingOff off(&FMemo);
         // Row inserts here are not caret inserts: no record follows the caret.
-        QScopedValueRollback<int> caretCol(FMemo.EditView().Selection().CaretCol, 1);
+        QScopedValueRollback<int> caretCol(selection.CaretCol, 1);
         bool bulk = false;
         if (std::min(oldRows, newRows) > 8) {
             // Many rows: one removal and one insertion instead of a
@@ -474,46 +469,41 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         col = int(std::max<qint64>(0, rel));
     };
     const int delta = newRows - oldRows;
-    int col = FMemo.EditView().Selection().CaretCol, line = FMemo.EditView().Selection().CaretLine;
+    int col = selection.CaretCol, line = selection.CaretLine;
     if (caret.Inside)
         fromRange(caret, col, line, atEnd);
-    else if (FMemo.EditView().Selection().CaretLine > last)
+    else if (selection.CaretLine > last)
         line += delta;
     if (hadSel) {
         if (selStart.Inside)
-            fromRange(selStart, FMemo.EditView().Selection().SelStartCol,
-                      FMemo.EditView().Selection().SelStartLine, false);
-        else if (FMemo.EditView().Selection().SelStartLine > last)
-            FMemo.EditView().Selection().SelStartLine += delta;
+            fromRange(selStart, selection.SelStartCol, selection.SelStartLine, false);
+        else if (selection.SelStartLine > last)
+            selection.SelStartLine += delta;
         if (selEnd.Inside)
-            fromRange(selEnd, FMemo.EditView().Selection().SelEndCol,
-                      FMemo.EditView().Selection().SelEndLine, false);
-        else if (FMemo.EditView().Selection().SelEndLine > last)
-            FMemo.EditView().Selection().SelEndLine += delta;
+            fromRange(selEnd, selection.SelEndCol, selection.SelEndLine, false);
+        else if (selection.SelEndLine > last)
+            selection.SelEndLine += delta;
     }
     if (track.Inside)
-        fromRange(track, FMemo.EditView().Selection().TrackCol,
-                  FMemo.EditView().Selection().TrackLine, false);
-    else if (FMemo.EditView().Selection().TrackLine > last)
-        FMemo.EditView().Selection().TrackLine += delta;
-    if (restoreCaret && FMemo.EditView().Selection().CaretTracking) {
+        fromRange(track, selection.TrackCol, selection.TrackLine, false);
+    else if (selection.TrackLine > last)
+        selection.TrackLine += delta;
+    if (restoreCaret && selection.CaretTracking) {
         FMemo.EditView().SetCaretLine(line);
         FMemo.EditView().SetCaretCol(col);
-        if (FMemo.EditView().Metrics().LeftCol == 1 && FMemo.EditView().Selection().CaretCol == 1)
-            FMemo.EditView().Metrics().LeftCol = 0;
+        if (metrics.LeftCol == 1 && selection.CaretCol == 1)
+            metrics.LeftCol = 0;
     } else {
-        FMemo.EditView().Selection().CaretLine = line;
-        FMemo.EditView().Selection().CaretCol = col;
+        selection.CaretLine = line;
+        selection.CaretCol = col;
     }
     if (trackAtCaret) {
-        FMemo.EditView().Selection().TrackCol = FMemo.EditView().Selection().CaretCol;
-        FMemo.EditView().Selection().TrackLine = FMemo.EditView().Selection().CaretLine;
+        selection.TrackCol = selection.CaretCol;
+        selection.TrackLine = selection.CaretLine;
     }
     if (!hadSel) {
-        FMemo.EditView().Selection().SelStartCol = FMemo.EditView().Selection().SelEndCol =
-            FMemo.EditView().Selection().TrackCol = FMemo.EditView().Selection().CaretCol;
-        FMemo.EditView().Selection().SelStartLine = FMemo.EditView().Selection().SelEndLine =
-            FMemo.EditView().Selection().TrackLine = FMemo.EditView().Selection().CaretLine;
+        selection.SelStartCol = selection.SelEndCol = selection.TrackCol = selection.CaretCol;
+        selection.SelStartLine = selection.SelEndLine = selection.TrackLine = selection.CaretLine;
     }
     if (newRows != oldRows || longLineShrunk) {
         FMemo.LinesChanged(false);
@@ -521,8 +511,8 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         // A bar laid out for a row that was still too long goes, and so
         // does a vertical bar the text, shorter now in the same rows, fits
         // without.
-        if ((changed && FMemo.EditView().Metrics().HorzScrollBar.Visible) ||
-            (WordWrap && FMemo.EditView().Metrics().VertScrollBar.Visible))
+        if ((changed && metrics.HorzScrollBar.Visible) ||
+            (WordWrap && metrics.VertScrollBar.Visible))
             FMemo.EditView().LayoutScrollBars(false);
         if (changed || narrow)
             FMemo.RepaintAll();
@@ -815,15 +805,15 @@ void TQxWrapRows::Unwrap(bool refresh)
 
 void TQxWrapRows::ReflowAfterResize()
 {
-    if (!IsWrapped() || !FMemo.EditView().Selection().CaretTracking)
+    auto &selection = FMemo.EditView().Selection();
+    if (!IsWrapped() || !selection.CaretTracking)
         return;
     {
         QScopedValueRollback<bool> rewrap(InRewrap, true);
-        const qint64 caretOffset = FMemo.EditView().PosToOffset(
-            {FMemo.EditView().Selection().CaretLine, FMemo.EditView().Selection().CaretCol});
+        const qint64 caretOffset =
+            FMemo.EditView().PosToOffset({selection.CaretLine, selection.CaretCol});
         const bool tracking =
-            FMemo.EditView().Selection().TrackCol == FMemo.EditView().Selection().CaretCol &&
-            FMemo.EditView().Selection().TrackLine == FMemo.EditView().Selection().CaretLine;
+            selection.TrackCol == selection.CaretCol && selection.TrackLine == selection.CaretLine;
         Rewrap(0, false, true);
         const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
         FMemo.EditView().SetCaretLine(caret.Line);
@@ -831,8 +821,8 @@ void TQxWrapRows::ReflowAfterResize()
         // A tracking end at the caret stays with it (at a soft break the
         // end of one row and the start of the next are one offset).
         if (tracking) {
-            FMemo.EditView().Selection().TrackCol = FMemo.EditView().Selection().CaretCol;
-            FMemo.EditView().Selection().TrackLine = FMemo.EditView().Selection().CaretLine;
+            selection.TrackCol = selection.CaretCol;
+            selection.TrackLine = selection.CaretLine;
         }
     }
     // The bars follow the new rows (a layout while InRewrap keeps the old).
@@ -1007,6 +997,7 @@ void TQxWrapRows::BuildWrapStep(int end)
 
 void TQxWrapRows::FinishWrapBuild()
 {
+    auto &selection = FMemo.EditView().Selection();
     // The rows built aside take the place of all rows at once; positions go
     // by offsets, which rows do not change.
     // The rows cut the text as it stands (an edit meanwhile took the build
@@ -1020,16 +1011,14 @@ void TQxWrapRows::FinishWrapBuild()
     }
     std::unique_ptr<TBuild> build = std::move(FBuild);
     FPending.clear();
-    const qint64 caretOffset = FMemo.EditView().PosToOffset(
-        {FMemo.EditView().Selection().CaretLine, FMemo.EditView().Selection().CaretCol});
+    const qint64 caretOffset =
+        FMemo.EditView().PosToOffset({selection.CaretLine, selection.CaretCol});
     const qint64 topOffset = FMemo.EditView().PosToOffset({FMemo.EditView().Metrics().TopLine, 0});
     const bool hadSel = FMemo.EditView().HasSelection();
-    const qint64 selStart = FMemo.EditView().PosToOffset(
-        {FMemo.EditView().Selection().SelStartLine, FMemo.EditView().Selection().SelStartCol});
-    const qint64 selEnd = FMemo.EditView().PosToOffset(
-        {FMemo.EditView().Selection().SelEndLine, FMemo.EditView().Selection().SelEndCol});
-    const qint64 track = FMemo.EditView().PosToOffset(
-        {FMemo.EditView().Selection().TrackLine, FMemo.EditView().Selection().TrackCol});
+    const qint64 selStart =
+        FMemo.EditView().PosToOffset({selection.SelStartLine, selection.SelStartCol});
+    const qint64 selEnd = FMemo.EditView().PosToOffset({selection.SelEndLine, selection.SelEndCol});
+    const qint64 track = FMemo.EditView().PosToOffset({selection.TrackLine, selection.TrackCol});
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
     {
         QScopedValueRollback<bool> known(FExtentsKnown, true);
@@ -1060,8 +1049,8 @@ void TQxWrapRows::FinishWrapBuild()
     }
     FMemo.EditView().Metrics().TopLine = FMemo.EditView().OffsetToPos(topOffset).Line;
     const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
-    FMemo.EditView().Selection().CaretLine = caret.Line;
-    FMemo.EditView().Selection().CaretCol = caret.Col;
+    selection.CaretLine = caret.Line;
+    selection.CaretCol = caret.Col;
     if (hadSel) {
         // Each end where it was, so that the anchor stays the anchor.
         PlaceSelection(FMemo, selStart, selEnd, track);
@@ -1073,22 +1062,18 @@ void TQxWrapRows::FinishWrapBuild()
 
 int TQxWrapRows::ReflowSpan(int first, int last, int width)
 {
+    auto &selection = FMemo.EditView().Selection();
     TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
     FMemo.LineRecords().Ensure(count);
 
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
-    const bool atEnd = FMemo.EditView().Selection().CaretCol >=
-                       FMemo.LineLength(FMemo.EditView().Selection().CaretLine);
+    const bool atEnd = selection.CaretCol >= FMemo.LineLength(selection.CaretLine);
     const bool hadSel = FMemo.EditView().HasSelection();
-    const TRangePos caret =
-        toRange(FMemo.EditView().Selection().CaretCol, FMemo.EditView().Selection().CaretLine);
-    const TRangePos selStart = toRange(FMemo.EditView().Selection().SelStartCol,
-                                       FMemo.EditView().Selection().SelStartLine);
-    const TRangePos selEnd =
-        toRange(FMemo.EditView().Selection().SelEndCol, FMemo.EditView().Selection().SelEndLine);
-    const TRangePos track =
-        toRange(FMemo.EditView().Selection().TrackCol, FMemo.EditView().Selection().TrackLine);
+    const TRangePos caret = toRange(selection.CaretCol, selection.CaretLine);
+    const TRangePos selStart = toRange(selection.SelStartCol, selection.SelStartLine);
+    const TRangePos selEnd = toRange(selection.SelEndCol, selection.SelEndLine);
+    const TRangePos track = toRange(selection.TrackCol, selection.TrackLine);
     const TRangePos top = toRange(0, FMemo.EditView().Metrics().TopLine);
     TIntList bookmarks = FMemo.BookmarkList().Slots();
     std::vector<TRangePos> marks(size_t(bookmarks.size()));
@@ -1131,7 +1116,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
     {
         TTrackingOff off(&FMemo);
         // Row inserts here are not caret inserts: no record follows the caret.
-        QScopedValueRollback<int> caretCol(FMemo.EditView().Selection().CaretCol, 1);
+        QScopedValueRollback<int> caretCol(selection.CaretCol, 1);
         QScopedValueRollback<int> muted(FShiftMuted, FShiftMuted + 1);
         // The widest-row extent is brought up to date after each step, so
         // that its walk stops where the extent meets its old value.
@@ -1185,14 +1170,10 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
         else if (line > last)
             line += delta;
     };
-    move(caret, FMemo.EditView().Selection().CaretCol, FMemo.EditView().Selection().CaretLine,
-         atEnd);
-    move(selStart, FMemo.EditView().Selection().SelStartCol,
-         FMemo.EditView().Selection().SelStartLine, false);
-    move(selEnd, FMemo.EditView().Selection().SelEndCol, FMemo.EditView().Selection().SelEndLine,
-         false);
-    move(track, FMemo.EditView().Selection().TrackCol, FMemo.EditView().Selection().TrackLine,
-         false);
+    move(caret, selection.CaretCol, selection.CaretLine, atEnd);
+    move(selStart, selection.SelStartCol, selection.SelStartLine, false);
+    move(selEnd, selection.SelEndCol, selection.SelEndLine, false);
+    move(track, selection.TrackCol, selection.TrackLine, false);
     int topCol = 0;
     move(top, topCol, FMemo.EditView().Metrics().TopLine, false);
     for (int i = 0; i < bookmarks.size(); ++i) {
@@ -1207,10 +1188,8 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
             if (TAttribute *a = FMemo.LineRecords().Attribute(b))
                 a->Bookmarked = true;
     if (!hadSel) {
-        FMemo.EditView().Selection().SelStartCol = FMemo.EditView().Selection().SelEndCol =
-            FMemo.EditView().Selection().CaretCol;
-        FMemo.EditView().Selection().SelStartLine = FMemo.EditView().Selection().SelEndLine =
-            FMemo.EditView().Selection().CaretLine;
+        selection.SelStartCol = selection.SelEndCol = selection.CaretCol;
+        selection.SelStartLine = selection.SelEndLine = selection.CaretLine;
     }
     return delta;
 }
@@ -1374,6 +1353,7 @@ void TQxWrapRows::ClearChangeMarks()
 
 bool TQxWrapRows::WrapInSlices(bool restoreCaret)
 {
+    auto &selection = FMemo.EditView().Selection();
     const int count = StoreCount(FMemo.Lines());
     if (count <= WrapAtOnceRows || !QCoreApplication::instance())
         return false;
@@ -1390,11 +1370,10 @@ bool TQxWrapRows::WrapInSlices(bool restoreCaret)
     if (top > 0)
         FPending.emplace_back(0, top);
     const bool hadSel = FMemo.EditView().HasSelection();
-    ReflowPendingIn(FMemo.EditView().Selection().CaretLine,
-                    FMemo.EditView().Selection().CaretLine + 1, false);
+    ReflowPendingIn(selection.CaretLine, selection.CaretLine + 1, false);
     if (restoreCaret && LongLineWrap) {
-        FMemo.EditView().SetCaretLine(FMemo.EditView().Selection().CaretLine);
-        FMemo.EditView().SetCaretCol(FMemo.EditView().Selection().CaretCol);
+        FMemo.EditView().SetCaretLine(selection.CaretLine);
+        FMemo.EditView().SetCaretCol(selection.CaretCol);
     }
     ReflowPendingIn(0, 0, true);
     if (!hadSel)

@@ -182,21 +182,22 @@ public:
     void ScrollRows(int rows) override { M->ScrollTextRows(rows); }
     void InvalidateLines(int first, int last) override
     {
-        if (M->EditView().Metrics().LineHeight <= 0) {
+        auto &metrics = M->EditView().Metrics();
+        if (metrics.LineHeight <= 0) {
             M->viewport()->update();
             return;
         }
         const QRect text = M->ComputeTextRect();
         int r1 = M->HiddenRows().LineToRow(std::min(first, last));
         int r2 = M->HiddenRows().LineToRow(std::max(first, last));
-        const int rows = text.height() / M->EditView().Metrics().LineHeight + 1;
+        const int rows = text.height() / metrics.LineHeight + 1;
         r1 = std::max(r1, 0);
         r2 = std::min(r2, rows);
         if (r2 < r1)
             return;
-        const int top = text.top() + r1 * M->EditView().Metrics().LineHeight;
-        M->viewport()->update(QRect(0, top, M->viewport()->width(),
-                                    (r2 - r1 + 1) * M->EditView().Metrics().LineHeight + 2));
+        const int top = text.top() + r1 * metrics.LineHeight;
+        M->viewport()->update(
+            QRect(0, top, M->viewport()->width(), (r2 - r1 + 1) * metrics.LineHeight + 2));
         if (M->Look().Style().ShowRuler)
             M->viewport()->update(M->RulerRect());
     }
@@ -373,10 +374,10 @@ void TQxCustomMemo::RebuildAfterReload()
 
 QRect TQxCustomMemo::ComputeTextRect() const
 {
+    auto &style = Look().Style();
     const QWidget *vp = viewport();
-    int left = (Look().Style().GutterWidth < 3 ? 2 : Look().Style().GutterWidth + 2) +
-               Look().Style().TextMargin;
-    int top = Look().Style().ShowRuler ? Look().Style().RulerHeight + 2 : 2;
+    int left = (style.GutterWidth < 3 ? 2 : style.GutterWidth + 2) + style.TextMargin;
+    int top = style.ShowRuler ? style.RulerHeight + 2 : 2;
     int right = vp->width() - 2;
     int bottom = vp->height() - 2;
     const int grow =
@@ -390,11 +391,10 @@ QRect TQxCustomMemo::ComputeTextRect() const
 
 QRect TQxCustomMemo::GutterRect() const
 {
+    auto &style = Look().Style();
     const QRect text = ComputeTextRect();
-    return QRect(Look().Style().Gutter.Left,
-                 Look().Style().ShowRuler ? Look().Style().RulerHeight + 1
-                                          : Look().Style().Gutter.Top,
-                 Look().Style().Gutter.Width, text.height() + 2);
+    return QRect(style.Gutter.Left, style.ShowRuler ? style.RulerHeight + 1 : style.Gutter.Top,
+                 style.Gutter.Width, text.height() + 2);
 }
 
 QRect TQxCustomMemo::RulerRect() const
@@ -429,19 +429,19 @@ void TQxCustomMemo::resizeEvent(QResizeEvent *event)
 
 void TQxCustomMemo::ScrollTextRows(int rows)
 {
+    auto &metrics = EditView().Metrics();
     QWidget *vp = viewport();
     const QRect text = ComputeTextRect();
     // The rows of the text area move (the pixel row above the first row, the
     // gutter, ruler and frame stay). Composed text drawn into them, or rows
     // of a wrapped text that may still be reflowing, draw everything again.
     const QRect area(text.left(), text.top() + 1, text.width(), text.height() - 1);
-    if (EditView().Metrics().LineHeight <= 0 || !vp->isVisible() || !FPreedit.isEmpty() ||
-        WrapRows().IsWrapped() ||
-        std::abs(rows) * EditView().Metrics().LineHeight >= area.height()) {
+    if (metrics.LineHeight <= 0 || !vp->isVisible() || !FPreedit.isEmpty() ||
+        WrapRows().IsWrapped() || std::abs(rows) * metrics.LineHeight >= area.height()) {
         vp->update();
         return;
     }
-    const int dy = -rows * EditView().Metrics().LineHeight;
+    const int dy = -rows * metrics.LineHeight;
     vp->scroll(0, dy, area);
     // Where the caret was drawn, and where it is: before and after the move.
     const QRegion caret = FPaintedCaret + CaretRect().adjusted(-1, -1, 1, 1);
@@ -492,14 +492,16 @@ void TQxCustomMemo::BlinkCaret()
 
 void TQxCustomMemo::FocusCaret()
 {
-    if (EditView().Metrics().LineHeight == 0)
-        SetFont(EditView().Metrics().Font);
+    auto &metrics = EditView().Metrics();
+    auto &paint = EditView().PaintState();
+    if (metrics.LineHeight == 0)
+        SetFont(metrics.Font);
     if (!EditView().PopupState().CompletionOpen) {
-        EditView().PaintState().CaretCreated = true;
-        EditView().PaintState().CaretShown = false;
-        EditView().Metrics().LastCaretX = EditView().Metrics().LastCaretY = 0xFFFF;
+        paint.CaretCreated = true;
+        paint.CaretShown = false;
+        metrics.LastCaretX = metrics.LastCaretY = 0xFFFF;
     }
-    if (EditView().PaintState().CaretCreated) {
+    if (paint.CaretCreated) {
         EditView().ShowCaret(true);
         viewport()->update();
     }

@@ -66,13 +66,14 @@ void DrawFoldGlyph(QPainter &p, int x, int y, bool collapsed, const QColor &pen)
 
 int TQxCustomMemo::UpdateGutterWidth()
 {
+    auto &style = Look().Style();
     int width = 50;
-    if (Look().Style().LineNumbers) {
+    if (style.LineNumbers) {
         const QFontMetrics fm(EditView().Metrics().Font);
         width = std::max(50, fm.horizontalAdvance(QString::number(CurrentLines()->Count())) + 32);
     }
-    if (width != Look().Style().GutterWidth || Look().Style().Gutter.Width != width) {
-        Look().Style().GutterWidth = width;
+    if (width != style.GutterWidth || style.Gutter.Width != width) {
+        style.GutterWidth = width;
         Look().PlaceGutter();
         viewport()->update();
         // The text area changed its width: the bars follow, outside any paint.
@@ -86,17 +87,17 @@ int TQxCustomMemo::UpdateGutterWidth()
 // down the gutter (an even height, so the dotted separator keeps its phase).
 void TQxCustomMemo::PaintGutterStrip(QPainter &p, const QRect &g, const QRect &clip)
 {
+    auto &style = Look().Style();
     constexpr int kStripRows = 64;
-    const QColor from = ToQColor(Look().Style().Gutter.Color);
-    const bool banded = Look().Style().Gutter.ColorTo != clNone;
-    const QColor to = banded ? ToQColor(Look().Style().Gutter.ColorTo) : from;
-    const QColor bk = ToQColor(Look().Style().BkColor);
-    const QColor line = ToQColor(Look().Style().GutterLineColor);
-    const std::array<quint64, 3> key{quint64(g.width()) |
-                                         quint64(Look().Style().GutterLineStyle & 0xFF) << 32 |
-                                         quint64(banded) << 40,
-                                     quint64(from.rgba()) | quint64(to.rgba()) << 32,
-                                     quint64(bk.rgba()) | quint64(line.rgba()) << 32};
+    const QColor from = ToQColor(style.Gutter.Color);
+    const bool banded = style.Gutter.ColorTo != clNone;
+    const QColor to = banded ? ToQColor(style.Gutter.ColorTo) : from;
+    const QColor bk = ToQColor(style.BkColor);
+    const QColor line = ToQColor(style.GutterLineColor);
+    const std::array<quint64, 3> key{
+        quint64(g.width()) | quint64(style.GutterLineStyle & 0xFF) << 32 | quint64(banded) << 40,
+        quint64(from.rgba()) | quint64(to.rgba()) << 32,
+        quint64(bk.rgba()) | quint64(line.rgba()) << 32};
     if (FGutterStrip.isNull() || FGutterStripKey != key) {
         QImage strip(std::max(1, g.width()), kStripRows, QImage::Format_RGB32);
         if (banded) {
@@ -113,7 +114,7 @@ void TQxCustomMemo::PaintGutterStrip(QPainter &p, const QRect &g, const QRect &c
         QPainter sp(&strip);
         const int sx = g.width() - 5;
         const int bottom = kStripRows - 1;
-        switch (Look().Style().GutterLineStyle) {
+        switch (style.GutterLineStyle) {
         case 3:
             sp.setPen(ToQColor(clGray));
             sp.drawLine(sx, 0, sx, bottom);
@@ -132,7 +133,7 @@ void TQxCustomMemo::PaintGutterStrip(QPainter &p, const QRect &g, const QRect &c
             break;
         }
         sp.end();
-        if (Look().Style().GutterLineStyle == 1 && sx >= 0 && sx < strip.width()) {
+        if (style.GutterLineStyle == 1 && sx >= 0 && sx < strip.width()) {
             // Dotted: every other pixel.
             for (int y = 0; y <= bottom; y += 2)
                 strip.setPixel(sx, y, line.rgb());
@@ -150,27 +151,28 @@ void TQxCustomMemo::PaintGutterStrip(QPainter &p, const QRect &g, const QRect &c
 
 void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
 {
+    auto &style = Look().Style();
+    auto &metrics = EditView().Metrics();
     UpdateGutterWidth();
     const QRect text = ComputeTextRect();
-    Look().Style().Gutter.Top = Look().Style().ShowRuler ? Look().Style().RulerHeight + 1 : 1;
-    const QRect g(Look().Style().Gutter.Left, Look().Style().Gutter.Top,
-                  Look().Style().Gutter.Width,
-                  std::max(0, text.bottom() - Look().Style().Gutter.Top + 1));
+    style.Gutter.Top = style.ShowRuler ? style.RulerHeight + 1 : 1;
+    const QRect g(style.Gutter.Left, style.Gutter.Top, style.Gutter.Width,
+                  std::max(0, text.bottom() - style.Gutter.Top + 1));
     if (!g.intersects(clip))
         return;
     p.save();
     p.setClipRect(g.intersected(clip));
     PaintGutterStrip(p, g, clip);
     // One cell per visible row.
-    if (EditView().Metrics().LineHeight > 0) {
+    if (metrics.LineHeight > 0) {
         const int count = CurrentLines()->Count();
-        const int rows = text.height() / EditView().Metrics().LineHeight + 1;
+        const int rows = text.height() / metrics.LineHeight + 1;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? EditView().Metrics().TopLine : HiddenRows().RowToLine(row);
+            const int line = row == 0 ? metrics.TopLine : HiddenRows().RowToLine(row);
             if (line < 0 || line >= count)
                 break;
-            const QRect cell(g.left(), text.top() + row * EditView().Metrics().LineHeight + 1,
-                             g.width(), EditView().Metrics().LineHeight);
+            const QRect cell(g.left(), text.top() + row * metrics.LineHeight + 1, g.width(),
+                             metrics.LineHeight);
             if (cell.top() > g.bottom())
                 break;
             if (cell.intersects(clip))
@@ -182,6 +184,7 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
 
 void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 {
+    auto &style = Look().Style();
     if (Folding().FoldingAvailable && Folding().AllowFolding && HiddenRows().IsLineHidden(line))
         return;
     const int L = cell.left();
@@ -189,10 +192,10 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     const int R = cell.left() + cell.width();
     const int B = cell.top() + cell.height();
     const TAttribute *a = LineRecords().Attribute(line);
-    const QColor textColor = ToQColor(Look().Style().Gutter.TextColor);
+    const QColor textColor = ToQColor(style.Gutter.TextColor);
 
-    if (Look().Style().LineNumbers) {
-        const int n = line + Look().Style().LineNumberStart;
+    if (style.LineNumbers) {
+        const int n = line + style.LineNumberStart;
         QString s;
         if (n % 10 == 0 || n == 1 || line == EditView().Selection().CaretLine)
             s = QString::number(n);
@@ -205,10 +208,10 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
         p.setFont(f);
         QColor c = textColor;
         if (a && a->Bookmarked)
-            c = Blend(textColor, ToQColor(Look().Style().Gutter.Color), 0.5);
+            c = Blend(textColor, ToQColor(style.Gutter.Color), 0.5);
         p.setPen(c);
         const QFontMetrics fm(f);
-        p.drawText(QPointF(L + 7, T + 1 + Look().Style().ExtraLineSpacing / 2 + fm.ascent()), s);
+        p.drawText(QPointF(L + 7, T + 1 + style.ExtraLineSpacing / 2 + fm.ascent()), s);
     }
 
     // Change bar.
@@ -244,7 +247,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 
     // Fold glyph places.
     if (Folding().FoldingInForce() && a) {
-        const QColor pen = ToQColor(Look().Style().GutterLineColor);
+        const QColor pen = ToQColor(style.GutterLineColor);
         const bool fold = a->FoldStart() == line && a->FoldEnd() > line;
         const bool region = a->RegionStart() == line && a->RegionEnd() > line;
         if (fold || region)
@@ -252,7 +255,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
                           (fold && a->FoldCollapsed) || (region && a->RegionCollapsed), pen);
         if (a->FoldEndMark || a->RegionEndMark) {
             p.setPen(pen);
-            if (Look().Style().GutterLineStyle == 1) {
+            if (style.GutterLineStyle == 1) {
                 p.drawLine(R - 3, B - 5, R - 2, B - 5);
                 p.drawLine(R - 1, B - 5, R, B - 5);
             } else {
@@ -264,12 +267,14 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 
 void TQxCustomMemo::PaintRuler(QPainter &p)
 {
-    Look().Style().RulerHeight = EditView().Metrics().LineHeight + 13;
+    auto &metrics = EditView().Metrics();
+    auto &style = Look().Style();
+    style.RulerHeight = metrics.LineHeight + 13;
     const QRect r = RulerRect();
     if (r.isEmpty())
         return;
-    const QColor face = ToQColor(Look().Style().FaceColor);
-    const QColor dark = ToQColor(Look().Style().ThemeDark);
+    const QColor face = ToQColor(style.FaceColor);
+    const QColor dark = ToQColor(style.ThemeDark);
     p.save();
     p.setClipRect(r);
     p.fillRect(r, Qt::white);
@@ -278,17 +283,16 @@ void TQxCustomMemo::PaintRuler(QPainter &p)
         p.fillRect(QRect(r.left(), r.top() + i, r.width(), 1), Blend(face, Qt::white, i / 7.0));
     }
     const int base = r.bottom() - 7;
-    if (EditView().Metrics().CharWidth > 0) {
-        const int zeroX = ComputeTextRect().left() -
-                          EditView().Metrics().LeftCol * EditView().Metrics().CharWidth;
-        QFont f = EditView().Metrics().Font;
-        f.setPixelSize(std::max(7, EditView().Metrics().LineHeight - 5));
+    if (metrics.CharWidth > 0) {
+        const int zeroX = ComputeTextRect().left() - metrics.LeftCol * metrics.CharWidth;
+        QFont f = metrics.Font;
+        f.setPixelSize(std::max(7, metrics.LineHeight - 5));
         p.setFont(f);
         const QFontMetrics fm(f);
-        const int firstCol = (r.left() - zeroX) / EditView().Metrics().CharWidth - 1;
-        const int lastCol = (r.right() - zeroX) / EditView().Metrics().CharWidth + 1;
+        const int firstCol = (r.left() - zeroX) / metrics.CharWidth - 1;
+        const int lastCol = (r.right() - zeroX) / metrics.CharWidth + 1;
         for (int col = firstCol; col <= lastCol; ++col) {
-            const int x = zeroX + col * EditView().Metrics().CharWidth;
+            const int x = zeroX + col * metrics.CharWidth;
             if (x < r.left() || x > r.right())
                 continue;
             const int len = col % 10 == 0 ? 2 : (col % 5 == 0 ? 4 : 1);
@@ -296,7 +300,7 @@ void TQxCustomMemo::PaintRuler(QPainter &p)
             p.drawLine(x, base - len + 1, x, base);
             if (col % 10 == 0) {
                 const QString s = QString::number(col);
-                p.setPen(ToQColor(Look().Style().RulerTextColor));
+                p.setPen(ToQColor(style.RulerTextColor));
                 p.drawText(QPointF(x - fm.horizontalAdvance(s) / 2.0, r.top() + 4 + fm.ascent()), s);
             }
             if (EditOptions().TabSize > 0 && col >= 0 && col % EditOptions().TabSize == 0) {

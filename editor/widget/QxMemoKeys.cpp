@@ -150,7 +150,9 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
 {
-    if (EditOptions().ReadOnly)
+    auto &selection = EditView().Selection();
+    auto &options = EditOptions();
+    if (options.ReadOnly)
         return;
     switch (key) {
     case 1:
@@ -159,14 +161,13 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
     case vkBack:
         if (shift != Qt::NoModifier || !CanEdit())
             return;
-        if (!EditOptions().DelErase || !EditView().HasSelection()) {
+        if (!options.DelErase || !EditView().HasSelection()) {
             RecordMacroStep(2, -1);
             TQxEditOps::Backspace(*this);
-        } else if (EditView().Selection().ColumnMode) {
+        } else if (selection.ColumnMode) {
             RecordMacroStep(2, -1);
             TQxEditOps::DeleteColumnBlock(*this, true, true, true,
-                                          EditView().Selection().SelStartCol ==
-                                              EditView().Selection().SelEndCol);
+                                          selection.SelStartCol == selection.SelEndCol);
         } else {
             TQxEditOps::DeleteSelection(*this, true, true, false);
         }
@@ -180,10 +181,10 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
     case vkDelete:
         if (shift != Qt::NoModifier || !CanEdit())
             return;
-        if (!EditOptions().DelErase || !EditView().HasSelection()) {
+        if (!options.DelErase || !EditView().HasSelection()) {
             RecordMacroStep(2, 1);
             TQxEditOps::DeleteChar(*this, {-1, -1});
-        } else if (EditView().Selection().ColumnMode) {
+        } else if (selection.ColumnMode) {
             RecordMacroStep(2, 1);
             TQxEditOps::DeleteColumnBlock(*this, true, true, false, true);
         } else {
@@ -200,6 +201,8 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
 
 void TQxCustomMemo::KeyPress(QChar key)
 {
+    auto &selection = EditView().Selection();
+    auto &syntax = Syntax();
     if (EditOptions().ReadOnly || !CanEdit() ||
         (AutoCompletion && !EditView().PaintState().KeyDownSeen))
         return;
@@ -216,19 +219,19 @@ void TQxCustomMemo::KeyPress(QChar key)
     } else if (code != vkBack) {
         EditKey(code, Qt::NoModifier);
     }
-    if (key == QLatin1Char('>') && Syntax().Styles && Syntax().Styles->AutoCompleteTags)
+    if (key == QLatin1Char('>') && syntax.Styles && syntax.Styles->AutoCompleteTags)
         TQxMemoBrackets::AutoCloseTag(*this);
 
     // Completion triggers and the parameter hint.
     bool started = false;
     if (AutoCompletion && CompletionTimer) {
-        const QString line = EditView().Selection().CaretLine < CurrentLines()->Count()
-                                 ? CurrentLines()->Get(EditView().Selection().CaretLine)
+        const QString line = selection.CaretLine < CurrentLines()->Count()
+                                 ? CurrentLines()->Get(selection.CaretLine)
                                  : QString();
-        const int c = std::min<int>(EditView().Selection().CaretCol, int(line.size()));
+        const int c = std::min<int>(selection.CaretCol, int(line.size()));
         if (key == QLatin1Char('.')) {
             started = true;
-        } else if (Syntax().TagMode &&
+        } else if (syntax.TagMode &&
                    (key == QLatin1Char('<') || key == QLatin1Char(' ') ||
                     (key == QLatin1Char('/') && c >= 2 && line.at(c - 2) == QLatin1Char('<')))) {
             started = true;
@@ -240,10 +243,10 @@ void TQxCustomMemo::KeyPress(QChar key)
         if (key == QLatin1Char('(') || key == QLatin1Char(')')) {
             RefreshParamHint();
         } else if (key == QLatin1Char('>') && CompletionTimer) {
-            const QString line = EditView().Selection().CaretLine < CurrentLines()->Count()
-                                     ? CurrentLines()->Get(EditView().Selection().CaretLine)
+            const QString line = selection.CaretLine < CurrentLines()->Count()
+                                     ? CurrentLines()->Get(selection.CaretLine)
                                      : QString();
-            const int c = std::min<int>(EditView().Selection().CaretCol, int(line.size()));
+            const int c = std::min<int>(selection.CaretCol, int(line.size()));
             if (c >= 2 && line.mid(c - 2, 2) == QLatin1String("->"))
                 CompletionTimer->start();
         }
@@ -267,6 +270,7 @@ void TQxCustomMemo::inputMethodEvent(QInputMethodEvent *event)
 
 QVariant TQxCustomMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
+    auto &selection = EditView().Selection();
     switch (query) {
     case Qt::ImEnabled:
         return !EditOptions().ReadOnly;
@@ -276,10 +280,10 @@ QVariant TQxCustomMemo::inputMethodQuery(Qt::InputMethodQuery query) const
         return EditView().Metrics().Font;
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition:
-        return EditView().Selection().CaretCol;
+        return selection.CaretCol;
     case Qt::ImSurroundingText:
-        return EditView().Selection().CaretLine < CurrentLines()->Count()
-                   ? CurrentLines()->Get(EditView().Selection().CaretLine)
+        return selection.CaretLine < CurrentLines()->Count()
+                   ? CurrentLines()->Get(selection.CaretLine)
                    : QString();
     default:
         return QAbstractScrollArea::inputMethodQuery(query);

@@ -82,56 +82,60 @@ void TQxCustomMemo::wheelEvent(QWheelEvent *event)
 
 void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    EditView().MouseState().ClickInSelection = false;
-    EditView().MouseState().MouseX = x;
-    EditView().MouseState().MouseY = y;
-    if (EditView().PopupState().ParamHintOpen) {
-        EditView().PopupState().ParamHintOpen = false;
+    auto &mouse = EditView().MouseState();
+    auto &popup = EditView().PopupState();
+    mouse.ClickInSelection = false;
+    mouse.MouseX = x;
+    mouse.MouseY = y;
+    if (popup.ParamHintOpen) {
+        popup.ParamHintOpen = false;
         HideParamHint();
     }
-    EditView().PopupState().CompletionOpen = false;
+    popup.CompletionOpen = false;
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
     if (button != Qt::LeftButton)
         return;
     const Qt::KeyboardModifiers keys = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (keys == Qt::NoModifier && EditView().MouseState().LastDoubleClickTick != 0) {
-        if (TickCount() - EditView().MouseState().LastDoubleClickTick <=
-            EditView().MouseState().DoubleClickTime) {
+    if (keys == Qt::NoModifier && mouse.LastDoubleClickTick != 0) {
+        if (TickCount() - mouse.LastDoubleClickTick <= mouse.DoubleClickTime) {
             SelectLine();
-            EditView().MouseState().LastDoubleClickTick = 0;
+            mouse.LastDoubleClickTick = 0;
             return;
         }
-        EditView().MouseState().LastDoubleClickTick = 0;
+        mouse.LastDoubleClickTick = 0;
     }
     ClickAt(Qt::LeftButton, shift, x, y, true);
-    if (EditView().MouseState().ClickInSelection && EditView().MouseState().DragDropEnabled) {
+    if (mouse.ClickInSelection && mouse.DragDropEnabled) {
         // Whether this becomes a drag is known once the mouse moves far enough.
         FDragPending = true;
         FPressPos = QPoint(x, y);
-    } else if (EditView().MouseState().ClickInSelection) {
-        EditView().MouseState().ClickInSelection = false;
+    } else if (mouse.ClickInSelection) {
+        mouse.ClickInSelection = false;
         EditView().ClearSelection(true);
-        EditView().MouseState().Dragging = false;
+        mouse.Dragging = false;
         ClickAt(Qt::LeftButton, shift, x, y, false);
     }
 }
 
 void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, bool allowDrag)
 {
+    auto &mouse = EditView().MouseState();
+    auto &selection = EditView().Selection();
+    auto &metrics = EditView().Metrics();
+    auto &paint = EditView().PaintState();
     if (!InTextRect(x, y)) {
-        if (EditView().Metrics().LineHeight <= 0)
+        if (metrics.LineHeight <= 0)
             return;
         const QRect text = ComputeTextRect();
-        const int row = FloorDiv(y - text.top(), EditView().Metrics().LineHeight);
+        const int row = FloorDiv(y - text.top(), metrics.LineHeight);
         const int line = HiddenRows().RowToLine(row);
         if (y < text.top() || line < 0 || line >= CurrentLines()->Count())
             return;
         // The fold button of the row under the mouse.
         if (Folding().FoldingInForce()) {
             const int x0 = text.left() - Look().Style().TextMargin;
-            const int middle = text.top() + row * EditView().Metrics().LineHeight + 1 +
-                               EditView().Metrics().LineHeight / 2;
+            const int middle = text.top() + row * metrics.LineHeight + 1 + metrics.LineHeight / 2;
             if (x >= x0 - 10 && x <= x0 + 1 && y >= middle - 3 && y <= middle + 8) {
                 HiddenRows().ToggleRegionAtLine(line);
                 return;
@@ -145,11 +149,9 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     auto [line, col] = EditView().PointToPos(x, y, false);
     if (allowDrag && EditView().HasSelection()) {
         bool inside;
-        if (EditView().Selection().ColumnMode) {
-            const int l1 = std::min(EditView().Selection().SelStartLine,
-                                    EditView().Selection().SelEndLine),
-                      l2 = std::max(EditView().Selection().SelStartLine,
-                                    EditView().Selection().SelEndLine);
+        if (selection.ColumnMode) {
+            const int l1 = std::min(selection.SelStartLine, selection.SelEndLine),
+                      l2 = std::max(selection.SelStartLine, selection.SelEndLine);
             const int d1 = CharsToColumn(Selection().SelRange().Anchor),
                       d2 = CharsToColumn(Selection().SelRange().Caret);
             const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
@@ -162,29 +164,29 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             inside = o > a && o < b;
         }
         if (inside) {
-            EditView().MouseState().ClickInSelection = true;
+            mouse.ClickInSelection = true;
             return;
         }
     }
     const int count = CurrentLines()->Count();
     line = std::clamp(line, 0, std::max(0, count - 1));
     col = std::max(0, col);
-    const int fromLine = EditView().Selection().CaretLine;
-    const bool wasUpdate = EditView().PaintState().InTextUpdate;
+    const int fromLine = selection.CaretLine;
+    const bool wasUpdate = paint.InTextUpdate;
     EditView().ShowCaret(false);
-    EditView().PaintState().InTextUpdate = true;
+    paint.InTextUpdate = true;
     EditView().SetCaretLine(line);
     // A replay moves to the line first and then along it from where that
     // move leaves the caret (a shorter line, a tab or a surrogate pair
     // shifts the column): the distance along is taken from there, to where
     // the caret lands (a move past a clamped line end would go on to the
     // next line).
-    EditView().SetCaretCol(EditView().Selection().CaretCol);
-    const int alongFrom = EditView().Selection().CaretCol;
+    EditView().SetCaretCol(selection.CaretCol);
+    const int alongFrom = selection.CaretCol;
     EditView().SetCaretCol(col);
     RecordMacroStep(6, line - fromLine);
-    RecordMacroStep(5, EditView().Selection().CaretCol - alongFrom);
-    EditView().PaintState().InTextUpdate = wasUpdate;
+    RecordMacroStep(5, selection.CaretCol - alongFrom);
+    paint.InTextUpdate = wasUpdate;
     EditView().ShowCaret(true);
     if (button != Qt::LeftButton || SyncState().SyncEditActive)
         return;
@@ -194,80 +196,78 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         EditView().ClearSelection(true);
     }
     if (shift & Qt::ControlModifier) {
-        OpenUrlAtCaret(CurrentLines()->Get(EditView().Selection().CaretLine));
+        OpenUrlAtCaret(CurrentLines()->Get(selection.CaretLine));
     } else if (allowDrag) {
-        EditView().MouseState().MouseSelecting = true;
-        EditView().MouseState().AutoScrollInterval = 50;
+        mouse.MouseSelecting = true;
+        mouse.AutoScrollInterval = 50;
         AutoScrollTimer->setInterval(50);
     }
 }
 
 void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
 {
-    EditView().MouseState().MouseX = x;
-    EditView().MouseState().MouseY = y;
-    if (FDragPending && !EditView().MouseState().Dragging &&
+    auto &metrics = EditView().Metrics();
+    auto &mouse = EditView().MouseState();
+    auto &selection = EditView().Selection();
+    auto &popup = EditView().PopupState();
+    mouse.MouseX = x;
+    mouse.MouseY = y;
+    if (FDragPending && !mouse.Dragging &&
         (QPoint(x, y) - FPressPos).manhattanLength() >= QApplication::startDragDistance()) {
         FDragPending = false;
-        EditView().MouseState().Dragging = true;
-        EditView().MouseState().MouseSelecting = true;
-        EditView().MouseState().ClickInSelection = false;
+        mouse.Dragging = true;
+        mouse.MouseSelecting = true;
+        mouse.ClickInSelection = false;
         viewport()->setCursor(Qt::DragMoveCursor);
     }
-    if (EditView().MouseState().MouseSelecting && EditView().Metrics().LineHeight > 0 &&
-        EditView().Metrics().CharWidth > 0) {
+    if (mouse.MouseSelecting && metrics.LineHeight > 0 && metrics.CharWidth > 0) {
         const int count = CurrentLines()->Count();
-        EditView().Selection().CaretLine =
-            std::clamp(EditView().Selection().CaretLine, 0, std::max(0, count - 1));
-        if (!EditView().MouseState().Dragging)
+        selection.CaretLine = std::clamp(selection.CaretLine, 0, std::max(0, count - 1));
+        if (!mouse.Dragging)
             EditView().ShowCaret(false);
         const QRect text = ComputeTextRect();
-        int px = EditView().Metrics().LeftCol * EditView().Metrics().CharWidth + x - text.left();
-        const int row = FloorDiv(y - text.top(), EditView().Metrics().LineHeight);
+        int px = metrics.LeftCol * metrics.CharWidth + x - text.left();
+        const int row = FloorDiv(y - text.top(), metrics.LineHeight);
         const int target = std::clamp(HiddenRows().RowToLine(row), 0, std::max(0, count - 1));
-        const int py = HiddenRows().RowToLine(row) * EditView().Metrics().LineHeight;
-        const int L = EditView().Metrics().LeftCol * EditView().Metrics().CharWidth;
-        const int T = EditView().Metrics().TopLine * EditView().Metrics().LineHeight;
-        const int R = (EditView().VisibleMetric(0) + EditView().Metrics().LeftCol) *
-                      EditView().Metrics().CharWidth;
-        const int B = (EditView().VisibleMetric(3) + 1) * EditView().Metrics().LineHeight;
+        const int py = HiddenRows().RowToLine(row) * metrics.LineHeight;
+        const int L = metrics.LeftCol * metrics.CharWidth;
+        const int T = metrics.TopLine * metrics.LineHeight;
+        const int R = (EditView().VisibleMetric(0) + metrics.LeftCol) * metrics.CharWidth;
+        const int B = (EditView().VisibleMetric(3) + 1) * metrics.LineHeight;
         if (L < px && px < R && T <= py && py < B) {
             AutoScrollTimer->stop();
-            if (!EditView().Selection().ColumnMode && !EditView().MouseState().Dragging) {
+            if (!selection.ColumnMode && !mouse.Dragging) {
                 const int e = EditView().ColumnToX({target, int(CurrentLines()->Get(target).size())}, false);
                 if (px > e) {
                     px = e;
                     if (px < L)
-                        px = L - EditView().Metrics().CharWidth;
+                        px = L - metrics.CharWidth;
                 }
             }
             if (px < 0) {
-                EditView().Selection().CaretCol = 0;
-                if (EditView().Metrics().LeftCol != 0)
+                selection.CaretCol = 0;
+                if (metrics.LeftCol != 0)
                     EditView().SetLeftCol(0);
             } else {
-                const int col =
-                    EditView().XToPos(px, row * EditView().Metrics().LineHeight, false).Col;
-                if (EditView().MouseState().Dragging) {
+                const int col = EditView().XToPos(px, row * metrics.LineHeight, false).Col;
+                if (mouse.Dragging) {
                     EditView().SetCaretLine(target);
                     EditView().SetCaretCol(col);
                 } else {
-                    EditView().Selection().CaretCol = col;
-                    EditView().Selection().CaretLine = target;
+                    selection.CaretCol = col;
+                    selection.CaretLine = target;
                 }
             }
-            if (!EditView().MouseState().Dragging)
+            if (!mouse.Dragging)
                 EditView().ExtendSelectionToCaret();
         } else if (!AutoScrollTimer->isActive()) {
-            AutoScrollTimer->start(EditView().MouseState().AutoScrollInterval > 0
-                                       ? EditView().MouseState().AutoScrollInterval
-                                       : 50);
+            AutoScrollTimer->start(mouse.AutoScrollInterval > 0 ? mouse.AutoScrollInterval : 50);
         }
     }
-    if (ShowHint && EditView().PopupState().HintCol >= 0 && EditView().PopupState().HintLine >= 0) {
+    if (ShowHint && popup.HintCol >= 0 && popup.HintLine >= 0) {
         const auto [line, col] = EditView().PointToPos(x, y, false);
-        if (col != EditView().PopupState().HintCol || line != EditView().PopupState().HintLine)
-            EditView().PopupState().HintCol = EditView().PopupState().HintLine = -1;
+        if (col != popup.HintCol || line != popup.HintLine)
+            popup.HintCol = popup.HintLine = -1;
     }
     UpdateCursorShape(shift, x, y);
 }
@@ -295,30 +295,30 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
 
 void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    EditView().MouseState().MouseSelecting = false;
+    auto &selection = EditView().Selection();
+    auto &mouse = EditView().MouseState();
+    mouse.MouseSelecting = false;
     AutoScrollTimer->stop();
-    if (!EditView().MouseState().Dragging && !FDragPending && !EditView().PaintState().CaretShown &&
+    if (!mouse.Dragging && !FDragPending && !EditView().PaintState().CaretShown &&
         EditView().PaintState().CaretCreated) {
         if (EditView().HasSelection()) {
-            RecordMacroStep(6, EditView().Selection().SelEndLine -
-                                   EditView().Selection().SelStartLine);
-            RecordMacroStep(5,
-                            EditView().Selection().SelEndCol - EditView().Selection().SelStartCol);
-            EditView().SetCaretLine(EditView().Selection().SelEndLine);
-            EditView().SetCaretCol(EditView().Selection().SelEndCol);
-            EditView().Selection().TrackCol = EditView().Selection().CaretCol;
-            EditView().Selection().TrackLine = EditView().Selection().CaretLine;
+            RecordMacroStep(6, selection.SelEndLine - selection.SelStartLine);
+            RecordMacroStep(5, selection.SelEndCol - selection.SelStartCol);
+            EditView().SetCaretLine(selection.SelEndLine);
+            EditView().SetCaretCol(selection.SelEndCol);
+            selection.TrackCol = selection.CaretCol;
+            selection.TrackLine = selection.CaretLine;
         }
         EditView().ShowCaret(true);
     }
     FDragPending = false;
-    if (EditView().MouseState().Dragging) {
-        EditView().MouseState().ClickInSelection = false;
-        EditView().MouseState().Dragging = false;
+    if (mouse.Dragging) {
+        mouse.ClickInSelection = false;
+        mouse.Dragging = false;
         DropText(x, y, !(shift & Qt::ControlModifier));
         viewport()->setCursor(Qt::IBeamCursor);
-    } else if (EditView().MouseState().ClickInSelection) {
-        EditView().MouseState().ClickInSelection = false;
+    } else if (mouse.ClickInSelection) {
+        mouse.ClickInSelection = false;
         EditView().ClearSelection(true);
         ClickAt(button, shift, x, y, false);
     }
@@ -326,8 +326,10 @@ void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
 
 void TQxCustomMemo::AutoScrollTimerTick()
 {
-    if (!EditView().MouseState().MouseSelecting || EditView().Metrics().LineHeight <= 0 ||
-        EditView().Metrics().CharWidth <= 0) {
+    auto &metrics = EditView().Metrics();
+    auto &selection = EditView().Selection();
+    auto &mouse = EditView().MouseState();
+    if (!mouse.MouseSelecting || metrics.LineHeight <= 0 || metrics.CharWidth <= 0) {
         AutoScrollTimer->stop();
         return;
     }
@@ -335,22 +337,19 @@ void TQxCustomMemo::AutoScrollTimerTick()
     const int count = CurrentLines()->Count();
     if (count == 0)
         return;
-    const int row =
-        FloorDiv(EditView().MouseState().MouseY - text.top(), EditView().Metrics().LineHeight);
-    const int caretLine = std::clamp(EditView().Selection().CaretLine, 0, count - 1);
+    const int row = FloorDiv(mouse.MouseY - text.top(), metrics.LineHeight);
+    const int caretLine = std::clamp(selection.CaretLine, 0, count - 1);
     const int e = EditView().ColumnToX({caretLine, int(CurrentLines()->Get(caretLine).size())}, false);
-    int px = EditView().Metrics().LeftCol * EditView().Metrics().CharWidth +
-             EditView().MouseState().MouseX - text.left();
-    int py = row < 1 ? (EditView().Metrics().TopLine + row) * EditView().Metrics().LineHeight
-                     : HiddenRows().RowToLine(row) * EditView().Metrics().LineHeight;
-    const int L = EditView().Metrics().LeftCol * EditView().Metrics().CharWidth;
-    const int T = EditView().Metrics().TopLine * EditView().Metrics().LineHeight;
-    const int R = (EditView().VisibleMetric(0) + EditView().Metrics().LeftCol) *
-                  EditView().Metrics().CharWidth;
-    const int B = (EditView().VisibleMetric(3) + 1) * EditView().Metrics().LineHeight;
+    int px = metrics.LeftCol * metrics.CharWidth + mouse.MouseX - text.left();
+    int py = row < 1 ? (metrics.TopLine + row) * metrics.LineHeight
+                     : HiddenRows().RowToLine(row) * metrics.LineHeight;
+    const int L = metrics.LeftCol * metrics.CharWidth;
+    const int T = metrics.TopLine * metrics.LineHeight;
+    const int R = (EditView().VisibleMetric(0) + metrics.LeftCol) * metrics.CharWidth;
+    const int B = (EditView().VisibleMetric(3) + 1) * metrics.LineHeight;
     bool clipped = false;
     const bool mouseRight = px > R;
-    if (!EditView().Selection().ColumnMode && !EditView().MouseState().Dragging && px > e) {
+    if (!selection.ColumnMode && !mouse.Dragging && px > e) {
         px = e;
         clipped = true;
     }
@@ -381,54 +380,49 @@ void TQxCustomMemo::AutoScrollTimerTick()
         interval = 40;
     }
     if (px < L)
-        px = L - EditView().Metrics().CharWidth * step;
+        px = L - metrics.CharWidth * step;
     else if (px > R)
-        px = R + EditView().Metrics().CharWidth * step;
+        px = R + metrics.CharWidth * step;
     if (py < T)
-        py = T - EditView().Metrics().LineHeight * step;
+        py = T - metrics.LineHeight * step;
     else if (py > B)
-        py = B + EditView().Metrics().LineHeight * (step - 1);
+        py = B + metrics.LineHeight * (step - 1);
     int target = caretLine;
-    const int pyLine = FloorDiv(py, EditView().Metrics().LineHeight);
+    const int pyLine = FloorDiv(py, metrics.LineHeight);
     if (pyLine > caretLine)
         target = HiddenRows().LineBelow(caretLine, caretLine + step);
     else if (pyLine < caretLine)
         target = HiddenRows().LineAbove(caretLine, caretLine - step);
     target = std::clamp(target, 0, count - 1);
     if (px < 0) {
-        EditView().Selection().CaretCol = 0;
-        if (EditView().Metrics().LeftCol != 0)
+        selection.CaretCol = 0;
+        if (metrics.LeftCol != 0)
             EditView().SetLeftCol(0);
     } else {
         if (clipped && e > L + 20 && mouseRight && target == caretLine)
-            EditView().SetLeftCol(EditView().Metrics().LeftCol + step);
-        int col =
-            EditView()
-                .XToPos(px,
-                        (target - EditView().Metrics().TopLine) * EditView().Metrics().LineHeight,
-                        false)
-                .Col;
-        if (col == EditView().Selection().CaretCol && px > R)
-            col = EditView().Selection().CaretCol + 2;
-        else if (col == EditView().Selection().CaretCol && px < L)
-            col = std::max(0, EditView().Selection().CaretCol - 2);
-        EditView().Selection().CaretCol = col;
+            EditView().SetLeftCol(metrics.LeftCol + step);
+        int col = EditView().XToPos(px, (target - metrics.TopLine) * metrics.LineHeight, false).Col;
+        if (col == selection.CaretCol && px > R)
+            col = selection.CaretCol + 2;
+        else if (col == selection.CaretCol && px < L)
+            col = std::max(0, selection.CaretCol - 2);
+        selection.CaretCol = col;
     }
-    EditView().MouseState().AutoScrollInterval = interval;
+    mouse.AutoScrollInterval = interval;
     AutoScrollTimer->setInterval(interval);
-    EditView().Selection().CaretLine = target;
+    selection.CaretLine = target;
     EditView().EnsureCaretVisible(true, true);
-    if (!EditView().MouseState().Dragging)
+    if (!mouse.Dragging)
         EditView().ExtendSelectionToCaret();
     viewport()->update();
 }
 
 bool TQxCustomMemo::DoMouseWheelDown()
 {
+    auto &metrics = EditView().Metrics();
     const int n = QApplication::wheelScrollLines();
-    if (n > 0 && EditView().Metrics().TopLine < HiddenRows().MaxTopLine())
-        EditView().SetTopLine(
-            HiddenRows().LineBelow(EditView().Metrics().TopLine, EditView().Metrics().TopLine + n));
+    if (n > 0 && metrics.TopLine < HiddenRows().MaxTopLine())
+        EditView().SetTopLine(HiddenRows().LineBelow(metrics.TopLine, metrics.TopLine + n));
     else if (n == -1)
         EditView().ScrollPages(sbVertical, 1);
     EditView().ShowCaret(HiddenRows().LineToRow(EditView().Selection().CaretLine) >= 0 &&
@@ -439,12 +433,11 @@ bool TQxCustomMemo::DoMouseWheelDown()
 
 bool TQxCustomMemo::DoMouseWheelUp()
 {
+    auto &metrics = EditView().Metrics();
     const int n = QApplication::wheelScrollLines();
     if (n > 0)
-        EditView().SetTopLine(EditView().Metrics().TopLine < 2
-                                  ? 0
-                                  : HiddenRows().LineAbove(EditView().Metrics().TopLine,
-                                                           EditView().Metrics().TopLine - n));
+        EditView().SetTopLine(
+            metrics.TopLine < 2 ? 0 : HiddenRows().LineAbove(metrics.TopLine, metrics.TopLine - n));
     else if (n == -1)
         EditView().ScrollPages(sbVertical, -1);
     EditView().ShowCaret(HiddenRows().LineToRow(EditView().Selection().CaretLine) >= 0 &&
@@ -455,45 +448,39 @@ bool TQxCustomMemo::DoMouseWheelUp()
 
 void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
 {
+    auto &selection = EditView().Selection();
+    auto &paint = EditView().PaintState();
     if (SyncState().SyncEditActive || x < Look().Style().GutterWidth || !InTextRect(x, y) ||
         x >= viewport()->width())
         return;
     EditView().MouseState().LastDoubleClickTick = TickCount();
     const int count = CurrentLines()->Count();
-    if (EditView().Selection().CaretLine < 0 || EditView().Selection().CaretLine >= count)
+    if (selection.CaretLine < 0 || selection.CaretLine >= count)
         return;
-    const QString text = CurrentLines()->Get(EditView().Selection().CaretLine);
-    const int c = EditView().Selection().CaretCol;
+    const QString text = CurrentLines()->Get(selection.CaretLine);
+    const int c = selection.CaretCol;
     int a = -1, b = -1;
     if (c >= 0 && c < text.size()) {
         if (shift & Qt::ControlModifier) {
-            const QPoint here(c + 1, EditView().Selection().CaretLine);
-            if (EditView().PaintState().BracePos1.x() > 0 &&
-                EditView().PaintState().BracePos2.x() > 0 &&
-                (EditView().PaintState().BracePos1 == here ||
-                 EditView().PaintState().BracePos2 == here) &&
-                EditView().PaintState().BracePos1.y() == EditView().PaintState().BracePos2.y()) {
-                a = std::min(EditView().PaintState().BracePos1.x(),
-                             EditView().PaintState().BracePos2.x()) -
-                    1;
-                b = std::max(EditView().PaintState().BracePos1.x(),
-                             EditView().PaintState().BracePos2.x());
-            } else if (EditView().PaintState().BracePos1.x() > 0 &&
-                       EditView().PaintState().BracePos2.x() > 0 &&
-                       (EditView().PaintState().BracePos1 == here ||
-                        EditView().PaintState().BracePos2 == here)) {
+            const QPoint here(c + 1, selection.CaretLine);
+            if (paint.BracePos1.x() > 0 && paint.BracePos2.x() > 0 &&
+                (paint.BracePos1 == here || paint.BracePos2 == here) &&
+                paint.BracePos1.y() == paint.BracePos2.y()) {
+                a = std::min(paint.BracePos1.x(), paint.BracePos2.x()) - 1;
+                b = std::max(paint.BracePos1.x(), paint.BracePos2.x());
+            } else if (paint.BracePos1.x() > 0 && paint.BracePos2.x() > 0 &&
+                       (paint.BracePos1 == here || paint.BracePos2 == here)) {
                 // A pair over several lines.
-                QPoint p1 = EditView().PaintState().BracePos1,
-                       p2 = EditView().PaintState().BracePos2;
+                QPoint p1 = paint.BracePos1, p2 = paint.BracePos2;
                 if (p2.y() < p1.y())
                     std::swap(p1, p2);
                 EditView().ClearSelection(true);
-                EditView().Selection().SelStartCol = p1.x() - 1;
-                EditView().Selection().SelStartLine = p1.y();
+                selection.SelStartCol = p1.x() - 1;
+                selection.SelStartLine = p1.y();
                 EditView().SetCaretLine(p2.y());
                 EditView().SetCaretCol(p2.x());
-                EditView().Selection().SelEndCol = EditView().Selection().TrackCol = p2.x();
-                EditView().Selection().SelEndLine = EditView().Selection().TrackLine = p2.y();
+                selection.SelEndCol = selection.TrackCol = p2.x();
+                selection.SelEndLine = selection.TrackLine = p2.y();
                 DoSelectionChange();
                 viewport()->update();
                 return;
@@ -512,12 +499,12 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
     }
     EditView().ClearSelection(true);
     if (a >= 0 && b > a) {
-        const int line = EditView().Selection().CaretLine;
+        const int line = selection.CaretLine;
         EditView().SetCaretCol(b);
-        EditView().Selection().SelStartCol = a;
-        EditView().Selection().SelStartLine = line;
-        EditView().Selection().SelEndCol = EditView().Selection().TrackCol = b;
-        EditView().Selection().SelEndLine = EditView().Selection().TrackLine = line;
+        selection.SelStartCol = a;
+        selection.SelStartLine = line;
+        selection.SelEndCol = selection.TrackCol = b;
+        selection.SelEndLine = selection.TrackLine = line;
     }
     DoSelectionChange();
     viewport()->update();
@@ -525,16 +512,17 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
 
 void TQxCustomMemo::SelectLine()
 {
+    auto &selection = EditView().Selection();
     const int count = CurrentLines()->Count();
-    if (EditView().Selection().CaretLine < 0 || EditView().Selection().CaretLine >= count)
+    if (selection.CaretLine < 0 || selection.CaretLine >= count)
         return;
-    const int line = EditView().Selection().CaretLine;
+    const int line = selection.CaretLine;
     const int end = int(CurrentLines()->Get(line).size());
     EditView().SetCaretCol(end);
-    EditView().Selection().SelStartCol = 0;
-    EditView().Selection().SelStartLine = line;
-    EditView().Selection().SelEndCol = EditView().Selection().TrackCol = end;
-    EditView().Selection().SelEndLine = EditView().Selection().TrackLine = line;
+    selection.SelStartCol = 0;
+    selection.SelStartLine = line;
+    selection.SelEndCol = selection.TrackCol = end;
+    selection.SelEndLine = selection.TrackLine = line;
     DoSelectionChange();
     viewport()->update();
 }
@@ -565,25 +553,25 @@ void TQxCustomMemo::OpenUrlAtCaret(const QString &lineText)
 
 void TQxCustomMemo::DropText(int x, int y, bool move)
 {
-    const int sc1 = EditView().Selection().SelStartCol, sl1 = EditView().Selection().SelStartLine,
-              sc2 = EditView().Selection().SelEndCol, sl2 = EditView().Selection().SelEndLine;
+    auto &selection = EditView().Selection();
+    const int sc1 = selection.SelStartCol, sl1 = selection.SelStartLine, sc2 = selection.SelEndCol,
+              sl2 = selection.SelEndLine;
     const QString text = EditView().GetSelText();
     ClickAt(Qt::LeftButton, Qt::NoModifier, x, y, false);
-    EditView().Selection().CaretCol = std::max(0, EditView().Selection().CaretCol);
-    EditView().Selection().CaretLine = std::max(0, EditView().Selection().CaretLine);
+    selection.CaretCol = std::max(0, selection.CaretCol);
+    selection.CaretLine = std::max(0, selection.CaretLine);
     if (move) {
-        EditView().Selection().SelStartCol = sc1;
-        EditView().Selection().SelStartLine = sl1;
-        EditView().Selection().SelEndCol = sc2;
-        EditView().Selection().SelEndLine = sl2;
-        if (EditView().Selection().ColumnMode) {
+        selection.SelStartCol = sc1;
+        selection.SelStartLine = sl1;
+        selection.SelEndCol = sc2;
+        selection.SelEndLine = sl2;
+        if (selection.ColumnMode) {
             // A column block moves as a block: only its columns leave.
             const int l1 = std::min(sl1, sl2), l2 = std::max(sl1, sl2);
             const int d1 = CharsToColumn({sl1, sc1}), d2 = CharsToColumn({sl2, sc2});
             const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
-            const int dropLine = EditView().Selection().CaretLine;
-            const int dropCol =
-                CharsToColumn({EditView().Selection().CaretLine, EditView().Selection().CaretCol});
+            const int dropLine = selection.CaretLine;
+            const int dropCol = CharsToColumn({selection.CaretLine, selection.CaretCol});
             if (dropLine >= l1 && dropLine <= l2 && dropCol > c1 && dropCol < c2)
                 return;
             TQxEditOps::DeleteColumnBlock(*this, true, true, false, false);
@@ -597,12 +585,10 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             OrderPositions(first, last);
             const qint64 s = EditView().PosToOffset(first);
             const qint64 len = EditView().PosToOffset(last) - s;
-            qint64 d = EditView().PosToOffset(
-                {EditView().Selection().CaretLine, EditView().Selection().CaretCol});
+            qint64 d = EditView().PosToOffset({selection.CaretLine, selection.CaretCol});
             if (s < d && d < s + len)
                 return;
-            const int dropCol = EditView().Selection().CaretCol,
-                      dropLine = EditView().Selection().CaretLine;
+            const int dropCol = selection.CaretCol, dropLine = selection.CaretLine;
             TQxEditOps::DeleteSelection(*this, true, true, true);
             EditView().SetCaretLine(dropLine);
             EditView().SetCaretCol(dropCol);
@@ -615,10 +601,8 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
             }
         }
     }
-    EditView().Selection().SelStartCol = EditView().Selection().SelEndCol =
-        EditView().Selection().TrackCol = EditView().Selection().CaretCol;
-    EditView().Selection().SelStartLine = EditView().Selection().SelEndLine =
-        EditView().Selection().TrackLine = EditView().Selection().CaretLine;
+    selection.SelStartCol = selection.SelEndCol = selection.TrackCol = selection.CaretCol;
+    selection.SelStartLine = selection.SelEndLine = selection.TrackLine = selection.CaretLine;
     TQxEditOps::PasteText(*this, text);
     SetModified(true);
     viewport()->update();

@@ -88,17 +88,19 @@ struct TQxLinePainter
 
     static TQxColourSettings Colours(const TQxCustomMemo &m)
     {
+        auto &style = m.Look().Style();
         TQxColourSettings colours;
-        colours.FontColor = m.Look().Style().FontColor;
-        colours.FontStyle = m.Look().Style().FontStyle;
-        colours.BkColor = m.Look().Style().BkColor;
-        colours.UrlStyle = m.Look().Style().UrlStyle;
+        colours.FontColor = style.FontColor;
+        colours.FontStyle = style.FontStyle;
+        colours.BkColor = style.BkColor;
+        colours.UrlStyle = style.UrlStyle;
         return colours;
     }
 
     TQxLinePainter(TQxCustomMemo &m, QPainter &p, const QRect &text)
         : M(m), P(p), Text(text), Tokenizer(m.States().LineScanner().Index(), Colours(m))
     {
+        auto &selection = M.EditView().Selection();
         Ascent = QFontMetrics(M.EditView().Metrics().Font).ascent();
         HasSel = M.EditView().HasSelection();
         if (M.SyncState().SyncEditActive) {
@@ -114,14 +116,14 @@ struct TQxLinePainter
         } else if (HasSel) {
             const TQxSelRange sel = M.Selection().SelRange();
             TQxPos first = sel.Anchor, last = sel.Caret;
-            if (M.EditView().Selection().ColumnMode) {
+            if (selection.ColumnMode) {
                 if (first.Line > last.Line)
                     std::swap(first.Line, last.Line);
             } else {
                 OrderPositions(first, last);
             }
-            SelC1 = M.CharsToColumn(M.EditView().Selection().ColumnMode ? sel.Anchor : first);
-            SelC2 = M.CharsToColumn(M.EditView().Selection().ColumnMode ? sel.Caret : last);
+            SelC1 = M.CharsToColumn(selection.ColumnMode ? sel.Anchor : first);
+            SelC2 = M.CharsToColumn(selection.ColumnMode ? sel.Caret : last);
             SelL1 = first.Line;
             SelL2 = last.Line;
         }
@@ -219,10 +221,13 @@ QImage TQxCustomMemo::RenderToImage()
 
 void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
 {
+    auto &metrics = EditView().Metrics();
+    auto &style = Look().Style();
+    auto &paint = EditView().PaintState();
     if (CurrentLines()->UpdateCount > 0)
         return;
-    if (EditView().Metrics().LineHeight == 0)
-        SetFont(EditView().Metrics().Font);
+    if (metrics.LineHeight == 0)
+        SetFont(metrics.Font);
     UpdateGutterWidth();
     const QWidget *vp = viewport();
     if (p.device() == vp)
@@ -231,8 +236,8 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
     const int h = vp->height();
 
     // Frame and background.
-    if (EditView().Metrics().BorderStyle == bsSingle) {
-        if (EditView().Metrics().Ctl3D) {
+    if (metrics.BorderStyle == bsSingle) {
+        if (metrics.Ctl3D) {
             p.setPen(QColor(0xD0, 0xD0, 0xD0));
             p.drawLine(1, h - 2, w - 2, h - 2);
             p.drawLine(w - 2, 1, w - 2, h - 2);
@@ -250,9 +255,8 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
         }
     }
     const QRect text = ComputeTextRect();
-    const QColor bk = ToQColor(Look().Style().BkColor);
-    const bool rowsPainted =
-        EditView().Metrics().LineHeight > 0 && EditView().Metrics().CharWidth > 0;
+    const QColor bk = ToQColor(style.BkColor);
+    const bool rowsPainted = metrics.LineHeight > 0 && metrics.CharWidth > 0;
     // The rows fill their own background down to the bottom; above them
     // one pixel row is left.
     p.fillRect((rowsPainted ? QRect(text.left(), text.top(), text.width(), 1) : text).intersected(clip), bk);
@@ -262,14 +266,14 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
         p.save();
         p.setClipRect(text.intersected(clip));
         TQxLinePainter lp(*this, p, text);
-        const int rows = text.height() / EditView().Metrics().LineHeight + 1;
+        const int rows = text.height() / metrics.LineHeight + 1;
         const int count = CurrentLines()->Count();
         TStyle state;
         int prev = -2;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? EditView().Metrics().TopLine : HiddenRows().RowToLine(row);
-            const QRect rowRect(text.left(), text.top() + row * EditView().Metrics().LineHeight + 1,
-                                text.width(), EditView().Metrics().LineHeight);
+            const int line = row == 0 ? metrics.TopLine : HiddenRows().RowToLine(row);
+            const QRect rowRect(text.left(), text.top() + row * metrics.LineHeight + 1,
+                                text.width(), metrics.LineHeight);
             if (!rowRect.intersects(clip) || rowRect.top() > text.bottom())
                 continue;
             if (line >= count) {
@@ -277,12 +281,12 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
                 continue;
             }
             if (line != prev + 1 && !States().PaintStartState(line, state))
-                EditView().PaintState().PaintGuessing = true;
+                paint.PaintGuessing = true;
             PaintLine(lp, line, rowRect, state);
             prev = line;
         }
         p.restore();
-        EditView().PaintState().PaintGuessing = false;
+        paint.PaintGuessing = false;
         if (States().StatesPending() || States().FullStatesPending())
             QueueStateCatchUp(*this);
     }
@@ -290,41 +294,38 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
     scanner.StatesDirty = false;
 
     // Right margin.
-    if (Look().Style().RightMargin > 0) {
+    if (style.RightMargin > 0) {
         const int x =
-            text.left() +
-            (Look().Style().RightMargin - EditView().Metrics().LeftCol) *
-                QFontMetrics(EditView().Metrics().Font).horizontalAdvance(QLatin1Char('w'));
+            text.left() + (style.RightMargin - metrics.LeftCol) *
+                              QFontMetrics(metrics.Font).horizontalAdvance(QLatin1Char('w'));
         if (x >= text.left() && x <= text.right()) {
-            p.setPen(ToQColor(Look().Style().RightMarginColor));
+            p.setPen(ToQColor(style.RightMarginColor));
             p.drawLine(x, text.top(), x, text.bottom());
         }
     }
 
-    if (Look().Style().GutterWidth >= 2)
+    if (style.GutterWidth >= 2)
         PaintGutter(p, clip);
-    if (Look().Style().ShowRuler)
+    if (style.ShowRuler)
         PaintRuler(p);
     // The margin between gutter and text.
-    const int gutterRight = Look().Style().Gutter.Left + Look().Style().Gutter.Width;
+    const int gutterRight = style.Gutter.Left + style.Gutter.Width;
     if (text.left() > gutterRight)
         p.fillRect(QRect(gutterRight, text.top(), text.left() - gutterRight, text.height()), bk);
 
     // Text the input method is still composing, at the caret.
-    if (!FPreedit.isEmpty() && EditView().PaintState().CaretCreated) {
+    if (!FPreedit.isEmpty() && paint.CaretCreated) {
         const QRect at = EditView().PosToRect(
             {EditView().Selection().CaretLine, EditView().Selection().CaretCol});
-        QFont f = EditView().Metrics().Font;
+        QFont f = metrics.Font;
         f.setUnderline(true);
         const QFontMetrics fm(f);
-        const QRect box(at.left(), at.top(), fm.horizontalAdvance(FPreedit),
-                        EditView().Metrics().LineHeight);
+        const QRect box(at.left(), at.top(), fm.horizontalAdvance(FPreedit), metrics.LineHeight);
         p.fillRect(box, bk);
         p.setFont(f);
         p.setPen(Qt::black);
-        p.drawText(
-            QPointF(box.left(), box.top() + Look().Style().ExtraLineSpacing / 2 + fm.ascent()),
-            FPreedit);
+        p.drawText(QPointF(box.left(), box.top() + style.ExtraLineSpacing / 2 + fm.ascent()),
+                   FPreedit);
     }
 
     // The caret.
@@ -348,11 +349,14 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
 
 bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TStyle &state)
 {
+    auto &selection = EditView().Selection();
+    auto &metrics = EditView().Metrics();
+    auto &paint = EditView().PaintState();
     QPainter &p = lp.P;
     const QRect &text = lp.Text;
     TQxLineScanner &scanner = States().LineScanner();
     const TStyle start = state;
-    const bool caretLine = line == EditView().Selection().CaretLine;
+    const bool caretLine = line == selection.CaretLine;
     const TColor lineBk = (Look().Style().HighlightLine && caretLine && !lp.HasSel)
                               ? Look().Style().LineHighlightColor
                               : Look().Style().BkColor;
@@ -374,15 +378,15 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
 
     TQxSelectionSpan span;
     if (lp.HasSel)
-        span = SelectionOnLine(line, lp.SelC1, lp.SelL1, lp.SelC2, lp.SelL2,
-                               EditView().Selection().ColumnMode, textCells);
+        span = SelectionOnLine(line, lp.SelC1, lp.SelL1, lp.SelC2, lp.SelL2, selection.ColumnMode,
+                               textCells);
 
     TQxTokenOptions options;
     options.ShowTabs = Look().Style().ShowTabs;
     options.ShowLineBreak = Look().Style().ShowLineBreak;
     options.WholeLineSelected = span.WholeLine;
-    const int visibleCols = text.width() / EditView().Metrics().CharWidth + 2;
-    options.StopColumn = EditView().Metrics().LeftCol + visibleCols;
+    const int visibleCols = text.width() / metrics.CharWidth + 2;
+    options.StopColumn = metrics.LeftCol + visibleCols;
     TStyle work = state;
     lp.Tokens.clear();
     lp.Tokenizer.TokeniseLine(display, work, options, lp.Tokens);
@@ -404,7 +408,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
         selFg = palette().color(QPalette::HighlightedText);
         selBg = palette().color(QPalette::Highlight);
     }
-    const int x0 = text.left() - EditView().Metrics().LeftCol * EditView().Metrics().CharWidth;
+    const int x0 = text.left() - metrics.LeftCol * metrics.CharWidth;
     const int baseline = row.top() + Look().Style().ExtraLineSpacing / 2 + lp.Ascent;
 
     // Selected columns of this line, clipped to what is drawn.
@@ -413,12 +417,11 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
         selFirst = span.First;
         // Columns beyond the text (the caret may stand there) show no
         // selection; the line break of an inner line does.
-        selLast = (EditView().Selection().ColumnMode || line == lp.SelL2)
-                      ? std::min(span.Last, textCells)
-                      : span.Last;
+        selLast =
+            (selection.ColumnMode || line == lp.SelL2) ? std::min(span.Last, textCells) : span.Last;
         if (selLast > selFirst)
-            p.fillRect(QRect(x0 + selFirst * EditView().Metrics().CharWidth, row.top(),
-                             (selLast - selFirst) * EditView().Metrics().CharWidth, row.height()),
+            p.fillRect(QRect(x0 + selFirst * metrics.CharWidth, row.top(),
+                             (selLast - selFirst) * metrics.CharWidth, row.height()),
                        selBg);
     }
 
@@ -455,7 +458,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             r.format.setBackground(selBg);
             ranges.append(r);
         }
-        QTextLayout layout(shown, EditView().Metrics().Font);
+        QTextLayout layout(shown, metrics.Font);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         option.setTextDirection(Qt::LeftToRight);
@@ -470,12 +473,12 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             const QTextLine l0 = layout.lineAt(0);
             // The selected line break: one cell behind the text.
             if (unitLast > shapedLength && unitFirst <= shapedLength)
-                p.fillRect(QRectF(x0 + l0.cursorToX(shapedLength), row.top(),
-                                  EditView().Metrics().CharWidth, row.height()),
+                p.fillRect(QRectF(x0 + l0.cursorToX(shapedLength), row.top(), metrics.CharWidth,
+                                  row.height()),
                            selBg);
             layout.draw(&p, QPointF(x0, row.top() + Look().Style().ExtraLineSpacing / 2));
             // Tab marks over their blanks.
-            p.setFont(EditView().Metrics().Font);
+            p.setFont(metrics.Font);
             for (const TQxToken &t : lp.Tokens) {
                 if (t.Role != TQxTokenRole::Mark || display.at(t.Start) != QLatin1Char('\t'))
                     continue;
@@ -489,27 +492,25 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
         if (Look().Style().HighlightBraces) {
             TQxPaintColours pc;
             pc.BraceHighlightColor = Look().Style().BraceHighlightColor;
-            const bool pair = EditView().PaintState().BracePos1.x() > 0 &&
-                              EditView().PaintState().BracePos2.x() > 0;
-            for (const QPoint &b :
-                 {EditView().PaintState().BracePos1, EditView().PaintState().BracePos2}) {
+            const bool pair = paint.BracePos1.x() > 0 && paint.BracePos2.x() > 0;
+            for (const QPoint &b : {paint.BracePos1, paint.BracePos2}) {
                 if (b.x() <= 0 || b.y() != line)
                     continue;
                 const int dc = CharsToColumn({line, b.x() - 1});
                 if (dc >= selFirst && dc < selLast)
                     continue;
                 const int cells = CharsToColumn({line, b.x()}) - dc; // 2 for a fullwidth bracket
-                p.fillRect(QRect(x0 + dc * EditView().Metrics().CharWidth, row.top(),
-                                 cells * EditView().Metrics().CharWidth, row.height()),
+                p.fillRect(QRect(x0 + dc * metrics.CharWidth, row.top(), cells * metrics.CharWidth,
+                                 row.height()),
                            ToQColor(BracketBackground(pc, pair)));
             }
         }
         const QRgb selRgb = selFg.rgb();
         for (const TQxToken &t : lp.Tokens) {
             const int end = t.Start + t.Length;
-            if (lp.Cell(end) <= EditView().Metrics().LeftCol)
+            if (lp.Cell(end) <= metrics.LeftCol)
                 continue;
-            if (lp.Cell(t.Start) > EditView().Metrics().LeftCol + visibleCols)
+            if (lp.Cell(t.Start) > metrics.LeftCol + visibleCols)
                 break;
             const bool mark = t.Role == TQxTokenRole::Mark;
             if (!mark && t.Background != Look().Style().BkColor) {
@@ -520,8 +521,8 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                         a = b;
                 }
                 if (b > a)
-                    p.fillRect(QRect(x0 + a * EditView().Metrics().CharWidth, row.top(),
-                                     (b - a) * EditView().Metrics().CharWidth, row.height()),
+                    p.fillRect(QRect(x0 + a * metrics.CharWidth, row.top(),
+                                     (b - a) * metrics.CharWidth, row.height()),
                                ToQColor(t.Background));
             }
             const TFontStyles style = mark ? TFontStyles(0) : t.Style;
@@ -551,10 +552,10 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                 const bool selected = col >= selFirst && col < selLast;
                 const QRgb rgb = selected ? selRgb : color;
                 const quint32 g = i < n ? lp.GlyphBuf[size_t(i)] : 0;
-                const qreal x = x0 + col * EditView().Metrics().CharWidth;
+                const qreal x = x0 + col * metrics.CharWidth;
                 if (g == 0) {
                     // A character the font lacks: Qt's fallback draws it.
-                    QFont f = EditView().Metrics().Font;
+                    QFont f = metrics.Font;
                     f.setBold(style & fsBold);
                     f.setItalic(style & fsItalic);
                     p.setFont(f);
@@ -567,13 +568,13 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                 b.Positions.append(QPointF(x, baseline));
             }
             if (style & (fsUnderline | fsStrikeOut)) {
-                const QFontMetrics fm(EditView().Metrics().Font);
+                const QFontMetrics fm(metrics.Font);
                 for (int i = 0; i < t.Length; ++i) {
                     const int col = lp.Cell(t.Start + i);
                     const bool selected = col >= selFirst && col < selLast;
                     p.setPen(selected ? selFg : ToQColor(t.Color));
-                    const int x = x0 + col * EditView().Metrics().CharWidth;
-                    const int w = (lp.Cell(t.Start + i + 1) - col) * EditView().Metrics().CharWidth;
+                    const int x = x0 + col * metrics.CharWidth;
+                    const int w = (lp.Cell(t.Start + i + 1) - col) * metrics.CharWidth;
                     if (style & fsUnderline)
                         p.drawLine(x, baseline + fm.underlinePos(), x + w - 1, baseline + fm.underlinePos());
                     if (style & fsStrikeOut)
@@ -591,7 +592,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             state.Valid = true;
         } else {
             TStyle s = start;
-            scanner.PaintedLineEnd(line, s, !EditView().PaintState().PaintGuessing);
+            scanner.PaintedLineEnd(line, s, !paint.PaintGuessing);
             state = s;
         }
     } else {
@@ -609,22 +610,21 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             for (int c : r.Columns) {
                 const int dc = CharsToColumn({line, c - 1});
                 const int cells = int(sync.SyncWord.size()) + WideCharCount(sync.SyncWord);
-                p.drawRect(QRect(x0 + dc * EditView().Metrics().CharWidth, row.top(),
-                                 cells * EditView().Metrics().CharWidth - 1, row.height() - 1));
+                p.drawRect(QRect(x0 + dc * metrics.CharWidth, row.top(),
+                                 cells * metrics.CharWidth - 1, row.height() - 1));
             }
         }
     }
     if ((collapsed1 || collapsed2) && !caretLine && !(lp.HasSel && line >= lp.SelL1 && line <= lp.SelL2)) {
         p.setPen(ToQColor(Look().Style().CollapsedFrameColor));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(x0, row.top(), std::max(1, textCells * EditView().Metrics().CharWidth),
-                         row.height() - 1));
+        p.drawRect(
+            QRect(x0, row.top(), std::max(1, textCells * metrics.CharWidth), row.height() - 1));
     }
-    if (EditView().Selection().ColumnMode && lp.HasSel && lp.SelC1 == lp.SelC2 &&
-        lp.SelL1 != lp.SelL2 && line >= lp.SelL1 && line <= lp.SelL2) {
-        const int x = x0 + CharsToColumn({EditView().Selection().CaretLine,
-                                          EditView().Selection().CaretCol}) *
-                               EditView().Metrics().CharWidth;
+    if (selection.ColumnMode && lp.HasSel && lp.SelC1 == lp.SelC2 && lp.SelL1 != lp.SelL2 &&
+        line >= lp.SelL1 && line <= lp.SelL2) {
+        const int x =
+            x0 + CharsToColumn({selection.CaretLine, selection.CaretCol}) * metrics.CharWidth;
         p.setPen(ToQColor(Look().Style().SelBkColor));
         p.drawLine(x, row.top(), x, row.bottom());
     }

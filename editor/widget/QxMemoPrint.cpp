@@ -251,11 +251,13 @@ void TQxCustomMemo::PrintText(QPainter &canvas, const QString &text, bool colour
 void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool colours, bool wordWrap,
                                  TStyle &state, int &printed, const QRect &rect, TQxPrintGlyphs *page)
 {
+    auto &style = Look().Style();
+    auto &printState = EditView().PrintState();
     const int savedWidth = EditView().Metrics().CharWidth;
     const int savedHeight = EditView().Metrics().LineHeight;
-    const TColor savedBk = Look().Style().BkColor;
-    EditView().PrintState().PrintRowCount = printed;
-    Look().Style().BkColor = clWhite;
+    const TColor savedBk = style.BkColor;
+    printState.PrintRowCount = printed;
+    style.BkColor = clWhite;
     const QFont font = canvas.font();
     TPrintMetrics &metrics = PrintMetrics();
     metrics.Measure(font, canvas.device());
@@ -273,7 +275,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
     if (text && EditView().Metrics().CharWidth > 0) {
         const QString display = ExpandTabs(*text, EditOptions().TabSize);
         const int length = int(display.size());
-        int from = std::clamp(EditView().PrintState().PrintRowCount, 0, length);
+        int from = std::clamp(printState.PrintRowCount, 0, length);
         // Fit the row into the rectangle.
         int to;
         const QString rest = display.mid(from);
@@ -307,7 +309,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         TQxColourSettings cs;
         cs.FontColor = clBlack;
         cs.BkColor = clWhite;
-        cs.UrlStyle = Look().Style().UrlStyle;
+        cs.UrlStyle = style.UrlStyle;
         const TQxSyntaxIndex &index = States().LineScanner().Index();
         if (colours && index.Active()) {
             TQxLineTokenizer tokenizer(index, cs);
@@ -445,19 +447,19 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         // A line comment, on-line block or literal ends with its line.
         if (to >= length)
             TQxLineTokenizer::CloseOnLineConstructs(state, Syntax().Styles.get());
-        EditView().PrintState().PrintRowCount = to;
+        printState.PrintRowCount = to;
     } else {
         beginRow();
         canvas.restore();
-        EditView().PrintState().PrintRowCount = 0;
+        printState.PrintRowCount = 0;
     }
 
-    printed = EditView().PrintState().PrintRowCount;
+    printed = printState.PrintRowCount;
     FShaper.SetPrintFont(font, nullptr);
     TQxTextShaper::DropCache();
     EditView().Metrics().CharWidth = savedWidth;
     EditView().Metrics().LineHeight = savedHeight;
-    Look().Style().BkColor = savedBk;
+    style.BkColor = savedBk;
 }
 
 } // namespace qx
