@@ -100,9 +100,10 @@ TQxMemo *THtmlDialogCommands::Memo() const
 QString THtmlDialogCommands::DocumentFolder(const TQxMemo &memo) const
 {
     // An untitled document ("*name") has no folder: pickers keep full paths.
-    if (memo.FileState().FileName.isEmpty() || memo.FileState().FileName.startsWith(QLatin1Char('*')))
+    if (memo.Core().FileState().FileName.isEmpty() ||
+        memo.Core().FileState().FileName.startsWith(QLatin1Char('*')))
         return {};
-    return QFileInfo(memo.FileState().FileName).absolutePath();
+    return QFileInfo(memo.Core().FileState().FileName).absolutePath();
 }
 
 TQxMemo *THtmlDialogCommands::Run(QDialog &dialog)
@@ -152,7 +153,8 @@ void THtmlDialogCommands::UpdateActions()
         return;
     TQxMemo *memo = Memo();
     const bool focused = memo && MemoHoldsCaret(*memo);
-    const bool writable = focused && FHost.EditorPageShown() && !memo->SyncState().SyncEditActive;
+    const bool writable =
+        focused && FHost.EditorPageShown() && !memo->Core().SyncState().SyncEditActive;
     for (const TCommandBinding &binding : Bindings) {
         if (QAction *action = FHost.Action(QString::fromLatin1(binding.Action))) {
             const bool font = qstrcmp(binding.Action, cmd::html::CSSFont) == 0;
@@ -172,7 +174,7 @@ void THtmlDialogCommands::HtmlOpenImageClick()
     dialog.DocumentFolder = DocumentFolder(*memo);
     if (TQxMemo *target = Run(dialog)) {
         const TTagMarkup m = ImageMarkup(dialog.Fields());
-        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroImageStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroImageStep);
     }
 }
 
@@ -185,7 +187,7 @@ void THtmlDialogCommands::HtmlOpenAnchorClick()
     dialog.DocumentFolder = DocumentFolder(*memo);
     if (TQxMemo *target = Run(dialog)) {
         const TTagMarkup m = AnchorMarkup(dialog.Fields());
-        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroAnchorStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroAnchorStep);
     }
 }
 
@@ -198,7 +200,7 @@ void THtmlDialogCommands::HtmlQuickBodyClick()
     dialog.DocumentFolder = DocumentFolder(*memo);
     if (TQxMemo *target = Run(dialog)) {
         const TTagMarkup m = BodyMarkup(dialog.Fields());
-        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroSnippetStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroSnippetStep);
     }
 }
 
@@ -209,7 +211,7 @@ void THtmlDialogCommands::HtmlQuickHRClick()
     THtmlHRDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog)) {
         const TTagMarkup m = HrMarkup(dialog.Fields());
-        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroSnippetStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroSnippetStep);
     }
 }
 
@@ -218,7 +220,7 @@ void THtmlDialogCommands::HtmlFontClick()
     THtmlFontDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog)) {
         const TTagMarkup m = FontMarkup(dialog.Fields());
-        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroFontStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroFontStep);
     }
 }
 
@@ -228,9 +230,10 @@ void THtmlDialogCommands::HtmlListClick()
         return;
     THtmlListDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog)) {
-        const TTagMarkup m = ListMarkup(dialog.rbOrdered->isChecked(), dialog.cboType->currentText(), dialog.Items(),
-                                        target->EditOptions().TabSize);
-        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroListStep);
+        const TTagMarkup m =
+            ListMarkup(dialog.rbOrdered->isChecked(), dialog.cboType->currentText(), dialog.Items(),
+                       target->Core().EditOptions().TabSize);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroListStep);
     }
 }
 
@@ -247,9 +250,9 @@ void THtmlDialogCommands::HtmlTableEditorClick()
             return;
         }
         // The table goes in at the caret; selected text stays.
-        target->EditView().ClearSelection(true);
-        const TTagMarkup m = TableMarkup(fields, target->EditOptions().TabSize);
-        InsertMarkup(*target, m.Text, m.CloseLen, m.Caret, MacroTableStep);
+        target->Core().EditView().ClearSelection(true);
+        const TTagMarkup m = TableMarkup(fields, target->Core().EditOptions().TabSize);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroTableStep);
     }
 }
 
@@ -262,16 +265,16 @@ void THtmlDialogCommands::HtmlFrameEditorClick()
         return;
     THtmlFrameEd dialog(FServices, FHost.Window());
     dialog.DocumentFolder = DocumentFolder(*memo);
-    dialog.TabSize = memo->EditOptions().TabSize;
+    dialog.TabSize = memo->Core().EditOptions().TabSize;
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(*target, dialog.ResultText, 0, -1, MacroFrameStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, MacroFrameStep);
 }
 
 void THtmlDialogCommands::HtmlFormClick()
 {
     THtmlFormDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(*target, dialog.ResultText, 7, -1, MacroFormStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 7, -1, MacroFormStep);
 }
 
 void THtmlDialogCommands::HtmlInputClick()
@@ -281,30 +284,30 @@ void THtmlDialogCommands::HtmlInputClick()
     if (memo)
         dialog.DocumentFolder = DocumentFolder(*memo);
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(*target, dialog.ResultText, 0, -1, MacroInputStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, MacroInputStep);
 }
 
 void THtmlDialogCommands::HtmlTextareaClick()
 {
     THtmlTextAreaDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(*target, dialog.ResultText, 11, -1, MacroTextareaStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 11, -1, MacroTextareaStep);
 }
 
 void THtmlDialogCommands::HtmlSelectClick()
 {
     THtmlSelectDialog dialog(FServices, FHost.Window());
     if (TQxMemo *memo = Memo())
-        dialog.TabSize = memo->EditOptions().TabSize;
+        dialog.TabSize = memo->Core().EditOptions().TabSize;
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(*target, dialog.ResultText, 0, -1, MacroSnippetStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, MacroSnippetStep);
 }
 
 void THtmlDialogCommands::HtmlButtonClick()
 {
     THtmlButtonDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(*target, dialog.ResultText, 9, -1, MacroButtonStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 9, -1, MacroButtonStep);
 }
 
 void THtmlDialogCommands::HtmlMetaClick()
@@ -317,7 +320,7 @@ void THtmlDialogCommands::HtmlMetaClick()
             QDesktopServices::openUrl(QUrl::fromLocalFile(page));
     };
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(*target, dialog.ResultText, 0, -1, MacroMetaStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, MacroMetaStep);
 }
 
 // ---- CSS ----
@@ -361,18 +364,18 @@ void THtmlDialogCommands::HtmlCSSClick()
     QPointer<TQxMemo> memo = Memo();
     if (!memo)
         return;
-    QString text = memo->EditView().GetSelText();
+    QString text = memo->Core().EditView().GetSelText();
     if (!EditCssExternally(text, 1) || !memo)
         return;
-    if (memo->EditOptions().MacroRecording)
-        memo->RecordMacroStep(MacroCssStep, 0);
-    TQxEditOps::SetSelText(*memo, text);
+    if (memo->Core().EditOptions().MacroRecording)
+        memo->Core().RecordMacroStep(MacroCssStep, 0);
+    TQxEditOps::SetSelText(memo->Core(), text);
 }
 
 void THtmlDialogCommands::CSSColorSelect(const QString &name)
 {
     if (TQxMemo *memo = Memo())
-        TQxEditOps::SetSelText(*memo, name);
+        TQxEditOps::SetSelText(memo->Core(), name);
 }
 
 void THtmlDialogCommands::etCSSFontClick()
@@ -381,14 +384,14 @@ void THtmlDialogCommands::etCSSFontClick()
     if (!family)
         return;
     TQxMemo *memo = Memo();
-    if (memo && !memo->SyncState().SyncEditActive)
-        TQxEditOps::SetSelText(*memo, *family);
+    if (memo && !memo->Core().SyncState().SyncEditActive)
+        TQxEditOps::SetSelText(memo->Core(), *family);
 }
 
 void THtmlDialogCommands::CSSFontSelect(const QString &name)
 {
     if (TQxMemo *memo = Memo())
-        TQxEditOps::SetSelText(*memo, name);
+        TQxEditOps::SetSelText(memo->Core(), name);
 }
 
 } // namespace qx

@@ -92,12 +92,14 @@ void THtmlCharsDialog::SelectCell(int grid, int column, int row)
     TQxMemo *memo = FHost.ActiveMemo ? FHost.ActiveMemo() : nullptr;
     if (!memo)
         return;
-    const QString text = CharGridText(grid, column + row * CharGridColumns(grid), memo->Syntax().TagMode);
+    const QString text =
+        CharGridText(grid, column + row * CharGridColumns(grid), memo->Core().Syntax().TagMode);
     if (text.isEmpty())
         return;
-    if (memo->EditOptions().MacroRecording)
-        memo->RecordMacroStep(CharGridMacroKind(grid, memo->Syntax().TagMode), 0, text);
-    TQxEditOps::SetSelText(*memo, text);
+    if (memo->Core().EditOptions().MacroRecording)
+        memo->Core().RecordMacroStep(CharGridMacroKind(grid, memo->Core().Syntax().TagMode), 0,
+                                     text);
+    TQxEditOps::SetSelText(memo->Core(), text);
     memo->setFocus();
 }
 

@@ -54,14 +54,14 @@ QString LogicalText(TQxMemo &memo)
 {
     // While soft-wrapped the rows are not the document's lines: rows joined
     // by a soft break go out as one line.
-    const TQxMemoStrings &rows = *memo.CurrentLines();
+    const TQxMemoStrings &rows = *memo.Core().CurrentLines();
     const int count = rows.Count();
-    const bool joins = memo.WrapRows().IsWrapped();
+    const bool joins = memo.Core().WrapRows().IsWrapped();
     QString text;
     text.reserve(qsizetype(rows.TotalUnits()) + 2 * qsizetype(count));
     for (int i = 0; i < count; ++i) {
         text += rows.View(i);
-        if (!joins || i + 1 >= count || !memo.IsWrapJoin(i + 1))
+        if (!joins || i + 1 >= count || !memo.Core().IsWrapJoin(i + 1))
             text += QLatin1String("\r\n");
     }
     return text;
@@ -105,9 +105,10 @@ void THtmlCommands::UpdateActions()
     };
     enable(cmd::html::OpenFormat, focused);
     enable(cmd::html::OpenValidate, focused);
-    enable(cmd::html::RemoveTags, FHost.EditorPageShown() && memo && memo->Syntax().TagMode);
+    enable(cmd::html::RemoveTags, FHost.EditorPageShown() && memo && memo->Core().Syntax().TagMode);
     if (!FHost.ClipListFocused()) {
-        const bool selection = memo && memo->EditView().HasSelection() && !memo->SyncState().SyncEditActive;
+        const bool selection = memo && memo->Core().EditView().HasSelection() &&
+                               !memo->Core().SyncState().SyncEditActive;
         enable(cmd::html::StripTags, selection);
         enable(cmd::html::AddHtmlLineBreaks, selection);
     }
@@ -124,23 +125,23 @@ void THtmlCommands::HtmlAdvTidyClick()
         return;
     TWorking working(FHost.Window(), FHost.Text("Messages", "008", "Working..."));
     working.ShowNow();
-    FCheckedFileName = source->FileState().FileName;
+    FCheckedFileName = source->Core().FileState().FileName;
     FHost.MessageList()->clear();
     FHost.ShowMessages();
     const QByteArray utf8 = LogicalText(*source).toUtf8();
     const TTidyOptions options = dialog.Options();
-    const platform::TLineBreak lineBreak = source->FileState().Format.LineBreak;
+    const platform::TLineBreak lineBreak = source->Core().FileState().Format.LineBreak;
     TQxMemo *target = FHost.NewDocument(BareName(FCheckedFileName), platform::TTextEncoding::Utf8, false);
     // The output is saved with the source's line ends, not the new document's default.
     if (target)
-        target->Document().File().Format.LineBreak = lineBreak;
+        target->Core().Document().File().Format.LineBreak = lineBreak;
     const TTidyResult result = RunTidy(utf8, options, true);
     FHost.MessageList()->addItems(result.Lines);
     for (const QString &message : result.ConfigMessages)
         FHost.ShowMessage(message);
     if (target && result.Output.size() > 2) {
         const QString output = QString::fromUtf8(result.Output);
-        TQxEditOps::SetSelText(*target, output);
+        TQxEditOps::SetSelText(target->Core(), output);
         ApplyPageEncoding(*target, DeclaredPageEncoding(output));
     }
 }
@@ -150,7 +151,7 @@ void THtmlCommands::HtmlValidateClick()
     TQxMemo *source = FHost.ActiveMemo();
     if (!source)
         return;
-    FCheckedFileName = source->FileState().FileName;
+    FCheckedFileName = source->Core().FileState().FileName;
     FHost.MessageList()->clear();
     const QByteArray utf8 = LogicalText(*source).toUtf8();
     THtmlValidateOptions dialog(FHost.Window());
@@ -178,11 +179,11 @@ void THtmlCommands::MessageListBoxDblClick()
     if (!memo)
         return;
     const int line = target->first - 1;
-    const TQxMemoStrings &lines = *memo->CurrentLines();
+    const TQxMemoStrings &lines = *memo->Core().CurrentLines();
     const QString lineText = line >= 0 && line < lines.Count() ? lines.At(line) : QString();
-    memo->EditOptions().CenterOnScroll = true;
-    memo->EditView().SetCaretPos({line, TidyColumnToIndex(lineText, target->second)});
-    memo->EditOptions().CenterOnScroll = false;
+    memo->Core().EditOptions().CenterOnScroll = true;
+    memo->Core().EditView().SetCaretPos({line, TidyColumnToIndex(lineText, target->second)});
+    memo->Core().EditOptions().CenterOnScroll = false;
     memo->setFocus();
 }
 
@@ -200,22 +201,24 @@ void THtmlCommands::RemoveTagsActionExecute()
     if (!source)
         return;
     const int width = dialog.cbNoMargin->isChecked() ? -1
-                      : dialog.cbWindow->isChecked() ? source->EditView().VisibleMetric(2) - 1
-                                                     : dialog.Edit1->value();
+                      : dialog.cbWindow->isChecked()
+                          ? source->Core().EditView().VisibleMetric(2) - 1
+                          : dialog.Edit1->value();
     const QString page = LogicalText(*source);
     const TPageEncoding encoding = DeclaredPageEncoding(page);
-    TQxMemo *target = FHost.NewDocument(ChangeExtension(BareName(source->FileState().FileName), QStringLiteral(".txt")),
-                                        encoding.Encoding, encoding.Bom);
+    TQxMemo *target = FHost.NewDocument(
+        ChangeExtension(BareName(source->Core().FileState().FileName), QStringLiteral(".txt")),
+        encoding.Encoding, encoding.Bom);
     if (!target)
         return;
     ApplyPageEncoding(*target, encoding);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     TWorking working(FHost.Window(), FHost.Text("Messages", "008", "Working..."));
     working.ShowNow();
-    TQxEditCommands::ReplaceLogicalText(*target, TextLines(HtmlToText->Convert(page)));
+    TQxEditCommands::ReplaceLogicalText(target->Core(), TextLines(HtmlToText->Convert(page)));
     if (width >= 0)
-        TQxEditCommands::HardWrap(*target, width);
-    target->SetModified(true);
+        TQxEditCommands::HardWrap(target->Core(), width);
+    target->Core().SetModified(true);
     if (QAction *wrap = FHost.Action(cmd::Wrap))
         wrap->setChecked(false);
 }
@@ -223,13 +226,13 @@ void THtmlCommands::RemoveTagsActionExecute()
 void THtmlCommands::StripTagsActionExecute()
 {
     if (TQxMemo *memo = FHost.ActiveMemo())
-        TQxEditCommands::StripTags(*memo);
+        TQxEditCommands::StripTags(memo->Core());
 }
 
 void THtmlCommands::AddHtmlLineBreaksActionExecute()
 {
     if (TQxMemo *memo = FHost.ActiveMemo())
-        TQxEditCommands::AppendBrToLines(*memo);
+        TQxEditCommands::AppendBrToLines(memo->Core());
 }
 
 } // namespace qx

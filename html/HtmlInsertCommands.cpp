@@ -53,7 +53,7 @@ const char *const PhpToItems[] = {
 
 bool MemoHoldsCaret(const TQxMemo &memo)
 {
-    return memo.HasCaret() || memo.hasFocus();
+    return memo.Core().HasCaret() || memo.hasFocus();
 }
 
 THtmlInsertCommands::THtmlInsertCommands(IQxHtmlHost &host, QObject *parent) : QObject(parent), FHost(host)
@@ -172,16 +172,16 @@ bool THtmlInsertCommands::RunInsert(const QString &name)
         return true;
     const QString text = QString::fromUtf16(entry->Text);
     if (entry->EachLine)
-        InsertMarkupPerLine(*memo, text, -entry->CloseLen, entry->Caret, MacroSnippetStep);
+        InsertMarkupPerLine(memo->Core(), text, -entry->CloseLen, entry->Caret, MacroSnippetStep);
     else
-        InsertMarkup(*memo, text, -entry->CloseLen, entry->Caret, MacroSnippetStep);
+        InsertMarkup(memo->Core(), text, -entry->CloseLen, entry->Caret, MacroSnippetStep);
     return true;
 }
 
 void THtmlInsertCommands::HtmldeflistClick()
 {
     if (TQxMemo *memo = Memo())
-        InsertDefinitionList(*memo);
+        InsertDefinitionList(memo->Core());
 }
 
 void THtmlInsertCommands::phpDocumentorActionExecute()
@@ -189,13 +189,13 @@ void THtmlInsertCommands::phpDocumentorActionExecute()
     TQxMemo *memo = Memo();
     if (!memo)
         return;
-    InsertDocBlock(*memo, MemoHoldsCaret(*memo) && !memo->SyncState().SyncEditActive);
+    InsertDocBlock(memo->Core(), MemoHoldsCaret(*memo) && !memo->Core().SyncState().SyncEditActive);
 }
 
 void THtmlInsertCommands::phpDoc2Click(const QString &tag)
 {
     if (TQxMemo *memo = Memo())
-        InsertMarkup(*memo, tag, 0, -1, MacroSnippetStep);
+        InsertMarkup(memo->Core(), tag, 0, -1, MacroSnippetStep);
 }
 
 void THtmlInsertCommands::OpenColorsActionExecute()
@@ -203,18 +203,22 @@ void THtmlInsertCommands::OpenColorsActionExecute()
     // The dialog takes the focus; whether the editor showed its caret is
     // decided before it opens.
     TQxMemo *before = Memo();
-    const bool caret = before && (before->PaintState().CaretShown || MemoHoldsCaret(*before));
+    const bool caret =
+        before && (before->Core().PaintState().CaretShown || MemoHoldsCaret(*before));
     const QColor color = PickColor(FHost.Window(), FLastColor);
     if (!color.isValid())
         return;
     FLastColor = color;
     TQxMemo *memo = Memo();
-    if (!memo || memo->SyncState().SyncEditActive)
+    if (!memo || memo->Core().SyncState().SyncEditActive)
         return;
-    if (memo->EditOptions().MacroRecording)
-        memo->RecordMacroStep(MacroColorStep, 0);
-    const QString prefix = memo->Syntax().Styles && (caret || memo->PaintState().CaretShown) ? memo->Syntax().Styles->HexIdentifier : QString();
-    TQxEditOps::SetSelText(*memo, ColorMarkup(color, prefix));
+    if (memo->Core().EditOptions().MacroRecording)
+        memo->Core().RecordMacroStep(MacroColorStep, 0);
+    const QString prefix =
+        memo->Core().Syntax().Styles && (caret || memo->Core().PaintState().CaretShown)
+            ? memo->Core().Syntax().Styles->HexIdentifier
+            : QString();
+    TQxEditOps::SetSelText(memo->Core(), ColorMarkup(color, prefix));
 }
 
 void THtmlInsertCommands::phpToPHPActionExecute()
@@ -231,7 +235,7 @@ void THtmlInsertCommands::UpdateActions()
     TQxMemo *memo = Memo();
     const bool focused = memo && MemoHoldsCaret(*memo);
     const bool page = focused && FHost.EditorPageShown();
-    const bool writable = page && !memo->SyncState().SyncEditActive;
+    const bool writable = page && !memo->Core().SyncState().SyncEditActive;
     auto set = [this](const char *name, bool on) {
         if (QAction *action = FHost.Action(QString::fromLatin1(name)))
             action->setEnabled(on);

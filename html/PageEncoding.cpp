@@ -86,10 +86,10 @@ TPageEncoding DeclaredPageEncoding(QStringView page)
 
 void ApplyPageEncoding(TQxMemo &memo, const TPageEncoding &encoding)
 {
-    memo.Document().SetEncoding(encoding.Encoding);
-    memo.Document().File().Format.Bom = encoding.Bom;
+    memo.Core().Document().SetEncoding(encoding.Encoding);
+    memo.Core().Document().File().Format.Bom = encoding.Bom;
     if (encoding.Encoding == platform::TTextEncoding::Ansi)
-        memo.Document().File().Format.CodePage = encoding.CodePage;
+        memo.Core().Document().File().Format.CodePage = encoding.CodePage;
 }
 
 } // namespace qx

@@ -366,7 +366,7 @@ void THtmlQuickMenus::TreeClosed(TTagTreeForm *form)
     // The editor gets the focus back, with or without a pick.
     if (TQxMemo *memo = Memo()) {
         if (!text.isEmpty())
-            InsertMarkup(*memo, text, closeLength, caret, MacroSnippetStep);
+            InsertMarkup(memo->Core(), text, closeLength, caret, MacroSnippetStep);
         memo->setFocus();
     }
     FTreeForms.at(std::size_t(form->Tree())) = nullptr;
@@ -406,7 +406,7 @@ void THtmlQuickMenus::OpenLoremIpsumActionExecute()
     if (ExecDialog(form) != QDialog::Accepted)
         return;
     if (TQxMemo *memo = Memo())
-        TQxEditOps::SetSelText(*memo, form.Text());
+        TQxEditOps::SetSelText(memo->Core(), form.Text());
 }
 
 void THtmlQuickMenus::scriptOpenActiveXActionExecute()
@@ -417,12 +417,12 @@ void THtmlQuickMenus::scriptOpenActiveXActionExecute()
                       [this](const QString &s, const QString &k, const QString &d) { return FHost.Text(s, k, d); },
                       FHost.Window());
     TQxMemo *before = Memo();
-    form.TabSize = before ? before->EditOptions().TabSize : -1;
+    form.TabSize = before ? before->Core().EditOptions().TabSize : -1;
     if (ExecDialog(form) != QDialog::Accepted)
         return;
     TQxMemo *memo = Memo();
     if (memo && !form.ResultText.isEmpty())
-        TQxEditOps::SetSelText(*memo, form.ResultText);
+        TQxEditOps::SetSelText(memo->Core(), form.ResultText);
 }
 
 void THtmlQuickMenus::UpdateActions()
@@ -432,7 +432,7 @@ void THtmlQuickMenus::UpdateActions()
     TQxMemo *memo = Memo();
     const bool focused = memo && MemoHoldsCaret(*memo);
     const bool page = focused && FHost.EditorPageShown();
-    const bool writable = page && !memo->SyncState().SyncEditActive;
+    const bool writable = page && !memo->Core().SyncState().SyncEditActive;
     auto set = [this](const char *name, bool on) {
         if (QAction *action = FHost.Action(QString::fromLatin1(name)))
             action->setEnabled(on);

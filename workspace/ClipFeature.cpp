@@ -200,12 +200,12 @@ bool TQxClipFeature::ListFocused() const
 bool TQxClipFeature::DropClip(QWidget *editor, const QPoint &pos, const QString &clipPath)
 {
     auto *memo = qobject_cast<TQxMemo *>(editor);
-    if (!memo || !FWindow || memo->EditOptions().ReadOnly)
+    if (!memo || !FWindow || memo->Core().EditOptions().ReadOnly)
         return false;
     const std::optional<TClipText> clip = TClipLibrary(ClipFolder(*FWindow)).ClipByPath(clipPath);
     if (!clip)
         return false;
-    memo->EditView().MoveCaretToPoint(pos.x(), pos.y());
+    memo->Core().EditView().MoveCaretToPoint(pos.x(), pos.y());
     InsertClip(*memo, *clip);
     memo->setFocus();
     return true;

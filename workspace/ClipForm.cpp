@@ -659,8 +659,8 @@ void TQxClipForm::tbSubUserAddClick()
     const int menuRow = MenuListBox1->currentRow();
     CurrentMenu = menuItem->text();
     QString proposal;
-    if (TQxMemo *memo = FHost.ActiveMemo(); memo && memo->EditView().HasSelection())
-        proposal = memo->EditView().GetSelText();
+    if (TQxMemo *memo = FHost.ActiveMemo(); memo && memo->Core().EditView().HasSelection())
+        proposal = memo->Core().EditView().GetSelText();
     TClipEditorForm editor(FHost, FLibrary->KeysExist() ? FLibrary->ReadKeyLines() : QStringList(), window());
     editor.setWindowTitle(FHost.Text(QStringLiteral("Misc"), QStringLiteral("001"), QStringLiteral("Add Item")));
     editor.SetValues(QString(), proposal, QString(), QString());

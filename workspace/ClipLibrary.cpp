@@ -336,12 +336,12 @@ bool TClipLibrary::RenameFolder(const QString &from, const QString &to) const
 void InsertMarkupInto(TQxMemo &memo, QString text, int closeLen, int caretPos, int macroCode)
 {
     const int n = std::min<int>(std::abs(closeLen), int(text.size()));
-    const QString selected = memo.EditView().GetSelText();
+    const QString selected = memo.Core().EditView().GetSelText();
     if (!selected.isEmpty())
         text = text.left(text.size() - n) + selected + text.right(n);
     if (caretPos < 0)
         caretPos = int(text.size()) - n;
-    TQxEditOps::InsertSnippet(memo, text, caretPos, macroCode);
+    TQxEditOps::InsertSnippet(memo.Core(), text, caretPos, macroCode);
 }
 
 void InsertClip(TQxMemo &memo, const TClipText &clip)

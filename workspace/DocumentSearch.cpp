@@ -10,7 +10,7 @@ QString DocumentText(const TQxMemo &memo)
 {
     // Soft-wrapped rows are joined into their lines, as offsets count them:
     // a soft break is no character.
-    const TQxLogicalLines lines(memo);
+    const TQxLogicalLines lines(memo.Core());
     QString text;
     for (int i = 0; i < lines.Count(); ++i) {
         if (i > 0)
@@ -22,10 +22,10 @@ QString DocumentText(const TQxMemo &memo)
 
 void SelectRange(TQxMemo &memo, qsizetype start, qsizetype end)
 {
-    memo.EditView().SetCaretPos(memo.EditView().OffsetToPos(start));
-    memo.EditView().ClearSelection(false);
-    memo.EditView().SetCaretPos(memo.EditView().OffsetToPos(end));
-    memo.EditView().ExtendSelectionToCaret();
+    memo.Core().EditView().SetCaretPos(memo.Core().EditView().OffsetToPos(start));
+    memo.Core().EditView().ClearSelection(false);
+    memo.Core().EditView().SetCaretPos(memo.Core().EditView().OffsetToPos(end));
+    memo.Core().EditView().ExtendSelectionToCaret();
 }
 
 void FindAllInMemo(TQxMemo &memo, const TQxTextSearcher &searcher, TSearchResultsView &results)
@@ -37,7 +37,8 @@ void FindAllInMemo(TQxMemo &memo, const TQxTextSearcher &searcher, TSearchResult
     QString lineText;
     for (const TQxSearchHit &h : hits) {
         locator.Locate(h.Offset, line, column, lineText);
-        results.AddSearchHit(memo.FileState().FileName, lineText, false, int(h.Length), column, line);
+        results.AddSearchHit(memo.Core().FileState().FileName, lineText, false, int(h.Length),
+                             column, line);
     }
 }
 
@@ -72,17 +73,17 @@ void ApplyReplaceAll(TQxMemo &memo, TQxReplaceAll &change, bool deleting, TSearc
 {
     {
         // The span is a run of text, not a column block.
-        const bool columnMode = memo.Selection().ColumnMode;
-        memo.EditView().Selection().ColumnMode = false;
+        const bool columnMode = memo.Core().Selection().ColumnMode;
+        memo.Core().EditView().Selection().ColumnMode = false;
         SelectRange(memo, change.Start, change.OldEnd);
-        TQxEditOps::SetSelText(memo, change.Text);
-        memo.EditView().Selection().ColumnMode = columnMode;
+        TQxEditOps::SetSelText(memo.Core(), change.Text);
+        memo.Core().EditView().Selection().ColumnMode = columnMode;
     }
     change.Text = QString();
     for (size_t i = 0; i < change.Hits.size(); ++i) {
         const TQxReplaceAllPlace &p = change.Places[i];
-        results.AddSearchHit(memo.FileState().FileName, p.LineText, true, deleting ? 0 : int(change.Hits[i].Length), p.Column,
-                             p.Line);
+        results.AddSearchHit(memo.Core().FileState().FileName, p.LineText, true,
+                             deleting ? 0 : int(change.Hits[i].Length), p.Column, p.Line);
     }
 }
 

@@ -194,11 +194,12 @@ void TFindPanel::SearchReplaceClick()
 bool TFindPanel::OpenPanel(QLineEdit *field)
 {
     TQxMemo *memo = FHost.ActiveMemo();
-    if (!memo || memo->SyncState().SyncEditActive)
+    if (!memo || memo->Core().SyncState().SyncEditActive)
         return false;
     if (!FHost.ConfirmStopMacroRecording())
         return false;
-    txtFind->setText(memo->EditView().HasSelection() ? memo->EditView().GetSelText() : QString());
+    txtFind->setText(memo->Core().EditView().HasSelection() ? memo->Core().EditView().GetSelText()
+                                                            : QString());
     FHost.ShowMessagePage(2);
     field->setFocus();
     SetFindCaption(false);
@@ -219,14 +220,14 @@ void TFindPanel::UpdateSearchOptions(bool newSearch)
     if (ElCheckCase->isChecked())
         FSearchOptions |= soMatchCase;
     if (ElRadioBeginning->isChecked() && newSearch)
-        memo->EditView().SetCaretPos({0, 0});
+        memo->Core().EditView().SetCaretPos({0, 0});
     if (newSearch)
         FEmptyHitOffset = -1; // a new search may find the empty hit at the caret
     if (ElCheckTags->isChecked())
         FSearchOptions |= soSkipTags;
     if (ElCheckRegular->isChecked())
         FSearchOptions |= soRegex;
-    memo->HiddenRows().ExpandAll();
+    memo->Core().HiddenRows().ExpandAll();
 }
 
 TQxSearchQuery TFindPanel::Query() const
@@ -265,11 +266,14 @@ bool TFindPanel::RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit)
     if (!Compile(searcher, Query()))
         throw EQxRegexError(QString(), 0); // shown already
     const QString subject = DocumentText(memo);
-    qsizetype start = std::min(
-        memo.EditView().PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol}), subject.size());
+    qsizetype start =
+        std::min(memo.Core().EditView().PosToOffset(
+                     {memo.Core().Selection().CaretLine, memo.Core().Selection().CaretCol}),
+                 subject.size());
     // The caret still stands on the empty hit found last: go on one position
     // further, as Find All does, or F3 would find it again and again.
-    if (passEmptyHit && FEmptyHitMemo == &memo && start == FEmptyHitOffset && !memo.EditView().HasSelection()) {
+    if (passEmptyHit && FEmptyHitMemo == &memo && start == FEmptyHitOffset &&
+        !memo.Core().EditView().HasSelection()) {
         if (subject.mid(start, 2) == QLatin1String("\r\n"))
             start += 2;
         else
@@ -286,7 +290,7 @@ bool TFindPanel::RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit)
 
 bool TFindPanel::PlainFind(TQxMemo &memo)
 {
-    return TQxMemoFind::FindText(memo, FFindText, FSearchOptions & ~soRegex) != -1;
+    return TQxMemoFind::FindText(memo.Core(), FFindText, FSearchOptions & ~soRegex) != -1;
 }
 
 bool TFindPanel::FindInDocument(bool backward)
@@ -298,8 +302,9 @@ bool TFindPanel::FindInDocument(bool backward)
     }
     // The selection is the next text to find for plain text only: after a
     // regular expression's hit it is the matched text, not the pattern.
-    const bool selectionFinds = !FNewSearch && memo->EditView().HasSelection() && !(FSearchOptions & soRegex);
-    FFindText = selectionFinds ? memo->EditView().GetSelText() : txtFind->text();
+    const bool selectionFinds =
+        !FNewSearch && memo->Core().EditView().HasSelection() && !(FSearchOptions & soRegex);
+    FFindText = selectionFinds ? memo->Core().EditView().GetSelText() : txtFind->text();
     if (FFindText.isEmpty())
         return false;
     const QString findText = FFindText;
@@ -315,7 +320,7 @@ bool TFindPanel::FindInDocument(bool backward)
         try {
             found = RegexFindFromCaret(*memo, true);
             if (!found) {
-                memo->EditView().SetCaretPos({0, 0});
+                memo->Core().EditView().SetCaretPos({0, 0});
                 found = RegexFindFromCaret(*memo, false);
             }
         } catch (const EQxRegexError &e) {
@@ -328,11 +333,12 @@ bool TFindPanel::FindInDocument(bool backward)
         found = PlainFind(*memo);
         if (!found) { // wrap around
             if (backward) {
-                const TQxMemoStrings *lines = memo->CurrentLines();
+                const TQxMemoStrings *lines = memo->Core().CurrentLines();
                 const int last = std::max(0, int(lines->Count()) - 1);
-                memo->EditView().SetCaretPos({last, lines->Count() ? int(lines->At(last).size()) : 0});
+                memo->Core().EditView().SetCaretPos(
+                    {last, lines->Count() ? int(lines->At(last).size()) : 0});
             } else {
-                memo->EditView().SetCaretPos({0, 0});
+                memo->Core().EditView().SetCaretPos({0, 0});
             }
             found = PlainFind(*memo);
         }
@@ -355,7 +361,7 @@ void TFindPanel::btnFindNextClick()
         return;
     if (!FContinued)
         UpdateSearchOptions(true);
-    memo->EditView().ClearSelection(true);
+    memo->Core().EditView().ClearSelection(true);
     if (!FNewSearch)
         UpdateSearchOptions(false); // a continued search goes on from the caret
     const bool found = FindInDocument(false);
@@ -377,7 +383,7 @@ void TFindPanel::btnReplaceClick()
     if (!FContinued)
         UpdateSearchOptions(true);
     // The replacement goes in as typed, also for regular expressions.
-    TQxEditOps::SetSelText(*memo, txtReplace->text());
+    TQxEditOps::SetSelText(memo->Core(), txtReplace->text());
     memo->setFocus();
     btnReplace->setEnabled(false);
 }
@@ -389,7 +395,7 @@ void TFindPanel::btnDeleteClick()
         return;
     if (!FContinued)
         UpdateSearchOptions(true);
-    TQxEditOps::SetSelText(*memo, QString());
+    TQxEditOps::SetSelText(memo->Core(), QString());
     memo->setFocus();
     btnDelete->setEnabled(false);
 }
@@ -402,16 +408,16 @@ bool TFindPanel::StartRun(TQxMemo *&memo)
     UpdateSearchOptions(true);
     FResults.ClearSearchResults();
     FResultsOfCurrent = true;
-    memo->EditView().SetCaretPos({0, 0});
-    memo->EditView().ClearSelection(true);
+    memo->Core().EditView().SetCaretPos({0, 0});
+    memo->Core().EditView().ClearSelection(true);
     return true;
 }
 
 void TFindPanel::EndRun(TQxMemo &memo, bool changed)
 {
     FResults.CloseRun();
-    memo.EditView().SetCaretPos({0, 0});
-    memo.EditView().ClearSelection(true);
+    memo.Core().EditView().SetCaretPos({0, 0});
+    memo.Core().EditView().ClearSelection(true);
     if (changed) {
         memo.viewport()->update();
         memo.setFocus();

@@ -85,9 +85,9 @@ void TQxMacroCommands::SetMacroRecording(bool on)
     if (!on && !memo)
         memo = FHost.ActiveMemo();
     if (memo) {
-        memo->EditOptions().MacroRecording = on;
+        memo->Core().EditOptions().MacroRecording = on;
         if (on)
-            memo->Macros().Clear();
+            memo->Core().Macros().Clear();
     }
     FRecordingMemo = on ? memo : nullptr;
     if (QToolButton *stop = Button(StopButton))
@@ -124,7 +124,7 @@ void TQxMacroCommands::tbMacroManageClick()
 void TQxMacroCommands::tbMacroRecClick()
 {
     if (TQxMemo *memo = FHost.ActiveMemo())
-        memo->HiddenRows().ExpandAll();
+        memo->Core().HiddenRows().ExpandAll();
     TMacroDialog dialog(FHost.Window(), [this](const QString &s, const QString &k, const QString &d) {
         return FHost.Text(s, k, d);
     });
@@ -144,7 +144,7 @@ void TQxMacroCommands::tbMacroStopClick()
     TQxMemo *memo = FRecordingMemo.data();
     if (memo && !FMacroName.isEmpty()) {
         try {
-            memo->Macros().SaveMacro(FMacroName);
+            memo->Core().Macros().SaveMacro(FMacroName);
         } catch (const EQxMacroError &e) {
             FHost.ShowError(e.Message());
         }
@@ -166,7 +166,7 @@ void TQxMacroCommands::PlaySteps(TQxMemo &memo, const TMacroHolder &holder)
         }
         if (code < 0 || code > 43)
             continue;
-        if (!TQxMacroPlayer::ReplayStep(memo, code, value, text))
+        if (!TQxMacroPlayer::ReplayStep(memo.Core(), code, value, text))
             FHost.RunMacroStep(code, value, text);
     }
 }
@@ -178,8 +178,8 @@ void TQxMacroCommands::tbMacroPlayClick()
         return;
     // The steps are copied first: a step recorded while playing goes to the
     // holder's own list, never into the list being played.
-    TMacroHolder steps(memo->Macros().Folder);
-    steps.Steps = memo->Macros().Steps;
+    TMacroHolder steps(memo->Core().Macros().Folder);
+    steps.Steps = memo->Core().Macros().Steps;
     PlaySteps(*memo, steps);
 }
 
@@ -191,7 +191,7 @@ void TQxMacroCommands::PlayNamed(const QString &name, int shortcut)
     if (FMacroRecording) {
         // The recording keeps its steps and its name; the macro played is
         // recorded into it step by step.
-        TMacroHolder other(memo->Macros().Folder);
+        TMacroHolder other(memo->Core().Macros().Folder);
         try {
             other.LoadMacro(name);
         } catch (const EQxMacroError &e) {
@@ -202,7 +202,7 @@ void TQxMacroCommands::PlayNamed(const QString &name, int shortcut)
         return;
     }
     try {
-        memo->Macros().LoadMacro(name);
+        memo->Core().Macros().LoadMacro(name);
     } catch (const EQxMacroError &e) {
         FHost.ShowError(e.Message());
         return;
@@ -218,7 +218,7 @@ void TQxMacroCommands::tbMacroPlayArrowClick()
     if (!memo)
         return;
     ElPopupMenuMacro->clear();
-    const QString current = memo->Macros().MacroName;
+    const QString current = memo->Core().Macros().MacroName;
     if (current.isEmpty())
         FMacroShortcut = 0;
     mmCurrent = ElPopupMenuMacro->addAction(current.isEmpty() ? QStringLiteral("(None)") : MenuText(current));
@@ -235,7 +235,7 @@ void TQxMacroCommands::tbMacroPlayArrowClick()
     ElPopupMenuMacro->addSeparator();
 
     QStringList lines;
-    memo->Macros().LoadMacroList(lines);
+    memo->Core().Macros().LoadMacroList(lines);
     for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
@@ -265,7 +265,7 @@ bool TQxMacroCommands::PlayMacroByShortcut(int shortcut)
     if (!memo)
         return false;
     QStringList lines;
-    memo->Macros().LoadMacroList(lines);
+    memo->Core().Macros().LoadMacroList(lines);
     for (const QString &line : lines) {
         const TMacroListLine entry = ParseMacroListLine(line);
         if (entry.HasBar && entry.Shortcut == shortcut) {

@@ -78,13 +78,13 @@ void TQxSearchCommands::FindPreviousActionExecute()
 void TQxSearchCommands::NextOccurrence()
 {
     if (TQxMemo *memo = FHost.ActiveMemo(); memo && memo->hasFocus())
-        TQxMemoFind::FindSelectionNext(*memo);
+        TQxMemoFind::FindSelectionNext(memo->Core());
 }
 
 void TQxSearchCommands::PreviousOccurrence()
 {
     if (TQxMemo *memo = FHost.ActiveMemo(); memo && memo->hasFocus())
-        TQxMemoFind::FindSelectionPrev(*memo);
+        TQxMemoFind::FindSelectionPrev(memo->Core());
 }
 
 void TQxSearchCommands::SearchAdvancedClick()
@@ -182,15 +182,15 @@ void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line
     if (!memo)
         return; // the file is gone and not open
     // Hits are in the file's lines; soft wrap may have split them into rows.
-    const TQxLogicalLines lines(*memo);
+    const TQxLogicalLines lines(memo->Core());
     const TQxPos start = lines.RowPos({line, column});
-    memo->EditView().MoveCaretTo({start.Line, start.Col});
+    memo->Core().EditView().MoveCaretTo({start.Line, start.Col});
     if (const int length = FResults->ActivatedLength(); length > 0 && line < lines.Count()) {
         // The hit is selected, as a find selects it; it ends on its line.
         const TQxPos end = lines.RowPos({line, std::min(column + length, int(lines.Text(line).size()))});
-        memo->EditView().ClearSelection(false);
-        memo->EditView().SetCaretPos({end.Line, end.Col});
-        memo->EditView().ExtendSelectionToCaret();
+        memo->Core().EditView().ClearSelection(false);
+        memo->Core().EditView().SetCaretPos({end.Line, end.Col});
+        memo->Core().EditView().ExtendSelectionToCaret();
     }
     memo->setFocus();
 }

@@ -54,7 +54,8 @@ public:
             const QList<QWidget *> editors = FWindow.DocumentEditors();
             for (int i = 0; i < editors.size(); ++i)
                 if (auto *memo = qobject_cast<TQxMemo *>(editors[i]);
-                    memo && memo->FileState().FileName.compare(fileName, Qt::CaseInsensitive) == 0) {
+                    memo &&
+                    memo->Core().FileState().FileName.compare(fileName, Qt::CaseInsensitive) == 0) {
                     FWindow.ShowDocumentTab(i);
                     return memo;
                 }

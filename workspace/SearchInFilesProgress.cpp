@@ -52,7 +52,8 @@ bool SaveModifiedBeforeSearch(IQxSearchHost &host, const TAdvSearchOptions &opti
     for (TQxMemo *memo : host.OpenMemos()) {
         // Only a document whose file the search reads: the others are searched
         // nowhere, however modified.
-        if (!memo->GetModified() || !SearchReadsFile(options, projectFiles, memo->FileState().FileName))
+        if (!memo->Core().GetModified() ||
+            !SearchReadsFile(options, projectFiles, memo->Core().FileState().FileName))
             continue;
         // Asked once, at the first such document, whatever the answer.
         const QString text = host.Text(QStringLiteral("Messages"), QStringLiteral("062"),
@@ -218,7 +219,7 @@ TQxSearchInFilesStats RunFindInDocuments(IQxSearchHost &host, TSearchResultsView
     // The texts are taken here: no editor control is read off the main thread.
     std::vector<TQxDocumentText> documents;
     for (TQxMemo *memo : memos)
-        documents.push_back({memo->FileState().FileName, DocumentText(*memo)});
+        documents.push_back({memo->Core().FileState().FileName, DocumentText(*memo)});
     TAdvSearchOptions find = options;
     find.Replace = false;
     TAdvSearchThread worker(find, {}, std::move(documents));
@@ -242,7 +243,7 @@ bool RunReplaceAllInMemo(IQxSearchHost &host, TQxMemo &memo, const TQxTextSearch
         done = true;
     }));
     TSearchProgress box(host, parent);
-    box.lblFile->setText(FileNameOnly(memo.FileState().FileName));
+    box.lblFile->setText(FileNameOnly(memo.Core().FileState().FileName));
     bool applied = false;
     // With the box up, the change goes in while it still shows, then it closes.
     QObject::connect(worker.get(), &QThread::finished, &box, [&] {

@@ -83,7 +83,7 @@ bool IsBreak(QChar c)
 
 int LineCount(const TQxMemo &memo)
 {
-    return memo.CurrentLines()->Count();
+    return memo.Core().CurrentLines()->Count();
 }
 
 } // namespace
@@ -130,7 +130,7 @@ void TSpellChecker::CheckMemo(TQxMemo *memo)
     // A document of two characters or fewer is not checked.
     QString head;
     for (int line = 0; line < LineCount(*memo) && head.size() <= 2; ++line)
-        head += memo->CurrentLines()->Get(line);
+        head += memo->Core().CurrentLines()->Get(line);
     if (head.size() <= 2) {
         FDialog->hide();
         FDialog->deleteLater();
@@ -162,7 +162,7 @@ void TSpellChecker::LoadChunk()
     FChunk.clear();
     const int count = LineCount(*FMemo);
     for (int line = NextLine; line < NextLine + 3 && line < count; ++line)
-        FChunk += FMemo->CurrentLines()->Get(line) + QLatin1Char('\n');
+        FChunk += FMemo->Core().CurrentLines()->Get(line) + QLatin1Char('\n');
     NextLine += 3;
     // The dialog takes the chunk when it is set up for a word: rendering
     // every chunk the scan passes through would cost more than checking it.
@@ -204,8 +204,8 @@ void TSpellChecker::SelectWordInDocument()
         return;
     int line = 0, column = 0;
     ChunkToDocument(WordStart, line, column);
-    FMemo->EditView().GotoLineCol({line, column});
-    FMemo->EditView().SetSelLength(WordLength);
+    FMemo->Core().EditView().GotoLineCol({line, column});
+    FMemo->Core().EditView().SetSelLength(WordLength);
 }
 
 bool TSpellChecker::WordStillInDocument() const
@@ -216,7 +216,8 @@ bool TSpellChecker::WordStillInDocument() const
     ChunkToDocument(WordStart, line, column);
     if (line >= LineCount(*FMemo))
         return false;
-    return FMemo->CurrentLines()->Get(line).mid(column, WordLength) == FChunk.mid(WordStart, WordLength);
+    return FMemo->Core().CurrentLines()->Get(line).mid(column, WordLength) ==
+           FChunk.mid(WordStart, WordLength);
 }
 
 void TSpellChecker::CheckNext()
@@ -350,7 +351,7 @@ void TSpellChecker::ChangeWord(const QString &replacement)
     // changed only where the word still stands.
     if (WordStillInDocument()) {
         SelectWordInDocument();
-        TQxEditOps::SetSelText(*FMemo, replacement);
+        TQxEditOps::SetSelText(FMemo->Core(), replacement);
     }
     FChunk.replace(WordStart, WordLength, replacement);
     ChunkEnd += int(replacement.size()) - WordLength;
@@ -403,9 +404,9 @@ void TSpellChecker::DeleteWord()
     if (WordStillInDocument()) {
         int line = 0, column = 0;
         ChunkToDocument(WordStart, line, column);
-        FMemo->EditView().GotoLineCol({line, column});
-        FMemo->EditView().SetSelLength(length);
-        TQxEditOps::SetSelText(*FMemo, QString());
+        FMemo->Core().EditView().GotoLineCol({line, column});
+        FMemo->Core().EditView().SetSelLength(length);
+        TQxEditOps::SetSelText(FMemo->Core(), QString());
     }
     FChunk.remove(WordStart, length);
     ChunkEnd -= length;

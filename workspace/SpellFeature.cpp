@@ -154,9 +154,9 @@ void TQxSpellFeature::CheckSpelling()
     if (!FWindow->DocumentsShown() || FButton->text() == Text("SpellCheck", "001", "Select Language"))
         return;
     auto *memo = qobject_cast<TQxMemo *>(FWindow->ActiveEditor());
-    if (!memo || memo->SyncState().SyncEditActive)
+    if (!memo || memo->Core().SyncState().SyncEditActive)
         return;
-    memo->HiddenRows().ExpandAll();
+    memo->Core().HiddenRows().ExpandAll();
     TSpellDialogTexts &t = FChecker->Texts;
     t.Caption = Text("SpellCheck", "010", "Spell Check");
     t.Suggestions = Text("SpellCheck", "003", "Suggestions");

@@ -178,8 +178,9 @@ void TSettingsController::ApplyColors(TSettingsIni &ini)
         if (auto *memo = qobject_cast<TQxMemo *>(editor)) {
             ApplyMemoTheme(*memo);
             QString label;
-            FWindow.ChooseSyntax(QLatin1Char('.') + QFileInfo(memo->FileState().FileName).suffix().toLower(), *memo,
-                                 label);
+            FWindow.ChooseSyntax(
+                QLatin1Char('.') + QFileInfo(memo->Core().FileState().FileName).suffix().toLower(),
+                *memo, label);
             ApplyEditorOptions(*memo, options);
             memo->update();
         } else if (auto *hex = qobject_cast<TQxHexView *>(editor)) {

@@ -43,9 +43,9 @@ QFont EditorFont(const QString &family, int pointSize)
 
 void ApplyEditorFont(TQxCustomMemo &memo, const TEditorFontSettings &font)
 {
-    memo.SetFont(EditorFont(font.Font, font.FontSize));
-    memo.Look().SetExtraLineSpacing(font.FontEx);
-    memo.SetTabSize(qMax(1, font.TabSize));
+    memo.Core().SetFont(EditorFont(font.Font, font.FontSize));
+    memo.Core().Look().SetExtraLineSpacing(font.FontEx);
+    memo.Core().SetTabSize(qMax(1, font.TabSize));
 }
 
 // Default colour and styles of one numbered entry of a syntax section.
@@ -92,7 +92,7 @@ void SetSlot(TCharStyle &slot, TEntryDefault entry, TColor background)
 // Scanning and colouring follow the styles' name: the words are indexed anew.
 void Reindex(TQxCustomMemo &memo)
 {
-    memo.SetStyles(memo.Syntax().Styles);
+    memo.Core().SetStyles(memo.Core().Syntax().Styles);
 }
 
 } // namespace
@@ -106,33 +106,34 @@ QString SyntaxNameForExt(const TSettingsIni &ini, const QString &extension)
 
 bool IsOemDocument(const TQxCustomMemo &memo, bool oemOpen)
 {
-    return memo.EditOptions().Oem || oemOpen || IsOemExtension(LowerExtension(memo.FileState().FileName));
+    return memo.Core().EditOptions().Oem || oemOpen ||
+           IsOemExtension(LowerExtension(memo.Core().FileState().FileName));
 }
 
 void ApplyEditorOptions(TQxCustomMemo &memo, const TEditorOptions &options)
 {
-    memo.EditOptions().SysColors = options.SysColors;
-    memo.EditView().MouseState().DragDropEnabled = !options.DisableDrag;
-    memo.Look().Style().HScrollMargin = options.ScrollMargin;
-    memo.Look().SetRightMargin(options.RightMargin);
-    memo.Folding().SetAllowFolding(options.AllowFolding);
-    memo.Look().SetHighlightLine(options.HighlightLine);
-    memo.Look().Style().HighlightLineBorder = options.HighlightLineBorder;
-    memo.Look().Style().HighlightBraces = options.HighlightBraces;
-    memo.EditOptions().AutoIndent = options.AutoIndent;
-    memo.EditOptions().SmartBackspace = options.SmartBackspace;
-    memo.EditOptions().SmartPaste = options.SmartPaste;
-    memo.EditOptions().SmartTab = options.SmartTab;
-    memo.Look().SetShowRuler(options.ShowRuler);
-    memo.SetNotepadCursor(options.NotepadCursor);
-    memo.UndoList().SetClearOnSave(options.ResetUndo);
-    memo.SetTabOptions(options.PreserveTabs, options.TabAsSpaces);
-    memo.Look().Style().ShowTabs = options.ShowTabs;
-    memo.Look().Style().ShowLineBreak = options.ShowLineBreak;
+    memo.Core().EditOptions().SysColors = options.SysColors;
+    memo.Core().EditView().MouseState().DragDropEnabled = !options.DisableDrag;
+    memo.Core().Look().Style().HScrollMargin = options.ScrollMargin;
+    memo.Core().Look().SetRightMargin(options.RightMargin);
+    memo.Core().Folding().SetAllowFolding(options.AllowFolding);
+    memo.Core().Look().SetHighlightLine(options.HighlightLine);
+    memo.Core().Look().Style().HighlightLineBorder = options.HighlightLineBorder;
+    memo.Core().Look().Style().HighlightBraces = options.HighlightBraces;
+    memo.Core().EditOptions().AutoIndent = options.AutoIndent;
+    memo.Core().EditOptions().SmartBackspace = options.SmartBackspace;
+    memo.Core().EditOptions().SmartPaste = options.SmartPaste;
+    memo.Core().EditOptions().SmartTab = options.SmartTab;
+    memo.Core().Look().SetShowRuler(options.ShowRuler);
+    memo.Core().SetNotepadCursor(options.NotepadCursor);
+    memo.Core().UndoList().SetClearOnSave(options.ResetUndo);
+    memo.Core().SetTabOptions(options.PreserveTabs, options.TabAsSpaces);
+    memo.Core().Look().Style().ShowTabs = options.ShowTabs;
+    memo.Core().Look().Style().ShowLineBreak = options.ShowLineBreak;
     static const int delays[] = {5, 500, 1000, 1500};
     const int delay = options.AutoCompleteDelay;
     if (delay >= 0 && delay <= 3)
-        memo.Completion().SetDelay(delays[delay]);
+        memo.Core().Completion().SetDelay(delays[delay]);
     memo.viewport()->update();
 }
 
@@ -149,13 +150,14 @@ void ApplyFoldOptions(TQxCustomMemo &memo, const TEditorOptions &options)
     const bool inner = !all && options.CollapseInner;
     // Fold data is otherwise built as lines are scanned for painting; only
     // collapsing on open needs the regions of the whole text now.
-    if ((all || inner) && memo.Lines()->Count() > 0 && memo.Folding().FoldingInForce())
-        memo.Folding().ResetFolding(0, memo.Lines()->Count() - 1);
+    if ((all || inner) && memo.Core().Lines()->Count() > 0 &&
+        memo.Core().Folding().FoldingInForce())
+        memo.Core().Folding().ResetFolding(0, memo.Core().Lines()->Count() - 1);
     if (all)
-        memo.HiddenRows().CollapseAll();
+        memo.Core().HiddenRows().CollapseAll();
     else if (inner)
-        memo.HiddenRows().CollapseInnerRegions();
-    memo.HiddenRows().SetKeepInnerCollapsed(options.KeepInnerCollapsed);
+        memo.Core().HiddenRows().CollapseInnerRegions();
+    memo.Core().HiddenRows().SetKeepInnerCollapsed(options.KeepInnerCollapsed);
 }
 
 void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
@@ -169,43 +171,44 @@ void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TGutterSettings &g
 {
     switch (preset) {
     case 0: {
-        memo.Look().SetGutterColor(gutter.BkColor);
-        memo.Look().SetGutterColorTo(gutter.Gradient ? memo.Look().ViewStyle().BkColor : clNone);
-        memo.Look().Style().Gutter.TextColor = gutter.TextColor;
-        memo.Look().Style().GutterLineColor = gutter.LineColor;
-        memo.Look().SetLineNumbers(gutter.SyntaxLines);
+        memo.Core().Look().SetGutterColor(gutter.BkColor);
+        memo.Core().Look().SetGutterColorTo(gutter.Gradient ? memo.Core().Look().ViewStyle().BkColor
+                                                            : clNone);
+        memo.Core().Look().Style().Gutter.TextColor = gutter.TextColor;
+        memo.Core().Look().Style().GutterLineColor = gutter.LineColor;
+        memo.Core().Look().SetLineNumbers(gutter.SyntaxLines);
         const int type = gutter.LineTypeStored ? gutter.LineType : 2;
-        memo.Look().Style().GutterLineStyle = (type == 0 || type == 1) ? type : 2;
+        memo.Core().Look().Style().GutterLineStyle = (type == 0 || type == 1) ? type : 2;
         break;
     }
     case 2:
-        memo.Look().SetGutterColor(Rgb(250, 250, 250));
-        memo.Look().Style().Gutter.TextColor = Rgb(150, 150, 190);
-        memo.Look().Style().GutterLineColor = 0x808080;
-        memo.Look().SetLineNumbers(true);
-        memo.Look().Style().GutterLineStyle = 2;
+        memo.Core().Look().SetGutterColor(Rgb(250, 250, 250));
+        memo.Core().Look().Style().Gutter.TextColor = Rgb(150, 150, 190);
+        memo.Core().Look().Style().GutterLineColor = 0x808080;
+        memo.Core().Look().SetLineNumbers(true);
+        memo.Core().Look().Style().GutterLineStyle = 2;
         break;
     case 3:
-        memo.Look().SetGutterColor(0xFFFFFF);
-        memo.Look().Style().Gutter.TextColor = 0x808000;
-        memo.Look().Style().GutterLineColor = 0x808000;
-        memo.Look().SetLineNumbers(true);
-        memo.Look().Style().GutterLineStyle = 1;
+        memo.Core().Look().SetGutterColor(0xFFFFFF);
+        memo.Core().Look().Style().Gutter.TextColor = 0x808000;
+        memo.Core().Look().Style().GutterLineColor = 0x808000;
+        memo.Core().Look().SetLineNumbers(true);
+        memo.Core().Look().Style().GutterLineStyle = 1;
         break;
     case 4:
-        memo.Look().SetGutterColor(0xFFFFFF);
-        memo.Look().Style().Gutter.TextColor = 0x808080;
-        memo.Look().Style().GutterLineColor = 0x808080;
-        memo.Look().SetLineNumbers(true);
-        memo.Look().Style().GutterLineStyle = 2;
+        memo.Core().Look().SetGutterColor(0xFFFFFF);
+        memo.Core().Look().Style().Gutter.TextColor = 0x808080;
+        memo.Core().Look().Style().GutterLineColor = 0x808080;
+        memo.Core().Look().SetLineNumbers(true);
+        memo.Core().Look().Style().GutterLineStyle = 2;
         break;
     default:
-        memo.Look().SetGutterColor(memo.Look().ViewStyle().FaceColor);
-        memo.Look().SetGutterColorTo(0xFFFFFF);
-        memo.Look().Style().Gutter.TextColor = 0x000000;
-        memo.Look().Style().GutterLineColor = 0x808080;
-        memo.Look().SetLineNumbers(true);
-        memo.Look().Style().GutterLineStyle = 1;
+        memo.Core().Look().SetGutterColor(memo.Core().Look().ViewStyle().FaceColor);
+        memo.Core().Look().SetGutterColorTo(0xFFFFFF);
+        memo.Core().Look().Style().Gutter.TextColor = 0x000000;
+        memo.Core().Look().Style().GutterLineColor = 0x808080;
+        memo.Core().Look().SetLineNumbers(true);
+        memo.Core().Look().Style().GutterLineStyle = 1;
         break;
     }
 }
@@ -214,26 +217,26 @@ void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
 {
     TTextLookSettings look;
     look.Load(ini, oem);
-    memo.Look().Style().FontColor = look.Color;
-    memo.Look().Style().FontStyle = 0;
-    memo.Look().SetIndexedColor(0, look.BkColor);
-    memo.Look().SetIndexedColor(1, look.SelColor);
-    memo.Look().SetIndexedColor(2, look.SelBkColor);
-    TCharStyle url = memo.Look().ViewStyle().UrlStyle;
+    memo.Core().Look().Style().FontColor = look.Color;
+    memo.Core().Look().Style().FontStyle = 0;
+    memo.Core().Look().SetIndexedColor(0, look.BkColor);
+    memo.Core().Look().SetIndexedColor(1, look.SelColor);
+    memo.Core().Look().SetIndexedColor(2, look.SelBkColor);
+    TCharStyle url = memo.Core().Look().ViewStyle().UrlStyle;
     url.TextColor = look.HypColor;
     url.BkColor = look.HypBkColor;
-    memo.Look().Style().UrlStyle = url;
-    memo.Look().Style().LineHighlightColor = look.LineHighlightColor;
+    memo.Core().Look().Style().UrlStyle = url;
+    memo.Core().Look().Style().LineHighlightColor = look.LineHighlightColor;
     ApplyEditorFont(memo, look.Font);
 
     TGutterSettings gutter;
     gutter.Load(ini);
     ApplyGutterPreset(gutter.Preset, memo, gutter);
-    memo.Look().SetLineNumbers(oem ? gutter.TerminalLines : gutter.TextLines);
-    memo.Look().Style().HighlightBraces = false;
+    memo.Core().Look().SetLineNumbers(oem ? gutter.TerminalLines : gutter.TextLines);
+    memo.Core().Look().Style().HighlightBraces = false;
     const int type = gutter.LineType;
     if (type >= 0 && type <= 3)
-        memo.Look().Style().GutterLineStyle = type;
+        memo.Core().Look().Style().GutterLineStyle = type;
     memo.viewport()->update();
 }
 
@@ -282,28 +285,31 @@ TSyntaxEntryColours ApplySyntaxEntries(const QString &syntaxName, TQxCustomMemoS
 
 void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSettingsIni &ini, bool oemOpen)
 {
-    if (!memo.Syntax().Styles) {
+    if (!memo.Core().Syntax().Styles) {
         ApplyTextColors(memo, ini, IsOemDocument(memo, oemOpen));
         return;
     }
-    TQxCustomMemoStyles &styles = *memo.Syntax().Styles;
+    TQxCustomMemoStyles &styles = *memo.Core().Syntax().Styles;
     const QString &s = syntaxName;
     styles.SyntaxName = syntaxName;
 
     const TColor background = ini.ReadColour(s, QStringLiteral("BkColor"), 0xFFFFFF);
-    memo.Look().SetIndexedColor(0, background);
-    memo.Look().SetIndexedColor(1, ini.ReadColour(s, QStringLiteral("SelColor"), 0xFFFFFF));
-    memo.Look().SetIndexedColor(2, ini.ReadColour(s, QStringLiteral("SelBkColor"), 0xF0CAA6));
-    memo.Look().Style().LineHighlightColor = ini.ReadColour(s, QStringLiteral("LineHighlightColor"), 0xF0FBFF);
-    memo.Look().Style().BraceHighlightColor = ini.ReadColour(s, QStringLiteral("BraceHighlightColor"), 0xC0DCC0);
+    memo.Core().Look().SetIndexedColor(0, background);
+    memo.Core().Look().SetIndexedColor(1, ini.ReadColour(s, QStringLiteral("SelColor"), 0xFFFFFF));
+    memo.Core().Look().SetIndexedColor(2,
+                                       ini.ReadColour(s, QStringLiteral("SelBkColor"), 0xF0CAA6));
+    memo.Core().Look().Style().LineHighlightColor =
+        ini.ReadColour(s, QStringLiteral("LineHighlightColor"), 0xF0FBFF);
+    memo.Core().Look().Style().BraceHighlightColor =
+        ini.ReadColour(s, QStringLiteral("BraceHighlightColor"), 0xC0DCC0);
     TGutterSettings gutter;
     gutter.Load(ini);
     ApplyGutterPreset(gutter.Preset, memo, gutter);
-    memo.SetTagMode(ini.ReadBool(s, QStringLiteral("Tags"), false));
+    memo.Core().SetTagMode(ini.ReadBool(s, QStringLiteral("Tags"), false));
 
     styles.CommentStyle.BkColor = background;
     styles.NumberStyle.BkColor = background;
-    TCharStyle url = memo.Look().ViewStyle().UrlStyle;
+    TCharStyle url = memo.Core().Look().ViewStyle().UrlStyle;
     url.BkColor = background;
 
     TEditorFontSettings font;
@@ -311,13 +317,13 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     ApplyEditorFont(memo, font);
 
     const TSyntaxEntryColours entries = ApplySyntaxEntries(syntaxName, styles, ini, background);
-    memo.Look().Style().FontColor = entries.FontColor;
-    memo.Look().Style().FontStyle = entries.FontStyle;
+    memo.Core().Look().Style().FontColor = entries.FontColor;
+    memo.Core().Look().Style().FontStyle = entries.FontStyle;
     if (syntaxName != QLatin1String("SynFile")) {
         url.TextColor = entries.Url.TextColor;
         url.Style = entries.Url.Style;
     }
-    memo.Look().Style().UrlStyle = url;
+    memo.Core().Look().Style().UrlStyle = url;
     Reindex(memo);
     memo.viewport()->update();
 }
@@ -330,7 +336,9 @@ bool LoadSyntaxByName(TQxSyntax &reader, TQxCustomMemo &memo, TSettingsIni &ini,
         return true;
     bool ok = true;
     try {
-        reader.LoadSyntax(memo, platform::DataPath(dataFolder, QStringLiteral("Syntax/") + file), syntaxName);
+        reader.LoadSyntax(memo.Core(),
+                          platform::DataPath(dataFolder, QStringLiteral("Syntax/") + file),
+                          syntaxName);
     } catch (const std::exception &e) {
         ok = false;
         if (error)
@@ -346,19 +354,19 @@ TSyntaxChoice ChooseSyntaxForExt(TQxSyntax &reader, TQxCustomMemo &memo, TSettin
                                  const QString &dataFolder, const QString &extension, bool oemOpen)
 {
     TSyntaxChoice choice;
-    memo.SetStyles(nullptr);
-    memo.SetTagMode(false);
-    memo.SetCaseSensitive(false);
+    memo.Core().SetStyles(nullptr);
+    memo.Core().SetTagMode(false);
+    memo.Core().SetCaseSensitive(false);
     if (oemOpen || IsOemExtension(extension)) {
         // Empty styles: nothing to colour, but links still show.
-        memo.SetStyles(std::make_shared<TQxCustomMemoStyles>());
-        memo.SetUrlAware(true);
+        memo.Core().SetStyles(std::make_shared<TQxCustomMemoStyles>());
+        memo.Core().SetUrlAware(true);
         ApplyTextColors(memo, ini, true);
         choice.Kind = TSyntaxKind::Ascii;
         return choice;
     }
     if (extension == QLatin1String(".syx")) {
-        reader.ApplySynFileStyles(memo);
+        reader.ApplySynFileStyles(memo.Core());
         ApplySyntaxColors(QStringLiteral("SynFile"), memo, ini, oemOpen);
         choice.Kind = TSyntaxKind::SynFile;
         choice.SyntaxName = QStringLiteral("SynFile");
@@ -372,11 +380,11 @@ TSyntaxChoice ChooseSyntaxForExt(TQxSyntax &reader, TQxCustomMemo &memo, TSettin
     }
     if (!name.isEmpty()) {
         ApplySyntaxColors(name, memo, ini, oemOpen);
-        choice.Kind = memo.Syntax().Styles ? TSyntaxKind::Named : TSyntaxKind::Plain;
+        choice.Kind = memo.Core().Syntax().Styles ? TSyntaxKind::Named : TSyntaxKind::Plain;
         choice.SyntaxName = name;
     } else {
-        memo.SetStyles(nullptr);
-        memo.SetUrlAware(true);
+        memo.Core().SetStyles(nullptr);
+        memo.Core().SetUrlAware(true);
         ApplyTextColors(memo, ini, IsOemDocument(memo, oemOpen));
         choice.Kind = TSyntaxKind::Plain;
     }
@@ -387,8 +395,8 @@ TSyntaxChoice ConfigureEditorForFile(TQxSyntax &reader, TQxCustomMemo &memo, TSe
                                      const QString &dataFolder, const QString &fileName)
 {
     ApplyEditorOptions(memo, ini);
-    if (memo.FileState().FileName.isEmpty())
-        memo.Document().File().FileName = fileName;
+    if (memo.Core().FileState().FileName.isEmpty())
+        memo.Core().Document().File().FileName = fileName;
     return ChooseSyntaxForExt(reader, memo, ini, dataFolder, LowerExtension(fileName));
 }
 
@@ -409,8 +417,9 @@ void ApplyShippedSyntaxColors(TQxCustomMemo &memo, const QString &syntaxFile)
     ShippedConfiguration(ini);
     const QString name = SyntaxNameForFile(ini, syntaxFile);
     // What the main window's reading of the file would have noted.
-    if (memo.Syntax().Styles)
-        ini.WriteInteger(name, QStringLiteral("Tags"), int(memo.Syntax().Styles->Tags.size()));
+    if (memo.Core().Syntax().Styles)
+        ini.WriteInteger(name, QStringLiteral("Tags"),
+                         int(memo.Core().Syntax().Styles->Tags.size()));
     ApplySyntaxColors(name, memo, ini);
 }
 

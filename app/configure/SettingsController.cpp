@@ -117,11 +117,11 @@ void TSettingsController::ApplyMemoTheme(TQxMemo &memo) const
 {
     if (!FColorRoles.MidColor.isValid())
         return; // before the first ApplySettings
-    memo.Look().Style().ThemeLight = QColorToColour(ThemeLightFor(FColorRoles));
+    memo.Core().Look().Style().ThemeLight = QColorToColour(ThemeLightFor(FColorRoles));
     // Without a skin the mid colour is the button face: the editor keeps the
     // system colour value, so it follows the desktop's palette.
-    memo.Look().Style().ThemeDark = FSkin.Active() ? QColorToColour(FColorRoles.MidColor)
-                                                   : TColor(sys::clGradientInactiveCaption);
+    memo.Core().Look().Style().ThemeDark = FSkin.Active() ? QColorToColour(FColorRoles.MidColor)
+                                                          : TColor(sys::clGradientInactiveCaption);
 }
 
 } // namespace qx

@@ -69,10 +69,10 @@ TDocumentTab *TDocumentController::NewDataFile(const QString &name, bool syntax)
     }
     TDocumentTab *document = FTabs->NewDocument(name, platform::TTextEncoding::Ansi, true);
     TQxMemo &memo = *document->Memo();
-    memo.Document().File().FileName = folder + QLatin1Char('/') + name;
-    FTabs->ShowFileName(document, memo.FileState().FileName);
+    memo.Core().Document().File().FileName = folder + QLatin1Char('/') + name;
+    FTabs->ShowFileName(document, memo.Core().FileState().FileName);
     try {
-        memo.Lines()->LoadFromFile(templ);
+        memo.Core().Lines()->LoadFromFile(templ);
     } catch (const std::exception &e) {
         FServices.MsgBox(QString(),
                          openError + QStringLiteral("\n\n") + templ + QStringLiteral("\n") + QString::fromLocal8Bit(e.what()),
@@ -90,9 +90,9 @@ void TDocumentController::SetDocumentEncoding(platform::TTextEncoding encoding, 
     if (!memo)
         return;
     // Only the next save changes: the text stays as it is.
-    memo->Document().SetEncoding(encoding);
-    memo->Document().File().Format.Bom = writeBom;
-    memo->SetModified(true);
+    memo->Core().Document().SetEncoding(encoding);
+    memo->Core().Document().File().Format.Bom = writeBom;
+    memo->Core().SetModified(true);
     if (FTabs)
         FTabs->DocumentChanged();
 }
@@ -107,19 +107,19 @@ TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
         return nullptr;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const QString text = source->GetAllText();
-    const platform::TTextFormat oldFormat = source->FileState().Format;
-    QString name = source->FileState().FileName;
+    const QString text = source->Core().GetAllText();
+    const platform::TTextFormat oldFormat = source->Core().FileState().Format;
+    QString name = source->Core().FileState().FileName;
     if (name.endsWith(QLatin1String(".nfo")) || name.endsWith(QLatin1String(".diz")))
         name = name.chopped(4) + QStringLiteral(".txt");
     TDocumentTab *document = FTabs->NewDocument(name, platform::TTextEncoding::Ansi, true);
     TQxMemo &memo = *document->Memo();
-    memo.Document().File().Format.CodePage = oldFormat.CodePage;
-    memo.Document().SetEncoding(oldFormat.Encoding);
-    if (source->FileState().EncodingUnknown)
-        memo.Document().File().EncodingUnknown = true;
-    TQxEditOps::SetSelText(memo, text);
-    TQxEditCommands::ReinterpretCodePage(memo, codePage);
+    memo.Core().Document().File().Format.CodePage = oldFormat.CodePage;
+    memo.Core().Document().SetEncoding(oldFormat.Encoding);
+    if (source->Core().FileState().EncodingUnknown)
+        memo.Core().Document().File().EncodingUnknown = true;
+    TQxEditOps::SetSelText(memo.Core(), text);
+    TQxEditCommands::ReinterpretCodePage(memo.Core(), codePage);
     if (FTabs)
         FTabs->ShowEncodingStatus();
     return document;
@@ -132,8 +132,8 @@ void TDocumentController::ConvertLineEnds(platform::TLineBreak lineBreak)
     if (!memo)
         return;
     // The lines stay; the style is what the next save writes.
-    memo->Document().File().Format.LineBreak = lineBreak;
-    memo->SetModified(true);
+    memo->Core().Document().File().Format.LineBreak = lineBreak;
+    memo->Core().SetModified(true);
     if (FTabs) {
         FTabs->ShowLineEnds(document, lineBreak);
         FTabs->DocumentChanged();

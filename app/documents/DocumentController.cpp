@@ -39,7 +39,7 @@ constexpr const char *kEncryptedNoPassword = "qxEncryptedWithoutPassword";
 // the rows are read as they stand.
 QByteArray PlainBytes(TQxMemo &memo)
 {
-    return memo.CurrentLines()->Encoded(memo.FileState().Format);
+    return memo.Core().CurrentLines()->Encoded(memo.Core().FileState().Format);
 }
 
 } // namespace
@@ -87,7 +87,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                 QList<QByteArray> lines;
                 ok = DecryptDocumentLines(bytes, password, lines, &error);
                 if (ok) {
-                    TQxMemoStrings &store = *memo.Lines();
+                    TQxMemoStrings &store = *memo.Core().Lines();
                     store.BeginUpdate();
                     store.Clear();
                     const unsigned page = platform::SystemAnsiCodePage();
@@ -100,7 +100,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                         plain += "\r\n";
                     }
                     store.EndUpdate();
-                    memo.Document().SetEncoding(platform::TTextEncoding::Ansi);
+                    memo.Core().Document().SetEncoding(platform::TTextEncoding::Ansi);
                 }
             } else {
                 ok = DecryptDocument(bytes, password, plain, &error);
@@ -109,9 +109,9 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                     const auto marked = platform::EncodingOfMark(plain);
                     QBuffer buffer(&plain);
                     buffer.open(QIODevice::ReadOnly);
-                    memo.Lines()->LoadFromStream(buffer, marked);
+                    memo.Core().Lines()->LoadFromStream(buffer, marked);
                     if (marked)
-                        memo.Document().SetEncoding(*marked);
+                        memo.Core().Document().SetEncoding(*marked);
                 }
             }
         } catch (const std::exception &e) {
@@ -121,9 +121,9 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
     }
     memo.viewport()->update();
     if (ok) {
-        memo.UndoList().Clear();
-        memo.EditView().SetCaretPos({0, 0});
-        memo.SetModified(false);
+        memo.Core().UndoList().Clear();
+        memo.Core().EditView().SetCaretPos({0, 0});
+        memo.Core().SetModified(false);
     } else {
         FServices.MsgBox(QString(), FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
                               + QStringLiteral("\n\n") + fileName + QStringLiteral("\n") + error,
@@ -150,38 +150,39 @@ bool TDocumentController::ReloadText(TQxMemo &memo, const QString &path, QString
         *error = QStringLiteral("The file does not exist.");
         return false;
     }
-    if (!memo.FileState().Password.isEmpty() || EncryptedWithoutPassword(memo)) {
+    if (!memo.Core().FileState().Password.isEmpty() || EncryptedWithoutPassword(memo)) {
         platform::TTextEncoding bom = platform::TTextEncoding::Ansi;
         const TSniffKind kind = SniffFile(path, bom);
         if (kind != skEncrypted && kind != skEncryptedLines) {
             *error = QStringLiteral("The file is not an encrypted document.");
             return false;
         }
-        if (!LoadEncryptedDocument(memo, path, platform::WideToAnsi(memo.FileState().Password), kind)) {
+        if (!LoadEncryptedDocument(memo, path,
+                                   platform::WideToAnsi(memo.Core().FileState().Password), kind)) {
             *error = QStringLiteral("The encrypted document could not be read.");
             return false;
         }
-        memo.SetModified(false);
+        memo.Core().SetModified(false);
         if (auto *document = qobject_cast<TDocumentTab *>(memo.parentWidget()))
             RecordDiskState(*document, path);
         return true;
     }
     // The line store decodes the whole file before it replaces anything, so
     // a failed read keeps the text.
-    const bool wrapped = memo.WrapState().WordWrap;
+    const bool wrapped = memo.Core().WrapState().WordWrap;
     if (wrapped)
-        memo.WrapRows().SetWordWrap(false);
+        memo.Core().WrapRows().SetWordWrap(false);
     bool ok = true;
     try {
-        memo.Lines()->LoadFromFile(path);
+        memo.Core().Lines()->LoadFromFile(path);
     } catch (const std::exception &e) {
         *error = QString::fromLocal8Bit(e.what());
         ok = false;
     }
     if (wrapped)
-        memo.WrapRows().SetWordWrap(true);
+        memo.Core().WrapRows().SetWordWrap(true);
     if (ok) {
-        memo.SetModified(false);
+        memo.Core().SetModified(false);
         if (auto *document = qobject_cast<TDocumentTab *>(memo.parentWidget()))
             RecordDiskState(*document, path);
     }
@@ -196,7 +197,8 @@ bool TDocumentController::SuspectPassword(const TQxMemo &memo) const
 
 bool TDocumentController::EncryptedWithoutPassword(const TQxMemo &memo) const
 {
-    return memo.FileState().Password.isEmpty() && memo.property(kEncryptedNoPassword).toBool();
+    return memo.Core().FileState().Password.isEmpty() &&
+           memo.property(kEncryptedNoPassword).toBool();
 }
 
 QString TDocumentController::SaveEncryptedDocument(TQxMemo &memo, const QString &fileName)
@@ -214,7 +216,7 @@ QString TDocumentController::SaveEncryptedDocument(TQxMemo &memo, const QString 
             return QStringLiteral("Not saved: the document was read with a password that seemed to be wrong.");
         memo.setProperty(kSuspectFile, QVariant());
     }
-    QByteArray password = platform::WideToAnsi(memo.FileState().Password);
+    QByteArray password = platform::WideToAnsi(memo.Core().FileState().Password);
     QByteArray plain = PlainBytes(memo);
     QByteArray file;
     try {

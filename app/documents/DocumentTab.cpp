@@ -37,26 +37,26 @@ QWidget *TDocumentTab::Editor() const
 
 QString TDocumentTab::FileName() const
 {
-    return FMemo ? FMemo->FileState().FileName : FHex->FileName;
+    return FMemo ? FMemo->Core().FileState().FileName : FHex->FileName;
 }
 
 void TDocumentTab::SetFileName(const QString &fileName)
 {
     if (FMemo)
-        FMemo->Document().File().FileName = fileName;
+        FMemo->Core().Document().File().FileName = fileName;
     else
         FHex->FileName = fileName;
 }
 
 bool TDocumentTab::Modified() const
 {
-    return FMemo ? FMemo->FileState().Modified : FHex->Modified();
+    return FMemo ? FMemo->Core().FileState().Modified : FHex->Modified();
 }
 
 void TDocumentTab::SetModified(bool modified)
 {
     if (FMemo)
-        FMemo->SetModified(modified);
+        FMemo->Core().SetModified(modified);
     else
         FHex->SetModified(modified);
 }

@@ -43,16 +43,17 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, platform::TTextEncodin
     TQxHtmlExportOptions options;
     options.Coloured = coloured;
     options.Encoding = encoding;
-    options.FileName = WithoutFirstStar(QFileInfo(memo.FileState().FileName).fileName());
-    options.FontName = memo.Metrics().Font.family();
-    options.FontSize = memo.Metrics().Font.pointSize() > 0 ? memo.Metrics().Font.pointSize() : 10;
-    options.TabSize = memo.EditOptions().TabSize;
-    options.Colours.FontColor = memo.Look().ViewStyle().FontColor;
-    options.Colours.FontStyle = memo.Look().ViewStyle().FontStyle;
-    options.Colours.BkColor = memo.Look().ViewStyle().BkColor;
-    options.Colours.UrlStyle = memo.Look().ViewStyle().UrlStyle;
-    const TQxSyntaxIndex &index = memo.States().LineScanner().Index();
-    const TQxLogicalLines lines(memo);
+    options.FileName = WithoutFirstStar(QFileInfo(memo.Core().FileState().FileName).fileName());
+    options.FontName = memo.Core().Metrics().Font.family();
+    options.FontSize =
+        memo.Core().Metrics().Font.pointSize() > 0 ? memo.Core().Metrics().Font.pointSize() : 10;
+    options.TabSize = memo.Core().EditOptions().TabSize;
+    options.Colours.FontColor = memo.Core().Look().ViewStyle().FontColor;
+    options.Colours.FontStyle = memo.Core().Look().ViewStyle().FontStyle;
+    options.Colours.BkColor = memo.Core().Look().ViewStyle().BkColor;
+    options.Colours.UrlStyle = memo.Core().Look().ViewStyle().UrlStyle;
+    const TQxSyntaxIndex &index = memo.Core().States().LineScanner().Index();
+    const TQxLogicalLines lines(memo.Core());
     TQxHtmlExporter exporter(index, options);
     return exporter.Export(TQxLogicalSource(lines));
 }
@@ -84,9 +85,10 @@ void TExportController::SaveAsHtmlFile(bool coloured)
         return;
     TSaveDialogState &dialog = FDocuments.SaveDialog();
     const QString remembered = dialog.FileName;
-    const platform::TTextEncoding oldEncoding = memo->FileState().Format.Encoding;
-    dialog.FileName = WithExtension(memo->FileState().FileName, QStringLiteral(".html"));
-    dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom);
+    const platform::TTextEncoding oldEncoding = memo->Core().FileState().Format.Encoding;
+    dialog.FileName = WithExtension(memo->Core().FileState().FileName, QStringLiteral(".html"));
+    dialog.EncodingIndex = IndexOfEncoding(memo->Core().FileState().Format.Encoding,
+                                           memo->Core().FileState().Format.Bom);
     dialog.DefaultExt = QStringLiteral("html");
     dialog.FileName = WithoutFirstStar(dialog.FileName);
     dialog.Title = QStringLiteral("Save As Html");
@@ -101,7 +103,7 @@ void TExportController::SaveAsHtmlFile(bool coloured)
     const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
     // The export is a copy: the document keeps its encoding and its
     // Modified flag.
-    platform::TTextFormat format = memo->FileState().Format;
+    platform::TTextFormat format = memo->Core().FileState().Format;
     std::tie(format.Encoding, format.Bom) = EncodingOfIndex(index, format.Bom);
     TQxMemoStrings page;
     for (const QString &line : ExportHtmlLines(*memo, coloured, format.Encoding))
@@ -129,12 +131,12 @@ void TExportController::ConvertToHtml(bool coloured)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const QStringList lines = ExportHtmlLines(*source, coloured, platform::TTextEncoding::Ansi);
-    const QString name =
-        WithoutFirstStar(WithExtension(QFileInfo(source->FileState().FileName).fileName(), QStringLiteral(".html")));
+    const QString name = WithoutFirstStar(WithExtension(
+        QFileInfo(source->Core().FileState().FileName).fileName(), QStringLiteral(".html")));
     TDocumentTab *document = FTabs.NewDocument(name, platform::TTextEncoding::Ansi, false);
     TQxMemo &memo = *document->Memo();
-    memo.Lines()->SetTextStr(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    memo.SetModified(true);
+    memo.Core().Lines()->SetTextStr(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    memo.Core().SetModified(true);
     FTabs.DocumentChanged();
 }
 
@@ -150,7 +152,8 @@ void TExportController::SaveAsTemplateActionExecute()
     dialog.OnError = [this](const QString &error) { FServices.MsgBox(QString(), error, mbOK); };
     dialog.SaveMode = true;
     if (memo)
-        dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom);
+        dialog.EncodingIndex = IndexOfEncoding(memo->Core().FileState().Format.Encoding,
+                                               memo->Core().FileState().Format.Bom);
     QString name = QFileInfo(document->FileName()).fileName();
     if (name.startsWith(QLatin1Char('*')))
         name.remove(0, 1);
@@ -162,20 +165,21 @@ void TExportController::SaveAsTemplateActionExecute()
     const QString path = dialog.TemplatePath;
     try {
         if (memo) {
-            const platform::TTextFormat keep = memo->FileState().Format;
-            const bool keepUnknown = memo->FileState().EncodingUnknown;
+            const platform::TTextFormat keep = memo->Core().FileState().Format;
+            const bool keepUnknown = memo->Core().FileState().EncodingUnknown;
             {
-                const auto [encoding, bom] =
-                    EncodingOfIndex(FDocuments.SaveDialog().EncodingIndex, memo->FileState().Format.Bom);
-                memo->Document().SetEncoding(encoding);
-                memo->Document().File().Format.Bom = bom;
+                const auto [encoding, bom] = EncodingOfIndex(FDocuments.SaveDialog().EncodingIndex,
+                                                             memo->Core().FileState().Format.Bom);
+                memo->Core().Document().SetEncoding(encoding);
+                memo->Core().Document().File().Format.Bom = bom;
             }
-            if (!FSaving.AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, keep.Encoding)) {
-                memo->Document().SetTextFormat(keep, keepUnknown);
+            if (!FSaving.AskEncodingLoss(*memo->Core().CurrentLines(),
+                                         memo->Core().FileState().Format, keep.Encoding)) {
+                memo->Core().Document().SetTextFormat(keep, keepUnknown);
                 return;
             }
             // A template is always plain text, also of an encrypted document.
-            memo->SaveToFile(path);
+            memo->Core().SaveToFile(path);
             FTabs.ShowEncodingStatus();
         } else {
             FSaving.WriteDocument(document, path);

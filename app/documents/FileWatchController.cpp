@@ -58,8 +58,8 @@ void TFileWatchController::TimerAutoSaveTimer()
         // another tab) is left for a Save, which asks, and the user is told.
         auto *document = qobject_cast<TDocumentTab *>(memo->parentWidget());
         if (document && FDocuments.ChangedOnDisk(*document)) {
-            FTabs.SetStatusPanel(4, QStringLiteral("Not auto-saved, the file changed on disk: ")
-                                          + memo->FileState().FileName);
+            FTabs.SetStatusPanel(4, QStringLiteral("Not auto-saved, the file changed on disk: ") +
+                                        memo->Core().FileState().FileName);
             return;
         }
         // Nor is a document whose password looked wrong: only an explicit
@@ -71,20 +71,21 @@ void TFileWatchController::TimerAutoSaveTimer()
             return;
         // Nor one whose encoding lacks some of its characters: only a Save,
         // which asks first, may turn them into "?".
-        if (!memo->CurrentLines()->EncodingHoldsText(memo->FileState().Format))
+        if (!memo->Core().CurrentLines()->EncodingHoldsText(memo->Core().FileState().Format))
             return;
         try {
             FSaving.SaveMemoFile(memo, reset);
         } catch (const std::exception &e) {
-            FSaving.ShowSaveError(memo->FileState().FileName, QString::fromLocal8Bit(e.what()));
+            FSaving.ShowSaveError(memo->Core().FileState().FileName,
+                                  QString::fromLocal8Bit(e.what()));
             return;
         }
-        memo->Document().File().FileDate = FileDateOf(memo->FileState().FileName);
+        memo->Core().Document().File().FileDate = FileDateOf(memo->Core().FileState().FileName);
     };
     if (settings.AutoSaveOnlyActive) {
         TDocumentTab *active = FTabs.ActiveDocument();
         if (TQxMemo *memo = active ? active->Memo() : nullptr) {
-            if (HasRealFile(memo->FileState().FileName))
+            if (HasRealFile(memo->Core().FileState().FileName))
                 write(memo);
             else if (settings.AutoSavePromptNew)
                 FSaving.FileSaveAsClick();
@@ -93,7 +94,8 @@ void TFileWatchController::TimerAutoSaveTimer()
         // All documents: those with a file of their own; untitled and hex
         // documents are left alone.
         for (TDocumentTab *document : FTabs.Documents())
-            if (TQxMemo *memo = document->Memo(); memo && HasRealFile(memo->FileState().FileName))
+            if (TQxMemo *memo = document->Memo();
+                memo && HasRealFile(memo->Core().FileState().FileName))
                 write(memo);
     }
     FTabs.DocumentChanged();
@@ -123,7 +125,7 @@ void TFileWatchController::CheckFileChanged()
     TQxMemo *memo = document->Memo();
     TQxHexView *hex = document->Hex();
     const QString name = document->FileName();
-    const double stored = memo ? memo->FileState().FileDate : hex->FileDate;
+    const double stored = memo ? memo->Core().FileState().FileDate : hex->FileDate;
     if (!HasRealFile(name) || !FileDateMoved(stored, FileDateOf(name)))
         return;
     // The question itself can activate the window again.
@@ -151,7 +153,7 @@ void TFileWatchController::CheckFileChanged()
     }
     // Either answer: the same change is not asked about again.
     if (memo)
-        memo->Document().File().FileDate = FileDateOf(name);
+        memo->Core().Document().File().FileDate = FileDateOf(name);
     else
         hex->FileDate = FileDateOf(name);
     FTabs.DocumentChanged();
@@ -172,7 +174,7 @@ void TFileWatchController::ReloadAfterTool()
     if (FDocuments.ReloadPending() && memo && QFileInfo::exists(file)) {
         QString error;
         if (FDocuments.ReloadText(*memo, file, &error))
-            memo->Document().File().FileDate = FileDateOf(file);
+            memo->Core().Document().File().FileDate = FileDateOf(file);
         else
             ShowOpenError(file, error);
     }

@@ -108,17 +108,17 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
         // A forced encoding stays when the file turns out empty; a detected
         // one stays unknown then, for a later load to detect.
         if (reading.Encoding)
-            memo.Document().SetEncoding(*reading.Encoding);
+            memo.Core().Document().SetEncoding(*reading.Encoding);
         else
-            memo.Document().File().EncodingUnknown = true;
-        memo.Document().File().Remote = origin.RemoteFolder.has_value();
+            memo.Core().Document().File().EncodingUnknown = true;
+        memo.Core().Document().File().Remote = origin.RemoteFolder.has_value();
         if (origin.RemoteFolder)
-            memo.Document().File().RemoteFolder = *origin.RemoteFolder;
+            memo.Core().Document().File().RemoteFolder = *origin.RemoteFolder;
         ApplyEditorOptions(memo, ini);
-        memo.Document().File().FileName = documentName;
-        memo.EditView().Selection().ColumnMode = FTabs.ColumnMode();
+        memo.Core().Document().File().FileName = documentName;
+        memo.Core().EditView().Selection().ColumnMode = FTabs.ColumnMode();
         FTabs.ChooseSyntax(LowerExtension(documentName), memo, label);
-        memo.Document().File().FileDate = FileDateOf(path);
+        memo.Core().Document().File().FileDate = FileDateOf(path);
         if (encrypted) {
             QString password;
             if (!FServices.Prompts().WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password,
@@ -128,22 +128,22 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
                     AddRecentFile(path);
                 return false;
             }
-            memo.Document().File().Password = password;
+            memo.Core().Document().File().Password = password;
             // What stands in the editor after a failed read is not the
             // file: it must not be saved over it.
             if (!FDocuments.LoadEncryptedDocument(memo, path, platform::WideToAnsi(password), kind))
-                memo.Document().File().FileName = QLatin1Char('*') + bareName;
+                memo.Core().Document().File().FileName = QLatin1Char('*') + bareName;
         } else {
             if (reading.Oem || IsOemExtension(extension)) {
-                memo.Document().File().Format.CodePage = 437;
-                memo.EditOptions().Oem = true;
+                memo.Core().Document().File().Format.CodePage = 437;
+                memo.Core().EditOptions().Oem = true;
             }
             try {
-                memo.Lines()->LoadFromFile(path, reading.Encoding);
+                memo.Core().Lines()->LoadFromFile(path, reading.Encoding);
             } catch (const std::exception &e) {
                 // What stands in the editor is not the file: it must not be
                 // saved over it, so the document has no file of its own.
-                memo.Document().File().FileName = QLatin1Char('*') + bareName;
+                memo.Core().Document().File().FileName = QLatin1Char('*') + bareName;
                 FServices.MsgBox(FServices.Text(sMessages, QStringLiteral("021"), QStringLiteral("Message")),
                                  openError + QStringLiteral("\n\n") + fileName + QStringLiteral("\n")
                                      + QString::fromLocal8Bit(e.what()),
@@ -153,9 +153,9 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
         TEditorOptions options;
         options.Load(ini);
         if (options.WordWrap)
-            memo.WrapRows().SetWordWrap(true);
-        label += QLatin1Char(' ') + FTabs.LineEndName(memo.FileState().Format.LineBreak);
-        FTabs.ShowConversionItems(memo.FileState().Format.LineBreak);
+            memo.Core().WrapRows().SetWordWrap(true);
+        label += QLatin1Char(' ') + FTabs.LineEndName(memo.Core().FileState().Format.LineBreak);
+        FTabs.ShowConversionItems(memo.Core().FileState().Format.LineBreak);
     }
 
     const bool untitled = document->Untitled();
@@ -194,10 +194,10 @@ void TOpenController::WarnTabCharacters(TQxMemo &memo)
     TSettingsIni &ini = *FServices.Settings();
     TPromptSettings prompts;
     prompts.Load(ini);
-    if (memo.FileState().TabCount <= 0 || prompts.NoTabsWarning)
+    if (memo.Core().FileState().TabCount <= 0 || prompts.NoTabsWarning)
         return;
     TTabCharsForm form(FTabs.DialogParent());
-    form.SetCounts(memo.FileState().TabCount, memo.FileState().FirstTabLine);
+    form.SetCounts(memo.Core().FileState().TabCount, memo.Core().FileState().FirstTabLine);
     if (FServices.Prompts().ExecDialog(form) == QDialog::Accepted && form.cbDontShow->isChecked()) {
         prompts.NoTabsWarning = true;
         prompts.Save(ini);

@@ -46,7 +46,8 @@ void TSaveController::ShowSaveError(const QString &fileName, const QString &erro
 void TSaveController::WriteDocument(TDocumentTab *document, const QString &path)
 {
     TQxMemo *memo = document->Memo();
-    const bool lossy = memo && !memo->CurrentLines()->EncodingHoldsText(memo->FileState().Format);
+    const bool lossy =
+        memo && !memo->Core().CurrentLines()->EncodingHoldsText(memo->Core().FileState().Format);
     FDocuments.BeforeWrite(document, path);
     WriteDocumentBytes(document, path);
     // Its own file; Save As records the new one once the document is named after it.
@@ -61,14 +62,14 @@ void TSaveController::WriteDocumentBytes(TDocumentTab *document, const QString &
     if (TQxMemo *memo = document->Memo()) {
         if (FDocuments.EncryptedWithoutPassword(*memo))
             throw std::runtime_error("The document was read from an encrypted file: save it with Save As Encrypted.");
-        if (memo->FileState().Password.isEmpty()) {
-            memo->SaveToFile(path);
+        if (memo->Core().FileState().Password.isEmpty()) {
+            memo->Core().SaveToFile(path);
         } else {
             // An encrypted document is never written as plain text.
             const QString error = FDocuments.SaveEncryptedDocument(*memo, path);
             if (!error.isEmpty())
                 throw std::runtime_error(error.toStdString());
-            memo->MarkLinesSaved();
+            memo->Core().MarkLinesSaved();
         }
         return;
     }
@@ -83,18 +84,18 @@ void TSaveController::SaveMemoFile(TQxMemo *memo, bool clearModified)
 {
     if (!memo)
         return;
-    FDocuments.SaveDialog().FileName = memo->FileState().FileName;
-    if (!HasRealFile(memo->FileState().FileName)) {
+    FDocuments.SaveDialog().FileName = memo->Core().FileState().FileName;
+    if (!HasRealFile(memo->Core().FileState().FileName)) {
         FileSaveAsClick();
         return;
     }
     auto *document = qobject_cast<TDocumentTab *>(memo->parentWidget());
     if (document)
-        WriteDocument(document, memo->FileState().FileName);
+        WriteDocument(document, memo->Core().FileState().FileName);
     else
-        memo->SaveToFile(memo->FileState().FileName);
+        memo->Core().SaveToFile(memo->Core().FileState().FileName);
     if (clearModified)
-        memo->SetModified(false);
+        memo->Core().SetModified(false);
 }
 
 void TSaveController::SaveActiveDocument()
@@ -109,11 +110,13 @@ void TSaveController::SaveActiveDocument()
             return;
         }
         // Without a file of its own it goes to Save As, which asks there.
-        if (HasRealFile(memo->FileState().FileName)
-            && (!ConfirmOverwrite(document) || !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, memo->FileState().Format.Encoding)))
+        if (HasRealFile(memo->Core().FileState().FileName) &&
+            (!ConfirmOverwrite(document) ||
+             !AskEncodingLoss(*memo->Core().CurrentLines(), memo->Core().FileState().Format,
+                              memo->Core().FileState().Format.Encoding)))
             return;
         SaveMemoFile(memo, true);
-        memo->Document().File().FileDate = FileDateOf(memo->FileState().FileName);
+        memo->Core().Document().File().FileDate = FileDateOf(memo->Core().FileState().FileName);
     } else if (TQxHexView *hex = document->Hex()) {
         FDocuments.SaveDialog().FileName = hex->FileName;
         if (!HasRealFile(hex->FileName)) {
@@ -136,7 +139,7 @@ bool TSaveController::FileSaveClick()
         return false;
     try {
         TQxMemo *memo = document->Memo();
-        if (memo && !memo->FileState().RemoteFolder.isEmpty()) {
+        if (memo && !memo->Core().FileState().RemoteFolder.isEmpty()) {
             FDocuments.SetUploadFromSave(true);
             auto reset = qScopeGuard([this] { FDocuments.SetUploadFromSave(false); });
             // Without remote sites such a document is saved here.
@@ -200,22 +203,23 @@ bool TSaveController::AskEncodingLoss(const TQxMemoStrings &text, const platform
 
 void TSaveController::ShowWrittenText(TQxMemo &memo, const QString &path)
 {
-    const int line = memo.Selection().CaretLine;
-    const int col = memo.Selection().CaretCol;
+    const int line = memo.Core().Selection().CaretLine;
+    const int col = memo.Core().Selection().CaretCol;
     QString error;
     if (!FDocuments.ReloadText(memo, path, &error)) {
         // The file is written; the editor still shows the characters it lacks.
-        memo.SetModified(true);
+        memo.Core().SetModified(true);
         FServices.MsgBox(QString(),
                          FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
                              + QStringLiteral("\n\n") + path + QStringLiteral("\n") + error,
                          mbOK);
         return;
     }
-    const int lines = memo.Lines()->Count();
+    const int lines = memo.Core().Lines()->Count();
     if (lines > 0) {
         const int caretLine = qBound(0, line, lines - 1);
-        memo.EditView().SetCaretPos({caretLine, qBound(0, col, int(memo.Lines()->View(caretLine).size()))});
+        memo.Core().EditView().SetCaretPos(
+            {caretLine, qBound(0, col, int(memo.Core().Lines()->View(caretLine).size()))});
     }
 }
 
@@ -257,7 +261,7 @@ void TSaveController::ReloadDocument(TDocumentTab *document)
     if (TQxMemo *memo = document->Memo()) {
         ok = FDocuments.ReloadText(*memo, name, &error);
         if (ok)
-            memo->Document().File().FileDate = FileDateOf(name);
+            memo->Core().Document().File().FileDate = FileDateOf(name);
     } else if (TQxHexView *hex = document->Hex()) {
         try {
             hex->LoadFromFile(name);
@@ -298,10 +302,12 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         }
     }
     TSaveDialogState &dialog = FDocuments.SaveDialog();
-    const platform::TTextEncoding oldEncoding = memo ? memo->FileState().Format.Encoding : platform::TTextEncoding::Ansi;
+    const platform::TTextEncoding oldEncoding =
+        memo ? memo->Core().FileState().Format.Encoding : platform::TTextEncoding::Ansi;
     dialog.FileName = proposedName.isEmpty() ? document->FileName() : proposedName;
     if (memo)
-        dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom);
+        dialog.EncodingIndex = IndexOfEncoding(memo->Core().FileState().Format.Encoding,
+                                               memo->Core().FileState().Format.Bom);
     dialog.DefaultExt = QFileInfo(dialog.FileName).suffix();
     dialog.FileName = WithoutFirstStar(dialog.FileName);
     dialog.Title = QStringLiteral("Save As");
@@ -317,15 +323,17 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
     QString label;
     if (memo) {
         const int index = dialog.EncodingIndex;
-        const platform::TTextFormat keep = memo->FileState().Format;
-        const bool keepUnknown = memo->FileState().EncodingUnknown;
+        const platform::TTextFormat keep = memo->Core().FileState().Format;
+        const bool keepUnknown = memo->Core().FileState().EncodingUnknown;
         {
-            const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().Format.Bom);
-            memo->Document().SetEncoding(encoding);
-            memo->Document().File().Format.Bom = bom;
+            const auto [encoding, bom] =
+                EncodingOfIndex(index, memo->Core().FileState().Format.Bom);
+            memo->Core().Document().SetEncoding(encoding);
+            memo->Core().Document().File().Format.Bom = bom;
         }
-        if (!AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, oldEncoding)) {
-            memo->Document().SetTextFormat(keep, keepUnknown);
+        if (!AskEncodingLoss(*memo->Core().CurrentLines(), memo->Core().FileState().Format,
+                             oldEncoding)) {
+            memo->Core().Document().SetTextFormat(keep, keepUnknown);
             return false;
         }
         try {
@@ -333,13 +341,13 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         } catch (const std::exception &e) {
             // A failed write changes nothing: the old name, encoding and
             // Modified flag stay, so the edits are not taken for saved.
-            memo->Document().SetTextFormat(keep, keepUnknown);
+            memo->Core().Document().SetTextFormat(keep, keepUnknown);
             ShowSaveError(path, QString::fromLocal8Bit(e.what()));
             return false;
         }
-        memo->Document().File().FileDate = FileDateOf(path);
-        memo->Document().File().FileName = path;
-        memo->SetModified(false);
+        memo->Core().Document().File().FileDate = FileDateOf(path);
+        memo->Core().Document().File().FileName = path;
+        memo->Core().SetModified(false);
         FDocuments.RecordDiskState(*document, path);
         FTabs.ChooseSyntax(LowerExtension(path), *memo, label);
     } else if (hex) {
@@ -374,9 +382,10 @@ bool TSaveController::SaveActiveDocumentEncrypted()
     if (!memo)
         return false;
     TSaveDialogState &dialog = FDocuments.SaveDialog();
-    const platform::TTextEncoding oldEncoding = memo->FileState().Format.Encoding;
+    const platform::TTextEncoding oldEncoding = memo->Core().FileState().Format.Encoding;
     dialog.FileName = document->FileName();
-    dialog.EncodingIndex = IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom);
+    dialog.EncodingIndex = IndexOfEncoding(memo->Core().FileState().Format.Encoding,
+                                           memo->Core().FileState().Format.Bom);
     dialog.DefaultExt = QFileInfo(dialog.FileName).suffix();
     dialog.FileName = WithoutFirstStar(dialog.FileName);
     dialog.Title = QStringLiteral("Save As");
@@ -411,36 +420,38 @@ bool TSaveController::SaveActiveDocumentEncrypted()
         FServices.MsgBox(QString(), QStringLiteral("The passwords do not match. Enter the new password again."), mbOK);
     }
     const int index = dialog.EncodingIndex;
-    const platform::TTextFormat keep = memo->FileState().Format;
-    const bool keepUnknown = memo->FileState().EncodingUnknown;
-    const QString keepPassword = memo->FileState().Password;
+    const platform::TTextFormat keep = memo->Core().FileState().Format;
+    const bool keepUnknown = memo->Core().FileState().EncodingUnknown;
+    const QString keepPassword = memo->Core().FileState().Password;
     const TDocumentController::TPasswordMarks keepMarks = FDocuments.PasswordMarks(*memo);
     {
-        const auto [encoding, bom] = EncodingOfIndex(index, memo->FileState().Format.Bom);
-        memo->Document().SetEncoding(encoding);
-        memo->Document().File().Format.Bom = bom;
+        const auto [encoding, bom] = EncodingOfIndex(index, memo->Core().FileState().Format.Bom);
+        memo->Core().Document().SetEncoding(encoding);
+        memo->Core().Document().File().Format.Bom = bom;
     }
-    if (!AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, oldEncoding)) {
-        memo->Document().SetTextFormat(keep, keepUnknown);
+    if (!AskEncodingLoss(*memo->Core().CurrentLines(), memo->Core().FileState().Format,
+                         oldEncoding)) {
+        memo->Core().Document().SetTextFormat(keep, keepUnknown);
         answeredNo = true;
         return false;
     }
-    const bool lossy = !memo->CurrentLines()->EncodingHoldsText(memo->FileState().Format);
-    memo->Document().File().Password = password;
+    const bool lossy =
+        !memo->Core().CurrentLines()->EncodingHoldsText(memo->Core().FileState().Format);
+    memo->Core().Document().File().Password = password;
     FDocuments.SetPasswordMarks(*memo, {}); // a new password, chosen knowingly
     FDocuments.BeforeWrite(document, path);
     const QString error = FDocuments.SaveEncryptedDocument(*memo, path);
     if (!error.isEmpty()) {
-        memo->Document().SetTextFormat(keep, keepUnknown);
-        memo->Document().File().Password = keepPassword;
+        memo->Core().Document().SetTextFormat(keep, keepUnknown);
+        memo->Core().Document().File().Password = keepPassword;
         FDocuments.SetPasswordMarks(*memo, keepMarks);
         throw std::runtime_error(error.toStdString());
     }
     FDocuments.RecordDiskState(*document, path);
-    memo->Document().File().FileDate = FileDateOf(path);
-    memo->Document().File().FileName = path;
-    memo->SetModified(false);
-    memo->MarkLinesSaved();
+    memo->Core().Document().File().FileDate = FileDateOf(path);
+    memo->Core().Document().File().FileName = path;
+    memo->Core().SetModified(false);
+    memo->Core().MarkLinesSaved();
     if (lossy)
         ShowWrittenText(*memo, path);
     FTabs.ShowTabName(document, path);
@@ -472,7 +483,9 @@ bool TSaveController::SaveAllDocuments()
     // refused is passed over (`written` false) and stays modified.
     auto write = [&](TDocumentTab *document, const QString &path, bool &written) {
         written = false;
-        if (TQxMemo *memo = document->Memo(); memo && !AskEncodingLoss(*memo->CurrentLines(), memo->FileState().Format, memo->FileState().Format.Encoding))
+        if (TQxMemo *memo = document->Memo();
+            memo && !AskEncodingLoss(*memo->Core().CurrentLines(), memo->Core().FileState().Format,
+                                     memo->Core().FileState().Format.Encoding))
             return true;
         try {
             WriteDocument(document, path);
@@ -482,7 +495,7 @@ bool TSaveController::SaveAllDocuments()
         }
         document->SetModified(false);
         if (TQxMemo *memo = document->Memo())
-            memo->Document().File().FileDate = FileDateOf(path);
+            memo->Core().Document().File().FileDate = FileDateOf(path);
         else if (TQxHexView *hex = document->Hex())
             hex->FileDate = FileDateOf(path);
         written = true;

@@ -603,8 +603,8 @@ void TOptionDialog::ShowPage(int image)
     // The previews carry no syntax: the plain pages mark web addresses only.
     for (TQxMemo *memo : {MemoText, MemoTextGutter})
         if (memo) {
-            memo->SetStyles(nullptr);
-            memo->SetUrlAware(true);
+            memo->Core().SetStyles(nullptr);
+            memo->Core().SetUrlAware(true);
         }
     FPages->setCurrentIndex(page);
     switch (page) {

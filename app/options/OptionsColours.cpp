@@ -268,9 +268,9 @@ void TOptionDialog::BindColourPages()
     for (const char *name : {"cboAsciiFont", "TerminalFontSize"})
         combo(name, [this] { UpdateTextPreview(2, false); });
     combo("SyntaxFont", [this](const QString &family) {
-        QFont font = MemoText->Metrics().Font;
+        QFont font = MemoText->Core().Metrics().Font;
         font.setFamily(family);
-        MemoText->SetFont(font);
+        MemoText->Core().SetFont(font);
         MemoText->viewport()->update();
     });
     combo("SyntaxSize", [this] {
@@ -278,14 +278,14 @@ void TOptionDialog::BindColourPages()
         const int size = SizeOf(Control<QComboBox>("SyntaxSize"), &ok);
         if (!ok || size <= 0)
             return;
-        QFont font = MemoText->Metrics().Font;
+        QFont font = MemoText->Core().Metrics().Font;
         font.setPointSize(size);
-        MemoText->SetFont(font);
+        MemoText->Core().SetFont(font);
         MemoText->viewport()->update();
     });
     for (const char *name : {"TextFontEx", "txtAsciiLineSpace", "SyntaxFontEx"})
         connect(Control<QSpinBox>(name), &QSpinBox::valueChanged, this, [this](int pixels) {
-            MemoText->Look().SetExtraLineSpacing(pixels);
+            MemoText->Core().Look().SetExtraLineSpacing(pixels);
             MemoText->viewport()->update();
         });
 
@@ -311,7 +311,7 @@ void TOptionDialog::BindColourPages()
         connect(Control<QCheckBox>(name), &QCheckBox::toggled, this, [this](bool on) {
             GutterChangedByHand();
             for (TQxMemo *memo : {MemoText, MemoTextGutter})
-                memo->Look().SetLineNumbers(on);
+                memo->Core().Look().SetLineNumbers(on);
         });
     for (const char *name : {"rbLineNone", "rbLineDotted", "rbLineSolid"})
         connect(Control<QRadioButton>(name), &QRadioButton::toggled, this, [this](bool on) {
@@ -363,11 +363,12 @@ void TOptionDialog::UpdateTextPreview(int kind, bool refill)
         return;
     const bool ascii = kind == 2;
     if (refill) {
-        memo->SetUrlAware(true);
-        memo->SetLines(ascii ? AsciiSample()
-                             : QStringList{QStringLiteral("This is a simple text to help you"),
-                                           QStringLiteral("see your settings effect on a text."), QString(),
-                                           SampleAddress});
+        memo->Core().SetUrlAware(true);
+        memo->Core().SetLines(
+            ascii ? AsciiSample()
+                  : QStringList{QStringLiteral("This is a simple text to help you"),
+                                QStringLiteral("see your settings effect on a text."), QString(),
+                                SampleAddress});
     }
     const StylesRecord &colours = ascii ? AsciiColors : TextColors;
     auto *fontBox = Control<QComboBox>(ascii ? "cboAsciiFont" : "TextFont");
@@ -376,20 +377,21 @@ void TOptionDialog::UpdateTextPreview(int kind, bool refill)
     font.setStyleHint(QFont::Monospace);
     bool ok = false;
     const int size = SizeOf(sizeBox, &ok);
-    font.setPointSize(ok && size > 0 ? size : qMax(1, memo->Metrics().Font.pointSize()));
-    memo->SetFont(font);
-    memo->Look().SetExtraLineSpacing(ascii ? 0 : Control<QSpinBox>("TextFontEx")->value());
-    memo->Look().Style().FontStyle = 0;
-    memo->Look().Style().FontColor = colours.Color;
-    memo->Look().SetIndexedColor(0, colours.BkColor);
-    memo->Look().SetIndexedColor(1, colours.SelColor);
-    memo->Look().SetIndexedColor(2, colours.SelBkColor);
-    memo->Look().Style().UrlStyle = TCharStyle{colours.HypColor, colours.HypBkColor, fsUnderline};
-    memo->Look().SetLineNumbers(Checked(ascii ? "TerminalLines" : "TextLines"));
-    memo->Look().Style().LineHighlightColor = colours.LineHighlightColor;
-    memo->Look().SetHighlightLine(true);
+    font.setPointSize(ok && size > 0 ? size : qMax(1, memo->Core().Metrics().Font.pointSize()));
+    memo->Core().SetFont(font);
+    memo->Core().Look().SetExtraLineSpacing(ascii ? 0 : Control<QSpinBox>("TextFontEx")->value());
+    memo->Core().Look().Style().FontStyle = 0;
+    memo->Core().Look().Style().FontColor = colours.Color;
+    memo->Core().Look().SetIndexedColor(0, colours.BkColor);
+    memo->Core().Look().SetIndexedColor(1, colours.SelColor);
+    memo->Core().Look().SetIndexedColor(2, colours.SelBkColor);
+    memo->Core().Look().Style().UrlStyle =
+        TCharStyle{colours.HypColor, colours.HypBkColor, fsUnderline};
+    memo->Core().Look().SetLineNumbers(Checked(ascii ? "TerminalLines" : "TextLines"));
+    memo->Core().Look().Style().LineHighlightColor = colours.LineHighlightColor;
+    memo->Core().Look().SetHighlightLine(true);
     if (Checked("chEdGradientGutter"))
-        memo->Look().SetGutterColorTo(memo->Look().ViewStyle().BkColor);
+        memo->Core().Look().SetGutterColorTo(memo->Core().Look().ViewStyle().BkColor);
     memo->viewport()->update();
 }
 
@@ -448,7 +450,7 @@ void TOptionDialog::ApplyGutterPreset()
     SetChecked("chEdGradientGutter", look.Gradient);
     ApplyGutterToPreviews();
     for (TQxMemo *memo : {MemoText, MemoTextGutter})
-        memo->Look().SetLineNumbers(true);
+        memo->Core().Look().SetLineNumbers(true);
 }
 
 void TOptionDialog::ShowGutterColours()
@@ -474,13 +476,14 @@ void TOptionDialog::ApplyGutterToPreviews()
     for (TQxMemo *memo : {MemoText, MemoTextGutter}) {
         if (!memo)
             continue;
-        memo->Look().Style().FaceColor = FThemeColor;
-        memo->Look().Style().ThemeLight = clWhite;
-        memo->Look().SetGutterColor(GutterBkColor);
-        memo->Look().SetGutterColorTo(gradient ? memo->Look().ViewStyle().BkColor : clNone);
-        memo->Look().Style().Gutter.TextColor = GutterColor;
-        memo->Look().Style().GutterLineColor = GutterLineColor;
-        memo->Look().Style().GutterLineStyle = lineType;
+        memo->Core().Look().Style().FaceColor = FThemeColor;
+        memo->Core().Look().Style().ThemeLight = clWhite;
+        memo->Core().Look().SetGutterColor(GutterBkColor);
+        memo->Core().Look().SetGutterColorTo(gradient ? memo->Core().Look().ViewStyle().BkColor
+                                                      : clNone);
+        memo->Core().Look().Style().Gutter.TextColor = GutterColor;
+        memo->Core().Look().Style().GutterLineColor = GutterLineColor;
+        memo->Core().Look().Style().GutterLineStyle = lineType;
         memo->viewport()->update();
     }
 }
@@ -498,9 +501,9 @@ void TOptionDialog::HighlighterChange()
     }
     Control<QWidget>("btnImport")->setEnabled(false);
     Control<QWidget>("btnExport")->setEnabled(false);
-    MemoText->SetTagMode(false);
-    MemoText->SetCaseSensitive(false);
-    MemoText->SetStyles(nullptr);
+    MemoText->Core().SetTagMode(false);
+    MemoText->Core().SetCaseSensitive(false);
+    MemoText->Core().SetStyles(nullptr);
     auto *elements = Control<QListWidget>("SyntaxElements");
     {
         const QSignalBlocker block(elements);

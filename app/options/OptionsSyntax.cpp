@@ -129,9 +129,9 @@ void TOptionDialog::SelectHighlighter(int index)
 void TOptionDialog::ForgetSyntax()
 {
     if (MemoText) {
-        MemoText->SetTagMode(false);
-        MemoText->SetCaseSensitive(false);
-        MemoText->SetStyles(nullptr);
+        MemoText->Core().SetTagMode(false);
+        MemoText->Core().SetCaseSensitive(false);
+        MemoText->Core().SetStyles(nullptr);
     }
     FSyntaxName.clear();
     FSyntaxModeName.clear();
@@ -150,7 +150,7 @@ void TOptionDialog::ShowSyntaxHighlighter(int index)
 {
     if (index == 2) {
         FSyntaxModeName = QStringLiteral("Syntax Files");
-        FReader->ApplySynFileStyles(*MemoText);
+        FReader->ApplySynFileStyles(MemoText->Core());
         FSyntaxName = SynFileSection;
         FSyntaxColours = LoadSyntaxColours(FIni, SynFileSection);
         FElementCount = int(FSyntaxColours.Elements.size());
@@ -162,7 +162,7 @@ void TOptionDialog::ShowSyntaxHighlighter(int index)
         OpenSyntaxForColors(Control<QComboBox>("cboHighlighter")->itemText(index).trimmed());
     }
     FillSyntaxElements();
-    if (index == 2 || MemoText->Syntax().Styles)
+    if (index == 2 || MemoText->Core().Syntax().Styles)
         UpdateSyntaxPreview(true);
 }
 
@@ -179,15 +179,15 @@ bool TOptionDialog::OpenSyntaxForColors(const QString &name)
         error = QStringLiteral("%1: no such file").arg(QDir::toNativeSeparators(path));
     } else {
         try {
-            FReader->LoadSyntaxForOptions(*MemoText, path, name, FSampleLines, FInfoLines);
+            FReader->LoadSyntaxForOptions(MemoText->Core(), path, name, FSampleLines, FInfoLines);
         } catch (const std::exception &e) {
             error = QString::fromLocal8Bit(e.what());
         }
     }
     if (!error.isEmpty()) {
         FReader->ClearNameLists();
-        MemoText->SetStyles(nullptr);
-        MemoText->SetTagMode(false);
+        MemoText->Core().SetStyles(nullptr);
+        MemoText->Core().SetTagMode(false);
         ShowMessage(LangText(QStringLiteral("Messages"), QStringLiteral("013"),
                              QStringLiteral("Could not open the syntax definition file!")) +
                     QLatin1Char('\n') + error);
@@ -249,7 +249,7 @@ void TOptionDialog::FillSyntaxElements()
     // The attribute elements are numbered whenever there are tag groups,
     // as the documents read them; the list shows them in tag mode only.
     if (!tags.isEmpty()) {
-        if (MemoText->Syntax().TagMode) {
+        if (MemoText->Core().Syntax().TagMode) {
             row(Element("013", "Attribute Name"), R::Element, n);
             row(Element("014", "Attribute Vale"), R::Element, n + 1);
         }
@@ -373,32 +373,32 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
     const bool synFile = !FSyntaxModeName.isEmpty();
     if (refill) {
         if (synFile)
-            MemoText->SetLines(SynFileSample());
+            MemoText->Core().SetLines(SynFileSample());
         else if (!FSampleLines.isEmpty())
-            MemoText->SetLines(FSampleLines);
+            MemoText->Core().SetLines(FSampleLines);
     }
-    MemoText->Look().SetLineNumbers(Checked("SyntaxLines"));
-    MemoText->Look().SetHighlightLine(true);
+    MemoText->Core().Look().SetLineNumbers(Checked("SyntaxLines"));
+    MemoText->Core().Look().SetHighlightLine(true);
     QFont font(Control<QComboBox>("SyntaxFont")->currentText());
     font.setStyleHint(QFont::Monospace);
     bool ok = false;
     const int size = Control<QComboBox>("SyntaxSize")->currentText().trimmed().toInt(&ok);
-    font.setPointSize(ok && size > 0 ? size : qMax(1, MemoText->Metrics().Font.pointSize()));
-    MemoText->SetFont(font);
-    MemoText->Look().SetExtraLineSpacing(Control<QSpinBox>("SyntaxFontEx")->value());
+    font.setPointSize(ok && size > 0 ? size : qMax(1, MemoText->Core().Metrics().Font.pointSize()));
+    MemoText->Core().SetFont(font);
+    MemoText->Core().Look().SetExtraLineSpacing(Control<QSpinBox>("SyntaxFontEx")->value());
 
     const TSyntaxColours &c = FSyntaxColours;
     const TColor background = c.BkColor;
-    MemoText->Look().SetIndexedColor(0, background);
-    MemoText->Look().SetIndexedColor(1, c.SelColor);
-    MemoText->Look().SetIndexedColor(2, c.SelBkColor);
-    MemoText->Look().Style().LineHighlightColor = c.LineHighlightColor;
-    MemoText->Look().Style().BraceHighlightColor = c.BraceHighlightColor;
+    MemoText->Core().Look().SetIndexedColor(0, background);
+    MemoText->Core().Look().SetIndexedColor(1, c.SelColor);
+    MemoText->Core().Look().SetIndexedColor(2, c.SelBkColor);
+    MemoText->Core().Look().Style().LineHighlightColor = c.LineHighlightColor;
+    MemoText->Core().Look().Style().BraceHighlightColor = c.BraceHighlightColor;
     if (Checked("chEdGradientGutter"))
-        MemoText->Look().SetGutterColorTo(MemoText->Look().ViewStyle().BkColor);
+        MemoText->Core().Look().SetGutterColorTo(MemoText->Core().Look().ViewStyle().BkColor);
 
-    if (MemoText->Syntax().Styles) {
-        TQxCustomMemoStyles &styles = *MemoText->Syntax().Styles;
+    if (MemoText->Core().Syntax().Styles) {
+        TQxCustomMemoStyles &styles = *MemoText->Core().Syntax().Styles;
         int n = 1;
         // The next element, or none past the records the dialog holds.
         auto next = [&]() -> const TSyntaxElement * {
@@ -428,10 +428,10 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
         slot(styles.CommentStyle);
         slot(styles.NumberStyle);
         if (const TSyntaxElement *text = next()) {
-            MemoText->Look().Style().FontColor = text->Color;
-            MemoText->Look().Style().FontStyle = Styles(*text);
+            MemoText->Core().Look().Style().FontColor = text->Color;
+            MemoText->Core().Look().Style().FontStyle = Styles(*text);
         }
-        TCharStyle url = MemoText->Look().ViewStyle().UrlStyle;
+        TCharStyle url = MemoText->Core().Look().ViewStyle().UrlStyle;
         url.BkColor = background;
         if (!synFile) {
             if (const TSyntaxElement *link = next()) {
@@ -439,16 +439,17 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
                 url.Style = Styles(*link);
             }
         }
-        MemoText->Look().Style().UrlStyle = url;
+        MemoText->Core().Look().Style().UrlStyle = url;
         if (!styles.Tags.empty()) {
             slot(styles.AttributeNameStyle);
             slot(styles.AttributeValueStyle);
         }
         for (TBlock &block : styles.Blocks)
             group(block);
-        MemoText->SetStyles(MemoText->Syntax().Styles); // the scanner takes the new styles
+        MemoText->Core().SetStyles(
+            MemoText->Core().Syntax().Styles); // the scanner takes the new styles
     }
-    MemoText->LinesChanged(true);
+    MemoText->Core().LinesChanged(true);
     MemoText->viewport()->update();
     MemoText->setFocus();
 }

@@ -103,12 +103,14 @@ QString TBrowserController::WritePreviewFile()
     TQxMemo *memo = ActiveMemo();
     const int documents = FWindow.DocumentCount ? FWindow.DocumentCount() : 0;
     const QString temp = FServices.DataFolderPath() + QStringLiteral("/temp");
-    if (documents > 0 && memo && IsBrowsableFile(memo->FileState().FileName)) {
-        QString name = QFileInfo(memo->FileState().FileName).fileName();
+    if (documents > 0 && memo && IsBrowsableFile(memo->Core().FileState().FileName)) {
+        QString name = QFileInfo(memo->Core().FileState().FileName).fileName();
         name.remove(name.indexOf(QLatin1Char('*')), name.contains(QLatin1Char('*')) ? 1 : 0);
         QString target;
-        const bool exists = QFileInfo(memo->FileState().FileName).isFile() && !memo->FileState().FileName.startsWith(QLatin1Char('*'));
-        if (!memo->FileState().Password.isEmpty() || (FWindow.Encrypted && FWindow.Encrypted(*memo))) {
+        const bool exists = QFileInfo(memo->Core().FileState().FileName).isFile() &&
+                            !memo->Core().FileState().FileName.startsWith(QLatin1Char('*'));
+        if (!memo->Core().FileState().Password.isEmpty() ||
+            (FWindow.Encrypted && FWindow.Encrypted(*memo))) {
             // The plain text of an encrypted document goes only into a
             // folder of this user's own, removed when the preview is left.
             FPrivatePreview = std::make_unique<platform::TPrivateFolder>(QString::fromLatin1(kPreviewFolderPrefix));
@@ -118,13 +120,14 @@ QString TBrowserController::WritePreviewFile()
         } else if (!exists) {
             QDir().mkpath(temp);
             target = FreePreviewCopyName(temp, name);
-        } else if (memo->FileState().Modified) {
-            target = FreePreviewCopyName(QFileInfo(memo->FileState().FileName).absolutePath(), name);
+        } else if (memo->Core().FileState().Modified) {
+            target = FreePreviewCopyName(
+                QFileInfo(memo->Core().FileState().FileName).absolutePath(), name);
         } else {
-            return memo->FileState().FileName;
+            return memo->Core().FileState().FileName;
         }
         // Written as the document would be saved, without marking it saved.
-        memo->SaveToFile(target, true);
+        memo->Core().SaveToFile(target, true);
         FPreviewFile = target;
         return target;
     }
@@ -148,8 +151,9 @@ bool TBrowserController::SaveBeforeBrowsing()
     TQxMemo *memo = ActiveMemo();
     if (!memo)
         return false;
-    const bool untitled = memo->FileState().FileName.startsWith(QLatin1Char('*'));
-    if (untitled || !QFileInfo(memo->FileState().FileName).isFile() || memo->FileState().Modified) {
+    const bool untitled = memo->Core().FileState().FileName.startsWith(QLatin1Char('*'));
+    if (untitled || !QFileInfo(memo->Core().FileState().FileName).isFile() ||
+        memo->Core().FileState().Modified) {
         if (FServices.MsgBox(MessageTitle(),
                              FServices.Text(sMessages, QStringLiteral("063"),
                                             QStringLiteral("The document must be saved first. Save it now?")),
@@ -165,7 +169,8 @@ bool TBrowserController::SaveBeforeBrowsing()
         }
     }
     memo = ActiveMemo();
-    return memo && !memo->FileState().FileName.startsWith(QLatin1Char('*')) && QFileInfo(memo->FileState().FileName).isFile();
+    return memo && !memo->Core().FileState().FileName.startsWith(QLatin1Char('*')) &&
+           QFileInfo(memo->Core().FileState().FileName).isFile();
 }
 
 void TBrowserController::OpenInBrowser(const QString &programFile)
@@ -174,7 +179,7 @@ void TBrowserController::OpenInBrowser(const QString &programFile)
         return;
     if (!SaveBeforeBrowsing())
         return;
-    const QString path = ActiveMemo()->FileState().FileName;
+    const QString path = ActiveMemo()->Core().FileState().FileName;
     // The browser gets the document's address as its one argument.
     QProcess::startDetached(programFile, {QUrl::fromLocalFile(path).toString()});
 }
@@ -194,7 +199,7 @@ void TBrowserController::pmInternalIEClick()
     if (!ActiveMemo() || !SaveBeforeBrowsing())
         return;
     if (FWindow.Browser)
-        FWindow.Browser->OpenPreviewWindow(ActiveMemo()->FileState().FileName, 800, 600);
+        FWindow.Browser->OpenPreviewWindow(ActiveMemo()->Core().FileState().FileName, 800, 600);
 }
 
 // ---------------------------------------------------------------- links
@@ -281,7 +286,8 @@ void TBrowserController::SendToAsAttachedClick()
     TQxMemo *memo = ActiveMemo();
     if (!memo)
         return;
-    if (memo->FileState().Modified || memo->FileState().FileName.startsWith(QLatin1Char('*'))) {
+    if (memo->Core().FileState().Modified ||
+        memo->Core().FileState().FileName.startsWith(QLatin1Char('*'))) {
         try {
             if (FWindow.SaveActiveDocument)
                 FWindow.SaveActiveDocument();
@@ -291,7 +297,8 @@ void TBrowserController::SendToAsAttachedClick()
         }
         memo = ActiveMemo();
     }
-    if (!memo || memo->FileState().FileName.startsWith(QLatin1Char('*')) || !QFileInfo(memo->FileState().FileName).isFile())
+    if (!memo || memo->Core().FileState().FileName.startsWith(QLatin1Char('*')) ||
+        !QFileInfo(memo->Core().FileState().FileName).isFile())
         return;
     TMapiControl &mail = MapiControl1;
     mail.Subject.clear();
@@ -299,7 +306,7 @@ void TBrowserController::SendToAsAttachedClick()
     mail.Recipients.clear();
     mail.CopyTo.clear();
     mail.BlindCopyTo.clear();
-    mail.AttachedFiles = {QFileInfo(memo->FileState().FileName).absoluteFilePath()};
+    mail.AttachedFiles = {QFileInfo(memo->Core().FileState().FileName).absoluteFilePath()};
     mail.SendMail();
 }
 
@@ -314,7 +321,7 @@ void TBrowserController::SendToAsTextClick()
     mail.CopyTo.clear();
     mail.BlindCopyTo.clear();
     mail.AttachedFiles.clear();
-    mail.Body = memo->GetAllText();
+    mail.Body = memo->Core().GetAllText();
     mail.SendMail();
 }
 

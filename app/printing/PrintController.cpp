@@ -98,8 +98,8 @@ void TPrintController::RunPrintCommand(bool preview)
     QString name;
     bool hasSelection = false;
     if (TQxMemo *memo = document->Memo()) {
-        name = memo->FileState().FileName;
-        hasSelection = memo->EditView().HasSelection();
+        name = memo->Core().FileState().FileName;
+        hasSelection = memo->Core().EditView().HasSelection();
         dialog.WordWrap->setEnabled(true);
     } else if (TQxHexView *hex = document->Hex()) {
         name = hex->FileName;
@@ -169,7 +169,8 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         printer.SetTopMargin(settings.Margins[1]);
         printer.SetBottomMargin(settings.Margins[3]);
         TPrintAbort abort(FAborted, FHost.Window);
-        printer.Title = QStringLiteral("Qx Scrivo - ") + (memo ? memo->FileState().FileName : hex->FileName);
+        printer.Title = QStringLiteral("Qx Scrivo - ") +
+                        (memo ? memo->Core().FileState().FileName : hex->FileName);
         try {
             // Without a preview the pages go straight to the printer.
             printer.BeginDoc(preview);
@@ -189,29 +190,29 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         std::optional<bool> heldBefore;
         auto releaseHold = [&] {
             if (heldBefore)
-                memo->WrapRows().SetWrapHeld(*std::exchange(heldBefore, std::nullopt));
+                memo->Core().WrapRows().SetWrapHeld(*std::exchange(heldBefore, std::nullopt));
         };
         const auto held = qScopeGuard(releaseHold);
         std::optional<TQxLogicalLines> lines;
         if (memo) {
-            heldBefore = memo->WrapState().WrapHeld;
-            memo->WrapRows().SetWrapHeld(true);
-            lines.emplace(*memo);
+            heldBefore = memo->Core().WrapState().WrapHeld;
+            memo->Core().WrapRows().SetWrapHeld(true);
+            lines.emplace(memo->Core());
         }
         int first = 0, last = 0;
         int selStartCol = 0, selStartLine = 0, selEndCol = 0, selEndLine = 0;
-        const bool hadSelection = selection && memo && memo->EditView().HasSelection();
+        const bool hadSelection = selection && memo && memo->Core().EditView().HasSelection();
         if (memo) {
             last = lines->Count() - 1;
             if (hadSelection) {
-                selStartCol = memo->Selection().SelStartCol;
-                selStartLine = memo->Selection().SelStartLine;
-                selEndCol = memo->Selection().SelEndCol;
-                selEndLine = memo->Selection().SelEndLine;
+                selStartCol = memo->Core().Selection().SelStartCol;
+                selStartLine = memo->Core().Selection().SelStartLine;
+                selEndCol = memo->Core().Selection().SelEndCol;
+                selEndLine = memo->Core().Selection().SelEndLine;
                 // The selection's ends are rows: the lines they fall in.
                 first = lines->LineOfRow(std::min(selStartLine, selEndLine));
                 last = lines->LineOfRow(std::max(selStartLine, selEndLine));
-                memo->EditView().ClearSelection(false); // not drawn on the page
+                memo->Core().EditView().ClearSelection(false); // not drawn on the page
             }
         } else if (selection && hex->HasSelection()) {
             first = int(hex->SelStart() / 16);
@@ -238,12 +239,12 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         FAborted = false; // an Abort clicked after the last line must not stop the next print
         QApplication::processEvents();
         if (hadSelection) {
-            TQxSelection kept = memo->Selection();
+            TQxSelection kept = memo->Core().Selection();
             kept.SelStartCol = selStartCol;
             kept.SelStartLine = selStartLine;
             kept.SelEndCol = selEndCol;
             kept.SelEndLine = selEndLine;
-            memo->EditView().Selection() = kept;
+            memo->Core().EditView().Selection() = kept;
             memo->viewport()->update();
         }
         auto finish = [&] {

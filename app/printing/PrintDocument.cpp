@@ -122,7 +122,7 @@ TDocumentPrintJob::TDocumentPrintJob(TQxPrinter &printer, const TPrintSettings &
 {
     // A hex document's path stays out of the header and footer.
     if (FMemo)
-        FFilePath = FMemo->FileState().FileName;
+        FFilePath = FMemo->Core().FileState().FileName;
 }
 
 TDocumentPrintJob::~TDocumentPrintJob()
@@ -138,7 +138,8 @@ QPainter &TDocumentPrintJob::Canvas()
 
 void TDocumentPrintJob::SetUpFont(QPainter &canvas)
 {
-    const QString family = FMemo ? FMemo->Metrics().Font.family() : QStringLiteral("Monospace");
+    const QString family =
+        FMemo ? FMemo->Core().Metrics().Font.family() : QStringLiteral("Monospace");
     FFont = QFont(family);
     FFont.setStyleHint(QFont::TypeWriter);
     // 10 points at the printer's resolution.
@@ -290,12 +291,12 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
     std::unique_ptr<TQxLogicalLines> ownLines;
     const TQxLogicalLines *memoLines = Lines;
     if (FMemo && !memoLines) {
-        ownLines = std::make_unique<TQxLogicalLines>(*FMemo);
+        ownLines = std::make_unique<TQxLogicalLines>(FMemo->Core());
         memoLines = ownLines.get();
     }
     std::optional<TQxLogicalStates> states;
     if (FMemo && FChoices.Syntax)
-        states.emplace(*FMemo, *memoLines);
+        states.emplace(FMemo->Core(), *memoLines);
     int textLine = -1;
     QString text;
     int length = 0;
@@ -312,7 +313,8 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
             return false;
         // Rows that changed under the job (events run between lines) are
         // not read: the job stops as if aborted.
-        if (FMemo && (memoLines->RowCount() != FMemo->CurrentLines()->Count() || j >= memoLines->Count()))
+        if (FMemo && (memoLines->RowCount() != FMemo->Core().CurrentLines()->Count() ||
+                      j >= memoLines->Count()))
             return false;
         if (++rows > FLinesPerPage) {
             FinishPage(page);
@@ -329,7 +331,7 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
             if (textLine != j) {
                 text = memoLines->Text(j);
                 text.detach();  // its own copy: events run while it is printed
-                length = int(ExpandTabs(text, FMemo->EditOptions().TabSize).size());
+                length = int(ExpandTabs(text, FMemo->Core().EditOptions().TabSize).size());
                 textLine = j;
             }
             FMemo->PrintText(canvas, text, FChoices.Syntax, FChoices.WordWrap, state, printed, FTextRect,

@@ -65,7 +65,7 @@ TBrowsersMenu::TBrowsersMenu(TMainForm &form) : QObject(&form), FForm(form), FMe
 void TBrowsersMenu::Update()
 {
     TQxMemo *memo = FForm.ActiveMemo();
-    const bool browsable = memo && IsBrowsableFile(memo->FileState().FileName);
+    const bool browsable = memo && IsBrowsableFile(memo->Core().FileState().FileName);
     auto set = [this](const char *name, bool on) {
         if (QAction *action = FForm.Action(QString::fromLatin1(name)))
             action->setEnabled(on);

@@ -354,7 +354,7 @@ QList<QMenu *> TCommandSet::StyledMenus() const
 void TCommandSet::UpdateRules(bool documentsShown, int documentCount, const TQxMemo *memo)
 {
     const bool documents = documentsShown;
-    const bool caret = memo && memo->HasCaret();
+    const bool caret = memo && memo->Core().HasCaret();
     const bool focus = memo && memo->hasFocus();
     for (const TQxCommandSpec *command : FCommands.Commands()) {
         bool enabled;

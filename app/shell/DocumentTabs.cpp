@@ -282,33 +282,35 @@ int TDocumentTabs::FindDocumentTab(const QString &fileName) const
 {
     for (int i = 0; i < FTabs->count(); ++i)
         if (auto *document = qobject_cast<TDocumentTab *>(FTabs->widget(i)))
-            if (document->Memo() && document->Memo()->FileState().FileName == fileName)
+            if (document->Memo() && document->Memo()->Core().FileState().FileName == fileName)
                 return i;
     return -1;
 }
 
 void TDocumentTabs::SetUpEditor(TQxMemo &memo)
 {
-    memo.SetMacroFolder(FServices.Main->DataFolderPath() + QStringLiteral("/Data/Macros/"));
-    memo.UndoList().SetLimit(256);
-    memo.EditOptions().ReadOnly = false;
-    memo.Look().Style().ThemeLight = clWhite;
-    memo.Look().Style().ThemeDark = clGradientInactiveCaption;
+    memo.Core().SetMacroFolder(FServices.Main->DataFolderPath() + QStringLiteral("/Data/Macros/"));
+    memo.Core().UndoList().SetLimit(256);
+    memo.Core().EditOptions().ReadOnly = false;
+    memo.Core().Look().Style().ThemeLight = clWhite;
+    memo.Core().Look().Style().ThemeDark = clGradientInactiveCaption;
     FServices.AppliedSettings->ApplyMemoTheme(memo);
-    memo.Look().Style().FaceColor = clBtnFace;
-    TQxCompletion &completion = memo.Completion();
+    memo.Core().Look().Style().FaceColor = clBtnFace;
+    TQxCompletion &completion = memo.Core().Completion();
     TQxMemo *editor = &memo;
     // The completion lists of the document's syntax.
     auto lists = [editor](bool tags) -> TMenuList * {
-        if (!editor->Syntax().Styles)
+        if (!editor->Core().Syntax().Styles)
             return nullptr;
-        return tags ? &editor->Syntax().Styles->TagCompleteLists : &editor->Syntax().Styles->AutoCompleteLists;
+        return tags ? &editor->Core().Syntax().Styles->TagCompleteLists
+                    : &editor->Core().Syntax().Styles->AutoCompleteLists;
     };
     auto fill = [editor, lists](bool tags, const QString &token, TCompletionItems &list) {
         TMenuList *menus = lists(tags);
         if (!menus)
             return;
-        const Qt::CaseSensitivity cs = editor->Syntax().CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const Qt::CaseSensitivity cs =
+            editor->Core().Syntax().CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
         for (int l = 0; l < menus->GetCount(); ++l) {
             if (menus->GetListName(l).compare(token, cs) != 0)
                 continue;
@@ -324,7 +326,7 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
         TMenuList *menus = lists(tags);
         if (!menus)
             return;
-        const int l = menus->IndexOfList(token, editor->Syntax().CaseSensitive);
+        const int l = menus->IndexOfList(token, editor->Core().Syntax().CaseSensitive);
         if (l < 0)
             return;
         const int count = menus->ItemCountOf(token);
@@ -364,7 +366,9 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
             }
     };
     memo.AutoCompletion = true;
-    memo.Events().OnURLClick = [this](TQxMemoCore *, const QString &url) { FControllers.Browsing->OpenClickedUrl(url); };
+    memo.Core().Events().OnURLClick = [this](TQxMemoCore *, const QString &url) {
+        FControllers.Browsing->OpenClickedUrl(url);
+    };
     new TClipDropFilter(&memo, FServices.Features->Find<IQxClipLibrary>());
     // The editor's pop-up menu; its commands follow their actions.
     memo.setContextMenuPolicy(Qt::CustomContextMenu);
@@ -372,8 +376,8 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
         if (QMenu *menu = FWidgets.EditorMenu)
             menu->popup(editor->mapToGlobal(pos));
     });
-    memo.Events().OnChange = [this](TQxMemoCore *) { DocumentChanged(); };
-    memo.Events().OnStatusChange = [this](TQxMemoCore *) { DocumentChanged(); };
+    memo.Core().Events().OnChange = [this](TQxMemoCore *) { DocumentChanged(); };
+    memo.Core().Events().OnStatusChange = [this](TQxMemoCore *) { DocumentChanged(); };
 }
 
 void TDocumentTabs::InsertDocumentTab(TDocumentTab *document, const QString &caption)
@@ -402,17 +406,17 @@ TDocumentTab *TDocumentTabs::NewDocument(const QString &name, platform::TTextEnc
     auto *document = new TDocumentTab(FTabs);
     TQxMemo &memo = *document->Memo();
     SetUpEditor(memo);
-    memo.Document().SetEncoding(encoding);
-    memo.Document().File().Format.Bom = writeBom;
+    memo.Core().Document().SetEncoding(encoding);
+    memo.Core().Document().File().Format.Bom = writeBom;
     qx::ApplyEditorOptions(memo, *FServices.Main->Settings());
-    memo.Document().File().FileName = QLatin1Char('*') + name;
-    memo.EditView().Selection().ColumnMode = ColumnMode();
+    memo.Core().Document().File().FileName = QLatin1Char('*') + name;
+    memo.Core().EditView().Selection().ColumnMode = ColumnMode();
     QString label;
     ChooseSyntax(LowerExtension(name), memo, label);
     TEditorOptions options;
     options.Load(*FServices.Main->Settings());
     if (options.WordWrap)
-        memo.WrapRows().SetWordWrap(true);
+        memo.Core().WrapRows().SetWordWrap(true);
     InsertDocumentTab(document, QLatin1Char('*') + QFileInfo(name).fileName());
     SetStatusPanel(4, name);
     SetStatusPanel(0, label + QLatin1Char(' ') + LineEndName(platform::TLineBreak::CrLf));
@@ -450,11 +454,11 @@ void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QStrin
     case TSyntaxKind::Ascii:
         label = Text(sTemplates, QStringLiteral("0002"), QString());
         SetSyntaxButton(label, false);
-        memo.Syntax().SyntaxName = label;
+        memo.Core().Syntax().SyntaxName = label;
         return;
     case TSyntaxKind::SynFile:
         label = Text(sTemplates, QStringLiteral("0003"), QString());
-        memo.Syntax().SyntaxName = label;
+        memo.Core().Syntax().SyntaxName = label;
         SetSyntaxButton(FWidgets.SyntaxButton->text(), true);
         CheckSyntaxItem(label);
         return;
@@ -462,8 +466,10 @@ void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QStrin
         break;
     }
     SetSyntaxButton(FWidgets.SyntaxButton->text(), true);
-    memo.Syntax().SyntaxName = choice.SyntaxName.isEmpty() ? Text(sTemplates, QStringLiteral("0001"), QString()) : choice.SyntaxName;
-    CheckSyntaxItem(memo.Syntax().SyntaxName);
+    memo.Core().Syntax().SyntaxName = choice.SyntaxName.isEmpty()
+                                          ? Text(sTemplates, QStringLiteral("0001"), QString())
+                                          : choice.SyntaxName;
+    CheckSyntaxItem(memo.Core().Syntax().SyntaxName);
     label = SyntaxOfExtension(*FServices.Main->Settings(), extension);
     if (extension.isEmpty() || label.isEmpty())
         label = Text(sTemplates, QStringLiteral("0001"), QString());
@@ -538,18 +544,18 @@ void TDocumentTabs::SyntaxMenuItemClick(QAction *item)
     if (!memo)
         return;
     TSettingsIni &ini = *FServices.Main->Settings();
-    memo->SetStyles(nullptr);
+    memo->Core().SetStyles(nullptr);
     const QString caption = item->text();
     const QString plain = Text(sTemplates, QStringLiteral("0001"), QString());
     const QString synFile = Text(sTemplates, QStringLiteral("0003"), QString());
     FWidgets.SyntaxButton->setText(caption);
     item->setChecked(true);
-    memo->Syntax().SyntaxName = caption;
+    memo->Core().Syntax().SyntaxName = caption;
     if (caption == plain) {
-        memo->SetUrlAware(true);
+        memo->Core().SetUrlAware(true);
         ApplyTextColors(*memo, ini, IsOemDocument(*memo, FControllers.Documents->NextReading().Oem));
     } else if (caption == synFile) {
-        FServices.Syntax->ApplySynFileStyles(*memo);
+        FServices.Syntax->ApplySynFileStyles(memo->Core());
         ApplySyntaxColors(QStringLiteral("SynFile"), *memo, ini, FControllers.Documents->NextReading().Oem);
         SetSyntaxButton(caption, true);
     } else {
@@ -560,12 +566,12 @@ void TDocumentTabs::SyntaxMenuItemClick(QAction *item)
     }
     // The old syntax's fold data goes; the new one's is built as lines are
     // scanned (for painting), not by a scan of the whole text here.
-    if (caption != plain && memo->Lines()->Count() > 0) {
-        memo->Folding().ClearFoldData(0, memo->Lines()->Count() - 1);
-        memo->Folding().FoldScanner().InvalidateStylesFrom(0);
+    if (caption != plain && memo->Core().Lines()->Count() > 0) {
+        memo->Core().Folding().ClearFoldData(0, memo->Core().Lines()->Count() - 1);
+        memo->Core().Folding().FoldScanner().InvalidateStylesFrom(0);
     }
-    memo->EditView().Selection().CaretTracking = true;
-    memo->LinesChanged(true);
+    memo->Core().EditView().Selection().CaretTracking = true;
+    memo->Core().LinesChanged(true);
     memo->viewport()->update();
     ActiveTabChanged();
 }
@@ -624,9 +630,9 @@ QString TDocumentTabs::StatusLabel(TDocumentTab *document) const
     TQxMemo *memo = document->Memo();
     if (!memo)
         return Text(sTemplates, QStringLiteral("0005"), QString());
-    const QString extension = LowerExtension(memo->FileState().FileName);
+    const QString extension = LowerExtension(memo->Core().FileState().FileName);
     QString label;
-    if (memo->EditOptions().Oem || IsOemExtension(extension))
+    if (memo->Core().EditOptions().Oem || IsOemExtension(extension))
         label = Text(sTemplates, QStringLiteral("0002"), QString());
     else if (extension == QLatin1String(".syx"))
         label = Text(sTemplates, QStringLiteral("0003"), QString());
@@ -634,7 +640,7 @@ QString TDocumentTabs::StatusLabel(TDocumentTab *document) const
         label = extension.isEmpty() ? QString() : SyntaxOfExtension(*FServices.Main->Settings(), extension);
     if (label.isEmpty())
         label = Text(sTemplates, QStringLiteral("0001"), QString());
-    return label + QLatin1Char(' ') + LineEndName(memo->FileState().Format.LineBreak);
+    return label + QLatin1Char(' ') + LineEndName(memo->Core().FileState().Format.LineBreak);
 }
 
 void TDocumentTabs::ActiveTabChanged()
@@ -663,21 +669,22 @@ void TDocumentTabs::ActiveTabChanged()
     TQxMemo *memo = document->Memo();
     bool found = false;
     for (QAction *item : FWidgets.SyntaxMenu->actions()) {
-        if (item->text() == memo->Syntax().SyntaxName) {
+        if (item->text() == memo->Core().Syntax().SyntaxName) {
             item->setChecked(true);
-            SetSyntaxButton(memo->Syntax().SyntaxName, true);
+            SetSyntaxButton(memo->Core().Syntax().SyntaxName, true);
             found = true;
             break;
         }
     }
     if (!found)
-        SetSyntaxButton(memo->Syntax().SyntaxName.isEmpty() ? Text(QStringLiteral("Misc"), QStringLiteral("024"), QString())
-                                                   : memo->Syntax().SyntaxName,
+        SetSyntaxButton(memo->Core().Syntax().SyntaxName.isEmpty()
+                            ? Text(QStringLiteral("Misc"), QStringLiteral("024"), QString())
+                            : memo->Core().Syntax().SyntaxName,
                         false);
-    memo->EditView().Selection().ColumnMode = ColumnMode();
+    memo->Core().EditView().Selection().ColumnMode = ColumnMode();
     SetStatusPanel(0, StatusLabel(document));
-    ShowConversionItems(memo->FileState().Format.LineBreak);
-    SetStatusPanel(4, memo->FileState().FileName);
+    ShowConversionItems(memo->Core().FileState().Format.LineBreak);
+    SetStatusPanel(4, memo->Core().FileState().FileName);
     ShowEncodingStatus();
     DocumentChanged();
     memo->setFocus();
@@ -691,15 +698,16 @@ void TDocumentTabs::ShowEncodingStatus()
         return;
     }
     // Without an encoding nothing is named and no item checked.
-    if (memo->FileState().EncodingUnknown)
+    if (memo->Core().FileState().EncodingUnknown)
         return;
-    SetStatusPanel(3, EncodingStatusName(memo->FileState().Format));
+    SetStatusPanel(3, EncodingStatusName(memo->Core().FileState().Format));
     // The encoding item of the same pairing is checked (an ANSI document
     // checks "Ansi" whatever its mark flag).
     static const char *const items[] = {"mEncodingAnsi",          "mEncodingUTF8",    "mEncodingUTF8NoBOM",
                                         "mEncodingUTF16",         "mEncodingUTF16NoBOM", "mEncodingUTF16Big",
                                         "mEncodingUTF16BigNoBOM"};
-    const int index = IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom);
+    const int index = IndexOfEncoding(memo->Core().FileState().Format.Encoding,
+                                      memo->Core().FileState().Format.Bom);
     if (auto *item = FServices.Window->findChild<QAction *>(QString::fromLatin1(items[index])))
         item->setChecked(true);
 }
@@ -712,7 +720,7 @@ void TDocumentTabs::DocumentChanged()
         FTabs->setTabText(tab, document->Caption());
     TQxMemo *memo = document ? document->Memo() : nullptr;
     TQxHexView *hex = document ? document->Hex() : nullptr;
-    const bool overwrite = memo ? memo->EditOptions().Overwrite : hex && !hex->InsertMode();
+    const bool overwrite = memo ? memo->Core().EditOptions().Overwrite : hex && !hex->InsertMode();
     SetStatusPanel(2, !memo && !hex ? QString() : overwrite ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
 }
 
@@ -756,7 +764,7 @@ void TDocumentTabs::UpdateSaveCommands()
     }
     Command(cmd::SaveAll)->setEnabled(page1 && anyModified);
     TQxMemo *memo = document ? document->Memo() : nullptr;
-    const bool html = page1 && count > 0 && memo && !memo->SyncState().SyncEditActive;
+    const bool html = page1 && count > 0 && memo && !memo->Core().SyncState().SyncEditActive;
     for (const char *name : {cmd::SaveAsHtml, cmd::SaveAsHtml2})
         Command(name)->setEnabled(html);
     for (const char *name : {"ConvertHtmlSyntax", "ConvertHtmlBW"})

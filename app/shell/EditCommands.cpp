@@ -166,10 +166,11 @@ void TEditCommands::Bind()
 void TEditCommands::Delete()
 {
     if (TQxMemo *memo = FForm.ActiveMemo()) {
-        if (memo->Selection().ColumnMode)
-            TQxEditOps::DeleteColumnBlock(*memo, true, true, false, !memo->EditView().HasSelection());
+        if (memo->Core().Selection().ColumnMode)
+            TQxEditOps::DeleteColumnBlock(memo->Core(), true, true, false,
+                                          !memo->Core().EditView().HasSelection());
         else
-            TQxEditOps::DeleteSelection(*memo, true, true, false);
+            TQxEditOps::DeleteSelection(memo->Core(), true, true, false);
     } else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex()) {
         hex->DeleteSelection();
     }
@@ -181,12 +182,12 @@ void TEditCommands::ToggleColumnMode()
     // The action has flipped its check already; `was` is the switch before.
     const bool was = !action->isChecked();
     TQxMemo *memo = FForm.ActiveMemo();
-    if (memo && memo->WrapRows().IsWrapped()) {
+    if (memo && memo->Core().WrapRows().IsWrapped()) {
         action->setChecked(was);
         return;
     }
     if (memo)
-        memo->EditView().Selection().ColumnMode = !was;
+        memo->Core().EditView().Selection().ColumnMode = !was;
     action->setChecked(!was);
     if (QMenu *column = FForm.Menu(QStringLiteral("mEditColumn")))
         column->setEnabled(!was);
@@ -197,13 +198,13 @@ void TEditCommands::InsertTimeDate()
     TQxMemo *memo = FForm.ActiveMemo();
     if (!memo)
         return;
-    if (memo->EditOptions().MacroRecording)
-        memo->RecordMacroStep(25, 0, QString());
+    if (memo->Core().EditOptions().MacroRecording)
+        memo->Core().RecordMacroStep(25, 0, QString());
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
-    TQxEditOps::SetSelText(*memo, locale.toString(now.date(), QLocale::ShortFormat) +
-                                      QLatin1Char(' ') +
-                                      locale.toString(now.time(), QLocale::LongFormat));
+    TQxEditOps::SetSelText(memo->Core(), locale.toString(now.date(), QLocale::ShortFormat) +
+                                             QLatin1Char(' ') +
+                                             locale.toString(now.time(), QLocale::LongFormat));
 }
 
 void TEditCommands::ToggleWrap()
@@ -213,12 +214,13 @@ void TEditCommands::ToggleWrap()
         return;
     }
     TQxMemo *memo = FForm.ActiveMemo();
-    if (!memo || memo->SyncState().SyncEditActive)
+    if (!memo || memo->Core().SyncState().SyncEditActive)
         return;
-    const bool wrap = !memo->WrapState().WordWrap;
-    memo->WrapRows().SetWordWrap(wrap);
-    memo->EditView().Selection().ColumnMode = wrap ? false : FForm.Action(cmd::ColumnMode)->isChecked();
-    FForm.Action(cmd::Wrap)->setChecked(memo->WrapState().WordWrap);
+    const bool wrap = !memo->Core().WrapState().WordWrap;
+    memo->Core().WrapRows().SetWordWrap(wrap);
+    memo->Core().EditView().Selection().ColumnMode =
+        wrap ? false : FForm.Action(cmd::ColumnMode)->isChecked();
+    FForm.Action(cmd::Wrap)->setChecked(memo->Core().WrapState().WordWrap);
 }
 
 void TEditCommands::FillColumn()
@@ -228,7 +230,7 @@ void TEditCommands::FillColumn()
                                   FForm.Text(QStringLiteral("Misc"), QStringLiteral("051"), QString()), value, false))
         return;
     if (TQxMemo *memo = FForm.ActiveMemo())
-        TQxEditCommands::FillColumnBlock(*memo, value);
+        TQxEditCommands::FillColumnBlock(memo->Core(), value);
 }
 
 void TEditCommands::GotoLine()
@@ -244,7 +246,7 @@ void TEditCommands::GotoLine()
     const int number = value.trimmed().toInt(&ok);
     if (ok)
         if (TQxMemo *memo = FForm.ActiveMemo())
-            TQxEditCommands::GotoLine(*memo, number);
+            TQxEditCommands::GotoLine(memo->Core(), number);
 }
 
 void TEditCommands::RemoveLineBreaks()
@@ -256,7 +258,7 @@ void TEditCommands::RemoveLineBreaks()
         != mrYes)
         return;
     if (TQxMemo *memo = FForm.ActiveMemo())
-        TQxEditCommands::RemoveLineBreaks(*memo);
+        TQxEditCommands::RemoveLineBreaks(memo->Core());
 }
 
 void TEditCommands::InsertLineBreaks()
@@ -267,7 +269,7 @@ void TEditCommands::InsertLineBreaks()
     TQxMemo *memo = FForm.ActiveMemo();
     int width = 0;
     if (memo && dialog.cbWindow->isChecked())
-        width = memo->EditView().VisibleMetric(2) - 1;
+        width = memo->Core().EditView().VisibleMetric(2) - 1;
     if (width <= 0) {
         bool ok = false;
         width = dialog.Edit1->text().trimmed().toInt(&ok);
@@ -278,8 +280,8 @@ void TEditCommands::InsertLineBreaks()
         }
     }
     if (memo) {
-        TQxEditCommands::HardWrap(*memo, width);
-        memo->SetModified(true);
+        TQxEditCommands::HardWrap(memo->Core(), width);
+        memo->Core().SetModified(true);
     }
     FForm.Action(cmd::Wrap)->setChecked(false);
 }
@@ -287,15 +289,15 @@ void TEditCommands::InsertLineBreaks()
 void TEditCommands::SetBookmark(int n)
 {
     if (TQxMemo *memo = FForm.ActiveMemo())
-        memo->BookmarkList().Set(n, memo->Selection().CaretLine);
+        memo->Core().BookmarkList().Set(n, memo->Core().Selection().CaretLine);
     else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex())
         hex->SetBookmark(n);
 }
 
 void TEditCommands::GotoBookmark(int n)
 {
-    if (TQxMemo *memo = FForm.ActiveMemo(); memo && memo->BookmarkList().Get(n) >= 0)
-        memo->BookmarkList().Goto(n);
+    if (TQxMemo *memo = FForm.ActiveMemo(); memo && memo->Core().BookmarkList().Get(n) >= 0)
+        memo->Core().BookmarkList().Goto(n);
     else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex())
         hex->GotoBookmark(n);
 }
@@ -312,10 +314,11 @@ void TEditCommands::Update()
     TQxMemo *memo = FForm.ActiveMemo();
     TQxHexView *hex = FForm.DocumentTabs().ActiveHex();
     const bool text = memo != nullptr;
-    const bool caret = text && memo->HasCaret();
-    const bool selection = text && memo->EditView().HasSelection();
-    const bool noSync = text && !memo->SyncState().SyncEditActive;
-    const bool unwrapped = text && !memo->WrapState().WordWrap && !memo->WrapState().LongLineWrap;
+    const bool caret = text && memo->Core().HasCaret();
+    const bool selection = text && memo->Core().EditView().HasSelection();
+    const bool noSync = text && !memo->Core().SyncState().SyncEditActive;
+    const bool unwrapped =
+        text && !memo->Core().WrapState().WordWrap && !memo->Core().WrapState().LongLineWrap;
     const bool focused = caret;
     const bool hexSelection = hex && hex->HasSelection();
     const bool hexUndo = hex && hex->CanUndo(), hexRedo = hex && hex->CanRedo();
@@ -342,11 +345,13 @@ void TEditCommands::Update()
     const QMenu *hexPopup = hex ? FForm.Menu(QStringLiteral("HexPopupMenu")) : nullptr;
     const bool hexFocused = hex && (hex->hasFocus() || (hexPopup && hexPopup->isVisible()));
     set(cmd::Paste, documents && ((text && clipText && caret) || (hexFocused && TQxHexView::CanPaste())));
-    set(cmd::Undo, documents && ((text && memo->UndoList().CanUndo() && noSync) || (hex && hexUndo)));
-    set(cmd::Redo, documents && ((text && memo->UndoList().CanRedo() && noSync) || (hex && hexRedo)));
+    set(cmd::Undo,
+        documents && ((text && memo->Core().UndoList().CanUndo() && noSync) || (hex && hexUndo)));
+    set(cmd::Redo,
+        documents && ((text && memo->Core().UndoList().CanRedo() && noSync) || (hex && hexRedo)));
     set(cmd::SelectAll, FForm.DocumentTabs().EditorPageShown() && focused);
-    set(cmd::ColumnFill, text && memo->Selection().ColumnMode);
-    set(cmd::ColumnClear, text && memo->Selection().ColumnMode);
+    set(cmd::ColumnFill, text && memo->Core().Selection().ColumnMode);
+    set(cmd::ColumnClear, text && memo->Core().Selection().ColumnMode);
     set(cmd::TimeDate, documents && text && memo->hasFocus() && noSync);
     if (!guard) {
         set(cmd::DupLine, caret && noSync);
@@ -356,19 +361,20 @@ void TEditCommands::Update()
         set(cmd::SBGotoBookmark, documents && ((caret && noSync) || hex));
     }
     if (QAction *sync = FForm.Action(cmd::SyncEdit)) {
-        const bool on = text && (selection || memo->SyncState().SyncEditActive) && unwrapped;
+        const bool on = text && (selection || memo->Core().SyncState().SyncEditActive) && unwrapped;
         sync->setEnabled(on);
-        sync->setChecked(on && memo->SyncState().SyncEditActive);
+        sync->setChecked(on && memo->Core().SyncState().SyncEditActive);
     }
     set(cmd::SmartPaste, FForm.DocumentTabs().EditorPageShown() && clipText && FForm.DocumentTabs().Widget()->count() > 0);
     set(cmd::InsertMode, focused);
     if (QAction *insert = FForm.Action(cmd::InsertMode); insert && text)
-        insert->setChecked(memo->EditOptions().Overwrite);
+        insert->setChecked(memo->Core().EditOptions().Overwrite);
 
     // Column mode follows the editor only for text documents.
     if (QAction *column = FForm.Action(cmd::ColumnMode); column && text) {
-        if (memo->WrapState().WordWrap || memo->WrapState().LongLineWrap || memo->SyncState().SyncEditActive) {
-            memo->EditView().Selection().ColumnMode = false;
+        if (memo->Core().WrapState().WordWrap || memo->Core().WrapState().LongLineWrap ||
+            memo->Core().SyncState().SyncEditActive) {
+            memo->Core().EditView().Selection().ColumnMode = false;
             column->setChecked(false);
             column->setEnabled(false);
         } else {
@@ -393,8 +399,9 @@ void TEditCommands::Update()
         const bool indent = documents && unwrapped && caret && noSync;
         set(cmd::Indent, indent);
         set(cmd::UnIndent, indent);
-        const bool comments = text && memo->Syntax().Styles
-                              && (!memo->Syntax().Styles->LineCommentA.isEmpty() || !memo->Syntax().Styles->LineCommentB.isEmpty());
+        const bool comments = text && memo->Core().Syntax().Styles &&
+                              (!memo->Core().Syntax().Styles->LineCommentA.isEmpty() ||
+                               !memo->Core().Syntax().Styles->LineCommentB.isEmpty());
         set(cmd::Comment, comments && caret && noSync);
         set(cmd::SortLines, textSelection);
         set(cmd::SortLinesDesc, textSelection);
@@ -403,7 +410,7 @@ void TEditCommands::Update()
         const bool on = documents && text && noSync;
         wrap->setEnabled(on);
         if (on)
-            wrap->setChecked(memo->WrapState().WordWrap);
+            wrap->setChecked(memo->Core().WrapState().WordWrap);
     }
     set(cmd::InsLineBreaks, text);
     set(cmd::DelLineBreaks, text);

@@ -156,8 +156,9 @@ TQxDocumentState TFeatureWindow::ActiveDocumentState() const
         state.FileName = document->FileName();
         state.Modified = document->Modified();
         if (TQxMemo *memo = document->Memo()) {
-            state.RemoteFolder = memo->FileState().RemoteFolder;
-            state.Browsable = FForm.StartPageHidden() && IsBrowsableFile(memo->FileState().FileName);
+            state.RemoteFolder = memo->Core().FileState().RemoteFolder;
+            state.Browsable =
+                FForm.StartPageHidden() && IsBrowsableFile(memo->Core().FileState().FileName);
         }
     }
     return state;
@@ -204,7 +205,7 @@ void TFeatureWindow::SetActiveRemoteFolder(const QString &folder)
 {
     if (TDocumentTab *document = FForm.ActiveDocument())
         if (TQxMemo *memo = document->Memo())
-            memo->Document().File().RemoteFolder = folder;
+            memo->Core().Document().File().RemoteFolder = folder;
 }
 
 void TFeatureWindow::SetActiveModified(bool modified)

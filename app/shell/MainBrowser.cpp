@@ -142,17 +142,17 @@ bool TClipDropFilter::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     // The caret shows where the clip will go.
-    FMemo->EditView().MoveCaretToPoint(point.x(), point.y());
+    FMemo->Core().EditView().MoveCaretToPoint(point.x(), point.y());
     drag->acceptProposedAction();
     return true;
 }
 
 bool DropClipText(TQxMemo &memo, const QPoint &pos, const QString &text)
 {
-    if (text.isEmpty() || memo.EditOptions().ReadOnly)
+    if (text.isEmpty() || memo.Core().EditOptions().ReadOnly)
         return false;
-    memo.EditView().MoveCaretToPoint(pos.x(), pos.y());
-    TQxEditOps::SetSelText(memo, text);
+    memo.Core().EditView().MoveCaretToPoint(pos.x(), pos.y());
+    TQxEditOps::SetSelText(memo.Core(), text);
     memo.setFocus();
     return true;
 }

@@ -93,7 +93,8 @@ int RunChild(int argc, char **argv, const QString &file)
         memo->viewport()->repaint();
         switchMs = double(timer.nsecsElapsed()) / 1e6 / 2;
     }
-    std::printf("%.3f %.3f %.1f %.1f %d\n", openMs, switchMs, PeakMegabytes(), base, memo->Lines()->Count());
+    std::printf("%.3f %.3f %.1f %.1f %d\n", openMs, switchMs, PeakMegabytes(), base,
+                memo->Core().Lines()->Count());
     std::fflush(stdout);
     form.close();
     return 0;

@@ -114,7 +114,7 @@ int RunChild(int argc, char **argv, const QString &file)
     TQxMemo *memo = form.ActiveMemo();
     printer.BeginDoc();
     TDocumentPrintJob job(printer, TPrintSettings::Read(form.Settings()), choices, memo, nullptr);
-    job.Record(0, memo->CurrentLines()->Count() - 1);
+    job.Record(0, memo->Core().CurrentLines()->Count() - 1);
     printer.EndDoc();
 
     TQxPrinterPreviewDlg preview(printer);

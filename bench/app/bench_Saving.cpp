@@ -83,8 +83,9 @@ int RunSaveChild(const QString &file, int encoding)
     if (!memo)
         return 4;
     const double openPeak = PeakMegabytes();
-    memo->Document().SetEncoding(qx::platform::EncodingOfCode(encoding).value_or(qx::platform::TTextEncoding::Ansi));
-    memo->SetModified(true);
+    memo->Core().Document().SetEncoding(
+        qx::platform::EncodingOfCode(encoding).value_or(qx::platform::TTextEncoding::Ansi));
+    memo->Core().SetModified(true);
     QElapsedTimer timer;
     timer.start();
     const bool saved = window.Form->Saving().FileSaveClick();
@@ -95,7 +96,7 @@ int RunSaveChild(const QString &file, int encoding)
     const double peak = PeakMegabytes();
     // The two halves of a save, apart: encoding the lines, writing the bytes.
     timer.restart();
-    const QByteArray bytes = memo->Lines()->Encoded(memo->FileState().Format);
+    const QByteArray bytes = memo->Core().Lines()->Encoded(memo->Core().FileState().Format);
     const double encodeMs = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
     platform::WriteFileAtomically(copy, bytes);

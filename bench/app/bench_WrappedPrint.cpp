@@ -46,9 +46,9 @@ int RunChild(int argc, char **argv, const QString &file)
     if (!form.OpenFile(file))
         return 2;
     TQxMemo *memo = form.ActiveMemo();
-    memo->WrapRows().SetWordWrap(true);
-    memo->WrapRows().FinishWrap();
-    const int rows = memo->Lines()->Count();
+    memo->Core().WrapRows().SetWordWrap(true);
+    memo->Core().WrapRows().FinishWrap();
+    const int rows = memo->Core().Lines()->Count();
     TQxPrinter &printer = form.Printing().Printer();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = window.Root.filePath(QStringLiteral("out.pdf"));
@@ -56,12 +56,12 @@ int RunChild(int argc, char **argv, const QString &file)
     choices.Syntax = true;
 
     const int middle = rows / 2;
-    TQxSelection selState = memo->Selection();
+    TQxSelection selState = memo->Core().Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = middle;
     selState.SelEndCol = 1;
     selState.SelEndLine = std::min(rows - 1, middle + 20);
-    memo->EditView().Selection() = selState;
+    memo->Core().EditView().Selection() = selState;
     qint64 before = ResetPeak();
     QElapsedTimer timer;
     timer.start();
@@ -70,7 +70,7 @@ int RunChild(int argc, char **argv, const QString &file)
     const double printMs = double(timer.nsecsElapsed()) / 1e6;
     const double printExtra = double(StatusKb("VmHWM") - before) / 1024.0;
 
-    memo->Document().File().Password = QStringLiteral("secret");
+    memo->Core().Document().File().Password = QStringLiteral("secret");
     before = ResetPeak();
     timer.restart();
     if (!form.DocumentController().SaveEncryptedDocument(*memo, window.Root.filePath(QStringLiteral("saved.enc"))).isEmpty())

@@ -49,14 +49,16 @@ std::unique_ptr<TQxMemo> MakeMemo(int lines, int columns, int rows)
 {
     auto memo = std::make_unique<TQxMemo>();
     TQxSyntax reader;
-    reader.LoadSyntax(*memo, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")), QStringLiteral("CPP"));
-    memo->SetLines(CodeLines(lines));
-    memo->Look().Style().ShowTabs = true;
-    memo->Look().Style().ShowLineBreak = true;
-    TQxViewStyle viewStyle = memo->Look().ViewStyle();
+    reader.LoadSyntax(memo->Core(),
+                      (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")),
+                      QStringLiteral("CPP"));
+    memo->Core().SetLines(CodeLines(lines));
+    memo->Core().Look().Style().ShowTabs = true;
+    memo->Core().Look().Style().ShowLineBreak = true;
+    TQxViewStyle viewStyle = memo->Core().Look().ViewStyle();
     viewStyle.LineNumbers = true;
     viewStyle.RightMargin = 0;
-    memo->Look().Style() = viewStyle;
+    memo->Core().Look().Style() = viewStyle;
     // Client size for the wanted text area.
     memo->resize(100, 100);
     memo->setAttribute(Qt::WA_DontShowOnScreen);
@@ -65,7 +67,8 @@ std::unique_ptr<TQxMemo> MakeMemo(int lines, int columns, int rows)
     const QRect text = memo->ComputeTextRect();
     const int extraW = memo->width() - text.width();
     const int extraH = memo->height() - text.height();
-    memo->resize(columns * memo->Metrics().CharWidth + extraW + 20, rows * memo->Metrics().LineHeight + extraH + 20);
+    memo->resize(columns * memo->Core().Metrics().CharWidth + extraW + 20,
+                 rows * memo->Core().Metrics().LineHeight + extraH + 20);
     QCoreApplication::processEvents();
     return memo;
 }
@@ -79,13 +82,13 @@ void PaintOnce(TQxMemo &memo, QImage &image)
 void BM_FullPaint(benchmark::State &state)
 {
     auto memo = MakeMemo(2000, 200, 60);
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     PaintOnce(*memo, image);  // the line states are cached from here on
     for (auto _ : state)
         PaintOnce(*memo, image);
-    state.counters["rows"] = memo->EditView().VisibleMetric(1);
-    state.counters["cols"] = memo->EditView().VisibleMetric(0);
+    state.counters["rows"] = memo->Core().EditView().VisibleMetric(1);
+    state.counters["cols"] = memo->Core().EditView().VisibleMetric(0);
 }
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
 
@@ -103,16 +106,16 @@ void BM_PageDown(benchmark::State &state)
 {
     auto memo = MakeMemo(100000, 120, 50);
     QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const int page = memo->EditView().VisibleMetric(1);
+    const int page = memo->Core().EditView().VisibleMetric(1);
     int pages = 0;
     for (auto _ : state) {
         // Each pass pages through the whole document from a cold cache.
         state.PauseTiming();
         memo->Scanner().InvalidateAllStyles();
-        memo->EditView().SetTopLine(0);
+        memo->Core().EditView().SetTopLine(0);
         state.ResumeTiming();
-        while (memo->Metrics().TopLine < memo->HiddenRows().MaxTopLine()) {
-            memo->EditView().SetTopLine(memo->Metrics().TopLine + page);
+        while (memo->Core().Metrics().TopLine < memo->Core().HiddenRows().MaxTopLine()) {
+            memo->Core().EditView().SetTopLine(memo->Core().Metrics().TopLine + page);
             PaintOnce(*memo, image);
             ++pages;
         }
@@ -127,10 +130,10 @@ void BM_Keystroke(benchmark::State &state)
 {
     auto memo = MakeMemo(1000000, 120, 50);
     QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const int line = memo->Lines()->Count() - 10;
-    memo->EditView().GotoLineCol({line, 5});
+    const int line = memo->Core().Lines()->Count() - 10;
+    memo->Core().EditView().GotoLineCol({line, 5});
     PaintOnce(*memo, image);
-    const QString original = memo->Lines()->Get(line);
+    const QString original = memo->Core().Lines()->Get(line);
     int typed = 0;
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -141,8 +144,8 @@ void BM_Keystroke(benchmark::State &state)
         QCoreApplication::processEvents();
         if (++typed == 200) {
             state.PauseTiming();
-            memo->Lines()->Put(line, original);
-            memo->EditView().SetCaretCol(5);
+            memo->Core().Lines()->Put(line, original);
+            memo->Core().EditView().SetCaretCol(5);
             typed = 0;
             state.ResumeTiming();
         }
@@ -155,10 +158,10 @@ void BM_KeystrokeFullRepaint(benchmark::State &state)
 {
     auto memo = MakeMemo(1000000, 120, 50);
     QImage image(memo->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const int line = memo->Lines()->Count() - 10;
-    memo->EditView().GotoLineCol({line, 5});
+    const int line = memo->Core().Lines()->Count() - 10;
+    memo->Core().EditView().GotoLineCol({line, 5});
     PaintOnce(*memo, image);
-    const QString original = memo->Lines()->Get(line);
+    const QString original = memo->Core().Lines()->Get(line);
     int typed = 0;
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -166,8 +169,8 @@ void BM_KeystrokeFullRepaint(benchmark::State &state)
         PaintOnce(*memo, image);
         if (++typed == 200) {
             state.PauseTiming();
-            memo->Lines()->Put(line, original);
-            memo->EditView().SetCaretCol(5);
+            memo->Core().Lines()->Put(line, original);
+            memo->Core().EditView().SetCaretCol(5);
             typed = 0;
             state.ResumeTiming();
         }

@@ -127,7 +127,7 @@ int RunMemo(char **argv)
     QString text = ReadUtf8(argv[2]);
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
-    memo.SetLines(text.split(QLatin1Char('\n')));
+    memo.Core().SetLines(text.split(QLatin1Char('\n')));
     text.clear();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
         words += SplitSpellWords(line).size();
 
     TQxMemo memo;
-    memo.SetLines(lines);
+    memo.Core().SetLines(lines);
     TSpellChecker checker;
     checker.DictionariesFolder = QString::fromLocal8Bit(argv[2]);
     checker.DictName = QString::fromLocal8Bit(argv[3]);

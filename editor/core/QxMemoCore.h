@@ -611,6 +611,10 @@ public:
     virtual bool IsBlank(QChar c) const;
     virtual bool IsDelimiter(QChar c) const;
     virtual bool IsWordBreak(QChar c) const;
+    // The parameter hint follows the caret, or closes (the widget's keys
+    // and clicks).
+    virtual void RefreshParamHint();
+    virtual void HideParamHint();
     bool IsSeparator(QChar c) const;
     void MarkLinesSaved();
 
@@ -735,8 +739,6 @@ protected:
     // Refreshes after the caret moves: a running synchronised edit, and
     // the parameter hint after a caret column change.
     virtual void SyncEditRefresh() { FSyncEdit.Refresh(*this); }
-    virtual void RefreshParamHint();
-    virtual void HideParamHint();
     // The line-change rebuild after a load or an assignment replaced the
     // lines.
     virtual void RebuildAfterReload();

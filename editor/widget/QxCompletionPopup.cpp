@@ -159,7 +159,7 @@ TQxCompletionPopup::TQxCompletionPopup(TQxCustomMemo *memo)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ThemeColor(memo->Look().ViewStyle().ThemeDark));
+    pal.setColor(QPalette::Window, ThemeColor(memo->Core().Look().ViewStyle().ThemeDark));
     setPalette(pal);
 
     auto *layout = new QVBoxLayout(this);
@@ -245,7 +245,7 @@ void TQxCompletionPopup::FillList()
         it->setData(kImageRole, item.ImageIndex);
     }
     FList->ShowImages = logic.ShowImages;
-    FList->TagMode = FMemo->Syntax().TagMode;
+    FList->TagMode = FMemo->Core().Syntax().TagMode;
     FList->setFont(logic.Font);
     QPalette pal = FList->palette();
     pal.setColor(QPalette::Base, ToQColor(logic.Color));
@@ -255,9 +255,9 @@ void TQxCompletionPopup::FillList()
 
 void TQxCompletionPopup::PlaceBelowCaret()
 {
-    const QRect caret =
-        FMemo->EditView().PosToRect({FMemo->Selection().CaretLine, FMemo->Selection().CaretCol});
-    const QPoint local(caret.left(), caret.top() + FMemo->Metrics().LineHeight);
+    const QRect caret = FMemo->Core().EditView().PosToRect(
+        {FMemo->Core().Selection().CaretLine, FMemo->Core().Selection().CaretCol});
+    const QPoint local(caret.left(), caret.top() + FMemo->Core().Metrics().LineHeight);
     move(FMemo->viewport()->mapToGlobal(local));
 }
 
@@ -269,8 +269,8 @@ void TQxCompletionPopup::ShowCompletionList()
     FHeader->setFont(headerFont);
     FHeader->setFixedHeight(QFontMetrics(headerFont).height() + 8);
     FHeader->SetCaption(logic.Header);
-    FHeader->SetColors(ThemeColor(FMemo->Look().ViewStyle().ThemeLight),
-                       ThemeColor(FMemo->Look().ViewStyle().ThemeDark));
+    FHeader->SetColors(ThemeColor(FMemo->Core().Look().ViewStyle().ThemeLight),
+                       ThemeColor(FMemo->Core().Look().ViewStyle().ThemeDark));
     int w = logic.Width;
     if (logic.SizeDropDown)
         w = FList->MeasureWidth();
@@ -317,7 +317,7 @@ void TQxCompletionPopup::StopCompletionTimer()
 
 void TQxCompletionPopup::ForwardChar(QChar c)
 {
-    FMemo->EditView().PaintState().KeyDownSeen = true;
+    FMemo->Core().EditView().PaintState().KeyDownSeen = true;
     FMemo->KeyPress(c);
 }
 
@@ -403,7 +403,8 @@ bool TQxCompletionPopup::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ToolTip:
         if (watched == FMemo->viewport() && FMemo->ShowHint) {
             auto *help = static_cast<QHelpEvent *>(event);
-            const TQxPos pos = FMemo->EditView().PointToPos(help->pos().x(), help->pos().y(), false);
+            const TQxPos pos =
+                FMemo->Core().EditView().PointToPos(help->pos().x(), help->pos().y(), false);
             QString hint;
             if (Logic().HintFor(pos, hint))
                 QToolTip::showText(help->globalPos(), hint, FMemo->viewport());

@@ -67,7 +67,7 @@ public:
     static TQxCompletionPopup *Attach(TQxCustomMemo *memo);
 
     TQxCustomMemo *Memo() const { return FMemo; }
-    TQxCompletion &Logic() const { return FMemo->Completion(); }
+    TQxCompletion &Logic() const { return FMemo->Core().Completion(); }
     TAutoCompletionListBox *ListBox() const { return FList; }
     TQxPopupHeader *Header() const { return FHeader; }
     TQxHintWindow *HintWindow() const { return FHint; }

@@ -27,7 +27,7 @@ TQxHintWindow::TQxHintWindow(TQxCustomMemo *memo)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(memo->Look().ViewStyle().ThemeDark));
+    pal.setColor(QPalette::Window, ToQColor(memo->Core().Look().ViewStyle().ThemeDark));
     setPalette(pal);
     FHeader = new TQxPopupHeader(this);
     FHeader->SetCaption(QStringLiteral("( ... )"));
@@ -60,28 +60,31 @@ QSize TQxHintWindow::HintSize() const
 
 void TQxHintWindow::ShowHint()
 {
-    const TQxCompletion &logic = FMemo->Completion();
+    const TQxCompletion &logic = FMemo->Core().Completion();
     Prefix = logic.Prefix;
     Current = logic.Current;
     Suffix = logic.Suffix;
     Entries = logic.Entries;
     Mode = logic.Mode;
     LongestEntry = logic.LongestEntry;
-    TextColor = FMemo->Syntax().Styles ? ToQColor(FMemo->Syntax().Styles->HintParameter.TextColor) : QColor(Qt::black);
+    TextColor = FMemo->Core().Syntax().Styles
+                    ? ToQColor(FMemo->Core().Syntax().Styles->HintParameter.TextColor)
+                    : QColor(Qt::black);
     setFont(logic.Font);
     FHeader->setFont(logic.Font);
-    FHeader->SetColors(ToQColor(FMemo->Look().ViewStyle().ThemeLight),
-                       ToQColor(FMemo->Look().ViewStyle().ThemeDark));
+    FHeader->SetColors(ToQColor(FMemo->Core().Look().ViewStyle().ThemeLight),
+                       ToQColor(FMemo->Core().Look().ViewStyle().ThemeDark));
     const QSize size = HintSize();
     resize(size);
     FHeader->setGeometry(1, 1, size.width() - 2, HeaderHeight());
 
     // At the column where the hint first showed; under the caret line, or
     // ending above it.
-    const int anchor = logic.AnchorCol >= 0 ? logic.AnchorCol : FMemo->Selection().CaretCol;
-    const QRect r = FMemo->EditView().PosToRect({FMemo->Selection().CaretLine, anchor});
-    QPoint local(r.left(), r.top() + FMemo->Metrics().LineHeight);
-    if (FMemo->PopupState().AutoHintParameterPosition == hpAboveCode)
+    const int anchor = logic.AnchorCol >= 0 ? logic.AnchorCol : FMemo->Core().Selection().CaretCol;
+    const QRect r =
+        FMemo->Core().EditView().PosToRect({FMemo->Core().Selection().CaretLine, anchor});
+    QPoint local(r.left(), r.top() + FMemo->Core().Metrics().LineHeight);
+    if (FMemo->Core().PopupState().AutoHintParameterPosition == hpAboveCode)
         local.setY(r.top() - size.height());
     move(FMemo->viewport()->mapToGlobal(local));
     show();

@@ -2,6 +2,7 @@
 // shaping, scroll bars, caret, focus and the line-state scanner.
 
 #include "editor/widget/QxMemo.h"
+#include "editor/widget/QxMemoWidgetCore.h"
 #include "editor/widget/QxMemoWidget_p.h"
 
 #include "editor/export/QxHtmlExport.h"
@@ -182,14 +183,14 @@ public:
     void ScrollRows(int rows) override { M->ScrollTextRows(rows); }
     void InvalidateLines(int first, int last) override
     {
-        auto &metrics = M->EditView().Metrics();
+        auto &metrics = M->Core().EditView().Metrics();
         if (metrics.LineHeight <= 0) {
             M->viewport()->update();
             return;
         }
         const QRect text = M->ComputeTextRect();
-        int r1 = M->HiddenRows().LineToRow(std::min(first, last));
-        int r2 = M->HiddenRows().LineToRow(std::max(first, last));
+        int r1 = M->Core().HiddenRows().LineToRow(std::min(first, last));
+        int r2 = M->Core().HiddenRows().LineToRow(std::max(first, last));
         const int rows = text.height() / metrics.LineHeight + 1;
         r1 = std::max(r1, 0);
         r2 = std::min(r2, rows);
@@ -198,7 +199,7 @@ public:
         const int top = text.top() + r1 * metrics.LineHeight;
         M->viewport()->update(
             QRect(0, top, M->viewport()->width(), (r2 - r1 + 1) * metrics.LineHeight + 2));
-        if (M->Look().Style().ShowRuler)
+        if (M->Core().Look().Style().ShowRuler)
             M->viewport()->update(M->RulerRect());
     }
     void InvalidateGutter() override { M->viewport()->update(M->GutterRect()); }
@@ -212,7 +213,7 @@ public:
         if (M->FBlinkTimer && M->FBlinkTimer->interval() > 0)
             M->FBlinkTimer->start();
         M->UpdateCaretRect();
-        if (M->Look().Style().ShowRuler)
+        if (M->Core().Look().Style().ShowRuler)
             M->viewport()->update(M->RulerRect());
         return true;
     }
@@ -268,7 +269,7 @@ private:
 // ---- construction ------------------------------------------------------------
 
 TQxCustomMemo::TQxCustomMemo(QWidget *parent)
-    : QAbstractScrollArea(parent), TQxMemoCore(nullptr)
+    : QAbstractScrollArea(parent), FCore(std::make_unique<TQxMemoWidgetCore>(*this))
 {
     FClipboard = &FSystemClipboard;
 
@@ -284,7 +285,7 @@ TQxCustomMemo::TQxCustomMemo(QWidget *parent)
     verticalScrollBar()->setStyle(ThumbStyle());
     horizontalScrollBar()->setStyle(ThumbStyle());
 
-    EditView().MouseState().DoubleClickTime =
+    Core().EditView().MouseState().DoubleClickTime =
         QGuiApplication::styleHints()->mouseDoubleClickInterval();
 
     FBlinkTimer = new QTimer(this);
@@ -298,90 +299,48 @@ TQxCustomMemo::TQxCustomMemo(QWidget *parent)
     CompletionTimer->setSingleShot(true);
 
     FAdapter = std::make_unique<TQxMemoViewAdapter>(this);
-    SetView(FAdapter.get());
+    Core().SetView(FAdapter.get());
     resize(100, 40);
 }
 
 TQxCustomMemo::~TQxCustomMemo()
 {
     // The core must not reach a half-destroyed widget.
-    SetView(nullptr);
+    Core().SetView(nullptr);
 }
 
 TQxMemo::TQxMemo(QWidget *parent) : TQxCustomMemo(parent)
 {
     resize(350, 250);
-    Look().Style().BkColor = clWhite;
-    EditOptions().DelErase = true;
-    TQxMemoCore::SetCaseSensitive(false);
-    EditOptions().ReadOnly = false;
+    Core().Look().Style().BkColor = clWhite;
+    Core().EditOptions().DelErase = true;
+    Core().SetCaseSensitive(false);
+    Core().EditOptions().ReadOnly = false;
     QFont f(QStringLiteral("Courier New"));
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
     f.setPixelSize(13);
-    SetFont(f);
-    Events().OnGutterClick = [](TQxMemoCore *sender, int lineNo) {
+    Core().SetFont(f);
+    Core().Events().OnGutterClick = [](TQxMemoCore *sender, int lineNo) {
         sender->EditView().SetCaretLine(lineNo);
     };
-    Events().OnChange = [this](TQxMemoCore *) { viewport()->update(); };
-    HiddenRows().KeepInnerCollapsed = false;
-}
-
-// ---- syntax and line states ------------------------------------------------------
-
-void TQxCustomMemo::SetTagMode(bool value)
-{
-    TQxMemoCore::SetTagMode(value);
-    viewport()->update();
-}
-
-void TQxCustomMemo::RepaintLine(int line)
-{
-    if (CurrentLines()->UpdateCount > 0)
-        return;
-    TQxLineScanner &scanner = States().LineScanner();
-    TStyle start;
-    if (line >= 0 && line < CurrentLines()->Count() && scanner.Index().Active()
-        && scanner.EditReachesFollowingLines(line, start)) {
-        viewport()->update();
-        return;
-    }
-    // The row's rectangle covers its gutter cell too.
-    TQxMemoCore::RepaintLine(line);
-}
-
-void TQxCustomMemo::RedrawLine(int line)
-{
-    if (CurrentLines()->UpdateCount > 0 || line < EditView().Metrics().TopLine)
-        return;
-    TQxMemoCore::RedrawLine(line);
-}
-
-void TQxCustomMemo::DoStatusChange()
-{
-    TQxMemoCore::DoStatusChange();
-    if (FCaretOn && EditView().PaintState().CaretCreated)
-        EditView().ShowCaret(true);
-}
-
-void TQxCustomMemo::RebuildAfterReload()
-{
-    TQxMemoCore::RebuildAfterReload();
-    viewport()->update();
+    Core().Events().OnChange = [this](TQxMemoCore *) { viewport()->update(); };
+    Core().HiddenRows().KeepInnerCollapsed = false;
 }
 
 // ---- layout ------------------------------------------------------------------------
 
 QRect TQxCustomMemo::ComputeTextRect() const
 {
-    auto &style = Look().Style();
+    auto &style = Core().Look().Style();
     const QWidget *vp = viewport();
     int left = (style.GutterWidth < 3 ? 2 : style.GutterWidth + 2) + style.TextMargin;
     int top = style.ShowRuler ? style.RulerHeight + 2 : 2;
     int right = vp->width() - 2;
     int bottom = vp->height() - 2;
-    const int grow =
-        EditView().Metrics().BorderStyle == bsNone ? 2 : (EditView().Metrics().Ctl3D ? 0 : 1);
+    const int grow = Core().EditView().Metrics().BorderStyle == bsNone
+                         ? 2
+                         : (Core().EditView().Metrics().Ctl3D ? 0 : 1);
     left -= grow;
     top -= grow;
     right += grow;
@@ -391,7 +350,7 @@ QRect TQxCustomMemo::ComputeTextRect() const
 
 QRect TQxCustomMemo::GutterRect() const
 {
-    auto &style = Look().Style();
+    auto &style = Core().Look().Style();
     const QRect text = ComputeTextRect();
     return QRect(style.Gutter.Left, style.ShowRuler ? style.RulerHeight + 1 : style.Gutter.Top,
                  style.Gutter.Width, text.height() + 2);
@@ -399,7 +358,7 @@ QRect TQxCustomMemo::GutterRect() const
 
 QRect TQxCustomMemo::RulerRect() const
 {
-    return QRect(1, 1, std::max(0, viewport()->width() - 2), Look().Style().RulerHeight);
+    return QRect(1, 1, std::max(0, viewport()->width() - 2), Core().Look().Style().RulerHeight);
 }
 
 bool TQxCustomMemo::InTextRect(int x, int y) const
@@ -415,11 +374,11 @@ void TQxCustomMemo::resizeEvent(QResizeEvent *event)
         return;
     FInLayout = true;
     try {
-        Look().Style().RulerHeight = EditView().Metrics().LineHeight + 13;
+        Core().Look().Style().RulerHeight = Core().EditView().Metrics().LineHeight + 13;
         UpdateGutterWidth();
-        EditView().LayoutScrollBars(false);
-        if (WrapRows().IsWrapped())
-            WrapRows().ReflowAfterResize();
+        Core().EditView().LayoutScrollBars(false);
+        if (Core().WrapRows().IsWrapped())
+            Core().WrapRows().ReflowAfterResize();
     } catch (...) {
         // A failed layout leaves the old one.
     }
@@ -429,7 +388,7 @@ void TQxCustomMemo::resizeEvent(QResizeEvent *event)
 
 void TQxCustomMemo::ScrollTextRows(int rows)
 {
-    auto &metrics = EditView().Metrics();
+    auto &metrics = Core().EditView().Metrics();
     QWidget *vp = viewport();
     const QRect text = ComputeTextRect();
     // The rows of the text area move (the pixel row above the first row, the
@@ -437,7 +396,7 @@ void TQxCustomMemo::ScrollTextRows(int rows)
     // of a wrapped text that may still be reflowing, draw everything again.
     const QRect area(text.left(), text.top() + 1, text.width(), text.height() - 1);
     if (metrics.LineHeight <= 0 || !vp->isVisible() || !FPreedit.isEmpty() ||
-        WrapRows().IsWrapped() || std::abs(rows) * metrics.LineHeight >= area.height()) {
+        Core().WrapRows().IsWrapped() || std::abs(rows) * metrics.LineHeight >= area.height()) {
         vp->update();
         return;
     }
@@ -448,7 +407,7 @@ void TQxCustomMemo::ScrollTextRows(int rows)
     vp->update(caret);
     vp->update(caret.translated(0, dy));
     vp->update(GutterRect());
-    if (Look().Style().ShowRuler)
+    if (Core().Look().Style().ShowRuler)
         vp->update(RulerRect());
 }
 
@@ -457,13 +416,14 @@ void TQxCustomMemo::scrollContentsBy(int dx, int dy)
     if (FSettingBars)
         return;
     if (dy != 0)
-        EditView().ScrollBarScrolled(sbVertical, verticalScrollBar()->value());
+        Core().EditView().ScrollBarScrolled(sbVertical, verticalScrollBar()->value());
     if (dx != 0) {
-        EditView().ScrollBarChanged(sbHorizontal, horizontalScrollBar()->value());
+        Core().EditView().ScrollBarChanged(sbHorizontal, horizontalScrollBar()->value());
         viewport()->update();
-        EditView().ShowCaret(
-            CharsToColumn({EditView().Selection().CaretLine, EditView().Selection().CaretCol}) >=
-            EditView().Metrics().LeftCol);
+        Core().EditView().ShowCaret(
+            Core().CharsToColumn({Core().EditView().Selection().CaretLine,
+                                  Core().EditView().Selection().CaretCol}) >=
+            Core().EditView().Metrics().LeftCol);
     }
 }
 
@@ -471,9 +431,10 @@ void TQxCustomMemo::scrollContentsBy(int dx, int dy)
 
 QRect TQxCustomMemo::CaretRect() const
 {
-    const int w = EditOptions().Overwrite ? std::max(1, EditView().Metrics().CharWidth) : 1;
+    const int w =
+        Core().EditOptions().Overwrite ? std::max(1, Core().EditView().Metrics().CharWidth) : 1;
     return QRect(FCaretPos.x(), FCaretPos.y() - 1, w,
-                 std::max(1, EditView().Metrics().LineHeight - 2));
+                 std::max(1, Core().EditView().Metrics().LineHeight - 2));
 }
 
 void TQxCustomMemo::UpdateCaretRect()
@@ -492,29 +453,29 @@ void TQxCustomMemo::BlinkCaret()
 
 void TQxCustomMemo::FocusCaret()
 {
-    auto &metrics = EditView().Metrics();
-    auto &paint = EditView().PaintState();
+    auto &metrics = Core().EditView().Metrics();
+    auto &paint = Core().EditView().PaintState();
     if (metrics.LineHeight == 0)
-        SetFont(metrics.Font);
-    if (!EditView().PopupState().CompletionOpen) {
+        Core().SetFont(metrics.Font);
+    if (!Core().EditView().PopupState().CompletionOpen) {
         paint.CaretCreated = true;
         paint.CaretShown = false;
         metrics.LastCaretX = metrics.LastCaretY = 0xFFFF;
     }
     if (paint.CaretCreated) {
-        EditView().ShowCaret(true);
+        Core().EditView().ShowCaret(true);
         viewport()->update();
     }
 }
 
 void TQxCustomMemo::DestroyCaret()
 {
-    if (EditView().PopupState().CompletionOpen)
+    if (Core().EditView().PopupState().CompletionOpen)
         return;
     UpdateCaretRect();
     FCaretOn = false;
-    EditView().PaintState().CaretCreated = false;
-    EditView().PaintState().CaretShown = false;
+    Core().EditView().PaintState().CaretCreated = false;
+    Core().EditView().PaintState().CaretShown = false;
     if (FBlinkTimer)
         FBlinkTimer->stop();
 }
@@ -552,7 +513,7 @@ void TQxCustomMemo::changeEvent(QEvent *event)
 bool TQxCustomMemo::focusNextPrevChild(bool next)
 {
     // Tab and Shift+Tab are the control's own keys while it wants them.
-    if (EditOptions().WantTab)
+    if (Core().EditOptions().WantTab)
         return false;
     return QAbstractScrollArea::focusNextPrevChild(next);
 }

@@ -92,10 +92,11 @@ public:
     virtual bool PopupKeyPress(QKeyEvent *event) = 0;
 };
 
-// The editor control as a widget: the core's state and logic, painted and
-// driven through Qt. Every Qt event override translates the event and calls
-// the control's own handler.
-class TQxCustomMemo : public QAbstractScrollArea, public TQxMemoCore
+// The editor control as a widget: it holds the control (Core(): the
+// document, its view, look and editing) and paints and drives it through
+// Qt. Every Qt event override translates the event and calls the widget's
+// own handler.
+class TQxCustomMemo : public QAbstractScrollArea
 {
     Q_OBJECT
 
@@ -103,16 +104,14 @@ public:
     explicit TQxCustomMemo(QWidget *parent = nullptr);
     ~TQxCustomMemo() override;
 
+    // The control the widget shows: its document, view, look and editing
+    // (a TQxMemoWidgetCore, which adds the widget's repaints to its changes).
+    TQxMemoCore &Core() { return *FCore; }
+    const TQxMemoCore &Core() const { return *FCore; }
+
     // ---- syntax and line states -----------------------------------------
     // The core's line-state scanner (it follows styles, switches and edits).
-    TQxLineScanner &Scanner() { return States().LineScanner(); }
-    void SetTagMode(bool value) override;
-    // An edited line whose end state changed repaints everything below it.
-    void RepaintLine(int line) override;
-    void RedrawLine(int line) override;
-    // Every caret move reports here: a shown caret follows it.
-    void DoStatusChange() override;
-    void RebuildAfterReload() override;
+    TQxLineScanner &Scanner() { return Core().States().LineScanner(); }
 
     // ---- painting ---------------------------------------------------------
     // The text area (client coordinates): gutter, ruler and frame excluded.
@@ -255,6 +254,9 @@ private:
     QPixmap FLineBorder;  // the dotted edge of the current line
     QRegion FPaintedCaret;  // caret pixels on the screen, as far as painted
     QRegion FPaintRegion;   // what the paint event under way covers
+    // Declared last, so unmade first: what the control calls while it goes
+    // (the view adapter, the widget's members) is still there.
+    std::unique_ptr<TQxMemoCore> FCore;
 };
 
 // The published control: construction values and its gutter content.

@@ -32,34 +32,34 @@ QString FromClipboardText(const QString &text)
 
 void TQxCustomMemo::CopyToClipboard()
 {
-    if (SyncState().SyncEditActive)
+    if (Core().SyncState().SyncEditActive)
         return;
     // Without a selection the clipboard is left with an empty text.
-    Clipboard().SetText(ToClipboardText(EditView().GetSelText()));
+    Clipboard().SetText(ToClipboardText(Core().EditView().GetSelText()));
 }
 
 void TQxCustomMemo::CutToClipboard()
 {
-    if (EditOptions().ReadOnly || !CanEdit())
+    if (Core().EditOptions().ReadOnly || !Core().CanEdit())
         return;
     CopyToClipboard();
-    if (EditView().Selection().ColumnMode)
-        TQxEditOps::DeleteColumnBlock(*this, true, true, false, false);
+    if (Core().EditView().Selection().ColumnMode)
+        TQxEditOps::DeleteColumnBlock(Core(), true, true, false, false);
     else
-        TQxEditOps::DeleteSelection(*this, true, true, false);
+        TQxEditOps::DeleteSelection(Core(), true, true, false);
 }
 
 void TQxCustomMemo::PasteFromClipboard()
 {
-    if (EditOptions().ReadOnly || !CanEdit() || SyncState().SyncEditActive)
+    if (Core().EditOptions().ReadOnly || !Core().CanEdit() || Core().SyncState().SyncEditActive)
         return;
     const QString text = FromClipboardText(Clipboard().Text());
-    const int line = EditView().Selection().CaretLine;
-    TQxEditOps::PasteText(*this, text);
-    RecordMacroStep(1, 1, text);
-    if (Syntax().StatesDirty) {
-        States().LineScanner().InvalidateStylesFrom(line);
-        LinesChanged(false);
+    const int line = Core().EditView().Selection().CaretLine;
+    TQxEditOps::PasteText(Core(), text);
+    Core().RecordMacroStep(1, 1, text);
+    if (Core().Syntax().StatesDirty) {
+        Core().States().LineScanner().InvalidateStylesFrom(line);
+        Core().LinesChanged(false);
         viewport()->update();
     }
 }

@@ -66,18 +66,19 @@ void DrawFoldGlyph(QPainter &p, int x, int y, bool collapsed, const QColor &pen)
 
 int TQxCustomMemo::UpdateGutterWidth()
 {
-    auto &style = Look().Style();
+    auto &style = Core().Look().Style();
     int width = 50;
     if (style.LineNumbers) {
-        const QFontMetrics fm(EditView().Metrics().Font);
-        width = std::max(50, fm.horizontalAdvance(QString::number(CurrentLines()->Count())) + 32);
+        const QFontMetrics fm(Core().EditView().Metrics().Font);
+        width = std::max(50, fm.horizontalAdvance(QString::number(Core().CurrentLines()->Count())) +
+                                 32);
     }
     if (width != style.GutterWidth || style.Gutter.Width != width) {
         style.GutterWidth = width;
-        Look().PlaceGutter();
+        Core().Look().PlaceGutter();
         viewport()->update();
         // The text area changed its width: the bars follow, outside any paint.
-        QTimer::singleShot(0, this, [this] { EditView().LayoutScrollBars(false); });
+        QTimer::singleShot(0, this, [this] { Core().EditView().LayoutScrollBars(false); });
     }
     return width;
 }
@@ -87,7 +88,7 @@ int TQxCustomMemo::UpdateGutterWidth()
 // down the gutter (an even height, so the dotted separator keeps its phase).
 void TQxCustomMemo::PaintGutterStrip(QPainter &p, const QRect &g, const QRect &clip)
 {
-    auto &style = Look().Style();
+    auto &style = Core().Look().Style();
     constexpr int kStripRows = 64;
     const QColor from = ToQColor(style.Gutter.Color);
     const bool banded = style.Gutter.ColorTo != clNone;
@@ -151,8 +152,8 @@ void TQxCustomMemo::PaintGutterStrip(QPainter &p, const QRect &g, const QRect &c
 
 void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
 {
-    auto &style = Look().Style();
-    auto &metrics = EditView().Metrics();
+    auto &style = Core().Look().Style();
+    auto &metrics = Core().EditView().Metrics();
     UpdateGutterWidth();
     const QRect text = ComputeTextRect();
     style.Gutter.Top = style.ShowRuler ? style.RulerHeight + 1 : 1;
@@ -165,10 +166,10 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
     PaintGutterStrip(p, g, clip);
     // One cell per visible row.
     if (metrics.LineHeight > 0) {
-        const int count = CurrentLines()->Count();
+        const int count = Core().CurrentLines()->Count();
         const int rows = text.height() / metrics.LineHeight + 1;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? metrics.TopLine : HiddenRows().RowToLine(row);
+            const int line = row == 0 ? metrics.TopLine : Core().HiddenRows().RowToLine(row);
             if (line < 0 || line >= count)
                 break;
             const QRect cell(g.left(), text.top() + row * metrics.LineHeight + 1, g.width(),
@@ -184,27 +185,28 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
 
 void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 {
-    auto &style = Look().Style();
-    if (Folding().FoldingAvailable && Folding().AllowFolding && HiddenRows().IsLineHidden(line))
+    auto &style = Core().Look().Style();
+    if (Core().Folding().FoldingAvailable && Core().Folding().AllowFolding &&
+        Core().HiddenRows().IsLineHidden(line))
         return;
     const int L = cell.left();
     const int T = cell.top();
     const int R = cell.left() + cell.width();
     const int B = cell.top() + cell.height();
-    const TAttribute *a = LineRecords().Attribute(line);
+    const TAttribute *a = Core().LineRecords().Attribute(line);
     const QColor textColor = ToQColor(style.Gutter.TextColor);
 
     if (style.LineNumbers) {
         const int n = line + style.LineNumberStart;
         QString s;
-        if (n % 10 == 0 || n == 1 || line == EditView().Selection().CaretLine)
+        if (n % 10 == 0 || n == 1 || line == Core().EditView().Selection().CaretLine)
             s = QString::number(n);
         else if (n % 10 == 5)
             s = QStringLiteral("-");
         else
             s = QString(QChar(0x00B7));
-        QFont f = EditView().Metrics().Font;
-        f.setBold(line == EditView().Selection().CaretLine);
+        QFont f = Core().EditView().Metrics().Font;
+        f.setBold(line == Core().EditView().Selection().CaretLine);
         p.setFont(f);
         QColor c = textColor;
         if (a && a->Bookmarked)
@@ -221,9 +223,9 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
         bar = clLime;
     else if (a && a->Modified)
         bar = clYellow;
-    else if (WrapRows().IsWrapped()) {
-        const bool joinedHere = IsWrapJoin(line);
-        const bool joinedNext = IsWrapJoin(line + 1);
+    else if (Core().WrapRows().IsWrapped()) {
+        const bool joinedHere = Core().IsWrapJoin(line);
+        const bool joinedNext = Core().IsWrapJoin(line + 1);
         if (joinedHere || joinedNext) {
             bar = clBlue;
             if (!joinedHere)
@@ -236,9 +238,9 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
         p.fillRect(QRect(R - 14, barTop, 4, std::max(0, barBottom - barTop)), ToQColor(bar));
 
     // Bookmark flag.
-    if (a && a->Bookmarked && BookmarkList().Any()) {
+    if (a && a->Bookmarked && Core().BookmarkList().Any()) {
         for (int n = 0; n < 10; ++n) {
-            if (BookmarkList().Get(n) == line) {
+            if (Core().BookmarkList().Get(n) == line) {
                 DrawBookmarkFlag(p, R - 26, T + 1, n, cell.height());
                 break;
             }
@@ -246,7 +248,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     }
 
     // Fold glyph places.
-    if (Folding().FoldingInForce() && a) {
+    if (Core().Folding().FoldingInForce() && a) {
         const QColor pen = ToQColor(style.GutterLineColor);
         const bool fold = a->FoldStart() == line && a->FoldEnd() > line;
         const bool region = a->RegionStart() == line && a->RegionEnd() > line;
@@ -267,8 +269,8 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 
 void TQxCustomMemo::PaintRuler(QPainter &p)
 {
-    auto &metrics = EditView().Metrics();
-    auto &style = Look().Style();
+    auto &metrics = Core().EditView().Metrics();
+    auto &style = Core().Look().Style();
     style.RulerHeight = metrics.LineHeight + 13;
     const QRect r = RulerRect();
     if (r.isEmpty())
@@ -303,18 +305,20 @@ void TQxCustomMemo::PaintRuler(QPainter &p)
                 p.setPen(ToQColor(style.RulerTextColor));
                 p.drawText(QPointF(x - fm.horizontalAdvance(s) / 2.0, r.top() + 4 + fm.ascent()), s);
             }
-            if (EditOptions().TabSize > 0 && col >= 0 && col % EditOptions().TabSize == 0) {
+            if (Core().EditOptions().TabSize > 0 && col >= 0 &&
+                col % Core().EditOptions().TabSize == 0) {
                 p.setPen(dark);
                 const int w = col == 0 ? 1 : 0;
                 for (int dx = -w; dx <= w; ++dx)
                     p.drawLine(x + dx, base + 1, x + dx, base + 3);
             }
         }
-        if (!EditView().HasSelection()) {
-            const int cx =
-                EditView()
-                    .PosToRect({EditView().Selection().CaretLine, EditView().Selection().CaretCol})
-                    .left();
+        if (!Core().EditView().HasSelection()) {
+            const int cx = Core()
+                               .EditView()
+                               .PosToRect({Core().EditView().Selection().CaretLine,
+                                           Core().EditView().Selection().CaretCol})
+                               .left();
             p.setPen(dark);
             const int y = base - 5;
             const int widths[4] = {7, 7, 5, 3};

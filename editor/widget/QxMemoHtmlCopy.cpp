@@ -22,12 +22,12 @@ void TQxSystemClipboard::SetHtml(const QString &html)
 
 void TQxCustomMemo::CopyAsHtml()
 {
-    Clipboard().SetHtml(TQxMemoExport::HtmlFragment(*this, true));
+    Clipboard().SetHtml(TQxMemoExport::HtmlFragment(Core(), true));
 }
 
 void TQxCustomMemo::CopyAsPlainHtml()
 {
-    Clipboard().SetHtml(TQxMemoExport::HtmlFragment(*this, false));
+    Clipboard().SetHtml(TQxMemoExport::HtmlFragment(Core(), false));
 }
 
 } // namespace qx

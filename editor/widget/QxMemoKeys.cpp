@@ -89,7 +89,7 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
 {
     if (CompletionTimer)
         CompletionTimer->stop();
-    EditView().PaintState().KeyDownSeen = true;
+    Core().EditView().PaintState().KeyDownSeen = true;
     shift &= kShiftMask;
     switch (key) {
     case vkBack:
@@ -99,32 +99,32 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
     case vkTab:
         if (shift & Qt::ControlModifier)
             break;
-        if (EditOptions().ReadOnly || !CanEdit()) {
-            if (!(shift & Qt::ShiftModifier) || EditView().HasSelection())
+        if (Core().EditOptions().ReadOnly || !Core().CanEdit()) {
+            if (!(shift & Qt::ShiftModifier) || Core().EditView().HasSelection())
                 break;
         }
-        if (EditView().HasSelection()) {
+        if (Core().EditView().HasSelection()) {
             if (shift & Qt::ShiftModifier) {
-                TQxEditCommands::BlockUnindent(*this);
+                TQxEditCommands::BlockUnindent(Core());
             } else {
-                RecordMacroStep(3, 0);
-                TQxEditCommands::BlockIndent(*this);
+                Core().RecordMacroStep(3, 0);
+                TQxEditCommands::BlockIndent(Core());
             }
         } else if (!(shift & Qt::ShiftModifier)) {
-            RecordMacroStep(3, 0);
-            TQxEditOps::TabKey(*this);
-        } else if (EditView().Selection().CaretCol > 0) {
-            EditView().MoveCaret(-1, 0, mfWord);
+            Core().RecordMacroStep(3, 0);
+            TQxEditOps::TabKey(Core());
+        } else if (Core().EditView().Selection().CaretCol > 0) {
+            Core().EditView().MoveCaret(-1, 0, mfWord);
         }
         break;
     case vkSpace:
         if (shift == Qt::ControlModifier && AutoCompletion) {
             // Ctrl+Space opens the user menu of completions.
-            EditView().PaintState().KeyDownSeen = false;
-            EditView().PopupState().CompletionOpen = false;
-            Completion().ShowUserMenu();
+            Core().EditView().PaintState().KeyDownSeen = false;
+            Core().EditView().PopupState().CompletionOpen = false;
+            Core().Completion().ShowUserMenu();
         } else if (shift == (Qt::ControlModifier | Qt::ShiftModifier)) {
-            Completion().ManualParameterHint();
+            Core().Completion().ManualParameterHint();
         }
         break;
     case vkLeft:
@@ -135,8 +135,8 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
             const int flags = shift == Qt::ShiftModifier ? mfExtend : 0;
             const int dx = key == vkLeft ? -1 : (key == vkRight ? 1 : 0);
             const int dy = key == vkUp ? -1 : (key == vkDown ? 1 : 0);
-            RecordMacroStep(dx != 0 ? 5 : 6, dx != 0 ? dx : dy);
-            EditView().MoveCaret(dx, dy, flags);
+            Core().RecordMacroStep(dx != 0 ? 5 : 6, dx != 0 ? dx : dy);
+            Core().EditView().MoveCaret(dx, dy, flags);
         }
         break;
     case vkDelete:
@@ -150,45 +150,45 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
 {
-    auto &selection = EditView().Selection();
-    auto &options = EditOptions();
+    auto &selection = Core().EditView().Selection();
+    auto &options = Core().EditOptions();
     if (options.ReadOnly)
         return;
     switch (key) {
     case 1:
-        EditView().SelectAll();
+        Core().EditView().SelectAll();
         break;
     case vkBack:
-        if (shift != Qt::NoModifier || !CanEdit())
+        if (shift != Qt::NoModifier || !Core().CanEdit())
             return;
-        if (!options.DelErase || !EditView().HasSelection()) {
-            RecordMacroStep(2, -1);
-            TQxEditOps::Backspace(*this);
+        if (!options.DelErase || !Core().EditView().HasSelection()) {
+            Core().RecordMacroStep(2, -1);
+            TQxEditOps::Backspace(Core());
         } else if (selection.ColumnMode) {
-            RecordMacroStep(2, -1);
-            TQxEditOps::DeleteColumnBlock(*this, true, true, true,
+            Core().RecordMacroStep(2, -1);
+            TQxEditOps::DeleteColumnBlock(Core(), true, true, true,
                                           selection.SelStartCol == selection.SelEndCol);
         } else {
-            TQxEditOps::DeleteSelection(*this, true, true, false);
+            TQxEditOps::DeleteSelection(Core(), true, true, false);
         }
         break;
     case vkReturn:
-        if (!CanEdit())
+        if (!Core().CanEdit())
             return;
-        RecordMacroStep(4, 0);
-        TQxEditOps::InsertLineBreak(*this);
+        Core().RecordMacroStep(4, 0);
+        TQxEditOps::InsertLineBreak(Core());
         break;
     case vkDelete:
-        if (shift != Qt::NoModifier || !CanEdit())
+        if (shift != Qt::NoModifier || !Core().CanEdit())
             return;
-        if (!options.DelErase || !EditView().HasSelection()) {
-            RecordMacroStep(2, 1);
-            TQxEditOps::DeleteChar(*this, {-1, -1});
+        if (!options.DelErase || !Core().EditView().HasSelection()) {
+            Core().RecordMacroStep(2, 1);
+            TQxEditOps::DeleteChar(Core(), {-1, -1});
         } else if (selection.ColumnMode) {
-            RecordMacroStep(2, 1);
-            TQxEditOps::DeleteColumnBlock(*this, true, true, false, true);
+            Core().RecordMacroStep(2, 1);
+            TQxEditOps::DeleteColumnBlock(Core(), true, true, false, true);
         } else {
-            TQxEditOps::DeleteSelection(*this, true, true, false);
+            TQxEditOps::DeleteSelection(Core(), true, true, false);
         }
         break;
     default:
@@ -196,37 +196,37 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
     }
     // The core's state cache follows each edit line by line (an unchanged
     // end state keeps the lines below valid), so nothing is dropped here.
-    Syntax().StatesDirty = true;
+    Core().Syntax().StatesDirty = true;
 }
 
 void TQxCustomMemo::KeyPress(QChar key)
 {
-    auto &selection = EditView().Selection();
-    auto &syntax = Syntax();
-    if (EditOptions().ReadOnly || !CanEdit() ||
-        (AutoCompletion && !EditView().PaintState().KeyDownSeen))
+    auto &selection = Core().EditView().Selection();
+    auto &syntax = Core().Syntax();
+    if (Core().EditOptions().ReadOnly || !Core().CanEdit() ||
+        (AutoCompletion && !Core().EditView().PaintState().KeyDownSeen))
         return;
     const ushort code = key.unicode();
     // Auto-correct of the word that Tab, Enter or Space finishes.
     if (code == vkTab || code == vkReturn || code == vkSpace)
-        Completion().WordComplete();
+        Core().Completion().WordComplete();
     if ((code >= 32 && code <= 126) || code >= 128) {
-        RecordMacroStep(0, 0, QString(key));
-        if (EditOptions().Overwrite)
-            TQxEditOps::OverwriteChar(*this, key);
+        Core().RecordMacroStep(0, 0, QString(key));
+        if (Core().EditOptions().Overwrite)
+            TQxEditOps::OverwriteChar(Core(), key);
         else
-            TQxEditOps::InsertChar(*this, key);
+            TQxEditOps::InsertChar(Core(), key);
     } else if (code != vkBack) {
         EditKey(code, Qt::NoModifier);
     }
     if (key == QLatin1Char('>') && syntax.Styles && syntax.Styles->AutoCompleteTags)
-        TQxMemoBrackets::AutoCloseTag(*this);
+        TQxMemoBrackets::AutoCloseTag(Core());
 
     // Completion triggers and the parameter hint.
     bool started = false;
     if (AutoCompletion && CompletionTimer) {
-        const QString line = selection.CaretLine < CurrentLines()->Count()
-                                 ? CurrentLines()->Get(selection.CaretLine)
+        const QString line = selection.CaretLine < Core().CurrentLines()->Count()
+                                 ? Core().CurrentLines()->Get(selection.CaretLine)
                                  : QString();
         const int c = std::min<int>(selection.CaretCol, int(line.size()));
         if (key == QLatin1Char('.')) {
@@ -241,10 +241,10 @@ void TQxCustomMemo::KeyPress(QChar key)
     }
     if (!started) {
         if (key == QLatin1Char('(') || key == QLatin1Char(')')) {
-            RefreshParamHint();
+            Core().RefreshParamHint();
         } else if (key == QLatin1Char('>') && CompletionTimer) {
-            const QString line = selection.CaretLine < CurrentLines()->Count()
-                                     ? CurrentLines()->Get(selection.CaretLine)
+            const QString line = selection.CaretLine < Core().CurrentLines()->Count()
+                                     ? Core().CurrentLines()->Get(selection.CaretLine)
                                      : QString();
             const int c = std::min<int>(selection.CaretCol, int(line.size()));
             if (c >= 2 && line.mid(c - 2, 2) == QLatin1String("->"))
@@ -257,7 +257,7 @@ void TQxCustomMemo::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString commit = event->commitString();
     if (!commit.isEmpty()) {
-        EditView().PaintState().KeyDownSeen = true;
+        Core().EditView().PaintState().KeyDownSeen = true;
         for (QChar c : commit)
             KeyPress(c);
     }
@@ -270,20 +270,20 @@ void TQxCustomMemo::inputMethodEvent(QInputMethodEvent *event)
 
 QVariant TQxCustomMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    auto &selection = EditView().Selection();
+    auto &selection = Core().EditView().Selection();
     switch (query) {
     case Qt::ImEnabled:
-        return !EditOptions().ReadOnly;
+        return !Core().EditOptions().ReadOnly;
     case Qt::ImCursorRectangle:
         return CaretRect();
     case Qt::ImFont:
-        return EditView().Metrics().Font;
+        return Core().EditView().Metrics().Font;
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition:
         return selection.CaretCol;
     case Qt::ImSurroundingText:
-        return selection.CaretLine < CurrentLines()->Count()
-                   ? CurrentLines()->Get(selection.CaretLine)
+        return selection.CaretLine < Core().CurrentLines()->Count()
+                   ? Core().CurrentLines()->Get(selection.CaretLine)
                    : QString();
     default:
         return QAbstractScrollArea::inputMethodQuery(query);

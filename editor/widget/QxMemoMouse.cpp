@@ -82,14 +82,14 @@ void TQxCustomMemo::wheelEvent(QWheelEvent *event)
 
 void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    auto &mouse = EditView().MouseState();
-    auto &popup = EditView().PopupState();
+    auto &mouse = Core().EditView().MouseState();
+    auto &popup = Core().EditView().PopupState();
     mouse.ClickInSelection = false;
     mouse.MouseX = x;
     mouse.MouseY = y;
     if (popup.ParamHintOpen) {
         popup.ParamHintOpen = false;
-        HideParamHint();
+        Core().HideParamHint();
     }
     popup.CompletionOpen = false;
     if (!hasFocus())
@@ -112,7 +112,7 @@ void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
         FPressPos = QPoint(x, y);
     } else if (mouse.ClickInSelection) {
         mouse.ClickInSelection = false;
-        EditView().ClearSelection(true);
+        Core().EditView().ClearSelection(true);
         mouse.Dragging = false;
         ClickAt(Qt::LeftButton, shift, x, y, false);
     }
@@ -120,47 +120,47 @@ void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
 
 void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, bool allowDrag)
 {
-    auto &mouse = EditView().MouseState();
-    auto &selection = EditView().Selection();
-    auto &metrics = EditView().Metrics();
-    auto &paint = EditView().PaintState();
+    auto &mouse = Core().EditView().MouseState();
+    auto &selection = Core().EditView().Selection();
+    auto &metrics = Core().EditView().Metrics();
+    auto &paint = Core().EditView().PaintState();
     if (!InTextRect(x, y)) {
         if (metrics.LineHeight <= 0)
             return;
         const QRect text = ComputeTextRect();
         const int row = FloorDiv(y - text.top(), metrics.LineHeight);
-        const int line = HiddenRows().RowToLine(row);
-        if (y < text.top() || line < 0 || line >= CurrentLines()->Count())
+        const int line = Core().HiddenRows().RowToLine(row);
+        if (y < text.top() || line < 0 || line >= Core().CurrentLines()->Count())
             return;
         // The fold button of the row under the mouse.
-        if (Folding().FoldingInForce()) {
-            const int x0 = text.left() - Look().Style().TextMargin;
+        if (Core().Folding().FoldingInForce()) {
+            const int x0 = text.left() - Core().Look().Style().TextMargin;
             const int middle = text.top() + row * metrics.LineHeight + 1 + metrics.LineHeight / 2;
             if (x >= x0 - 10 && x <= x0 + 1 && y >= middle - 3 && y <= middle + 8) {
-                HiddenRows().ToggleRegionAtLine(line);
+                Core().HiddenRows().ToggleRegionAtLine(line);
                 return;
             }
         }
         // Elsewhere on the gutter: its click event, with the row's line.
-        if (x < Look().Style().GutterWidth && Events().OnGutterClick)
-            Events().OnGutterClick(this, line);
+        if (x < Core().Look().Style().GutterWidth && Core().Events().OnGutterClick)
+            Core().Events().OnGutterClick(&Core(), line);
         return;
     }
-    auto [line, col] = EditView().PointToPos(x, y, false);
-    if (allowDrag && EditView().HasSelection()) {
+    auto [line, col] = Core().EditView().PointToPos(x, y, false);
+    if (allowDrag && Core().EditView().HasSelection()) {
         bool inside;
         if (selection.ColumnMode) {
             const int l1 = std::min(selection.SelStartLine, selection.SelEndLine),
                       l2 = std::max(selection.SelStartLine, selection.SelEndLine);
-            const int d1 = CharsToColumn(Selection().SelRange().Anchor),
-                      d2 = CharsToColumn(Selection().SelRange().Caret);
+            const int d1 = Core().CharsToColumn(Core().Selection().SelRange().Anchor),
+                      d2 = Core().CharsToColumn(Core().Selection().SelRange().Caret);
             const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
-            const int c = CharsToColumn({line, col});
+            const int c = Core().CharsToColumn({line, col});
             inside = line >= l1 && line <= l2 && c > c1 && c < c2;
         } else {
-            const qint64 a = EditView().PosToOffset(Selection().SelRange().First()),
-                         b = EditView().PosToOffset(Selection().SelRange().Last());
-            const qint64 o = EditView().PosToOffset({line, col});
+            const qint64 a = Core().EditView().PosToOffset(Core().Selection().SelRange().First()),
+                         b = Core().EditView().PosToOffset(Core().Selection().SelRange().Last());
+            const qint64 o = Core().EditView().PosToOffset({line, col});
             inside = o > a && o < b;
         }
         if (inside) {
@@ -168,35 +168,35 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             return;
         }
     }
-    const int count = CurrentLines()->Count();
+    const int count = Core().CurrentLines()->Count();
     line = std::clamp(line, 0, std::max(0, count - 1));
     col = std::max(0, col);
     const int fromLine = selection.CaretLine;
     const bool wasUpdate = paint.InTextUpdate;
-    EditView().ShowCaret(false);
+    Core().EditView().ShowCaret(false);
     paint.InTextUpdate = true;
-    EditView().SetCaretLine(line);
+    Core().EditView().SetCaretLine(line);
     // A replay moves to the line first and then along it from where that
     // move leaves the caret (a shorter line, a tab or a surrogate pair
     // shifts the column): the distance along is taken from there, to where
     // the caret lands (a move past a clamped line end would go on to the
     // next line).
-    EditView().SetCaretCol(selection.CaretCol);
+    Core().EditView().SetCaretCol(selection.CaretCol);
     const int alongFrom = selection.CaretCol;
-    EditView().SetCaretCol(col);
-    RecordMacroStep(6, line - fromLine);
-    RecordMacroStep(5, selection.CaretCol - alongFrom);
+    Core().EditView().SetCaretCol(col);
+    Core().RecordMacroStep(6, line - fromLine);
+    Core().RecordMacroStep(5, selection.CaretCol - alongFrom);
     paint.InTextUpdate = wasUpdate;
-    EditView().ShowCaret(true);
-    if (button != Qt::LeftButton || SyncState().SyncEditActive)
+    Core().EditView().ShowCaret(true);
+    if (button != Qt::LeftButton || Core().SyncState().SyncEditActive)
         return;
     if (shift & Qt::ShiftModifier) {
-        EditView().ExtendSelectionToCaret();
+        Core().EditView().ExtendSelectionToCaret();
     } else {
-        EditView().ClearSelection(true);
+        Core().EditView().ClearSelection(true);
     }
     if (shift & Qt::ControlModifier) {
-        OpenUrlAtCaret(CurrentLines()->Get(selection.CaretLine));
+        OpenUrlAtCaret(Core().CurrentLines()->Get(selection.CaretLine));
     } else if (allowDrag) {
         mouse.MouseSelecting = true;
         mouse.AutoScrollInterval = 50;
@@ -206,10 +206,10 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
 
 void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
 {
-    auto &metrics = EditView().Metrics();
-    auto &mouse = EditView().MouseState();
-    auto &selection = EditView().Selection();
-    auto &popup = EditView().PopupState();
+    auto &metrics = Core().EditView().Metrics();
+    auto &mouse = Core().EditView().MouseState();
+    auto &selection = Core().EditView().Selection();
+    auto &popup = Core().EditView().PopupState();
     mouse.MouseX = x;
     mouse.MouseY = y;
     if (FDragPending && !mouse.Dragging &&
@@ -221,23 +221,25 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
         viewport()->setCursor(Qt::DragMoveCursor);
     }
     if (mouse.MouseSelecting && metrics.LineHeight > 0 && metrics.CharWidth > 0) {
-        const int count = CurrentLines()->Count();
+        const int count = Core().CurrentLines()->Count();
         selection.CaretLine = std::clamp(selection.CaretLine, 0, std::max(0, count - 1));
         if (!mouse.Dragging)
-            EditView().ShowCaret(false);
+            Core().EditView().ShowCaret(false);
         const QRect text = ComputeTextRect();
         int px = metrics.LeftCol * metrics.CharWidth + x - text.left();
         const int row = FloorDiv(y - text.top(), metrics.LineHeight);
-        const int target = std::clamp(HiddenRows().RowToLine(row), 0, std::max(0, count - 1));
-        const int py = HiddenRows().RowToLine(row) * metrics.LineHeight;
+        const int target =
+            std::clamp(Core().HiddenRows().RowToLine(row), 0, std::max(0, count - 1));
+        const int py = Core().HiddenRows().RowToLine(row) * metrics.LineHeight;
         const int L = metrics.LeftCol * metrics.CharWidth;
         const int T = metrics.TopLine * metrics.LineHeight;
-        const int R = (EditView().VisibleMetric(0) + metrics.LeftCol) * metrics.CharWidth;
-        const int B = (EditView().VisibleMetric(3) + 1) * metrics.LineHeight;
+        const int R = (Core().EditView().VisibleMetric(0) + metrics.LeftCol) * metrics.CharWidth;
+        const int B = (Core().EditView().VisibleMetric(3) + 1) * metrics.LineHeight;
         if (L < px && px < R && T <= py && py < B) {
             AutoScrollTimer->stop();
             if (!selection.ColumnMode && !mouse.Dragging) {
-                const int e = EditView().ColumnToX({target, int(CurrentLines()->Get(target).size())}, false);
+                const int e = Core().EditView().ColumnToX(
+                    {target, int(Core().CurrentLines()->Get(target).size())}, false);
                 if (px > e) {
                     px = e;
                     if (px < L)
@@ -247,25 +249,25 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
             if (px < 0) {
                 selection.CaretCol = 0;
                 if (metrics.LeftCol != 0)
-                    EditView().SetLeftCol(0);
+                    Core().EditView().SetLeftCol(0);
             } else {
-                const int col = EditView().XToPos(px, row * metrics.LineHeight, false).Col;
+                const int col = Core().EditView().XToPos(px, row * metrics.LineHeight, false).Col;
                 if (mouse.Dragging) {
-                    EditView().SetCaretLine(target);
-                    EditView().SetCaretCol(col);
+                    Core().EditView().SetCaretLine(target);
+                    Core().EditView().SetCaretCol(col);
                 } else {
                     selection.CaretCol = col;
                     selection.CaretLine = target;
                 }
             }
             if (!mouse.Dragging)
-                EditView().ExtendSelectionToCaret();
+                Core().EditView().ExtendSelectionToCaret();
         } else if (!AutoScrollTimer->isActive()) {
             AutoScrollTimer->start(mouse.AutoScrollInterval > 0 ? mouse.AutoScrollInterval : 50);
         }
     }
     if (ShowHint && popup.HintCol >= 0 && popup.HintLine >= 0) {
-        const auto [line, col] = EditView().PointToPos(x, y, false);
+        const auto [line, col] = Core().EditView().PointToPos(x, y, false);
         if (col != popup.HintCol || line != popup.HintLine)
             popup.HintCol = popup.HintLine = -1;
     }
@@ -274,7 +276,7 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
 
 void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
 {
-    if (EditView().MouseState().Dragging) {
+    if (Core().EditView().MouseState().Dragging) {
         // Ctrl at the drop copies.
         const Qt::CursorShape drag = (shift & Qt::ControlModifier) ? Qt::DragCopyCursor : Qt::DragMoveCursor;
         if (viewport()->cursor().shape() != drag)
@@ -284,9 +286,9 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
     Qt::CursorShape shape = Qt::IBeamCursor;
     if (!InTextRect(x, y)) {
         shape = Qt::ArrowCursor;
-    } else if ((shift & Qt::ControlModifier) && Syntax().UrlAware) {
-        const auto [line, col] = EditView().PointToPos(x, y, false);
-        if (line < CurrentLines()->Count() && IsUrlAt(CurrentLines()->Get(line), col))
+    } else if ((shift & Qt::ControlModifier) && Core().Syntax().UrlAware) {
+        const auto [line, col] = Core().EditView().PointToPos(x, y, false);
+        if (line < Core().CurrentLines()->Count() && IsUrlAt(Core().CurrentLines()->Get(line), col))
             shape = Qt::PointingHandCursor;
     }
     if (viewport()->cursor().shape() != shape)
@@ -295,21 +297,21 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
 
 void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    auto &selection = EditView().Selection();
-    auto &mouse = EditView().MouseState();
+    auto &selection = Core().EditView().Selection();
+    auto &mouse = Core().EditView().MouseState();
     mouse.MouseSelecting = false;
     AutoScrollTimer->stop();
-    if (!mouse.Dragging && !FDragPending && !EditView().PaintState().CaretShown &&
-        EditView().PaintState().CaretCreated) {
-        if (EditView().HasSelection()) {
-            RecordMacroStep(6, selection.SelEndLine - selection.SelStartLine);
-            RecordMacroStep(5, selection.SelEndCol - selection.SelStartCol);
-            EditView().SetCaretLine(selection.SelEndLine);
-            EditView().SetCaretCol(selection.SelEndCol);
+    if (!mouse.Dragging && !FDragPending && !Core().EditView().PaintState().CaretShown &&
+        Core().EditView().PaintState().CaretCreated) {
+        if (Core().EditView().HasSelection()) {
+            Core().RecordMacroStep(6, selection.SelEndLine - selection.SelStartLine);
+            Core().RecordMacroStep(5, selection.SelEndCol - selection.SelStartCol);
+            Core().EditView().SetCaretLine(selection.SelEndLine);
+            Core().EditView().SetCaretCol(selection.SelEndCol);
             selection.TrackCol = selection.CaretCol;
             selection.TrackLine = selection.CaretLine;
         }
-        EditView().ShowCaret(true);
+        Core().EditView().ShowCaret(true);
     }
     FDragPending = false;
     if (mouse.Dragging) {
@@ -319,34 +321,35 @@ void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         viewport()->setCursor(Qt::IBeamCursor);
     } else if (mouse.ClickInSelection) {
         mouse.ClickInSelection = false;
-        EditView().ClearSelection(true);
+        Core().EditView().ClearSelection(true);
         ClickAt(button, shift, x, y, false);
     }
 }
 
 void TQxCustomMemo::AutoScrollTimerTick()
 {
-    auto &metrics = EditView().Metrics();
-    auto &selection = EditView().Selection();
-    auto &mouse = EditView().MouseState();
+    auto &metrics = Core().EditView().Metrics();
+    auto &selection = Core().EditView().Selection();
+    auto &mouse = Core().EditView().MouseState();
     if (!mouse.MouseSelecting || metrics.LineHeight <= 0 || metrics.CharWidth <= 0) {
         AutoScrollTimer->stop();
         return;
     }
     const QRect text = ComputeTextRect();
-    const int count = CurrentLines()->Count();
+    const int count = Core().CurrentLines()->Count();
     if (count == 0)
         return;
     const int row = FloorDiv(mouse.MouseY - text.top(), metrics.LineHeight);
     const int caretLine = std::clamp(selection.CaretLine, 0, count - 1);
-    const int e = EditView().ColumnToX({caretLine, int(CurrentLines()->Get(caretLine).size())}, false);
+    const int e = Core().EditView().ColumnToX(
+        {caretLine, int(Core().CurrentLines()->Get(caretLine).size())}, false);
     int px = metrics.LeftCol * metrics.CharWidth + mouse.MouseX - text.left();
     int py = row < 1 ? (metrics.TopLine + row) * metrics.LineHeight
-                     : HiddenRows().RowToLine(row) * metrics.LineHeight;
+                     : Core().HiddenRows().RowToLine(row) * metrics.LineHeight;
     const int L = metrics.LeftCol * metrics.CharWidth;
     const int T = metrics.TopLine * metrics.LineHeight;
-    const int R = (EditView().VisibleMetric(0) + metrics.LeftCol) * metrics.CharWidth;
-    const int B = (EditView().VisibleMetric(3) + 1) * metrics.LineHeight;
+    const int R = (Core().EditView().VisibleMetric(0) + metrics.LeftCol) * metrics.CharWidth;
+    const int B = (Core().EditView().VisibleMetric(3) + 1) * metrics.LineHeight;
     bool clipped = false;
     const bool mouseRight = px > R;
     if (!selection.ColumnMode && !mouse.Dragging && px > e) {
@@ -390,18 +393,21 @@ void TQxCustomMemo::AutoScrollTimerTick()
     int target = caretLine;
     const int pyLine = FloorDiv(py, metrics.LineHeight);
     if (pyLine > caretLine)
-        target = HiddenRows().LineBelow(caretLine, caretLine + step);
+        target = Core().HiddenRows().LineBelow(caretLine, caretLine + step);
     else if (pyLine < caretLine)
-        target = HiddenRows().LineAbove(caretLine, caretLine - step);
+        target = Core().HiddenRows().LineAbove(caretLine, caretLine - step);
     target = std::clamp(target, 0, count - 1);
     if (px < 0) {
         selection.CaretCol = 0;
         if (metrics.LeftCol != 0)
-            EditView().SetLeftCol(0);
+            Core().EditView().SetLeftCol(0);
     } else {
         if (clipped && e > L + 20 && mouseRight && target == caretLine)
-            EditView().SetLeftCol(metrics.LeftCol + step);
-        int col = EditView().XToPos(px, (target - metrics.TopLine) * metrics.LineHeight, false).Col;
+            Core().EditView().SetLeftCol(metrics.LeftCol + step);
+        int col = Core()
+                      .EditView()
+                      .XToPos(px, (target - metrics.TopLine) * metrics.LineHeight, false)
+                      .Col;
         if (col == selection.CaretCol && px > R)
             col = selection.CaretCol + 2;
         else if (col == selection.CaretCol && px < L)
@@ -411,53 +417,58 @@ void TQxCustomMemo::AutoScrollTimerTick()
     mouse.AutoScrollInterval = interval;
     AutoScrollTimer->setInterval(interval);
     selection.CaretLine = target;
-    EditView().EnsureCaretVisible(true, true);
+    Core().EditView().EnsureCaretVisible(true, true);
     if (!mouse.Dragging)
-        EditView().ExtendSelectionToCaret();
+        Core().EditView().ExtendSelectionToCaret();
     viewport()->update();
 }
 
 bool TQxCustomMemo::DoMouseWheelDown()
 {
-    auto &metrics = EditView().Metrics();
+    auto &metrics = Core().EditView().Metrics();
     const int n = QApplication::wheelScrollLines();
-    if (n > 0 && metrics.TopLine < HiddenRows().MaxTopLine())
-        EditView().SetTopLine(HiddenRows().LineBelow(metrics.TopLine, metrics.TopLine + n));
+    if (n > 0 && metrics.TopLine < Core().HiddenRows().MaxTopLine())
+        Core().EditView().SetTopLine(
+            Core().HiddenRows().LineBelow(metrics.TopLine, metrics.TopLine + n));
     else if (n == -1)
-        EditView().ScrollPages(sbVertical, 1);
-    EditView().ShowCaret(HiddenRows().LineToRow(EditView().Selection().CaretLine) >= 0 &&
-                         HiddenRows().LineToRow(EditView().Selection().CaretLine) <=
-                             EditView().VisibleMetric(1));
+        Core().EditView().ScrollPages(sbVertical, 1);
+    Core().EditView().ShowCaret(
+        Core().HiddenRows().LineToRow(Core().EditView().Selection().CaretLine) >= 0 &&
+        Core().HiddenRows().LineToRow(Core().EditView().Selection().CaretLine) <=
+            Core().EditView().VisibleMetric(1));
     return true;
 }
 
 bool TQxCustomMemo::DoMouseWheelUp()
 {
-    auto &metrics = EditView().Metrics();
+    auto &metrics = Core().EditView().Metrics();
     const int n = QApplication::wheelScrollLines();
     if (n > 0)
-        EditView().SetTopLine(
-            metrics.TopLine < 2 ? 0 : HiddenRows().LineAbove(metrics.TopLine, metrics.TopLine - n));
+        Core().EditView().SetTopLine(
+            metrics.TopLine < 2
+                ? 0
+                : Core().HiddenRows().LineAbove(metrics.TopLine, metrics.TopLine - n));
     else if (n == -1)
-        EditView().ScrollPages(sbVertical, -1);
-    EditView().ShowCaret(HiddenRows().LineToRow(EditView().Selection().CaretLine) >= 0 &&
-                         HiddenRows().LineToRow(EditView().Selection().CaretLine) <=
-                             EditView().VisibleMetric(1));
+        Core().EditView().ScrollPages(sbVertical, -1);
+    Core().EditView().ShowCaret(
+        Core().HiddenRows().LineToRow(Core().EditView().Selection().CaretLine) >= 0 &&
+        Core().HiddenRows().LineToRow(Core().EditView().Selection().CaretLine) <=
+            Core().EditView().VisibleMetric(1));
     return true;
 }
 
 void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
 {
-    auto &selection = EditView().Selection();
-    auto &paint = EditView().PaintState();
-    if (SyncState().SyncEditActive || x < Look().Style().GutterWidth || !InTextRect(x, y) ||
-        x >= viewport()->width())
+    auto &selection = Core().EditView().Selection();
+    auto &paint = Core().EditView().PaintState();
+    if (Core().SyncState().SyncEditActive || x < Core().Look().Style().GutterWidth ||
+        !InTextRect(x, y) || x >= viewport()->width())
         return;
-    EditView().MouseState().LastDoubleClickTick = TickCount();
-    const int count = CurrentLines()->Count();
+    Core().EditView().MouseState().LastDoubleClickTick = TickCount();
+    const int count = Core().CurrentLines()->Count();
     if (selection.CaretLine < 0 || selection.CaretLine >= count)
         return;
-    const QString text = CurrentLines()->Get(selection.CaretLine);
+    const QString text = Core().CurrentLines()->Get(selection.CaretLine);
     const int c = selection.CaretCol;
     int a = -1, b = -1;
     if (c >= 0 && c < text.size()) {
@@ -474,62 +485,62 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
                 QPoint p1 = paint.BracePos1, p2 = paint.BracePos2;
                 if (p2.y() < p1.y())
                     std::swap(p1, p2);
-                EditView().ClearSelection(true);
+                Core().EditView().ClearSelection(true);
                 selection.SelStartCol = p1.x() - 1;
                 selection.SelStartLine = p1.y();
-                EditView().SetCaretLine(p2.y());
-                EditView().SetCaretCol(p2.x());
+                Core().EditView().SetCaretLine(p2.y());
+                Core().EditView().SetCaretCol(p2.x());
                 selection.SelEndCol = selection.TrackCol = p2.x();
                 selection.SelEndLine = selection.TrackLine = p2.y();
-                DoSelectionChange();
+                Core().DoSelectionChange();
                 viewport()->update();
                 return;
             }
-        } else if (IsDelimiter(text.at(c))) {
+        } else if (Core().IsDelimiter(text.at(c))) {
             a = c;
             b = c + 1;
         } else {
             a = c;
-            while (a > 0 && !IsDelimiter(text.at(a - 1)))
+            while (a > 0 && !Core().IsDelimiter(text.at(a - 1)))
                 --a;
             b = c;
-            while (b < text.size() && !IsDelimiter(text.at(b)))
+            while (b < text.size() && !Core().IsDelimiter(text.at(b)))
                 ++b;
         }
     }
-    EditView().ClearSelection(true);
+    Core().EditView().ClearSelection(true);
     if (a >= 0 && b > a) {
         const int line = selection.CaretLine;
-        EditView().SetCaretCol(b);
+        Core().EditView().SetCaretCol(b);
         selection.SelStartCol = a;
         selection.SelStartLine = line;
         selection.SelEndCol = selection.TrackCol = b;
         selection.SelEndLine = selection.TrackLine = line;
     }
-    DoSelectionChange();
+    Core().DoSelectionChange();
     viewport()->update();
 }
 
 void TQxCustomMemo::SelectLine()
 {
-    auto &selection = EditView().Selection();
-    const int count = CurrentLines()->Count();
+    auto &selection = Core().EditView().Selection();
+    const int count = Core().CurrentLines()->Count();
     if (selection.CaretLine < 0 || selection.CaretLine >= count)
         return;
     const int line = selection.CaretLine;
-    const int end = int(CurrentLines()->Get(line).size());
-    EditView().SetCaretCol(end);
+    const int end = int(Core().CurrentLines()->Get(line).size());
+    Core().EditView().SetCaretCol(end);
     selection.SelStartCol = 0;
     selection.SelStartLine = line;
     selection.SelEndCol = selection.TrackCol = end;
     selection.SelEndLine = selection.TrackLine = line;
-    DoSelectionChange();
+    Core().DoSelectionChange();
     viewport()->update();
 }
 
 bool TQxCustomMemo::IsUrlAt(const QString &lineText, int col) const
 {
-    if (!Syntax().UrlAware)
+    if (!Core().Syntax().UrlAware)
         return false;
     for (const TQxLink &u : FindLinks(lineText))
         if (col >= u.Start && col < u.End)
@@ -539,13 +550,14 @@ bool TQxCustomMemo::IsUrlAt(const QString &lineText, int col) const
 
 void TQxCustomMemo::OpenUrlAtCaret(const QString &lineText)
 {
-    if (!Syntax().UrlAware)
+    if (!Core().Syntax().UrlAware)
         return;
     for (const TQxLink &u : FindLinks(lineText)) {
-        if (EditView().Selection().CaretCol >= u.Start && EditView().Selection().CaretCol < u.End) {
-            if (Events().OnURLClick)
-                Events().OnURLClick(
-                    this, LinkTarget(QStringView(lineText).mid(u.Start, u.End - u.Start)));
+        if (Core().EditView().Selection().CaretCol >= u.Start &&
+            Core().EditView().Selection().CaretCol < u.End) {
+            if (Core().Events().OnURLClick)
+                Core().Events().OnURLClick(
+                    &Core(), LinkTarget(QStringView(lineText).mid(u.Start, u.End - u.Start)));
             return;
         }
     }
@@ -553,10 +565,10 @@ void TQxCustomMemo::OpenUrlAtCaret(const QString &lineText)
 
 void TQxCustomMemo::DropText(int x, int y, bool move)
 {
-    auto &selection = EditView().Selection();
+    auto &selection = Core().EditView().Selection();
     const int sc1 = selection.SelStartCol, sl1 = selection.SelStartLine, sc2 = selection.SelEndCol,
               sl2 = selection.SelEndLine;
-    const QString text = EditView().GetSelText();
+    const QString text = Core().EditView().GetSelText();
     ClickAt(Qt::LeftButton, Qt::NoModifier, x, y, false);
     selection.CaretCol = std::max(0, selection.CaretCol);
     selection.CaretLine = std::max(0, selection.CaretLine);
@@ -568,43 +580,44 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
         if (selection.ColumnMode) {
             // A column block moves as a block: only its columns leave.
             const int l1 = std::min(sl1, sl2), l2 = std::max(sl1, sl2);
-            const int d1 = CharsToColumn({sl1, sc1}), d2 = CharsToColumn({sl2, sc2});
+            const int d1 = Core().CharsToColumn({sl1, sc1}), d2 = Core().CharsToColumn({sl2, sc2});
             const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
             const int dropLine = selection.CaretLine;
-            const int dropCol = CharsToColumn({selection.CaretLine, selection.CaretCol});
+            const int dropCol = Core().CharsToColumn({selection.CaretLine, selection.CaretCol});
             if (dropLine >= l1 && dropLine <= l2 && dropCol > c1 && dropCol < c2)
                 return;
-            TQxEditOps::DeleteColumnBlock(*this, true, true, false, false);
+            TQxEditOps::DeleteColumnBlock(Core(), true, true, false, false);
             int col = dropCol;
             if (dropLine >= l1 && dropLine <= l2 && dropCol >= c2)
                 col -= c2 - c1;
-            EditView().SetCaretLine(dropLine);
-            EditView().SetCaretCol(EditView().ColumnToCharIndex(dropLine, std::max(0, col)));
+            Core().EditView().SetCaretLine(dropLine);
+            Core().EditView().SetCaretCol(
+                Core().EditView().ColumnToCharIndex(dropLine, std::max(0, col)));
         } else {
             TQxPos first{sl1, sc1}, last{sl2, sc2};
             OrderPositions(first, last);
-            const qint64 s = EditView().PosToOffset(first);
-            const qint64 len = EditView().PosToOffset(last) - s;
-            qint64 d = EditView().PosToOffset({selection.CaretLine, selection.CaretCol});
+            const qint64 s = Core().EditView().PosToOffset(first);
+            const qint64 len = Core().EditView().PosToOffset(last) - s;
+            qint64 d = Core().EditView().PosToOffset({selection.CaretLine, selection.CaretCol});
             if (s < d && d < s + len)
                 return;
             const int dropCol = selection.CaretCol, dropLine = selection.CaretLine;
-            TQxEditOps::DeleteSelection(*this, true, true, true);
-            EditView().SetCaretLine(dropLine);
-            EditView().SetCaretCol(dropCol);
+            TQxEditOps::DeleteSelection(Core(), true, true, true);
+            Core().EditView().SetCaretLine(dropLine);
+            Core().EditView().SetCaretCol(dropCol);
             if (d > s) {
                 d -= len;
-                const auto [line, col] = EditView().OffsetToPos(d);
-                EditView().SetCaretLine(line);
+                const auto [line, col] = Core().EditView().OffsetToPos(d);
+                Core().EditView().SetCaretLine(line);
                 if (line == first.Line)
-                    EditView().SetCaretCol(col);
+                    Core().EditView().SetCaretCol(col);
             }
         }
     }
     selection.SelStartCol = selection.SelEndCol = selection.TrackCol = selection.CaretCol;
     selection.SelStartLine = selection.SelEndLine = selection.TrackLine = selection.CaretLine;
-    TQxEditOps::PasteText(*this, text);
-    SetModified(true);
+    TQxEditOps::PasteText(Core(), text);
+    Core().SetModified(true);
     viewport()->update();
 }
 

@@ -33,20 +33,20 @@ int FontIndexOf(TFontStyles style)
 void QueueStateCatchUp(TQxCustomMemo &memo)
 {
     constexpr int kSliceMs = 25;
-    if (memo.PaintState().CatchUpQueued)
+    if (memo.Core().PaintState().CatchUpQueued)
         return;
-    memo.EditView().PaintState().CatchUpQueued = true;
+    memo.Core().EditView().PaintState().CatchUpQueued = true;
     QTimer::singleShot(0, &memo, [&memo] {
-        memo.EditView().PaintState().CatchUpQueued = false;
-        if (memo.States().StatesPending()) {
-            if (memo.States().CatchUpStates(kSliceMs))
+        memo.Core().EditView().PaintState().CatchUpQueued = false;
+        if (memo.Core().States().StatesPending()) {
+            if (memo.Core().States().CatchUpStates(kSliceMs))
                 memo.viewport()->update();
             else
                 QueueStateCatchUp(memo);
             return;
         }
         // The colours are there; the fold data comes after them.
-        if (memo.States().CatchUpFullStates(kSliceMs))
+        if (memo.Core().States().CatchUpFullStates(kSliceMs))
             memo.viewport()->update();
         else
             QueueStateCatchUp(memo);
@@ -88,7 +88,7 @@ struct TQxLinePainter
 
     static TQxColourSettings Colours(const TQxCustomMemo &m)
     {
-        auto &style = m.Look().Style();
+        auto &style = m.Core().Look().Style();
         TQxColourSettings colours;
         colours.FontColor = style.FontColor;
         colours.FontStyle = style.FontStyle;
@@ -98,23 +98,23 @@ struct TQxLinePainter
     }
 
     TQxLinePainter(TQxCustomMemo &m, QPainter &p, const QRect &text)
-        : M(m), P(p), Text(text), Tokenizer(m.States().LineScanner().Index(), Colours(m))
+        : M(m), P(p), Text(text), Tokenizer(m.Core().States().LineScanner().Index(), Colours(m))
     {
-        auto &selection = M.EditView().Selection();
-        Ascent = QFontMetrics(M.EditView().Metrics().Font).ascent();
-        HasSel = M.EditView().HasSelection();
-        if (M.SyncState().SyncEditActive) {
+        auto &selection = M.Core().EditView().Selection();
+        Ascent = QFontMetrics(M.Core().EditView().Metrics().Font).ascent();
+        HasSel = M.Core().EditView().HasSelection();
+        if (M.Core().SyncState().SyncEditActive) {
             // The edited range shows as the selection.
-            const TQxSyncEdit &sync = M.SyncState();
+            const TQxSyncEdit &sync = M.Core().SyncState();
             TQxPos first{sync.SyncStartLine, sync.SyncStartCol}, last{sync.SyncEndLine, sync.SyncEndCol};
             OrderPositions(first, last);
-            SelC1 = M.CharsToColumn(first);
-            SelC2 = M.CharsToColumn(last);
+            SelC1 = M.Core().CharsToColumn(first);
+            SelC2 = M.Core().CharsToColumn(last);
             SelL1 = first.Line;
             SelL2 = last.Line;
             HasSel = SelC1 != SelC2 || SelL1 != SelL2;
         } else if (HasSel) {
-            const TQxSelRange sel = M.Selection().SelRange();
+            const TQxSelRange sel = M.Core().Selection().SelRange();
             TQxPos first = sel.Anchor, last = sel.Caret;
             if (selection.ColumnMode) {
                 if (first.Line > last.Line)
@@ -122,8 +122,8 @@ struct TQxLinePainter
             } else {
                 OrderPositions(first, last);
             }
-            SelC1 = M.CharsToColumn(selection.ColumnMode ? sel.Anchor : first);
-            SelC2 = M.CharsToColumn(selection.ColumnMode ? sel.Caret : last);
+            SelC1 = M.Core().CharsToColumn(selection.ColumnMode ? sel.Anchor : first);
+            SelC2 = M.Core().CharsToColumn(selection.ColumnMode ? sel.Caret : last);
             SelL1 = first.Line;
             SelL2 = last.Line;
         }
@@ -195,7 +195,7 @@ const QRawFont &TQxCustomMemo::RawFont(TFontStyles style)
 {
     const int i = FontIndexOf(style);
     if (!FRawFontReady[size_t(i)]) {
-        QFont f = EditView().Metrics().Font;
+        QFont f = Core().EditView().Metrics().Font;
         f.setBold(style & fsBold);
         f.setItalic(style & fsItalic);
         f.setUnderline(false);
@@ -221,13 +221,13 @@ QImage TQxCustomMemo::RenderToImage()
 
 void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
 {
-    auto &metrics = EditView().Metrics();
-    auto &style = Look().Style();
-    auto &paint = EditView().PaintState();
-    if (CurrentLines()->UpdateCount > 0)
+    auto &metrics = Core().EditView().Metrics();
+    auto &style = Core().Look().Style();
+    auto &paint = Core().EditView().PaintState();
+    if (Core().CurrentLines()->UpdateCount > 0)
         return;
     if (metrics.LineHeight == 0)
-        SetFont(metrics.Font);
+        Core().SetFont(metrics.Font);
     UpdateGutterWidth();
     const QWidget *vp = viewport();
     if (p.device() == vp)
@@ -261,17 +261,17 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
     // one pixel row is left.
     p.fillRect((rowsPainted ? QRect(text.left(), text.top(), text.width(), 1) : text).intersected(clip), bk);
 
-    TQxLineScanner &scanner = States().LineScanner();
+    TQxLineScanner &scanner = Core().States().LineScanner();
     if (rowsPainted) {
         p.save();
         p.setClipRect(text.intersected(clip));
         TQxLinePainter lp(*this, p, text);
         const int rows = text.height() / metrics.LineHeight + 1;
-        const int count = CurrentLines()->Count();
+        const int count = Core().CurrentLines()->Count();
         TStyle state;
         int prev = -2;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? metrics.TopLine : HiddenRows().RowToLine(row);
+            const int line = row == 0 ? metrics.TopLine : Core().HiddenRows().RowToLine(row);
             const QRect rowRect(text.left(), text.top() + row * metrics.LineHeight + 1,
                                 text.width(), metrics.LineHeight);
             if (!rowRect.intersects(clip) || rowRect.top() > text.bottom())
@@ -280,17 +280,17 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
                 p.fillRect(rowRect, bk);
                 continue;
             }
-            if (line != prev + 1 && !States().PaintStartState(line, state))
+            if (line != prev + 1 && !Core().States().PaintStartState(line, state))
                 paint.PaintGuessing = true;
             PaintLine(lp, line, rowRect, state);
             prev = line;
         }
         p.restore();
         paint.PaintGuessing = false;
-        if (States().StatesPending() || States().FullStatesPending())
+        if (Core().States().StatesPending() || Core().States().FullStatesPending())
             QueueStateCatchUp(*this);
     }
-    Syntax().StatesDirty = false;
+    Core().Syntax().StatesDirty = false;
     scanner.StatesDirty = false;
 
     // Right margin.
@@ -315,8 +315,8 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
 
     // Text the input method is still composing, at the caret.
     if (!FPreedit.isEmpty() && paint.CaretCreated) {
-        const QRect at = EditView().PosToRect(
-            {EditView().Selection().CaretLine, EditView().Selection().CaretCol});
+        const QRect at = Core().EditView().PosToRect(
+            {Core().EditView().Selection().CaretLine, Core().EditView().Selection().CaretCol});
         QFont f = metrics.Font;
         f.setUnderline(true);
         const QFontMetrics fm(f);
@@ -329,7 +329,7 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
     }
 
     // The caret.
-    if (FCaretOn && FCaretPhase && (hasFocus() || EditView().PopupState().CompletionOpen)) {
+    if (FCaretOn && FCaretPhase && (hasFocus() || Core().EditView().PopupState().CompletionOpen)) {
         const QRect c = CaretRect().intersected(text.adjusted(-1, 0, 1, 0));
         if (!c.isEmpty()) {
             p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -349,28 +349,28 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
 
 bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TStyle &state)
 {
-    auto &selection = EditView().Selection();
-    auto &metrics = EditView().Metrics();
-    auto &paint = EditView().PaintState();
+    auto &selection = Core().EditView().Selection();
+    auto &metrics = Core().EditView().Metrics();
+    auto &paint = Core().EditView().PaintState();
     QPainter &p = lp.P;
     const QRect &text = lp.Text;
-    TQxLineScanner &scanner = States().LineScanner();
+    TQxLineScanner &scanner = Core().States().LineScanner();
     const TStyle start = state;
     const bool caretLine = line == selection.CaretLine;
-    const TColor lineBk = (Look().Style().HighlightLine && caretLine && !lp.HasSel)
-                              ? Look().Style().LineHighlightColor
-                              : Look().Style().BkColor;
+    const TColor lineBk = (Core().Look().Style().HighlightLine && caretLine && !lp.HasSel)
+                              ? Core().Look().Style().LineHighlightColor
+                              : Core().Look().Style().BkColor;
     const QColor lineBkQ = ToQColor(lineBk);
     p.fillRect(row, lineBkQ);
-    if (line < 0 || line >= CurrentLines()->Count())
+    if (line < 0 || line >= Core().CurrentLines()->Count())
         return true;
 
-    CurrentLines()->GetDisplayLine(line, Look().Style().ShowTabs, lp.Display,
-                                   Look().Style().ShowLineBreak);
+    Core().CurrentLines()->GetDisplayLine(line, Core().Look().Style().ShowTabs, lp.Display,
+                                          Core().Look().Style().ShowLineBreak);
     const QString &display = lp.Display;
     const int textLength =
         int(display.size()) -
-        (Look().Style().ShowLineBreak && display.endsWith(QChar(0x00B6)) ? 1 : 0);
+        (Core().Look().Style().ShowLineBreak && display.endsWith(QChar(0x00B6)) ? 1 : 0);
     lp.MapCells();
     // Selection, frames and x positions count cells: a wide character takes
     // two, as the caret's column arithmetic does.
@@ -382,8 +382,8 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                                textCells);
 
     TQxTokenOptions options;
-    options.ShowTabs = Look().Style().ShowTabs;
-    options.ShowLineBreak = Look().Style().ShowLineBreak;
+    options.ShowTabs = Core().Look().Style().ShowTabs;
+    options.ShowLineBreak = Core().Look().Style().ShowLineBreak;
     options.WholeLineSelected = span.WholeLine;
     const int visibleCols = text.width() / metrics.CharWidth + 2;
     options.StopColumn = metrics.LeftCol + visibleCols;
@@ -391,25 +391,26 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
     lp.Tokens.clear();
     lp.Tokenizer.TokeniseLine(display, work, options, lp.Tokens);
     // The first line of a collapsed region.
-    const bool collapsed1 = HiddenRows().IsCollapsedRegionStart(line);
-    const bool collapsed2 = HiddenRows().IsCollapsedRegion2Start(line);
+    const bool collapsed1 = Core().HiddenRows().IsCollapsedRegionStart(line);
+    const bool collapsed2 = Core().HiddenRows().IsCollapsedRegion2Start(line);
     if (collapsed2)
         for (TQxToken &t : lp.Tokens)
             if (t.Role != TQxTokenRole::Mark)
-                t.Color = Look().Style().CollapsedTextColor;
+                t.Color = Core().Look().Style().CollapsedTextColor;
 
-    QColor selFg = ToQColor(Look().Style().SelColor);
-    QColor selBg = ToQColor((collapsed1 || collapsed2) ? LightenColor(Look().Style().SelBkColor)
-                                                       : Look().Style().SelBkColor);
-    if (SyncState().SyncEditActive) {
+    QColor selFg = ToQColor(Core().Look().Style().SelColor);
+    QColor selBg =
+        ToQColor((collapsed1 || collapsed2) ? LightenColor(Core().Look().Style().SelBkColor)
+                                            : Core().Look().Style().SelBkColor);
+    if (Core().SyncState().SyncEditActive) {
         selFg = Qt::black;
         selBg = ToQColor(0xFFFCE0);
-    } else if (EditOptions().SysColors) {
+    } else if (Core().EditOptions().SysColors) {
         selFg = palette().color(QPalette::HighlightedText);
         selBg = palette().color(QPalette::Highlight);
     }
     const int x0 = text.left() - metrics.LeftCol * metrics.CharWidth;
-    const int baseline = row.top() + Look().Style().ExtraLineSpacing / 2 + lp.Ascent;
+    const int baseline = row.top() + Core().Look().Style().ExtraLineSpacing / 2 + lp.Ascent;
 
     // Selected columns of this line, clipped to what is drawn.
     int selFirst = -1, selLast = -1;
@@ -442,7 +443,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             r.format.setForeground(ToQColor(t.Color));
             r.format.setFontUnderline(t.Style & fsUnderline);
             r.format.setFontStrikeOut(t.Style & fsStrikeOut);
-            if (t.Background != Look().Style().BkColor && t.Role != TQxTokenRole::Mark)
+            if (t.Background != Core().Look().Style().BkColor && t.Role != TQxTokenRole::Mark)
                 r.format.setBackground(ToQColor(t.Background));
             ranges.append(r);
         }
@@ -476,7 +477,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                 p.fillRect(QRectF(x0 + l0.cursorToX(shapedLength), row.top(), metrics.CharWidth,
                                   row.height()),
                            selBg);
-            layout.draw(&p, QPointF(x0, row.top() + Look().Style().ExtraLineSpacing / 2));
+            layout.draw(&p, QPointF(x0, row.top() + Core().Look().Style().ExtraLineSpacing / 2));
             // Tab marks over their blanks.
             p.setFont(metrics.Font);
             for (const TQxToken &t : lp.Tokens) {
@@ -489,17 +490,18 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
         }
     } else {
         // Highlighted brackets: silver for a matched pair, a warm tint alone.
-        if (Look().Style().HighlightBraces) {
+        if (Core().Look().Style().HighlightBraces) {
             TQxPaintColours pc;
-            pc.BraceHighlightColor = Look().Style().BraceHighlightColor;
+            pc.BraceHighlightColor = Core().Look().Style().BraceHighlightColor;
             const bool pair = paint.BracePos1.x() > 0 && paint.BracePos2.x() > 0;
             for (const QPoint &b : {paint.BracePos1, paint.BracePos2}) {
                 if (b.x() <= 0 || b.y() != line)
                     continue;
-                const int dc = CharsToColumn({line, b.x() - 1});
+                const int dc = Core().CharsToColumn({line, b.x() - 1});
                 if (dc >= selFirst && dc < selLast)
                     continue;
-                const int cells = CharsToColumn({line, b.x()}) - dc; // 2 for a fullwidth bracket
+                const int cells =
+                    Core().CharsToColumn({line, b.x()}) - dc; // 2 for a fullwidth bracket
                 p.fillRect(QRect(x0 + dc * metrics.CharWidth, row.top(), cells * metrics.CharWidth,
                                  row.height()),
                            ToQColor(BracketBackground(pc, pair)));
@@ -513,7 +515,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             if (lp.Cell(t.Start) > metrics.LeftCol + visibleCols)
                 break;
             const bool mark = t.Role == TQxTokenRole::Mark;
-            if (!mark && t.Background != Look().Style().BkColor) {
+            if (!mark && t.Background != Core().Look().Style().BkColor) {
                 // A token background of its own (bracket highlight, links).
                 int a = lp.Cell(t.Start), b = lp.Cell(end);
                 if (selFirst < selLast) {
@@ -587,7 +589,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
 
     // The state after the line: from the cache while it holds, else scanned.
     if (scanner.Index().Active()) {
-        if (!Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
+        if (!Core().Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
             state = scanner.Cache().Entry(line);
             state.Valid = true;
         } else {
@@ -600,7 +602,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
     }
 
     // Decorations.
-    const TQxSyncEdit &sync = SyncState();
+    const TQxSyncEdit &sync = Core().SyncState();
     if (sync.SyncEditActive && !sync.SyncWord.isEmpty()) {
         p.setPen(ToQColor(clNavy));
         p.setBrush(Qt::NoBrush);
@@ -608,7 +610,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             if (r.Line != line)
                 continue;
             for (int c : r.Columns) {
-                const int dc = CharsToColumn({line, c - 1});
+                const int dc = Core().CharsToColumn({line, c - 1});
                 const int cells = int(sync.SyncWord.size()) + WideCharCount(sync.SyncWord);
                 p.drawRect(QRect(x0 + dc * metrics.CharWidth, row.top(),
                                  cells * metrics.CharWidth - 1, row.height() - 1));
@@ -616,20 +618,20 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
         }
     }
     if ((collapsed1 || collapsed2) && !caretLine && !(lp.HasSel && line >= lp.SelL1 && line <= lp.SelL2)) {
-        p.setPen(ToQColor(Look().Style().CollapsedFrameColor));
+        p.setPen(ToQColor(Core().Look().Style().CollapsedFrameColor));
         p.setBrush(Qt::NoBrush);
         p.drawRect(
             QRect(x0, row.top(), std::max(1, textCells * metrics.CharWidth), row.height() - 1));
     }
     if (selection.ColumnMode && lp.HasSel && lp.SelC1 == lp.SelC2 && lp.SelL1 != lp.SelL2 &&
         line >= lp.SelL1 && line <= lp.SelL2) {
-        const int x =
-            x0 + CharsToColumn({selection.CaretLine, selection.CaretCol}) * metrics.CharWidth;
-        p.setPen(ToQColor(Look().Style().SelBkColor));
+        const int x = x0 + Core().CharsToColumn({selection.CaretLine, selection.CaretCol}) *
+                               metrics.CharWidth;
+        p.setPen(ToQColor(Core().Look().Style().SelBkColor));
         p.drawLine(x, row.top(), x, row.bottom());
     }
-    if (Look().Style().HighlightLine && Look().Style().HighlightLineBorder && caretLine &&
-        !lp.HasSel && !sync.SyncEditActive) {
+    if (Core().Look().Style().HighlightLine && Core().Look().Style().HighlightLineBorder &&
+        caretLine && !lp.HasSel && !sync.SyncEditActive) {
         // Dotted edges, stroked once per width (a dashed stroke is slow)
         // and blitted.
         if (FLineBorder.width() != row.width()) {

@@ -221,8 +221,8 @@ void GatherRow(TQxPrintGlyphs &page, TPrintMetrics &metrics, QPaintDevice *devic
 bool TQxCustomMemo::PrintLine(QPainter &canvas, int line, bool wordWrap, TStyle &state, int &printed,
                               const QRect &rect)
 {
-    const bool inside = line >= 0 && line < CurrentLines()->Count();
-    const QString text = inside ? CurrentLines()->Get(line) : QString();
+    const bool inside = line >= 0 && line < Core().CurrentLines()->Count();
+    const QString text = inside ? Core().CurrentLines()->Get(line) : QString();
     DrawPrintRow(canvas, inside ? &text : nullptr, true, wordWrap, state, printed, rect, nullptr);
     return true;
 }
@@ -230,8 +230,8 @@ bool TQxCustomMemo::PrintLine(QPainter &canvas, int line, bool wordWrap, TStyle 
 bool TQxCustomMemo::PrintLineMono(QPainter &canvas, int line, bool wordWrap, TStyle &state, int &printed,
                                   const QRect &rect)
 {
-    const bool inside = line >= 0 && line < CurrentLines()->Count();
-    const QString text = inside ? CurrentLines()->Get(line) : QString();
+    const bool inside = line >= 0 && line < Core().CurrentLines()->Count();
+    const QString text = inside ? Core().CurrentLines()->Get(line) : QString();
     DrawPrintRow(canvas, inside ? &text : nullptr, false, wordWrap, state, printed, rect, nullptr);
     return true;
 }
@@ -251,18 +251,18 @@ void TQxCustomMemo::PrintText(QPainter &canvas, const QString &text, bool colour
 void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool colours, bool wordWrap,
                                  TStyle &state, int &printed, const QRect &rect, TQxPrintGlyphs *page)
 {
-    auto &style = Look().Style();
-    auto &printState = EditView().PrintState();
-    const int savedWidth = EditView().Metrics().CharWidth;
-    const int savedHeight = EditView().Metrics().LineHeight;
+    auto &style = Core().Look().Style();
+    auto &printState = Core().EditView().PrintState();
+    const int savedWidth = Core().EditView().Metrics().CharWidth;
+    const int savedHeight = Core().EditView().Metrics().LineHeight;
     const TColor savedBk = style.BkColor;
     printState.PrintRowCount = printed;
     style.BkColor = clWhite;
     const QFont font = canvas.font();
     TPrintMetrics &metrics = PrintMetrics();
     metrics.Measure(font, canvas.device());
-    EditView().Metrics().CharWidth = metrics.CharWidth;
-    EditView().Metrics().LineHeight = metrics.LineHeight;
+    Core().EditView().Metrics().CharWidth = metrics.CharWidth;
+    Core().EditView().Metrics().LineHeight = metrics.LineHeight;
     FShaper.SetPrintFont(font, canvas.device());
 
     // The row's own clip on a white ground, unless its glyphs wait for the
@@ -272,8 +272,8 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         canvas.setClipRect(rect);
         canvas.fillRect(rect, Qt::white);
     };
-    if (text && EditView().Metrics().CharWidth > 0) {
-        const QString display = ExpandTabs(*text, EditOptions().TabSize);
+    if (text && Core().EditView().Metrics().CharWidth > 0) {
+        const QString display = ExpandTabs(*text, Core().EditOptions().TabSize);
         const int length = int(display.size());
         int from = std::clamp(printState.PrintRowCount, 0, length);
         // Fit the row into the rectangle.
@@ -284,7 +284,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         else {
             // A wide character takes two cells; one that would stand half
             // outside goes to the next row.
-            const int cells = rect.width() / EditView().Metrics().CharWidth;
+            const int cells = rect.width() / Core().EditView().Metrics().CharWidth;
             int fit = IndexAtCell(rest, cells);
             if (fit > 0 && CellsBefore(rest, fit) > cells)
                 --fit;
@@ -310,7 +310,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         cs.FontColor = clBlack;
         cs.BkColor = clWhite;
         cs.UrlStyle = style.UrlStyle;
-        const TQxSyntaxIndex &index = States().LineScanner().Index();
+        const TQxSyntaxIndex &index = Core().States().LineScanner().Index();
         if (colours && index.Active()) {
             TQxLineTokenizer tokenizer(index, cs);
             tokenizer.TokeniseLine(rowText, state, TQxTokenOptions(), tokens);
@@ -377,7 +377,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
                 positions.clear();
                 int cell = 0;
                 for (const QChar c : text) {
-                    positions.append(QPointF(cell * EditView().Metrics().CharWidth, 0));
+                    positions.append(QPointF(cell * Core().EditView().Metrics().CharWidth, 0));
                     cell += CellsOf(c);
                 }
                 QGlyphRun run;
@@ -388,7 +388,9 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
                 run.setStrikeOut(runStyle->Plain.strikeOut());
                 canvas.setPen(runColour);
                 canvas.drawGlyphRun(
-                    QPointF(rect.left() + runCell * EditView().Metrics().CharWidth, baseline), run);
+                    QPointF(rect.left() + runCell * Core().EditView().Metrics().CharWidth,
+                            baseline),
+                    run);
                 return true;
             };
             auto drawRun = [&] {
@@ -398,7 +400,8 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
                     canvas.setPen(runColour);
                     canvas.setFont(runTo - runFrom > 1 ? runStyle->Run : runStyle->Plain);
                     canvas.drawText(
-                        QPointF(rect.left() + runCell * EditView().Metrics().CharWidth, baseline),
+                        QPointF(rect.left() + runCell * Core().EditView().Metrics().CharWidth,
+                                baseline),
                         rowText.mid(runFrom, runTo - runFrom));
                 }
                 runFrom = -1;
@@ -423,7 +426,8 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
                         canvas.setPen(colour);
                         canvas.setFont(styled.Plain);
                         canvas.drawText(
-                            QPointF(rect.left() + cell * EditView().Metrics().CharWidth, baseline),
+                            QPointF(rect.left() + cell * Core().EditView().Metrics().CharWidth,
+                                    baseline),
                             QString(c));
                         cell += CellsOf(c);
                         continue;
@@ -446,7 +450,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         }
         // A line comment, on-line block or literal ends with its line.
         if (to >= length)
-            TQxLineTokenizer::CloseOnLineConstructs(state, Syntax().Styles.get());
+            TQxLineTokenizer::CloseOnLineConstructs(state, Core().Syntax().Styles.get());
         printState.PrintRowCount = to;
     } else {
         beginRow();
@@ -457,8 +461,8 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
     printed = printState.PrintRowCount;
     FShaper.SetPrintFont(font, nullptr);
     TQxTextShaper::DropCache();
-    EditView().Metrics().CharWidth = savedWidth;
-    EditView().Metrics().LineHeight = savedHeight;
+    Core().EditView().Metrics().CharWidth = savedWidth;
+    Core().EditView().Metrics().LineHeight = savedHeight;
     style.BkColor = savedBk;
 }
 

@@ -230,7 +230,7 @@ protected:
         if (!memo)
             return nullptr;
         memo->setFocus();
-        if (!QTest::qWaitFor([memo] { return memo->HasCaret(); }, 2000))
+        if (!QTest::qWaitFor([memo] { return memo->Core().HasCaret(); }, 2000))
             return nullptr;
         return memo;
     }

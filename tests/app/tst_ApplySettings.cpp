@@ -549,16 +549,16 @@ void tst_ApplySettings::openDocumentsTakeThemeColoursAndSettings()
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
     const TColorRoles &roles = form->AppliedSettings().ColorRoles();
-    QCOMPARE(memo->Look().ViewStyle().ThemeLight, QColorToColour(roles.LightColor));
-    QCOMPARE(memo->Look().ViewStyle().ThemeDark, QColorToColour(roles.MidColor));
+    QCOMPARE(memo->Core().Look().ViewStyle().ThemeLight, QColorToColour(roles.LightColor));
+    QCOMPARE(memo->Core().Look().ViewStyle().ThemeDark, QColorToColour(roles.MidColor));
 
     // Without a skin: light and mid are equal, so white and the caption gradient.
     form->Settings()->WriteBool("Customize", "SkinEnabled", false);
     form->Settings()->WriteInteger("EditorMisc", "RMargin", 97);
     form->ApplySettings();
-    QCOMPARE(memo->Look().ViewStyle().ThemeLight, TColor(0xFFFFFF));
-    QCOMPARE(memo->Look().ViewStyle().ThemeDark, TColor(sys::clGradientInactiveCaption));
-    QCOMPARE(memo->Look().ViewStyle().RightMargin, 97);
+    QCOMPARE(memo->Core().Look().ViewStyle().ThemeLight, TColor(0xFFFFFF));
+    QCOMPARE(memo->Core().Look().ViewStyle().ThemeDark, TColor(sys::clGradientInactiveCaption));
+    QCOMPARE(memo->Core().Look().ViewStyle().RightMargin, 97);
 }
 
 void tst_ApplySettings::htmlSubMenusNeedADocument()

@@ -76,8 +76,8 @@ void tst_ChangedOnDisk::ChangeBehindTabA(TMainForm &form, const QString &writer,
     QVERIFY(WriteBytes(Page(), "one\n"));
     QVERIFY(form.OpenFile(Page()));
     TDocumentTab *a = form.ActiveDocument();
-    a->Memo()->EditView().SetCaretPos({0, 0});
-    TQxEditOps::SetSelText(*a->Memo(), QStringLiteral("A "));
+    a->Memo()->Core().EditView().SetCaretPos({0, 0});
+    TQxEditOps::SetSelText(a->Memo()->Core(), QStringLiteral("A "));
     const platform::TFileStamp read = platform::FileStampOf(Page());
     if (writer.startsWith(QLatin1String("second tab"))) {
         // The same path again: a second tab, which types and saves.
@@ -88,12 +88,12 @@ void tst_ChangedOnDisk::ChangeBehindTabA(TMainForm &form, const QString &writer,
         // size and the time: only the content tells it.
         const bool sameSize = writer.endsWith(QLatin1String("same size and time"));
         if (sameSize) {
-            form.ActiveMemo()->EditView().SelectAll();
-            TQxEditOps::SetSelText(*form.ActiveMemo(), QStringLiteral("two"));
+            form.ActiveMemo()->Core().EditView().SelectAll();
+            TQxEditOps::SetSelText(form.ActiveMemo()->Core(), QStringLiteral("two"));
             onDisk = "two\n";
         } else {
-            form.ActiveMemo()->EditView().SetCaretPos({0, 0});
-            TQxEditOps::SetSelText(*form.ActiveMemo(), QStringLiteral("B "));
+            form.ActiveMemo()->Core().EditView().SetCaretPos({0, 0});
+            TQxEditOps::SetSelText(form.ActiveMemo()->Core(), QStringLiteral("B "));
             onDisk = "B one\n";
         }
         QVERIFY(form.Saving().FileSaveClick());
@@ -124,7 +124,7 @@ void tst_ChangedOnDisk::ChangeBehindTabA(TMainForm &form, const QString &writer,
         FPrompts.Asked.clear();
     }
     QCOMPARE(form.ActiveDocument(), a);
-    QCOMPARE(a->Memo()->Lines()->Encoded(), QByteArray("A one\n"));
+    QCOMPARE(a->Memo()->Core().Lines()->Encoded(), QByteArray("A one\n"));
 }
 
 void tst_ChangedOnDisk::saveAsksBeforeOverwritingAChange_data()
@@ -162,20 +162,20 @@ void tst_ChangedOnDisk::saveAsksBeforeOverwritingAChange()
     const QByteArray edited("A one\n");
     if (answer == mrYes) {
         QCOMPARE(ReadBytes(Page()), edited);
-        QVERIFY(!a->FileState().Modified);
+        QVERIFY(!a->Core().FileState().Modified);
     } else if (answer == mrNo) {
         QCOMPARE(ReadBytes(Page()), onDisk);
-        QCOMPARE(a->Lines()->Encoded(), onDisk);
-        QVERIFY(!a->FileState().Modified);
+        QCOMPARE(a->Core().Lines()->Encoded(), onDisk);
+        QVERIFY(!a->Core().FileState().Modified);
     } else {
         QCOMPARE(ReadBytes(Page()), onDisk);
-        QCOMPARE(a->Lines()->Encoded(), edited);
-        QVERIFY(a->FileState().Modified);
+        QCOMPARE(a->Core().Lines()->Encoded(), edited);
+        QVERIFY(a->Core().FileState().Modified);
     }
     // Overwritten or reloaded, the document is in step with its file: the
     // next save asks nothing.
     if (answer != mrCancel) {
-        TQxEditOps::SetSelText(*a, QStringLiteral("z"));
+        TQxEditOps::SetSelText(a->Core(), QStringLiteral("z"));
         QVERIFY(form->Saving().FileSaveClick());
         QCOMPARE(FPrompts.Asked.size(), 1);
     }
@@ -204,7 +204,7 @@ void tst_ChangedOnDisk::autoSavePassesOverAChange()
         return;
     form->FileWatch().TimerAutoSaveTimer();
     QCOMPARE(ReadBytes(Page()), onDisk);
-    QVERIFY(form->ActiveMemo()->FileState().Modified);
+    QVERIFY(form->ActiveMemo()->Core().FileState().Modified);
     QVERIFY(FPrompts.Asked.isEmpty());
     const QString status = qx::test::Controls(form).StatusPanel(4);
     QVERIFY2(status.contains(QStringLiteral("Not auto-saved")) && status.contains(Page()), qPrintable(status));
@@ -256,23 +256,23 @@ void tst_ChangedOnDisk::saveAsOntoItsOwnFileAsks()
         QCOMPARE(platform::HasEncryptedSignature(written), encrypted);
         if (!encrypted)
             QCOMPARE(written, edited);
-        QVERIFY(!a->FileState().Modified);
+        QVERIFY(!a->Core().FileState().Modified);
         QCOMPARE(FPrompts.Inputs.isEmpty(), encrypted); // the password taken
     } else {
         QCOMPARE(ReadBytes(Page()), onDisk);
-        QCOMPARE(a->Lines()->Encoded(), answer == mrNo ? onDisk : edited);
-        QCOMPARE(a->FileState().Modified, answer == mrCancel);
+        QCOMPARE(a->Core().Lines()->Encoded(), answer == mrNo ? onDisk : edited);
+        QCOMPARE(a->Core().FileState().Modified, answer == mrCancel);
         // Not saved: no password asked for.
         QCOMPARE(FPrompts.Inputs.size(), 2);
     }
     // Overwritten or reloaded, the document is in step with its file: the
     // next Save As onto it asks nothing.
     if (answer != mrCancel) {
-        TQxEditOps::SetSelText(*a, QStringLiteral("z"));
+        TQxEditOps::SetSelText(a->Core(), QStringLiteral("z"));
         FPrompts.Inputs = {QStringLiteral("secret"), QStringLiteral("secret")};
         saveAs();
         QCOMPARE(FPrompts.Asked.size(), 1);
-        QVERIFY(!a->FileState().Modified);
+        QVERIFY(!a->Core().FileState().Modified);
     }
 }
 
@@ -286,31 +286,31 @@ void tst_ChangedOnDisk::ownSavesAskNothing()
     auto form = ShowForm(FormOptions({Page()}));
     TQxMemo *a = form->ActiveMemo();
     for (int i = 0; i < 3; ++i) {
-        TQxEditOps::SetSelText(*a, QStringLiteral("a"));
+        TQxEditOps::SetSelText(a->Core(), QStringLiteral("a"));
         QVERIFY(form->Saving().FileSaveClick());
-        TQxEditOps::SetSelText(*a, QStringLiteral("b"));
+        TQxEditOps::SetSelText(a->Core(), QStringLiteral("b"));
         QVERIFY(form->Saving().SaveAllDocuments());
-        TQxEditOps::SetSelText(*a, QStringLiteral("c"));
+        TQxEditOps::SetSelText(a->Core(), QStringLiteral("c"));
         form->FileWatch().TimerAutoSaveTimer();
-        QCOMPARE(ReadBytes(Page()), a->Lines()->Encoded());
+        QCOMPARE(ReadBytes(Page()), a->Core().Lines()->Encoded());
     }
     // The file's time alone moves (a touch, a copy back): that is a change
     // too, and reloading settles it.
     QVERIFY(SetModifiedNs(Page(), platform::FileStampOf(Page()).ModifiedNs - 5000000000));
-    TQxEditOps::SetSelText(*a, QStringLiteral("d"));
+    TQxEditOps::SetSelText(a->Core(), QStringLiteral("d"));
     FPrompts.Answers = {mrNo};
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), 1);
-    TQxEditOps::SetSelText(*a, QStringLiteral("e"));
+    TQxEditOps::SetSelText(a->Core(), QStringLiteral("e"));
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), 1);
     // Two tabs, each saving after the other read the file: no question.
     QVERIFY(form->OpenFile(Page()));
     TQxMemo *b = form->ActiveMemo();
-    TQxEditOps::SetSelText(*b, QStringLiteral("B"));
+    TQxEditOps::SetSelText(b->Core(), QStringLiteral("B"));
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), 1);
-    QCOMPARE(ReadBytes(Page()), b->Lines()->Encoded());
+    QCOMPARE(ReadBytes(Page()), b->Core().Lines()->Encoded());
 }
 
 void tst_ChangedOnDisk::replaceInFilesReloadsUnmodifiedTabs()
@@ -324,8 +324,8 @@ void tst_ChangedOnDisk::replaceInFilesReloadsUnmodifiedTabs()
     auto form = ShowForm(FormOptions({clean, edited}));
     TQxMemo *c = form->Documents().at(0)->Memo();
     TQxMemo *e = form->Documents().at(1)->Memo();
-    e->EditView().SetCaretPos({0, 0});
-    TQxEditOps::SetSelText(*e, QStringLiteral("mine "));
+    e->Core().EditView().SetCaretPos({0, 0});
+    TQxEditOps::SetSelText(e->Core(), QStringLiteral("mine "));
     TAdvSearchOptions options;
     options.Current = false;
     options.Folder = true;
@@ -338,12 +338,12 @@ void tst_ChangedOnDisk::replaceInFilesReloadsUnmodifiedTabs()
     FSearch->Commands()->StartAdvancedSearch(options);
     QCOMPARE(ReadBytes(clean), QByteArray("ONE two\n"));
     QCOMPARE(ReadBytes(edited), QByteArray("ONE three\n"));
-    QCOMPARE(c->Lines()->Encoded(), QByteArray("ONE two\n"));
-    QVERIFY(!c->FileState().Modified);
-    QCOMPARE(e->Lines()->Encoded(), QByteArray("mine one three\n"));
+    QCOMPARE(c->Core().Lines()->Encoded(), QByteArray("ONE two\n"));
+    QVERIFY(!c->Core().FileState().Modified);
+    QCOMPARE(e->Core().Lines()->Encoded(), QByteArray("mine one three\n"));
     // Saving the reloaded tab writes what it shows: the replacement stays.
     form->DocumentTabs().SelectDocumentTab(0);
-    c->SetModified(true);
+    c->Core().SetModified(true);
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(clean), QByteArray("ONE two\n"));
     QCOMPARE(FPrompts.Asked.size(), 1); // the save-before question only

@@ -118,8 +118,8 @@ struct TFakeDocumentWindow : IQxDocumentTabs, IQxMacroRecording
         Tabs.push_back(std::make_unique<TDocumentTab>());
         Active = Tabs.back().get();
         Active->SetFileName(QLatin1Char('*') + name);
-        Active->Memo()->Document().SetEncoding(encoding);
-        Active->Memo()->Document().File().Format.Bom = writeBom;
+        Active->Memo()->Core().Document().SetEncoding(encoding);
+        Active->Memo()->Core().Document().File().Format.Bom = writeBom;
         return Active;
     }
     void InsertDocumentTab(TDocumentTab *, const QString &) override {}
@@ -211,15 +211,15 @@ void tst_Controllers::encryptedDocumentRoundTrip()
     TDocumentController documents(FServices);
     const QString path = FDir.filePath(QStringLiteral("secret.txt"));
     TQxMemo written;
-    TQxEditOps::SetSelText(written, QStringLiteral("first line\r\nsecond line"));
-    written.Document().File().Password = QStringLiteral("open sesame");
+    TQxEditOps::SetSelText(written.Core(), QStringLiteral("first line\r\nsecond line"));
+    written.Core().Document().File().Password = QStringLiteral("open sesame");
     QCOMPARE(documents.SaveEncryptedDocument(written, path), QString());
     QVERIFY(!ReadBytes(path).contains("first line"));
 
     TQxMemo read;
     QVERIFY(documents.LoadEncryptedDocument(read, path, "open sesame", skEncrypted));
-    QCOMPARE(read.GetAllText(), written.GetAllText());
-    QVERIFY(!read.GetModified());
+    QCOMPARE(read.Core().GetAllText(), written.Core().GetAllText());
+    QVERIFY(!read.Core().GetModified());
     QVERIFY(!documents.SuspectPassword(read));
     QVERIFY(!documents.EncryptedWithoutPassword(read));
     QVERIFY(FServices.Scripted.Asked.isEmpty());
@@ -239,8 +239,8 @@ void tst_Controllers::encryptedWriteThatFailsLeavesNoFile()
     QVERIFY(WriteBytes(blocker, "a file"));
     const QString path = blocker + QStringLiteral("/doc.txt");
     TQxMemo memo;
-    TQxEditOps::SetSelText(memo, QStringLiteral("text"));
-    memo.Document().File().Password = QStringLiteral("pw");
+    TQxEditOps::SetSelText(memo.Core(), QStringLiteral("text"));
+    memo.Core().Document().File().Password = QStringLiteral("pw");
     QVERIFY(!documents.SaveEncryptedDocument(memo, path).isEmpty());
     QVERIFY(!QFile::exists(path));
     QCOMPARE(ReadBytes(blocker), QByteArray("a file"));
@@ -274,8 +274,8 @@ void tst_Controllers::newDocumentTakesTheDefaultEncoding()
         QVERIFY(window.Active);
         QCOMPARE(window.Active->FileName(), QStringLiteral("*New.c"));
         const auto [encoding, bom] = DefaultEncodingOf(index);
-        QCOMPARE(window.Active->Memo()->FileState().Format.Encoding, encoding);
-        QCOMPARE(window.Active->Memo()->FileState().Format.Bom, bom);
+        QCOMPARE(window.Active->Memo()->Core().FileState().Format.Encoding, encoding);
+        QCOMPARE(window.Active->Memo()->Core().FileState().Format.Bom, bom);
     }
     QCOMPARE(window.Tabs.size(), size_t(3));
 }
@@ -295,9 +295,9 @@ void tst_Controllers::newLanguageFileComesFromItsTemplate()
     QVERIFY(WriteBytes(FDir.filePath(QStringLiteral("Templates/Language/empty.ini")), "[Menu]\r\n0000=New\r\n"));
     TDocumentTab *document = documents.NewLanguageFile(QStringLiteral("New.ini"));
     QVERIFY(document);
-    QCOMPARE(document->Memo()->GetAllText(), QStringLiteral("[Menu]\r\n0000=New\r\n"));
+    QCOMPARE(document->Memo()->Core().GetAllText(), QStringLiteral("[Menu]\r\n0000=New\r\n"));
     // Named into the language folder, which the save dialog opens on.
-    QCOMPARE(document->Memo()->FileState().FileName, folder + QStringLiteral("/New.ini"));
+    QCOMPARE(document->Memo()->Core().FileState().FileName, folder + QStringLiteral("/New.ini"));
     QCOMPARE(window.Names, QStringList{folder + QStringLiteral("/New.ini")});
     QCOMPARE(documents.SaveDialog().InitialDir, folder);
 }
@@ -309,17 +309,17 @@ void tst_Controllers::saveAsOnItsOwnKeepsTheDocumentOnFailure()
     TSaveController saving(FServices, documents, window);
     documents.NewFromExtension(QStringLiteral(".txt"));
     TQxMemo &memo = *window.Active->Memo();
-    TQxEditOps::SetSelText(memo, QStringLiteral("kept"));
-    const QString name = memo.FileState().FileName;
-    const auto encoding = memo.FileState().Format.Encoding;
+    TQxEditOps::SetSelText(memo.Core(), QStringLiteral("kept"));
+    const QString name = memo.Core().FileState().FileName;
+    const auto encoding = memo.Core().FileState().Format.Encoding;
 
     // A path whose parent is a regular file cannot be written, even by root.
     QVERIFY(WriteBytes(FDir.filePath(QStringLiteral("plain")), "x"));
     window.Dialogs.SavePath = FDir.filePath(QStringLiteral("plain/new.txt"));
     QVERIFY(!saving.FileSaveAsClick());
-    QCOMPARE(memo.FileState().FileName, name);
-    QCOMPARE(memo.FileState().Format.Encoding, encoding);
-    QVERIFY(memo.FileState().Modified);
+    QCOMPARE(memo.Core().FileState().FileName, name);
+    QCOMPARE(memo.Core().FileState().Format.Encoding, encoding);
+    QVERIFY(memo.Core().FileState().Modified);
     QVERIFY(window.TabNames.isEmpty());
     QVERIFY(documents.RecentFiles().Files().isEmpty());
     QCOMPARE(FServices.Scripted.Asked.size(), 1);
@@ -334,8 +334,8 @@ void tst_Controllers::saveAsOnItsOwnKeepsTheDocumentOnFailure()
     window.Dialogs.SavePath = target;
     QVERIFY(saving.FileSaveAsClick());
     QCOMPARE(ReadBytes(target), QByteArray("kept\r\n"));
-    QCOMPARE(memo.FileState().FileName, target);
-    QVERIFY(!memo.FileState().Modified);
+    QCOMPARE(memo.Core().FileState().FileName, target);
+    QVERIFY(!memo.Core().FileState().Modified);
     QCOMPARE(window.TabNames, QStringList{target});
     QCOMPARE(documents.RecentFiles().Files(), QStringList{target});
     QCOMPARE(window.RecentChanges, 1);
@@ -348,23 +348,23 @@ void tst_Controllers::encodingAndLineEndsChangeOnlyTheNextSave()
     TDocumentController documents(FServices, &window);
     documents.NewFromExtension(QStringLiteral(".txt"));
     TQxMemo &memo = *window.Active->Memo();
-    TQxEditOps::SetSelText(memo, QStringLiteral("one\r\ntwo"));
-    memo.SetModified(false);
-    const QString text = memo.GetAllText();
+    TQxEditOps::SetSelText(memo.Core(), QStringLiteral("one\r\ntwo"));
+    memo.Core().SetModified(false);
+    const QString text = memo.Core().GetAllText();
 
     documents.SetDocumentEncoding(platform::TTextEncoding::Utf16LE, false);
-    QCOMPARE(memo.FileState().Format.Encoding, platform::TTextEncoding::Utf16LE);
-    QCOMPARE(memo.FileState().Format.Bom, false);
-    QVERIFY(memo.GetModified());
+    QCOMPARE(memo.Core().FileState().Format.Encoding, platform::TTextEncoding::Utf16LE);
+    QCOMPARE(memo.Core().FileState().Format.Bom, false);
+    QVERIFY(memo.Core().GetModified());
     QCOMPARE(window.Changed, 1);
 
-    memo.SetModified(false);
+    memo.Core().SetModified(false);
     documents.ConvertLineEnds(platform::TLineBreak::Lf);
-    QCOMPARE(memo.FileState().Format.LineBreak, platform::TLineBreak::Lf);
-    QVERIFY(memo.GetModified());
+    QCOMPARE(memo.Core().FileState().Format.LineBreak, platform::TLineBreak::Lf);
+    QVERIFY(memo.Core().GetModified());
     QCOMPARE(window.LineEnds, QList<platform::TLineBreak>{platform::TLineBreak::Lf});
     QCOMPARE(window.Changed, 2);
-    QCOMPARE(memo.GetAllText(), text);
+    QCOMPARE(memo.Core().GetAllText(), text);
 }
 
 void tst_Controllers::withoutADocumentNothingChanges()
@@ -393,11 +393,11 @@ void tst_Controllers::codePageReloadMakesANewDocument()
     TDocumentController documents(FServices, &window);
     documents.NewFromExtension(QStringLiteral(".txt"));
     TDocumentTab *source = window.Active;
-    source->Memo()->Document().File().FileName = FDir.filePath(QStringLiteral("readme.nfo"));
+    source->Memo()->Core().Document().File().FileName = FDir.filePath(QStringLiteral("readme.nfo"));
     // Cyrillic bytes read as Western text.
-    source->Memo()->Document().SetEncoding(platform::TTextEncoding::Ansi);
-    source->Memo()->Document().File().Format.CodePage = 1252;
-    TQxEditOps::SetSelText(*source->Memo(), QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
+    source->Memo()->Core().Document().SetEncoding(platform::TTextEncoding::Ansi);
+    source->Memo()->Core().Document().File().Format.CodePage = 1252;
+    TQxEditOps::SetSelText(source->Memo()->Core(), QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
 
     // A recording the user keeps running: nothing is done.
     window.KeepRecording = true;
@@ -407,11 +407,12 @@ void tst_Controllers::codePageReloadMakesANewDocument()
     window.KeepRecording = false;
     TDocumentTab *reloaded = documents.ReloadWithCodePage(1251);
     QVERIFY(reloaded && reloaded != source);
-    QCOMPARE(reloaded->Memo()->Lines()->Get(0), QStringLiteral("Привет"));
-    QCOMPARE(reloaded->Memo()->FileState().Format.CodePage, 1251u);
+    QCOMPARE(reloaded->Memo()->Core().Lines()->Get(0), QStringLiteral("Привет"));
+    QCOMPARE(reloaded->Memo()->Core().FileState().Format.CodePage, 1251u);
     QCOMPARE(reloaded->FileName(), QLatin1Char('*') + FDir.filePath(QStringLiteral("readme.txt")));
-    QCOMPARE(source->Memo()->Lines()->Get(0), QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
-    QCOMPARE(source->Memo()->FileState().Format.CodePage, 1252u);
+    QCOMPARE(source->Memo()->Core().Lines()->Get(0),
+             QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
+    QCOMPARE(source->Memo()->Core().FileState().Format.CodePage, 1252u);
     QCOMPARE(window.EncodingShown, 1);
 }
 
@@ -490,13 +491,14 @@ void tst_Controllers::previewCopiesNeverReplaceTheUsersFiles()
 
     // An untitled page: a copy in temp, removed when the preview is left.
     fixture.Active = true;
-    fixture.Memo.Document().File().FileName = QStringLiteral("*New.html");
-    TQxEditOps::SetSelText(fixture.Memo, QStringLiteral("<p>draft</p>"));
+    fixture.Memo.Core().Document().File().FileName = QStringLiteral("*New.html");
+    TQxEditOps::SetSelText(fixture.Memo.Core(), QStringLiteral("<p>draft</p>"));
     const QString untitled = browsing.WritePreviewFile();
     QCOMPARE(untitled, FDir.filePath(QStringLiteral("temp/~New.html")));
     QCOMPARE(browsing.PreviewTempFile(), untitled);
     QVERIFY(ReadBytes(untitled).contains("<p>draft</p>"));
-    QVERIFY(!fixture.Memo.FileState().FileName.startsWith(FDir.path())); // not saved by the preview
+    QVERIFY(!fixture.Memo.Core().FileState().FileName.startsWith(
+        FDir.path())); // not saved by the preview
     browsing.RemovePreviewCopy();
     QVERIFY(!QFile::exists(untitled));
     QVERIFY(browsing.PreviewTempFile().isEmpty());
@@ -504,8 +506,8 @@ void tst_Controllers::previewCopiesNeverReplaceTheUsersFiles()
     // A saved page as it stands: its own file, which stays.
     const QString page = FDir.filePath(QStringLiteral("site/page.html"));
     QVERIFY(WriteBytes(page, "<p>saved</p>"));
-    fixture.Memo.Document().File().FileName = page;
-    fixture.Memo.SetModified(false);
+    fixture.Memo.Core().Document().File().FileName = page;
+    fixture.Memo.Core().SetModified(false);
     QCOMPARE(browsing.WritePreviewFile(), page);
     QVERIFY(browsing.PreviewTempFile().isEmpty());
     browsing.RemovePreviewCopy();
@@ -514,7 +516,7 @@ void tst_Controllers::previewCopiesNeverReplaceTheUsersFiles()
     // Modified: a copy beside it, under a name no file of the user has.
     const QString users = FDir.filePath(QStringLiteral("site/~page.html"));
     QVERIFY(WriteBytes(users, "the user's own"));
-    fixture.Memo.SetModified(true);
+    fixture.Memo.Core().SetModified(true);
     const QString copy = browsing.WritePreviewFile();
     QCOMPARE(copy, FDir.filePath(QStringLiteral("site/~~page.html")));
     browsing.RemovePreviewCopy();
@@ -530,9 +532,9 @@ void tst_Controllers::encryptedPreviewGoesToAPrivateFolder()
     fixture.Active = true;
     const QString page = FDir.filePath(QStringLiteral("secret.html"));
     QVERIFY(WriteBytes(page, "cipher text"));
-    fixture.Memo.Document().File().FileName = page;
-    TQxEditOps::SetSelText(fixture.Memo, QStringLiteral("<p>plain</p>"));
-    fixture.Memo.Document().File().Password = QStringLiteral("pw");
+    fixture.Memo.Core().Document().File().FileName = page;
+    TQxEditOps::SetSelText(fixture.Memo.Core(), QStringLiteral("<p>plain</p>"));
+    fixture.Memo.Core().Document().File().Password = QStringLiteral("pw");
     const QString copy = fixture.Browsing->WritePreviewFile();
     const QFileInfo info(copy);
     QVERIFY(info.absolutePath().contains(QLatin1String(kPreviewFolderPrefix)));
@@ -574,7 +576,7 @@ void tst_Controllers::browsingAsksToSaveFirst()
     TBrowserController &browsing = *fixture.Browsing;
     QVERIFY(!browsing.SaveBeforeBrowsing()); // no document
     fixture.Active = true;
-    fixture.Memo.Document().File().FileName = QStringLiteral("*New.html");
+    fixture.Memo.Core().Document().File().FileName = QStringLiteral("*New.html");
 
     FServices.Scripted.PushAnswer(mrNo);
     QVERIFY(!browsing.SaveBeforeBrowsing());
@@ -590,8 +592,8 @@ void tst_Controllers::browsingAsksToSaveFirst()
     // Saved (the window gave it a file): browsed without a question.
     const QString page = FDir.filePath(QStringLiteral("page.html"));
     QVERIFY(WriteBytes(page, "<p/>"));
-    fixture.Memo.Document().File().FileName = page;
-    fixture.Memo.SetModified(false);
+    fixture.Memo.Core().Document().File().FileName = page;
+    fixture.Memo.Core().SetModified(false);
     const qsizetype asked = FServices.Scripted.Asked.size();
     QVERIFY(browsing.SaveBeforeBrowsing());
     QCOMPARE(FServices.Scripted.Asked.size(), asked);

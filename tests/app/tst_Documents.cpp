@@ -178,8 +178,8 @@ void tst_Documents::htmlDocumentStatusAndColours()
     TDocumentTab *document = form->ActiveDocument();
     TQxMemo *memo = document->Memo();
     QVERIFY(memo);
-    QCOMPARE(memo->FileState().FileName, page);
-    QCOMPARE(memo->Lines()->At(1), QStringLiteral("<body class=\"x\">caf\u00E9</body>"));
+    QCOMPARE(memo->Core().FileState().FileName, page);
+    QCOMPARE(memo->Core().Lines()->At(1), QStringLiteral("<body class=\"x\">caf\u00E9</body>"));
     QCOMPARE(Controls(form).PageControl()->tabText(0), QStringLiteral("page.html"));
     QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("HTML (Unix)"));
     QCOMPARE(Controls(form).StatusPanel(3), QStringLiteral("UTF-8"));
@@ -188,14 +188,15 @@ void tst_Documents::htmlDocumentStatusAndColours()
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("HTML"));
     QVERIFY(Controls(form).tbSyntax()->isEnabled());
     // The syntax is loaded and coloured from the settings' defaults.
-    QVERIFY(memo->Syntax().Styles);
-    QCOMPARE(memo->Syntax().Styles->SyntaxName, QStringLiteral("HTML"));
-    QVERIFY(!memo->Syntax().Styles->Tags.empty());
-    QVERIFY(memo->Syntax().TagMode);
-    QCOMPARE(memo->Syntax().Styles->AttributeNameStyle.TextColor, TColor(0x0000FF));
-    QCOMPARE(memo->Syntax().Styles->CommentStyle.TextColor, TColor(0x008000));
+    QVERIFY(memo->Core().Syntax().Styles);
+    QCOMPARE(memo->Core().Syntax().Styles->SyntaxName, QStringLiteral("HTML"));
+    QVERIFY(!memo->Core().Syntax().Styles->Tags.empty());
+    QVERIFY(memo->Core().Syntax().TagMode);
+    QCOMPARE(memo->Core().Syntax().Styles->AttributeNameStyle.TextColor, TColor(0x0000FF));
+    QCOMPARE(memo->Core().Syntax().Styles->CommentStyle.TextColor, TColor(0x008000));
     // The reader's counts went back into the settings.
-    QCOMPARE(form->Settings()->ReadInteger(QStringLiteral("HTML"), QStringLiteral("Tags"), -1), int(memo->Syntax().Styles->Tags.size()));
+    QCOMPARE(form->Settings()->ReadInteger(QStringLiteral("HTML"), QStringLiteral("Tags"), -1),
+             int(memo->Core().Syntax().Styles->Tags.size()));
     QVERIFY(FPrompts.Asked.isEmpty());
     QVERIFY(memo->hasFocus() || !form->isActiveWindow());
 }
@@ -210,19 +211,19 @@ void tst_Documents::cBlocksGetTheirColours()
     form->Settings()->WriteInteger(QStringLiteral("C/C++"), QStringLiteral("Keys"), 0);
     QVERIFY(form->OpenFile(source));
     TQxMemo *memo = form->ActiveMemo();
-    QVERIFY(memo && memo->Syntax().Styles);
-    QCOMPARE(memo->Syntax().Styles->Blocks.size(), size_t(1));
-    QCOMPARE(memo->Syntax().Styles->Blocks[0].Color, TColor(0xFF0000));
-    const int keywords = int(memo->Syntax().Styles->KeyWords.size());
+    QVERIFY(memo && memo->Core().Syntax().Styles);
+    QCOMPARE(memo->Core().Syntax().Styles->Blocks.size(), size_t(1));
+    QCOMPARE(memo->Core().Syntax().Styles->Blocks[0].Color, TColor(0xFF0000));
+    const int keywords = int(memo->Core().Syntax().Styles->KeyWords.size());
     const int blockEntry = 3 + keywords + 4 + 1;
     form->Settings()->WriteColour(QStringLiteral("C/C++"), QStringLiteral("Color%1").arg(blockEntry), 0x123456);
     form->Settings()->WriteBool(QStringLiteral("C/C++"), QStringLiteral("Bold%1").arg(blockEntry), true);
     form->Settings()->WriteColour(QStringLiteral("C/C++"), QStringLiteral("Color%1").arg(blockEntry - 2), 0x000080);
     QVERIFY(form->OpenFile(source));
     memo = form->ActiveMemo();
-    QCOMPARE(memo->Syntax().Styles->Blocks[0].Color, TColor(0x123456));
-    QCOMPARE(memo->Syntax().Styles->Blocks[0].Style, TFontStyles(fsBold));
-    QCOMPARE(memo->Look().ViewStyle().FontColor, TColor(0x000080)); // the "Text" entry
+    QCOMPARE(memo->Core().Syntax().Styles->Blocks[0].Color, TColor(0x123456));
+    QCOMPARE(memo->Core().Syntax().Styles->Blocks[0].Style, TFontStyles(fsBold));
+    QCOMPARE(memo->Core().Look().ViewStyle().FontColor, TColor(0x000080)); // the "Text" entry
     // Opening the same file twice gives two tabs.
     QCOMPARE(form->Documents().size(), 2);
     QCOMPARE(form->DocumentTabs().FindDocumentTab(source), 0);
@@ -236,15 +237,15 @@ void tst_Documents::nfoGetsTerminalColours()
     auto form = MakeForm({nfo});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QVERIFY(memo->EditOptions().Oem);
-    QCOMPARE(memo->FileState().Format.CodePage, 437u);
-    QCOMPARE(memo->Lines()->At(0), QStringLiteral("\u2554\u2550\u2557 Notes \u2588"));
-    QCOMPARE(memo->Look().ViewStyle().BkColor, TColor(0x000000));
-    QCOMPARE(memo->Look().ViewStyle().FontColor, TColor(0xFFFFFF));
-    QCOMPARE(memo->Look().ViewStyle().SelBkColor, TColor(0xFFFFFF));
-    QVERIFY(memo->Syntax().Styles);
-    QVERIFY(memo->Syntax().Styles->KeyWords.empty());
-    QVERIFY(memo->Syntax().UrlAware);
+    QVERIFY(memo->Core().EditOptions().Oem);
+    QCOMPARE(memo->Core().FileState().Format.CodePage, 437u);
+    QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("\u2554\u2550\u2557 Notes \u2588"));
+    QCOMPARE(memo->Core().Look().ViewStyle().BkColor, TColor(0x000000));
+    QCOMPARE(memo->Core().Look().ViewStyle().FontColor, TColor(0xFFFFFF));
+    QCOMPARE(memo->Core().Look().ViewStyle().SelBkColor, TColor(0xFFFFFF));
+    QVERIFY(memo->Core().Syntax().Styles);
+    QVERIFY(memo->Core().Syntax().Styles->KeyWords.empty());
+    QVERIFY(memo->Core().Syntax().UrlAware);
     QVERIFY(!Controls(form).tbSyntax()->isEnabled());
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("Ascii"));
     QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("Ascii (Windows)"));
@@ -256,7 +257,7 @@ void tst_Documents::syntaxMenuSwitchesColouring()
     QVERIFY(WriteBytes(source, "/* x */ int a;\n"));
     auto form = MakeForm({source});
     TQxMemo *memo = form->ActiveMemo();
-    QCOMPARE(memo->Syntax().SyntaxName, QStringLiteral("C/C++"));
+    QCOMPARE(memo->Core().Syntax().SyntaxName, QStringLiteral("C/C++"));
     auto item = [&form](const QString &caption) -> QAction * {
         for (QAction *action : Controls(form).ElSyntaxMenu()->actions())
             if (action->text() == caption)
@@ -266,12 +267,12 @@ void tst_Documents::syntaxMenuSwitchesColouring()
     QVERIFY(item(QStringLiteral("C/C++")) && item(QStringLiteral("C/C++"))->isChecked());
     QVERIFY(item(QStringLiteral("HTML")));
     item(QStringLiteral("HTML"))->trigger();
-    QCOMPARE(memo->Syntax().SyntaxName, QStringLiteral("HTML"));
-    QCOMPARE(memo->Syntax().Styles->SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(memo->Core().Syntax().SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(memo->Core().Syntax().Styles->SyntaxName, QStringLiteral("HTML"));
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("HTML"));
     item(QStringLiteral("Text file"))->trigger();
-    QVERIFY(!memo->Syntax().Styles);
-    QCOMPARE(memo->Syntax().SyntaxName, QStringLiteral("Text file"));
+    QVERIFY(!memo->Core().Syntax().Styles);
+    QCOMPARE(memo->Core().Syntax().SyntaxName, QStringLiteral("Text file"));
     QVERIFY(item(QStringLiteral("Text file"))->isChecked());
 }
 
@@ -300,14 +301,15 @@ void tst_Documents::typingAndUndoThroughTheWindow()
     memo->setFocus();
     QTRY_VERIFY(memo->hasFocus());
     QTest::keyClicks(memo, QStringLiteral("xy"));
-    QCOMPARE(memo->Lines()->At(0), QStringLiteral("xyabc"));
+    QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("xyabc"));
     QTRY_COMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
     QTRY_VERIFY(form->Action(QStringLiteral("UndoAction"))->isEnabled());
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(memo->Lines()->At(0) == QStringLiteral("x") + QStringLiteral("abc") || memo->Lines()->At(0) == QStringLiteral("abc"));
-    while (memo->UndoList().CanUndo())
-        memo->UndoList().Undo();
-    QCOMPARE(memo->Lines()->At(0), QStringLiteral("abc"));
+    QVERIFY(memo->Core().Lines()->At(0) == QStringLiteral("x") + QStringLiteral("abc") ||
+            memo->Core().Lines()->At(0) == QStringLiteral("abc"));
+    while (memo->Core().UndoList().CanUndo())
+        memo->Core().UndoList().Undo();
+    QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("abc"));
 }
 
 void tst_Documents::openModes_data()
@@ -347,9 +349,10 @@ void tst_Documents::openModes()
         return;
     }
     QVERIFY(document->Memo());
-    QVERIFY2(document->Memo()->Lines()->At(0).startsWith(line), qPrintable(document->Memo()->Lines()->At(0)));
+    QVERIFY2(document->Memo()->Core().Lines()->At(0).startsWith(line),
+             qPrintable(document->Memo()->Core().Lines()->At(0)));
     QCOMPARE(Controls(form).StatusPanel(3), encoding);
-    QCOMPARE(document->Memo()->EditOptions().Oem, mode == 1);
+    QCOMPARE(document->Memo()->Core().EditOptions().Oem, mode == 1);
 }
 
 void tst_Documents::untitledCopyStaysOutOfTheRecentList()
@@ -365,7 +368,7 @@ void tst_Documents::untitledCopyStaysOutOfTheRecentList()
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
     // Its first save asks for a name.
     FDialogs.SaveName = Path(QStringLiteral("page.html"));
-    TQxEditOps::SetSelText(*document->Memo(), QStringLiteral("x"));
+    TQxEditOps::SetSelText(document->Memo()->Core(), QStringLiteral("x"));
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(document->FileName(), Path(QStringLiteral("page.html")));
@@ -426,9 +429,9 @@ void tst_Documents::closeQuestion()
     else
         QVERIFY(form->OpenFile(file));
     TQxMemo *memo = form->ActiveMemo();
-    memo->EditView().SetCaretPos({0, 0});
-    TQxEditOps::SetSelText(*memo, QStringLiteral("edit "));
-    QVERIFY(memo->FileState().Modified);
+    memo->Core().EditView().SetCaretPos({0, 0});
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("edit "));
+    QVERIFY(memo->Core().FileState().Modified);
     if (saveFails) {
         QVERIFY(QDir(Path(QStringLiteral("folder"))).removeRecursively());
         QVERIFY(WriteBytes(Path(QStringLiteral("folder")), "a file where the folder was"));
@@ -439,8 +442,8 @@ void tst_Documents::closeQuestion()
     QCOMPARE(form->Documents().isEmpty(), closed);
     if (!closed) {
         QCOMPARE(form->ActiveMemo(), memo);
-        QVERIFY(memo->FileState().Modified);
-        QCOMPARE(memo->Lines()->At(0).left(5), QStringLiteral("edit "));
+        QVERIFY(memo->Core().FileState().Modified);
+        QCOMPARE(memo->Core().Lines()->At(0).left(5), QStringLiteral("edit "));
     }
     if (answer == mrYes && !untitled && !saveFails)
         QCOMPARE(ReadBytes(file), QByteArray("edit one\r\n"));
@@ -470,7 +473,7 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     QVERIFY(document->Untitled());
     QCOMPARE(document->FileName(), QStringLiteral("*latin.txt"));
     // Save goes through Save As; cancelling it writes nothing.
-    TQxEditOps::SetSelText(*document->Memo(), QStringLiteral("x"));
+    TQxEditOps::SetSelText(document->Memo()->Core(), QStringLiteral("x"));
     QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(ReadBytes(file), original);
@@ -652,9 +655,9 @@ void tst_Documents::longDocumentOpensAtItsFirstLine()
     auto form = MakeForm();
     QVERIFY(OpenTextFile(*form, QStringLiteral("long.txt"), text));
     TQxMemo *memo = form->ActiveMemo();
-    QCOMPARE(memo->Metrics().TopLine, 0);
+    QCOMPARE(memo->Core().Metrics().TopLine, 0);
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
-    QCOMPARE(memo->Selection().CaretLine, 0);
+    QCOMPARE(memo->Core().Selection().CaretLine, 0);
 }
 
 QTEST_MAIN(tst_Documents)

@@ -37,21 +37,22 @@ namespace {
 QString Text(const TQxMemo *memo)
 {
     QStringList lines;
-    for (int i = 0; i < memo->Lines()->Count(); ++i)
-        lines.append(memo->Lines()->At(i));
+    for (int i = 0; i < memo->Core().Lines()->Count(); ++i)
+        lines.append(memo->Core().Lines()->At(i));
     return lines.join(QLatin1Char('\n'));
 }
 
 // Selects from (col1, line1) to (col2, line2); equal ends only place the caret.
 void Select(TQxMemo *memo, int col1, int line1, int col2, int line2)
 {
-    memo->EditView().ClearSelection(true);
-    memo->EditView().SetCaretPos({line1, col1});
+    memo->Core().EditView().ClearSelection(true);
+    memo->Core().EditView().SetCaretPos({line1, col1});
     if (col1 == col2 && line1 == line2)
         return;
-    const qint64 start = memo->EditView().PosToOffset({line1, col1});
-    memo->EditView().SetSelStart(start);
-    memo->EditView().SetSelLength(memo->EditView().PosToOffset({line2, col2}) - start);
+    const qint64 start = memo->Core().EditView().PosToOffset({line1, col1});
+    memo->Core().EditView().SetSelStart(start);
+    memo->Core().EditView().SetSelLength(memo->Core().EditView().PosToOffset({line2, col2}) -
+                                         start);
 }
 
 
@@ -118,10 +119,10 @@ TQxMemo *tst_EditCommands::OpenText(TMainForm &form, const QString &name, const 
     TQxMemo *memo = form.ActiveMemo();
     if (memo) {
         memo->setFocus();
-        if (!QTest::qWaitFor([memo] { return memo->HasCaret(); }, 2000))
+        if (!QTest::qWaitFor([memo] { return memo->Core().HasCaret(); }, 2000))
             qWarning("the editor did not get the caret");
     }
-    return memo && memo->HasCaret() ? memo : nullptr;
+    return memo && memo->Core().HasCaret() ? memo : nullptr;
 }
 
 void tst_EditCommands::Run(TMainForm &form, const QString &actionName)
@@ -223,14 +224,14 @@ void tst_EditCommands::randomCommandsUndoAndRedoExactly()
     QApplication::clipboard()->setText(QStringLiteral("p\r\nq"));
     for (const quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         QRandomGenerator random(seed);
-        memo->UndoList().Clear();
+        memo->Core().UndoList().Clear();
         const QString original = Text(memo);
         int steps = 0;
         for (int i = 0; i < 60; ++i) {
-            const int lines = memo->Lines()->Count();
+            const int lines = memo->Core().Lines()->Count();
             const int l1 = random.bounded(lines), l2 = random.bounded(lines);
-            const int c1 = random.bounded(memo->Lines()->At(l1).size() + 1);
-            const int c2 = random.bounded(memo->Lines()->At(l2).size() + 1);
+            const int c1 = random.bounded(memo->Core().Lines()->At(l1).size() + 1);
+            const int c2 = random.bounded(memo->Core().Lines()->At(l2).size() + 1);
             if (std::pair(l1, c1) <= std::pair(l2, c2))
                 Select(memo, c1, l1, c2, l2);
             else
@@ -245,11 +246,11 @@ void tst_EditCommands::randomCommandsUndoAndRedoExactly()
         }
         QVERIFY(steps > 5);
         const QString changed = Text(memo);
-        while (memo->UndoList().CanUndo())
-            memo->UndoList().Undo();
+        while (memo->Core().UndoList().CanUndo())
+            memo->Core().UndoList().Undo();
         QCOMPARE(Text(memo), original);
-        while (memo->UndoList().CanRedo())
-            memo->UndoList().Redo();
+        while (memo->Core().UndoList().CanRedo())
+            memo->Core().UndoList().Redo();
         QCOMPARE(Text(memo), changed);
     }
 }
@@ -290,11 +291,12 @@ void tst_EditCommands::caretKeys()
     auto form = MakeForm({});
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("one two\nthree four\nsix"));
     QVERIFY(memo);
-    memo->EditView().SetCaretPos({start[1], start[0]});
-    memo->EditView().ClearSelection(true);
+    memo->Core().EditView().SetCaretPos({start[1], start[0]});
+    memo->Core().EditView().ClearSelection(true);
     Run(*form, action);
-    QCOMPARE(QList<int>({memo->Selection().CaretCol, memo->Selection().CaretLine}), caret);
-    QCOMPARE(memo->EditView().GetSelText(), selected);
+    QCOMPARE(QList<int>({memo->Core().Selection().CaretCol, memo->Core().Selection().CaretLine}),
+             caret);
+    QCOMPARE(memo->Core().EditView().GetSelText(), selected);
     QCOMPARE(Text(memo), QStringLiteral("one two\nthree four\nsix")); // moves change no text
 }
 
@@ -321,7 +323,7 @@ void tst_EditCommands::enabledWithoutDocument()
     // A text document with the focus and a selection enables them.
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc\ndef"));
     QVERIFY(memo);
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     QTest::keyClicks(memo, QString()); // no edits: Undo stays off
     form->UpdateEditCommands();
     for (const char *name : {"CutAction", "CopyAction", "PasteAction", "DeleteAction", "SelectAllAction",
@@ -330,11 +332,11 @@ void tst_EditCommands::enabledWithoutDocument()
     QVERIFY(!form->Action(QStringLiteral("UndoAction"))->isEnabled());
     QVERIFY(!form->Action(QStringLiteral("CommentAction"))->isEnabled()); // plain text has no line comment
     // Sync edit active: the text commands stand still.
-    memo->SetSyncEditActive(true);
+    memo->Core().SetSyncEditActive(true);
     form->UpdateEditCommands();
     for (const char *name : {"CutAction", "DeleteAction", "DupLineAction", "IndentAction", "ColumnModeAction"})
         QVERIFY2(!form->Action(QString::fromLatin1(name))->isEnabled(), name);
-    memo->SetSyncEditActive(false);
+    memo->Core().SetSyncEditActive(false);
 }
 
 void tst_EditCommands::hexTabStates()
@@ -364,7 +366,7 @@ void tst_EditCommands::hexTabStates()
     form->DocumentController().SetNextReading(OpenReadingOfChoice(0));
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(memo);
-    QVERIFY(memo->Selection().ColumnMode);
+    QVERIFY(memo->Core().Selection().ColumnMode);
     form->UpdateEditCommands();
     QVERIFY(form->Action(QStringLiteral("ColumnFillAction"))->isEnabled());
 }
@@ -374,7 +376,7 @@ void tst_EditCommands::commentNeedsLineComments()
     auto form = MakeForm({});
     TQxMemo *plain = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(plain);
-    plain->EditView().SelectAll();
+    plain->Core().EditView().SelectAll();
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("CommentAction"))->isEnabled());
     TQxMemo *code = OpenText(*form, QStringLiteral("t.cpp"), QStringLiteral("int a;"));
@@ -388,14 +390,14 @@ void tst_EditCommands::macroRecordingAsksFirst()
     auto form = MakeForm({});
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(memo);
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     Recording(*form).SetRecording(true);
     for (const char *name : {"IndentAction", "WrapAction"}) {
         FPrompts.PushAnswer(mrNo);
         Run(*form, QString::fromLatin1(name));
     }
     QCOMPARE(Text(memo), QStringLiteral("abc"));
-    QVERIFY(!memo->WrapState().WordWrap);
+    QVERIFY(!memo->Core().WrapState().WordWrap);
     QVERIFY(Recording(*form).Recording());
     FPrompts.PushAnswer(mrYes);
     Run(*form, QStringLiteral("IndentAction"));
@@ -448,21 +450,21 @@ void tst_EditCommands::wrapAndColumnMode()
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(memo);
     Run(*form, QStringLiteral("ColumnModeAction"));
-    QVERIFY(memo->Selection().ColumnMode);
+    QVERIFY(memo->Core().Selection().ColumnMode);
     Run(*form, QStringLiteral("WrapAction"));
-    QVERIFY(memo->WrapState().WordWrap);
-    QVERIFY(!memo->Selection().ColumnMode);
+    QVERIFY(memo->Core().WrapState().WordWrap);
+    QVERIFY(!memo->Core().Selection().ColumnMode);
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("ColumnModeAction"))->isEnabled());
     Run(*form, QStringLiteral("WrapAction"));
-    QVERIFY(!memo->WrapState().WordWrap);
+    QVERIFY(!memo->Core().WrapState().WordWrap);
     // Column mode comes back from the menu switch... which the wrapped editor turned off.
-    QCOMPARE(memo->Selection().ColumnMode,
+    QCOMPARE(memo->Core().Selection().ColumnMode,
              form->Action(QStringLiteral("ColumnModeAction"))->isChecked());
 
     // Insert/overwrite toggles through its key.
     Run(*form, QStringLiteral("InsertModeAction"));
-    QVERIFY(memo->EditOptions().Overwrite);
+    QVERIFY(memo->Core().EditOptions().Overwrite);
 }
 
 void tst_EditCommands::gotoLineAndBookmarks()
@@ -472,18 +474,18 @@ void tst_EditCommands::gotoLineAndBookmarks()
     QVERIFY(memo);
     FPrompts.PushInput(QStringLiteral("3"));
     Run(*form, QStringLiteral("GotoLineAction"));
-    QCOMPARE(memo->Selection().CaretLine, 2);
+    QCOMPARE(memo->Core().Selection().CaretLine, 2);
     FPrompts.PushInput(QStringLiteral("x3"));
     Run(*form, QStringLiteral("GotoLineAction"));
-    QCOMPARE(memo->Selection().CaretLine, 2);
+    QCOMPARE(memo->Core().Selection().CaretLine, 2);
 
     Run(*form, QStringLiteral("SetBook4"));
-    QCOMPARE(memo->BookmarkList().Get(4), 2);
-    memo->EditView().SetCaretPos({0, 0});
+    QCOMPARE(memo->Core().BookmarkList().Get(4), 2);
+    memo->Core().EditView().SetCaretPos({0, 0});
     Run(*form, QStringLiteral("GotoBook4"));
-    QCOMPARE(memo->Selection().CaretLine, 2);
+    QCOMPARE(memo->Core().Selection().CaretLine, 2);
     Run(*form, QStringLiteral("GotoBook5")); // unset: stays
-    QCOMPARE(memo->Selection().CaretLine, 2);
+    QCOMPARE(memo->Core().Selection().CaretLine, 2);
 }
 
 void tst_EditCommands::insertLineBreaksDialog()
@@ -509,9 +511,9 @@ void tst_EditCommands::insertLineBreaksDialog()
     QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("not a valid integer")));
     answer(QStringLiteral("20"), true);
     Run(*form, QStringLiteral("InsLineBreaksAction"));
-    QVERIFY(memo->Lines()->Count() > 1);
-    for (int i = 0; i < memo->Lines()->Count(); ++i)
-        QVERIFY(memo->Lines()->At(i).size() <= 20);
+    QVERIFY(memo->Core().Lines()->Count() > 1);
+    for (int i = 0; i < memo->Core().Lines()->Count(); ++i)
+        QVERIFY(memo->Core().Lines()->At(i).size() <= 20);
     // The new layout leaves no undo step that fits it.
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("UndoAction"))->isEnabled());
@@ -525,7 +527,7 @@ void tst_EditCommands::columnFillAndClear()
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("ColumnFillAction"))->isEnabled()); // column mode is off
     Run(*form, QStringLiteral("ColumnModeAction"));
-    QVERIFY(memo->Selection().ColumnMode);
+    QVERIFY(memo->Core().Selection().ColumnMode);
     Select(memo, 1, 0, 3, 1);
     FPrompts.PushInput(QString()); // cancelled: nothing happens
     Run(*form, QStringLiteral("ColumnFillAction"));
@@ -549,7 +551,7 @@ void tst_EditCommands::clipListFocusFreezesStates()
     auto form = MakeForm({});
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("b\na"));
     QVERIFY(memo);
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     form->UpdateEditCommands();
     const char *const guarded[] = {"IndentAction", "DupLineAction", "SortLinesAction", "GotoLineAction"};
     for (const char *name : guarded)
@@ -562,7 +564,7 @@ void tst_EditCommands::clipListFocusFreezesStates()
     list->show();
     list->setFocus();
     QTRY_VERIFY(list->hasFocus());
-    QTRY_VERIFY(!memo->HasCaret());
+    QTRY_VERIFY(!memo->Core().HasCaret());
     form->UpdateEditCommands();
     for (const char *name : guarded)
         QVERIFY2(form->Action(QString::fromLatin1(name))->isEnabled(), name);

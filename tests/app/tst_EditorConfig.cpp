@@ -82,9 +82,9 @@ void tst_EditorConfig::autoCompleteDelay()
     if (!setting.isEmpty())
         ini.WriteString(QStringLiteral("EditorMisc"), QStringLiteral("AutoCompleteDelay"), setting);
     TQxMemo memo;
-    memo.Completion().SetDelay(1234);
+    memo.Core().Completion().SetDelay(1234);
     ApplyEditorOptions(memo, ini);
-    QCOMPARE(memo.Completion().Delay, delay);
+    QCOMPARE(memo.Core().Completion().Delay, delay);
 }
 
 void tst_EditorConfig::gutterPresets_data()
@@ -109,14 +109,15 @@ void tst_EditorConfig::gutterPresets()
     QFETCH(int, lineStyle);
     TSettingsIni ini;
     TQxMemo memo;
-    memo.Look().Style().FaceColor = 0x123456;
+    memo.Core().Look().Style().FaceColor = 0x123456;
     TGutterSettings gutter;
     gutter.Load(ini);
     ApplyGutterPreset(preset, memo, gutter);
-    QCOMPARE(memo.Look().ViewStyle().Gutter.Color, colour);
-    QCOMPARE(memo.Look().ViewStyle().Gutter.TextColor, text);
-    QCOMPARE(memo.Look().ViewStyle().GutterLineStyle, lineStyle);
-    QCOMPARE(memo.Look().ViewStyle().LineNumbers, preset != 0); // custom: SyntaxLines, off by default
+    QCOMPARE(memo.Core().Look().ViewStyle().Gutter.Color, colour);
+    QCOMPARE(memo.Core().Look().ViewStyle().Gutter.TextColor, text);
+    QCOMPARE(memo.Core().Look().ViewStyle().GutterLineStyle, lineStyle);
+    QCOMPARE(memo.Core().Look().ViewStyle().LineNumbers,
+             preset != 0); // custom: SyntaxLines, off by default
 }
 
 void tst_EditorConfig::customPresetLineNumbersFollowTheDocumentKind()
@@ -135,7 +136,7 @@ void tst_EditorConfig::customPresetLineNumbersFollowTheDocumentKind()
     for (const TCase &c : {TCase{".txt", false}, TCase{".c", true}, TCase{".nfo", true}}) {
         TQxMemo memo;
         ChooseSyntaxForExt(reader, memo, ini, kData, QString::fromLatin1(c.Extension));
-        QVERIFY2(memo.Look().ViewStyle().LineNumbers == c.Numbers, c.Extension);
+        QVERIFY2(memo.Core().Look().ViewStyle().LineNumbers == c.Numbers, c.Extension);
     }
 }
 
@@ -147,8 +148,8 @@ void tst_EditorConfig::entryNumberingFollowsTagGroups()
     TQxSyntax reader;
     TQxMemo probe;
     QVERIFY(LoadSyntaxByName(reader, probe, ini, kData, QStringLiteral("HTML")));
-    const int tags = int(probe.Syntax().Styles->Tags.size());
-    const int keywords = int(probe.Syntax().Styles->KeyWords.size());
+    const int tags = int(probe.Core().Syntax().Styles->Tags.size());
+    const int keywords = int(probe.Core().Syntax().Styles->KeyWords.size());
     QVERIFY(tags > 0);
     const QString s = QStringLiteral("HTML");
     ini.WriteColour(s, QStringLiteral("Color4"), 0x000001);
@@ -163,17 +164,17 @@ void tst_EditorConfig::entryNumberingFollowsTagGroups()
     TQxMemo memo;
     const TSyntaxChoice choice = ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral(".html"));
     QCOMPARE(int(choice.Kind), int(TSyntaxKind::Named));
-    const TQxCustomMemoStyles &styles = *memo.Syntax().Styles;
+    const TQxCustomMemoStyles &styles = *memo.Core().Syntax().Styles;
     QCOMPARE(styles.Tags.front()->Color, TColor(0x000001));
     QCOMPARE(styles.Tags.back()->Color, TColor(0x000002));
     if (keywords > 0)
         QCOMPARE(styles.KeyWords.front()->Color, TColor(0x000003));
-    QCOMPARE(memo.Look().ViewStyle().UrlStyle.TextColor, TColor(0x000004));
+    QCOMPARE(memo.Core().Look().ViewStyle().UrlStyle.TextColor, TColor(0x000004));
     QCOMPARE(styles.AttributeNameStyle.TextColor, TColor(0x000005));
     QCOMPARE(styles.AttributeValueStyle.Style, TFontStyles(fsBold | fsItalic));
     // Comment and number take the syntax background.
-    QCOMPARE(styles.CommentStyle.BkColor, memo.Look().ViewStyle().BkColor);
-    QVERIFY(memo.Syntax().TagMode);
+    QCOMPARE(styles.CommentStyle.BkColor, memo.Core().Look().ViewStyle().BkColor);
+    QVERIFY(memo.Core().Syntax().TagMode);
 }
 
 void tst_EditorConfig::synFileHasNoHyperlinkEntry()
@@ -182,16 +183,16 @@ void tst_EditorConfig::synFileHasNoHyperlinkEntry()
     TQxSyntax reader;
     TQxMemo memo;
     QCOMPARE(int(ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral(".syx")).Kind), int(TSyntaxKind::SynFile));
-    const int tags = int(memo.Syntax().Styles->Tags.size());
-    const int keywords = int(memo.Syntax().Styles->KeyWords.size());
+    const int tags = int(memo.Core().Syntax().Styles->Tags.size());
+    const int keywords = int(memo.Core().Syntax().Styles->KeyWords.size());
     // The text entry, and right after it the first block (no link entry between).
     const int text = 3 + tags + keywords + 3;
     ini.WriteColour(QStringLiteral("SynFile"), QStringLiteral("Color%1").arg(text), 0x0000AA);
     ini.WriteColour(QStringLiteral("SynFile"), QStringLiteral("Color%1").arg(text + 1 + (tags > 0 ? 2 : 0)), 0x0000BB);
     ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral(".syx"));
-    QCOMPARE(memo.Look().ViewStyle().FontColor, TColor(0x0000AA));
-    if (!memo.Syntax().Styles->Blocks.empty())
-        QCOMPARE(memo.Syntax().Styles->Blocks.front().Color, TColor(0x0000BB));
+    QCOMPARE(memo.Core().Look().ViewStyle().FontColor, TColor(0x0000AA));
+    if (!memo.Core().Syntax().Styles->Blocks.empty())
+        QCOMPARE(memo.Core().Syntax().Styles->Blocks.front().Color, TColor(0x0000BB));
 }
 
 void tst_EditorConfig::oneCharacterExtensionLoadsNoSyntax()
@@ -202,10 +203,10 @@ void tst_EditorConfig::oneCharacterExtensionLoadsNoSyntax()
     TQxMemo memo;
     const TSyntaxChoice choice = ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral("."));
     QCOMPARE(int(choice.Kind), int(TSyntaxKind::Plain));
-    QVERIFY(!memo.Syntax().Styles);
-    QVERIFY(memo.Syntax().UrlAware);
+    QVERIFY(!memo.Core().Syntax().Styles);
+    QVERIFY(memo.Core().Syntax().UrlAware);
     // Plain text takes the [Text] colours.
-    QCOMPARE(memo.Look().ViewStyle().SelBkColor, TColor(0x800000));
+    QCOMPARE(memo.Core().Look().ViewStyle().SelBkColor, TColor(0x800000));
 }
 
 void tst_EditorConfig::nonNumericSizesFallBackToTheDefaults()
@@ -216,9 +217,9 @@ void tst_EditorConfig::nonNumericSizesFallBackToTheDefaults()
     ini.WriteString(QStringLiteral("Text"), QStringLiteral("FontEx"), QStringLiteral(""));
     TQxMemo memo;
     ApplyTextColors(memo, ini, false);
-    QCOMPARE(memo.Metrics().Font.pointSize(), 10);
-    QCOMPARE(memo.EditOptions().TabSize, 4);
-    QCOMPARE(memo.Look().ViewStyle().ExtraLineSpacing, 2);
+    QCOMPARE(memo.Core().Metrics().Font.pointSize(), 10);
+    QCOMPARE(memo.Core().EditOptions().TabSize, 4);
+    QCOMPARE(memo.Core().Look().ViewStyle().ExtraLineSpacing, 2);
 }
 
 void tst_EditorConfig::foldOptionsCollapseAfterLoad()
@@ -229,13 +230,14 @@ void tst_EditorConfig::foldOptionsCollapseAfterLoad()
     TQxSyntax reader;
     TQxMemo memo;
     ConfigureEditorForFile(reader, memo, ini, kData, QStringLiteral("x.c"));
-    memo.SetLines({QStringLiteral("int f() {"), QStringLiteral("  return 1;"), QStringLiteral("}"),
-                   QStringLiteral("int g() {"), QStringLiteral("  return 2;"), QStringLiteral("}")});
+    memo.Core().SetLines({QStringLiteral("int f() {"), QStringLiteral("  return 1;"),
+                          QStringLiteral("}"), QStringLiteral("int g() {"),
+                          QStringLiteral("  return 2;"), QStringLiteral("}")});
     ApplyFoldOptions(memo, ini);
-    QVERIFY(memo.HiddenRows().KeepInnerCollapsed);
-    QVERIFY(memo.HiddenRows().IsLineHidden(1));
-    QVERIFY(memo.HiddenRows().IsLineHidden(4));
-    QVERIFY(!memo.HiddenRows().IsLineHidden(3));
+    QVERIFY(memo.Core().HiddenRows().KeepInnerCollapsed);
+    QVERIFY(memo.Core().HiddenRows().IsLineHidden(1));
+    QVERIFY(memo.Core().HiddenRows().IsLineHidden(4));
+    QVERIFY(!memo.Core().HiddenRows().IsLineHidden(3));
 }
 
 void tst_EditorConfig::oldSyntaxListsAreMergedSortedAndCut()

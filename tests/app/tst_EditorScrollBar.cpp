@@ -46,7 +46,7 @@ void tst_EditorScrollBar::thumbKeepsItsSizeOnMillionsOfLines()
     lines.reserve(2'000'000);
     for (int i = 0; i < 2'000'000; ++i)
         lines << QStringLiteral("line");
-    memo.SetLines(lines);
+    memo.Core().SetLines(lines);
     memo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&memo));
     QScrollBar *bar = memo.verticalScrollBar();

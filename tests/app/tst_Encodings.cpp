@@ -181,9 +181,9 @@ void tst_Encodings::saveAsEncryptedAndReopen()
         QCOMPARE(ReadBytes(target).left(27), EncryptedSignature());
         QCOMPARE(ReadBytes(target).size(), 27 + plain.size());
         QCOMPARE(Decrypted(target, "secret"), plain);
-        QCOMPARE(memo->FileState().FileName, target);
-        QCOMPARE(memo->FileState().Password, QStringLiteral("secret"));
-        QVERIFY(!memo->FileState().Modified);
+        QCOMPARE(memo->Core().FileState().FileName, target);
+        QCOMPARE(memo->Core().FileState().Password, QStringLiteral("secret"));
+        QVERIFY(!memo->Core().FileState().Modified);
         QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("secret.txt"));
         QCOMPARE(ReadBytes(file), source); // the source stays as it was
     }
@@ -196,10 +196,12 @@ void tst_Encodings::saveAsEncryptedAndReopen()
     QVERIFY(memo);
     QCOMPARE(FPrompts.Asked.value(0), QStringLiteral("Password|Enter password"));
     QCOMPARE(FPrompts.Asked.size(), 1); // no wrong-password warning
-    QCOMPARE(IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom), index);
-    QVERIFY(!memo->FileState().Modified);
+    QCOMPARE(IndexOfEncoding(memo->Core().FileState().Format.Encoding,
+                             memo->Core().FileState().Format.Bom),
+             index);
+    QVERIFY(!memo->Core().FileState().Modified);
     const QByteArray before = ReadBytes(target);
-    memo->SetModified(true);
+    memo->Core().SetModified(true);
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(target), before);
 }
@@ -221,7 +223,7 @@ void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
     const qsizetype asked = FPrompts.Asked.size();
     QVERIFY(form->DocumentController().SuspectPassword(*memo));
 
-    TQxEditOps::SetSelText(*memo, QStringLiteral("x"));
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("x"));
     form->FileWatch().TimerAutoSaveTimer(); // auto-save leaves it alone, asking nothing
     QCOMPARE(FPrompts.Asked.size(), asked);
     QCOMPARE(ReadBytes(target), original);
@@ -229,7 +231,7 @@ void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
     FPrompts.PushAnswer(mrNo); // Save: "Save it anyway?" No
     QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(target), original);
-    QVERIFY(memo->FileState().Modified);
+    QVERIFY(memo->Core().FileState().Modified);
 
     FPrompts.PushAnswer(mrYes); // confirmed: written with the typed password
     QVERIFY(form->Saving().FileSaveClick());
@@ -251,10 +253,10 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     auto form = MakeForm({target});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QCOMPARE(memo->Lines()->Get(0), QStringLiteral("secret text"));
+    QCOMPARE(memo->Core().Lines()->Get(0), QStringLiteral("secret text"));
     QVERIFY(form->DocumentController().EncryptedWithoutPassword(*memo));
-    memo->EditView().SetCaretPos({0, 0});
-    TQxEditOps::SetSelText(*memo, QStringLiteral("more "));
+    memo->Core().EditView().SetCaretPos({0, 0});
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("more "));
 
     form->FileWatch().TimerAutoSaveTimer();
     QCOMPARE(ReadBytes(target), original);
@@ -264,7 +266,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(FPrompts.Asked.size(), asked);
     QCOMPARE(ReadBytes(target), original);
-    QVERIFY(memo->FileState().Modified);
+    QVERIFY(memo->Core().FileState().Modified);
 
     // Completed, the empty password is refused and a new one taken.
     FDialogs.Names = {target};
@@ -276,7 +278,7 @@ void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
     QCOMPARE(ReadBytes(target).left(27), EncryptedSignature());
     QCOMPARE(Decrypted(target, "fresh"), QByteArray("more secret text\r\n"));
     QVERIFY(!form->DocumentController().EncryptedWithoutPassword(*memo));
-    QVERIFY(!memo->FileState().Modified);
+    QVERIFY(!memo->Core().FileState().Modified);
 }
 
 void tst_Encodings::lineFormatOpens()
@@ -287,14 +289,14 @@ void tst_Encodings::lineFormatOpens()
     auto form = MakeForm({target});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QCOMPARE(memo->Lines()->Count(), 3);
-    QCOMPARE(memo->Lines()->Get(0), QStringLiteral("ab"));
-    QCOMPARE(memo->Lines()->Get(1), QString());
-    QCOMPARE(memo->Lines()->Get(2), QStringLiteral("c"));
-    QVERIFY(!memo->FileState().Modified);
+    QCOMPARE(memo->Core().Lines()->Count(), 3);
+    QCOMPARE(memo->Core().Lines()->Get(0), QStringLiteral("ab"));
+    QCOMPARE(memo->Core().Lines()->Get(1), QString());
+    QCOMPARE(memo->Core().Lines()->Get(2), QStringLiteral("c"));
+    QVERIFY(!memo->Core().FileState().Modified);
     QVERIFY(!form->DocumentController().SuspectPassword(*memo));
     // Saved, it takes the current format with the same password.
-    memo->SetModified(true);
+    memo->Core().SetModified(true);
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(Decrypted(target, "secret"), QByteArray("ab\r\n\r\nc\r\n"));
 }
@@ -349,7 +351,7 @@ void tst_Encodings::newPasswordIsTypedTwice()
     QCOMPARE(FPrompts.Asked.at(3), QStringLiteral("Password|Enter password"));
     QCOMPARE(FPrompts.Asked.at(4), QStringLiteral("Password|Confirm password"));
     QCOMPARE(Decrypted(target, "secret"), QByteArray("open sesame\r\n"));
-    QCOMPARE(form->ActiveMemo()->FileState().Password, QStringLiteral("secret"));
+    QCOMPARE(form->ActiveMemo()->Core().FileState().Password, QStringLiteral("secret"));
 }
 
 void tst_Encodings::saveEncryptedOnlyForTextDocuments()
@@ -395,11 +397,11 @@ void tst_Encodings::encodingItems()
     QAction *action = form->findChild<QAction *>(item);
     QVERIFY(action && action->isEnabled());
     action->trigger();
-    QVERIFY(memo->FileState().Modified);
+    QVERIFY(memo->Core().FileState().Modified);
     QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
     QCOMPARE(Controls(form).StatusPanel(3), QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(action->isChecked());
-    QCOMPARE(memo->Lines()->Get(0), QStringLiteral("a\u00E9"));
+    QCOMPARE(memo->Core().Lines()->Get(0), QStringLiteral("a\u00E9"));
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(file), written);
 }
@@ -428,23 +430,23 @@ void tst_Encodings::toCharacterSet()
     TQxMemo *source = form->ActiveMemo();
     QVERIFY(source);
     // Files the program takes for OEM text are already read as 437.
-    const unsigned sourcePage = source->FileState().Format.CodePage;
-    const QString sourceText = source->Lines()->Get(0);
+    const unsigned sourcePage = source->Core().FileState().Format.CodePage;
+    const QString sourceText = source->Core().Lines()->Get(0);
     form->findChild<QAction *>(QStringLiteral("DosUS"))->trigger();
     QCOMPARE(form->Documents().size(), 2);
     TQxMemo *copy = form->ActiveMemo();
     QVERIFY(copy != source);
-    QCOMPARE(copy->FileState().FileName, QLatin1Char('*') + Path(newName));
+    QCOMPARE(copy->Core().FileState().FileName, QLatin1Char('*') + Path(newName));
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QLatin1Char('*') + newName);
     QString expected;
     QVERIFY(platform::DecodeCodePage(437, bytes, expected));
-    QCOMPARE(copy->Lines()->Get(0), expected);
-    QCOMPARE(copy->FileState().Format.CodePage, 437u);
-    QVERIFY(copy->FileState().Modified);
+    QCOMPARE(copy->Core().Lines()->Get(0), expected);
+    QCOMPARE(copy->Core().FileState().Format.CodePage, 437u);
+    QVERIFY(copy->Core().FileState().Modified);
     // The source is unchanged.
-    QCOMPARE(source->Lines()->Get(0), sourceText);
-    QCOMPARE(source->FileState().Format.CodePage, sourcePage);
-    QVERIFY(!source->FileState().Modified);
+    QCOMPARE(source->Core().Lines()->Get(0), sourceText);
+    QCOMPARE(source->Core().FileState().Format.CodePage, sourcePage);
+    QVERIFY(!source->Core().FileState().Modified);
 }
 
 void tst_Encodings::codePageItemsFollowTheConverters()
@@ -484,13 +486,13 @@ void tst_Encodings::lineEndConversions()
     QVERIFY(WriteBytes(file, source));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
-    QVERIFY(memo && !memo->FileState().Modified);
+    QVERIFY(memo && !memo->Core().FileState().Modified);
     const QString label = Controls(form).StatusPanel(0);
     const QString base = label.left(label.lastIndexOf(QLatin1Char(' ')));
     QAction *action = form->findChild<QAction *>(item);
     QVERIFY(action->isEnabled());
     action->trigger();
-    QVERIFY(memo->FileState().Modified);
+    QVERIFY(memo->Core().FileState().Modified);
     QVERIFY(!action->isEnabled()); // the document's own style now
     int enabled = 0;
     for (const char *name : {"ConvertToWindows", "ConvertToUnix", "ConvertToMac"})
@@ -534,10 +536,10 @@ void tst_Encodings::emptyFileKeepsTheReadingItWasOpenedWith()
     QVERIFY(form->OpenFile(file));
     form->DocumentController().SetNextReading({});
     TQxMemo *memo = form->ActiveMemo();
-    QVERIFY(memo && memo->GetAllText().trimmed().isEmpty());
+    QVERIFY(memo && memo->Core().GetAllText().trimmed().isEmpty());
     QCOMPARE(Controls(form).StatusPanel(3), status.isNull() ? before : status);
     if (saveAsRefused) {
-        TQxEditOps::SetSelText(*memo, QStringLiteral("\u03a9\u03bc"));
+        TQxEditOps::SetSelText(memo->Core(), QStringLiteral("\u03a9\u03bc"));
         FDialogs.Names = {Path(QStringLiteral("other.txt"))};
         FDialogs.Encoding = 0;
         FPrompts.PushAnswer(mrNo);
@@ -547,8 +549,8 @@ void tst_Encodings::emptyFileKeepsTheReadingItWasOpenedWith()
     QVERIFY(WriteBytes(file, "\xCE\xA9\xCE\xBC\r\n"));
     QString error;
     QVERIFY2(form->DocumentController().ReloadText(*memo, file, &error), qPrintable(error));
-    QCOMPARE(memo->Lines()->Get(0), reread);
-    QCOMPARE(platform::EncodingCode(memo->FileState().Format.Encoding), encoding);
+    QCOMPARE(memo->Core().Lines()->Get(0), reread);
+    QCOMPARE(platform::EncodingCode(memo->Core().FileState().Format.Encoding), encoding);
 }
 
 QTEST_MAIN(tst_Encodings)

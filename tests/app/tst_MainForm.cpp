@@ -230,7 +230,7 @@ void tst_MainForm::everyCommandNameTheWindowUsesExists()
     QVERIFY(WriteBytes(file, "<html><body>text</body></html>\n"));
     auto form = MakeForm({file});
     QVERIFY(form->ActiveMemo());
-    form->ActiveMemo()->EditView().SelectAll();
+    form->ActiveMemo()->Core().EditView().SelectAll();
     form->UpdateActions();
     QVERIFY2(form->CommandSet().UnknownCommands().isEmpty(), qPrintable(form->CommandSet().UnknownCommands().join(u' ')));
     QVERIFY(!form->Action(QStringLiteral("SaveAllActoin")));

@@ -137,7 +137,7 @@ void tst_MainMenus::escapeGivesTheEditorItsKeysBack()
     }
     // The keys go into the text again.
     QTest::keyClick(memo, Qt::Key_X);
-    QCOMPARE(memo->CurrentLines()->Get(0), QStringLiteral("xone"));
+    QCOMPARE(memo->Core().CurrentLines()->Get(0), QStringLiteral("xone"));
 }
 
 void tst_MainMenus::wordWrapIsACheckedToggle()

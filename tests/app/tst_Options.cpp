@@ -349,8 +349,8 @@ void TestOptions::gutterPresets()
     auto dialog = Dialog(ini);
     auto *presets = dialog->Control<QComboBox>("cbEdMarginPresets");
     QCOMPARE(presets->currentIndex(), 3);
-    QCOMPARE(dialog->MemoTextGutter->Look().ViewStyle().Gutter.Color, TColor(0xFFFFFF));
-    QCOMPARE(dialog->MemoTextGutter->Look().ViewStyle().GutterLineStyle, 1);
+    QCOMPARE(dialog->MemoTextGutter->Core().Look().ViewStyle().Gutter.Color, TColor(0xFFFFFF));
+    QCOMPARE(dialog->MemoTextGutter->Core().Look().ViewStyle().GutterLineStyle, 1);
 
     // Choosing a preset is no change by hand: the preset stays.
     presets->setCurrentIndex(2);
@@ -358,7 +358,7 @@ void TestOptions::gutterPresets()
     QCOMPARE(dialog->GutterBkColor, 0xFAFAFAu);
     QCOMPARE(dialog->GutterColor, 0xBE9696u);
     QVERIFY(dialog->Control<QRadioButton>("rbLineSolid")->isChecked());
-    QCOMPARE(dialog->MemoText->Look().ViewStyle().Gutter.TextColor, TColor(0xBE9696));
+    QCOMPARE(dialog->MemoText->Core().Look().ViewStyle().Gutter.TextColor, TColor(0xBE9696));
     presets->setCurrentIndex(3);
 
     dialog->BitBtn1Click();
@@ -377,9 +377,9 @@ void TestOptions::gutterPresets()
     background->setCurrentIndex(background->findText(QStringLiteral("Red")));
     emit background->activated(background->currentIndex());
     QCOMPARE(second->Control<QComboBox>("cbEdMarginPresets")->currentIndex(), 0);
-    QCOMPARE(second->MemoTextGutter->Look().ViewStyle().Gutter.Color, TColor(0x0000FF));
+    QCOMPARE(second->MemoTextGutter->Core().Look().ViewStyle().Gutter.Color, TColor(0x0000FF));
     second->Control<QRadioButton>("rbLineNone")->click();
-    QCOMPARE(second->MemoText->Look().ViewStyle().GutterLineStyle, 0);
+    QCOMPARE(second->MemoText->Core().Look().ViewStyle().GutterLineStyle, 0);
     second->BitBtn1Click();
     QCOMPARE(Value("Text Gutter", "Preset"), QStringLiteral("0"));
     QCOMPARE(Value("Text Gutter", "GutterBkColor"), QString::number(0x0000FF));
@@ -413,7 +413,7 @@ void TestOptions::plainHighlighterColours()
     highlighter->setCurrentIndex(1);
     emit highlighter->activated(1);
     // The ASCII sample is drawn in block graphics.
-    QVERIFY(dialog->MemoText->GetAllText().contains(QChar(0x2584)));
+    QVERIFY(dialog->MemoText->Core().GetAllText().contains(QChar(0x2584)));
     auto *elements = dialog->Control<QListWidget>("SyntaxElements");
     QCOMPARE(elements->count(), 7);
     elements->setCurrentRow(2); // Selected Text
@@ -423,16 +423,16 @@ void TestOptions::plainHighlighterColours()
     colours->setCurrentIndex(colours->findText(QStringLiteral("Lime")));
     emit colours->activated(colours->currentIndex());
     QCOMPARE(dialog->AsciiColors.SelColor, 0x00FF00u);
-    QCOMPARE(dialog->MemoText->Look().ViewStyle().SelColor, TColor(0x00FF00));
+    QCOMPARE(dialog->MemoText->Core().Look().ViewStyle().SelColor, TColor(0x00FF00));
 
     // Font boxes of text files re-run the preview.
     dialog->Control<QComboBox>("cboHighlighter")->setCurrentIndex(0);
     emit highlighter->activated(0);
     dialog->Control<QComboBox>("TextSize")->setCurrentText(QStringLiteral("14"));
-    QCOMPARE(dialog->MemoText->Metrics().Font.pointSize(), 14);
+    QCOMPARE(dialog->MemoText->Core().Metrics().Font.pointSize(), 14);
     // A size that is no number changes nothing in the preview and is written as it stands.
     dialog->Control<QComboBox>("TextSize")->setCurrentText(QStringLiteral("big"));
-    QCOMPARE(dialog->MemoText->Metrics().Font.pointSize(), 14);
+    QCOMPARE(dialog->MemoText->Core().Metrics().Font.pointSize(), 14);
     dialog->BitBtn1Click();
     QCOMPARE(Value("Terminal", "SelColor"), QString::number(0x00FF00));
     QCOMPARE(Value("Text", "FontSize"), QStringLiteral("big"));
@@ -583,7 +583,7 @@ void TestOptions::navigationAndMainWindow()
     answer = QDialog::Accepted;
     settings->trigger();
     QVERIFY(!Controls(form).ElMainPageControl()->isTabVisible(0));
-    QCOMPARE(form->ActiveMemo()->Look().ViewStyle().BkColor, TColor(0x00FFFF));
+    QCOMPARE(form->ActiveMemo()->Core().Look().ViewStyle().BkColor, TColor(0x00FFFF));
     int userItems = 0;
     for (QAction *item : Controls(form).ToolsMenu()->actions())
         userItems += item->objectName().startsWith(QStringLiteral("UserTool"));

@@ -243,7 +243,7 @@ void tst_Printing::pagesThreeToFourOfTen()
     QStringList lines;
     for (int i = 1; i <= perPage * 9 + 3; ++i)
         lines << QStringLiteral("line %1").arg(i);
-    form->ActiveMemo()->SetLines(lines);
+    form->ActiveMemo()->Core().SetLines(lines);
 
     QVERIFY(form->Printing().PrintPageRange(3, 4, false, TPrintChoices()));
     QCOMPARE(form->Printing().Printer().PageCount(), 2);
@@ -276,7 +276,7 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
                              : QByteArray("int value") + QByteArray::number(i) + " = 1;\n";
     QVERIFY(WriteBytes(Path(QStringLiteral("main.c")), source));
     auto form = MakeForm({Path(QStringLiteral("main.c"))});
-    QVERIFY(form->ActiveMemo() && form->ActiveMemo()->Syntax().Styles);
+    QVERIFY(form->ActiveMemo() && form->ActiveMemo()->Core().Syntax().Styles);
     int rowHeight = 0, perPage = 0;
     Measure(*form, 200, rowHeight, perPage);
 
@@ -326,11 +326,13 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
     QVERIFY(count(QRect(int(print.left() * k), ruleY - 1, int(print.width() * k), 3), dark) > print.width() * k * 0.9);
     // Rows start three row heights below the print rectangle's top; the
     // number column is grey, never black.
-    const int digitsWidth = (3 + 2) * QFontMetrics([&] {
-        QFont f(form->ActiveMemo()->Metrics().Font.family());
-        f.setPixelSize(int(std::lround(10.0 * printer.Resolution() / 72)));
-        return f;
-    }()).horizontalAdvance(QLatin1Char('W'));
+    const int digitsWidth =
+        (3 + 2) * QFontMetrics([&] {
+                      QFont f(form->ActiveMemo()->Core().Metrics().Font.family());
+                      f.setPixelSize(int(std::lround(10.0 * printer.Resolution() / 72)));
+                      return f;
+                  }())
+                      .horizontalAdvance(QLatin1Char('W'));
     const int rowTop = print.top() + 2 * rowHeight + rowHeight;
     const QRect numbers = box(print.left(), rowTop, print.left() + digitsWidth - 1, rowTop + 5 * rowHeight);
     QVERIFY(count(numbers, ink) > 10);
@@ -402,21 +404,21 @@ void tst_Printing::selectionEitherWayAndAbort()
     TQxMemo *memo = form->ActiveMemo();
     const std::pair<int, int> ways[] = {{2, 9}, {9, 2}}; // lines 3..10, down and up
     for (const auto &[from, to] : ways) {
-        TQxSelection selState = memo->Selection();
+        TQxSelection selState = memo->Core().Selection();
         selState.SelStartCol = 1;
         selState.SelStartLine = from;
         selState.SelEndCol = 2;
         selState.SelEndLine = to;
-        memo->EditView().Selection() = selState;
+        memo->Core().EditView().Selection() = selState;
         QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
         const QString page = PdfPageTexts(form->Printing().Printer().PdfFileName).value(0);
         QVERIFY2(page.contains(QStringLiteral(" 3: row 3")) && page.contains(QStringLiteral("10: row 10")),
                  qPrintable(page));
         QVERIFY(!page.contains(QStringLiteral("row 2\n")) && !page.contains(QStringLiteral("row 11")));
         // The selection is back as it was.
-        QCOMPARE(memo->Selection().SelStartLine, from);
-        QCOMPARE(memo->Selection().SelEndLine, to);
-        QCOMPARE(memo->Selection().SelStartCol, 1);
+        QCOMPARE(memo->Core().Selection().SelStartLine, from);
+        QCOMPARE(memo->Core().Selection().SelEndLine, to);
+        QCOMPARE(memo->Core().Selection().SelStartCol, 1);
     }
 
     // An abort stops before the next line: nothing recorded or printed.

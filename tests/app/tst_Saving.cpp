@@ -143,7 +143,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    const QString text = memo->Lines()->GetTextStr();
+    const QString text = memo->Core().Lines()->GetTextStr();
 
     // First No to the ANSI question: nothing is written or changed.
     if (ansiQuestion) {
@@ -152,7 +152,7 @@ void tst_Saving::encodingIndexesRoundTrip()
         FPrompts.Answers = {mrNo};
         QVERIFY(!form->Saving().FileSaveAsClick());
         QVERIFY(!QFileInfo::exists(target));
-        QCOMPARE(memo->FileState().FileName, file);
+        QCOMPARE(memo->Core().FileState().FileName, file);
         QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Some characters might be lost")));
         FPrompts.Asked.clear();
     }
@@ -163,12 +163,14 @@ void tst_Saving::encodingIndexesRoundTrip()
     QCOMPARE(FPrompts.Asked.size(), ansiQuestion ? 1 : 0);
     QCOMPARE(ReadBytes(target), expected);
     // The document now is that file, in that encoding, under its name.
-    QCOMPARE(memo->FileState().FileName, target);
-    QVERIFY(!memo->FileState().Modified);
-    QCOMPARE(IndexOfEncoding(memo->FileState().Format.Encoding, memo->FileState().Format.Bom), index == 0 ? 0 : index);
+    QCOMPARE(memo->Core().FileState().FileName, target);
+    QVERIFY(!memo->Core().FileState().Modified);
+    QCOMPARE(IndexOfEncoding(memo->Core().FileState().Format.Encoding,
+                             memo->Core().FileState().Format.Bom),
+             index == 0 ? 0 : index);
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("target.htm"));
     QCOMPARE(Controls(form).StatusPanel(4), target);
-    QCOMPARE(memo->Syntax().SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(memo->Core().Syntax().SyntaxName, QStringLiteral("HTML"));
     QCOMPARE(form->DocumentController().RecentFiles().Files().first(), target);
     // The dialog was preselected from the document and had the name's extension.
     QCOMPARE(FDialogs.Shown.last().DefaultExt, QStringLiteral("txt"));
@@ -183,8 +185,8 @@ void tst_Saving::encodingIndexesRoundTrip()
     QVERIFY(form->OpenFile(target));
     form->DocumentController().SetNextReading(OpenReadingOfChoice(0));
     QVERIFY(form->ActiveMemo());
-    QCOMPARE(form->ActiveMemo()->Lines()->GetTextStr(), text);
-    form->ActiveMemo()->SetModified(true);
+    QCOMPARE(form->ActiveMemo()->Core().Lines()->GetTextStr(), text);
+    form->ActiveMemo()->Core().SetModified(true);
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(target), expected);
 }
@@ -243,7 +245,7 @@ void tst_Saving::lostCharactersAreAskedForAndShown()
     }
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    TQxEditOps::SetSelText(*memo, QStringLiteral("\u03a9\u03bc"));
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("\u03a9\u03bc"));
     FDialogs.Names = {target};
     FDialogs.Encoding = index;
     FPrompts.Answers = {answer};
@@ -260,22 +262,23 @@ void tst_Saving::lostCharactersAreAskedForAndShown()
     const QString file = source.isNull() || command == QLatin1String("save as") ? target : opened;
     QCOMPARE(ReadBytes(file), written);
     QCOMPARE(QFileInfo::exists(file), !written.isNull());
-    QCOMPARE(memo->Lines()->GetTextStr(), shown);
+    QCOMPARE(memo->Core().Lines()->GetTextStr(), shown);
     // Saved, the document is its file; refused, it keeps its edits to save later.
-    QCOMPARE(memo->FileState().Modified, written.isNull() || (!source.isNull() && written == source));
+    QCOMPARE(memo->Core().FileState().Modified,
+             written.isNull() || (!source.isNull() && written == source));
 }
 
 void tst_Saving::saveOnUntitledProposesNameWithoutStar()
 {
     auto form = MakeForm();
     form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
-    TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("hello"));
+    TQxEditOps::SetSelText(form->ActiveMemo()->Core(), QStringLiteral("hello"));
     FDialogs.Names = {QString()};
     QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.Shown.size(), 1);
     QCOMPARE(FDialogs.Shown.first().FileName, QStringLiteral("New.txt"));
     QCOMPARE(FDialogs.Shown.first().Title, QStringLiteral("Save As"));
-    QVERIFY(form->ActiveMemo()->FileState().Modified);
+    QVERIFY(form->ActiveMemo()->Core().FileState().Modified);
 
     FDialogs.Names = {Path(QStringLiteral("hello.txt"))};
     QVERIFY(form->Saving().FileSaveClick());
@@ -332,9 +335,9 @@ void tst_Saving::failedWritesKeepEverything()
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    memo->EditView().SetCaretPos({0, 0});
-    TQxEditOps::SetSelText(*memo, QStringLiteral("new "));
-    const auto encoding = memo->FileState().Format.Encoding;
+    memo->Core().EditView().SetCaretPos({0, 0});
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("new "));
+    const auto encoding = memo->Core().FileState().Format.Encoding;
     FDialogs.Names = {target};
     FDialogs.Encoding = 1;
     FPrompts.Answers = {mrOk};
@@ -342,9 +345,9 @@ void tst_Saving::failedWritesKeepEverything()
     QCOMPARE(FPrompts.Asked.size(), 1);
     QVERIFY2(FPrompts.Asked.first().contains(QStringLiteral("Could not save the file!")), qPrintable(FPrompts.Asked.first()));
     // Nothing of the failed write is taken: name, flag, encoding, tab, list.
-    QVERIFY(memo->FileState().Modified);
-    QCOMPARE(memo->FileState().FileName, file);
-    QCOMPARE(memo->FileState().Format.Encoding, encoding);
+    QVERIFY(memo->Core().FileState().Modified);
+    QCOMPARE(memo->Core().FileState().FileName, file);
+    QCOMPARE(memo->Core().FileState().Format.Encoding, encoding);
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()),
              QLatin1Char('*') + QFileInfo(file).fileName()); // still modified
     QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
@@ -362,15 +365,15 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     QVERIFY(WriteBytes(b, "b\r\n"));
     auto form = MakeForm({a, b});
     form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
-    TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("untitled"));
-    TQxEditOps::SetSelText(*form->Documents().first()->Memo(), QStringLiteral("A"));
+    TQxEditOps::SetSelText(form->ActiveMemo()->Core(), QStringLiteral("untitled"));
+    TQxEditOps::SetSelText(form->Documents().first()->Memo()->Core(), QStringLiteral("A"));
 
     // Cancelled for the untitled one: it stays modified and unlisted.
     FDialogs.Names = {QString()};
     QVERIFY(!form->Saving().SaveAllDocuments());
     QCOMPARE(ReadBytes(a), QByteArray("Aa\r\n"));
     QCOMPARE(ReadBytes(b), QByteArray("b\r\n")); // not modified, not written
-    QVERIFY(form->ActiveMemo()->FileState().Modified);
+    QVERIFY(form->ActiveMemo()->Core().FileState().Modified);
     QCOMPARE(FDialogs.Shown.last().FileName, QStringLiteral("New.txt"));
     QVERIFY(!form->DocumentController().RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
 
@@ -407,9 +410,11 @@ void tst_Saving::randomSavesNeverLoseEdits()
     for (int step = 0; step < 120; ++step) {
         const int op = int(random.bounded(5));
         if (op == 0) {
-            memo->EditView().SetCaretPos({int(random.bounded(memo->Lines()->Count())), 0});
-            TQxEditOps::SetSelText(*memo, random.bounded(3) == 0 ? QStringLiteral("\u00E9\r\nx")
-                                                                 : QStringLiteral("ab"));
+            memo->Core().EditView().SetCaretPos(
+                {int(random.bounded(memo->Core().Lines()->Count())), 0});
+            TQxEditOps::SetSelText(memo->Core(), random.bounded(3) == 0
+                                                     ? QStringLiteral("\u00E9\r\nx")
+                                                     : QStringLiteral("ab"));
         } else if (op == 1 || op == 2 || op == 3) {
             FPrompts.Answers = {mrOk};
             if (op == 1)
@@ -418,8 +423,8 @@ void tst_Saving::randomSavesNeverLoseEdits()
                 form->Saving().SaveAllDocuments();
             else
                 form->FileWatch().TimerAutoSaveTimer();
-            if (!blocked && !memo->FileState().Modified)
-                saved = memo->Lines()->Encoded();
+            if (!blocked && !memo->Core().FileState().Modified)
+                saved = memo->Core().Lines()->Encoded();
         } else {
             // The folder is replaced by a file (unreachable), or comes back
             // with the last saved file.
@@ -434,12 +439,12 @@ void tst_Saving::randomSavesNeverLoseEdits()
         }
         if (!blocked) {
             QCOMPARE(ReadBytes(file), saved);
-            if (!memo->FileState().Modified)
-                QCOMPARE(memo->Lines()->Encoded(), saved);
+            if (!memo->Core().FileState().Modified)
+                QCOMPARE(memo->Core().Lines()->Encoded(), saved);
         } else {
-            QVERIFY(memo->FileState().Modified || memo->Lines()->Encoded() == saved);
+            QVERIFY(memo->Core().FileState().Modified || memo->Core().Lines()->Encoded() == saved);
         }
-        QCOMPARE(memo->FileState().FileName, file);
+        QCOMPARE(memo->Core().FileState().FileName, file);
     }
 }
 
@@ -462,13 +467,13 @@ void tst_Saving::closeQuestionCancelsUnlessAllSaved()
     QFETCH(bool, closes);
     auto form = MakeForm();
     form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
-    TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("x"));
+    TQxEditOps::SetSelText(form->ActiveMemo()->Core(), QStringLiteral("x"));
     FDialogs.Names = {saveAsName.isEmpty() || saveAsName.startsWith(QLatin1Char('/')) ? saveAsName : Path(saveAsName)};
     FPrompts.Answers = {answer, mrOk};
     QCOMPARE(form->Opening().QueryCloseAll(), closes);
     QCOMPARE(FPrompts.Asked.first(), QStringLiteral("Qx Scrivo Message|One or more files have been changed. Save All?"));
     if (answer == mrYes && closes)
-        QVERIFY(!form->ActiveMemo()->FileState().Modified);
+        QVERIFY(!form->ActiveMemo()->Core().FileState().Modified);
 }
 
 // ---------------------------------------------------------------- HTML
@@ -479,10 +484,10 @@ void tst_Saving::htmlExportIsACopy()
     QVERIFY(WriteBytes(file, "int a = 1 < 2;\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
-    TQxEditOps::SetSelText(*memo, QStringLiteral("/* x */ "));
-    QVERIFY(memo->FileState().Modified);
-    const auto encoding = memo->FileState().Format.Encoding;
-    const bool bom = memo->FileState().Format.Bom;
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("/* x */ "));
+    QVERIFY(memo->Core().FileState().Modified);
+    const auto encoding = memo->Core().FileState().Format.Encoding;
+    const bool bom = memo->Core().FileState().Format.Bom;
     form->DocumentController().SaveDialog().FileName = QStringLiteral("remembered.txt");
     FDialogs.Names = {Path(QStringLiteral("page.html"))};
     FDialogs.Encoding = 1;
@@ -495,10 +500,10 @@ void tst_Saving::htmlExportIsACopy()
     QVERIFY(html.contains("<span"));
     QVERIFY(html.contains("&lt;"));
     // The document is as it was: encoding, mark, name and Modified flag.
-    QVERIFY(memo->FileState().Modified);
-    QCOMPARE(memo->FileState().Format.Encoding, encoding);
-    QCOMPARE(memo->FileState().Format.Bom, bom);
-    QCOMPARE(memo->FileState().FileName, file);
+    QVERIFY(memo->Core().FileState().Modified);
+    QCOMPARE(memo->Core().FileState().Format.Encoding, encoding);
+    QCOMPARE(memo->Core().FileState().Format.Bom, bom);
+    QCOMPARE(memo->Core().FileState().FileName, file);
     QCOMPARE(form->DocumentController().SaveDialog().FileName, QStringLiteral("remembered.txt"));
 
     FDialogs.Names = {Path(QStringLiteral("plain.html"))};
@@ -516,9 +521,9 @@ void tst_Saving::conversionToHtmlMakesANewDocument()
     form->Exporting().ConvertHtmlBWClick();
     QCOMPARE(form->Documents().size(), 2);
     TQxMemo *memo = form->ActiveMemo();
-    QCOMPARE(memo->FileState().FileName, QStringLiteral("*notes.html"));
-    QVERIFY(memo->FileState().Modified);
-    QVERIFY(memo->Lines()->GetTextStr().contains(QStringLiteral("a <samp>&lt;</samp> b")));
+    QCOMPARE(memo->Core().FileState().FileName, QStringLiteral("*notes.html"));
+    QVERIFY(memo->Core().FileState().Modified);
+    QVERIFY(memo->Core().Lines()->GetTextStr().contains(QStringLiteral("a <samp>&lt;</samp> b")));
     QVERIFY(!form->Documents().first()->Modified());
 }
 
@@ -564,10 +569,10 @@ void tst_Saving::autoSaveFollowsItsSwitches()
     if (enable)
         QCOMPARE(Controls(form).TimerAutoSave()->interval(), 60000); // at least a minute
     for (TDocumentTab *document : form->Documents())
-        TQxEditOps::SetSelText(*document->Memo(), QStringLiteral("x"));
+        TQxEditOps::SetSelText(document->Memo()->Core(), QStringLiteral("x"));
     if (untitledActive) {
         form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
-        TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("x"));
+        TQxEditOps::SetSelText(form->ActiveMemo()->Core(), QStringLiteral("x"));
     }
     form->FileWatch().TimerAutoSaveTimer();
     QCOMPARE(ReadBytes(a), written.contains(QLatin1Char('a')) ? QByteArray("xa\r\n") : QByteArray("a\r\n"));
@@ -618,7 +623,7 @@ void tst_Saving::changedOnDiskDateRule()
     if (!asked)
         return;
     QVERIFY(FPrompts.Asked.first().startsWith(QStringLiteral("Message|The file has been changed by another program")));
-    QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("a"));
+    QCOMPARE(form->ActiveMemo()->Core().Lines()->At(0), QStringLiteral("a"));
     // After No the same change is not asked about again.
     Controls(form).PageControl()->setCurrentIndex(1);
     Controls(form).PageControl()->setCurrentIndex(0);
@@ -628,8 +633,8 @@ void tst_Saving::changedOnDiskDateRule()
     FPrompts.Answers = {mrYes};
     form->FileWatch().CheckFileChanged();
     QCOMPARE(FPrompts.Asked.size(), 2);
-    QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("changed"));
-    QVERIFY(!form->ActiveMemo()->FileState().Modified);
+    QCOMPARE(form->ActiveMemo()->Core().Lines()->At(0), QStringLiteral("changed"));
+    QVERIFY(!form->ActiveMemo()->Core().FileState().Modified);
 }
 
 void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
@@ -641,8 +646,8 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
     QVERIFY(WriteBytes(file, "\xEF\xBB\xBFkeep me\r\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
-    memo->Document().SetEncoding(platform::TTextEncoding::Utf8);
-    TQxEditOps::SetSelText(*memo, QStringLiteral("edited "));
+    memo->Core().Document().SetEncoding(platform::TTextEncoding::Utf8);
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("edited "));
     QRandomGenerator random(18);
     QByteArray noise(4096, '\0');
     for (char &c : noise)
@@ -653,14 +658,14 @@ void tst_Saving::changedOnDiskReloadKeepsTextWhenTheReadFails()
     form->FileWatch().CheckFileChanged();
     QCOMPARE(FPrompts.Asked.size(), 2);
     QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("Could not open the file!")));
-    QCOMPARE(memo->Lines()->At(0), QStringLiteral("edited keep me"));
-    QVERIFY(memo->FileState().Modified);
+    QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("edited keep me"));
+    QVERIFY(memo->Core().FileState().Modified);
 
     // A removed file asks nothing, and loses nothing.
     QVERIFY(QFile::remove(file));
     form->FileWatch().CheckFileChanged();
     QCOMPARE(FPrompts.Asked.size(), 2);
-    QCOMPARE(memo->Lines()->At(0), QStringLiteral("edited keep me"));
+    QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("edited keep me"));
 }
 
 void tst_Saving::reloadAfterTool()
@@ -673,13 +678,13 @@ void tst_Saving::reloadAfterTool()
     QVERIFY(WriteBytes(file, "after the tool\r\n"));
     Touch(file, 20);
     form->FileWatch().ReloadAfterTool();
-    QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("after the tool"));
-    QCOMPARE(form->ActiveMemo()->FileState().FileDate, FileDateOf(file));
+    QCOMPARE(form->ActiveMemo()->Core().Lines()->At(0), QStringLiteral("after the tool"));
+    QCOMPARE(form->ActiveMemo()->Core().FileState().FileDate, FileDateOf(file));
     QCOMPARE(form->DocumentController().WarnChange(), false); // the setting's default
     // Without a pending reload nothing is read.
     QVERIFY(WriteBytes(file, "again\r\n"));
     form->FileWatch().ReloadAfterTool();
-    QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("after the tool"));
+    QCOMPARE(form->ActiveMemo()->Core().Lines()->At(0), QStringLiteral("after the tool"));
 }
 
 // ---------------------------------------------------------------- between runs
@@ -701,7 +706,7 @@ void tst_Saving::openDocumentsComeBackAfterARestart()
     auto form = MakeForm();
     QCOMPARE(form->Documents().size(), 1);
     QCOMPARE(form->ActiveDocument()->FileName(), file);
-    QCOMPARE(form->ActiveMemo()->Lines()->At(0), QStringLiteral("kept"));
+    QCOMPARE(form->ActiveMemo()->Core().Lines()->At(0), QStringLiteral("kept"));
 }
 
 void tst_Saving::updateHandlers()
@@ -718,14 +723,14 @@ void tst_Saving::updateHandlers()
     QVERIFY(enabled("SaveAsTemplateAction"));
     QVERIFY(enabled("SaveAsHtmlAction"));
     QVERIFY(!enabled("SaveAllAction"));
-    TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("x"));
+    TQxEditOps::SetSelText(form->ActiveMemo()->Core(), QStringLiteral("x"));
     QTRY_VERIFY(enabled("SaveAction"));
     QVERIFY(enabled("SaveAllAction"));
     QCOMPARE(Controls(form).StatusPanel(1), QStringLiteral("Modified"));
-    form->ActiveMemo()->SetSyncEditActive(true);
+    form->ActiveMemo()->Core().SetSyncEditActive(true);
     QTRY_VERIFY(!enabled("SaveAsHtmlAction2"));
-    form->ActiveMemo()->SetSyncEditActive(false);
-    form->ActiveMemo()->SetModified(false);
+    form->ActiveMemo()->Core().SetSyncEditActive(false);
+    form->ActiveMemo()->Core().SetModified(false);
 }
 
 QTEST_MAIN(tst_Saving)

@@ -147,7 +147,7 @@ TQxMemo *tst_Shortcuts::OpenFocused(TMainForm &form, const QString &name, const 
         return nullptr;
     TQxMemo *memo = form.ActiveMemo();
     memo->setFocus();
-    return QTest::qWaitFor([memo] { return memo->HasCaret(); }, 2000) ? memo : nullptr;
+    return QTest::qWaitFor([memo] { return memo->Core().HasCaret(); }, 2000) ? memo : nullptr;
 }
 
 // ---------------------------------------------------------------- codec
@@ -414,23 +414,23 @@ void tst_Shortcuts::desktopKeysWorkInTheEditor()
     QTest::keyClick(memo, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(form->ActiveDocument()->FileName(), FRoot->filePath(QStringLiteral("a.txt")));
     form->ActiveMemo()->setFocus();
-    QTRY_VERIFY(form->ActiveMemo()->HasCaret());
+    QTRY_VERIFY(form->ActiveMemo()->Core().HasCaret());
     QTest::keyClick(form->ActiveMemo(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(form->ActiveDocument()->FileName(), b);
     memo->setFocus();
-    QTRY_VERIFY(memo->HasCaret());
+    QTRY_VERIFY(memo->Core().HasCaret());
 
     // Typing, Ctrl+S writes it; Ctrl+Z and Ctrl+Y undo and redo. Each key
     // comes at once after the one before, as a quick typist's do, before
     // the window's idle pass has looked at the commands again.
-    memo->EditView().SetCaretPos({0, 0});
+    memo->Core().EditView().SetCaretPos({0, 0});
     QTest::keyClicks(memo, QStringLiteral("x"));
     QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(ReadBytes(b).trimmed(), QByteArray("xbeta"));
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(memo->Lines()->At(0), QStringLiteral("beta"));
+    QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("beta"));
     QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(memo->Lines()->At(0), QStringLiteral("xbeta"));
+    QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("xbeta"));
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(ReadBytes(b).trimmed(), QByteArray("beta"));
@@ -443,11 +443,11 @@ void tst_Shortcuts::desktopKeysWorkInTheEditor()
 
     // Ctrl+W and Ctrl+F4 close a tab each; Ctrl+Q closes the window.
     memo->setFocus();
-    QTRY_VERIFY(memo->HasCaret());
+    QTRY_VERIFY(memo->Core().HasCaret());
     QTest::keyClick(memo, Qt::Key_W, Qt::ControlModifier);
     QCOMPARE(form->Documents().size(), 1);
     form->ActiveMemo()->setFocus();
-    QTRY_VERIFY(form->ActiveMemo()->HasCaret());
+    QTRY_VERIFY(form->ActiveMemo()->Core().HasCaret());
     QTest::keyClick(form->ActiveMemo(), Qt::Key_F4, Qt::ControlModifier);
     QCOMPARE(form->Documents().size(), 0);
     QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
@@ -538,7 +538,7 @@ void tst_Shortcuts::columnModeKeyIsNoMenu()
     QTest::keyClick(memo, Qt::Key_C, Qt::AltModifier);
     QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(column->isChecked());
-    QVERIFY(memo->Selection().ColumnMode);
+    QVERIFY(memo->Core().Selection().ColumnMode);
 }
 
 void tst_Shortcuts::undoAfterClosingAMenuWithEsc()
@@ -547,7 +547,7 @@ void tst_Shortcuts::undoAfterClosingAMenuWithEsc()
     TQxMemo *memo = OpenFocused(*form, QStringLiteral("u.txt"), "abc");
     QVERIFY(memo);
     QTest::keyClicks(memo, QStringLiteral("x"));
-    QCOMPARE(memo->Lines()->At(0), QStringLiteral("xabc"));
+    QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("xabc"));
     form->UpdateEditCommands();
     // Alt+E opens the Edit menu; one Esc closes it and leaves the menu bar active.
     const QKeySequence editKey = QKeySequence::mnemonic(Controls(form).EditMenu()->title());
@@ -558,7 +558,7 @@ void tst_Shortcuts::undoAfterClosingAMenuWithEsc()
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QVERIFY(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(memo->Lines()->At(0), QStringLiteral("abc"));
+    QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("abc"));
 }
 
 // ---------------------------------------------------------------- the dialog
@@ -599,19 +599,19 @@ void tst_Shortcuts::secondKeySurvivesRestart()
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
     memo->setFocus();
-    QTRY_VERIFY(memo->HasCaret());
+    QTRY_VERIFY(memo->Core().HasCaret());
     // Both keys cut.
     for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_X),
                                       QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A)}) {
-        memo->EditView().SetCaretPos({0, 0});
-        memo->EditView().SetSelStart(0);
-        memo->EditView().SetSelLength(1);
+        memo->Core().EditView().SetCaretPos({0, 0});
+        memo->Core().EditView().SetSelStart(0);
+        memo->Core().EditView().SetSelLength(1);
         form->UpdateEditCommands();
-        const int before = memo->Lines()->At(0).size();
+        const int before = memo->Core().Lines()->At(0).size();
         QTest::keyClick(memo, key.key(), key.keyboardModifiers());
-        QCOMPARE(memo->Lines()->At(0).size(), before - 1);
+        QCOMPARE(memo->Core().Lines()->At(0).size(), before - 1);
     }
-    QCOMPARE(memo->Lines()->At(0), QStringLiteral("cdef"));
+    QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("cdef"));
 }
 
 void tst_Shortcuts::keyFieldRefusesTypingKeys()

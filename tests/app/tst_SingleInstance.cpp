@@ -218,9 +218,10 @@ void tst_SingleInstance::namesOutsideUtf8GoOverByTheirBytes()
     const QList<TDocumentTab *> documents = FForm->Documents();
     QCOMPARE(documents.size(), before + 2);
     QCOMPARE(platform::EncodeFileName(documents.at(before)->FileName()), file);
-    QCOMPARE(documents.at(before)->Memo()->Lines()->GetTextStr(), QStringLiteral("latin\n"));
+    QCOMPARE(documents.at(before)->Memo()->Core().Lines()->GetTextStr(), QStringLiteral("latin\n"));
     QCOMPARE(platform::EncodeFileName(documents.at(before + 1)->FileName()), other);
-    QCOMPARE(documents.at(before + 1)->Memo()->Lines()->GetTextStr(), QStringLiteral("plain\n"));
+    QCOMPARE(documents.at(before + 1)->Memo()->Core().Lines()->GetTextStr(),
+             QStringLiteral("plain\n"));
 }
 
 void tst_SingleInstance::firstStartOpensANameOutsideUtf8()
@@ -358,7 +359,8 @@ void tst_SingleInstance::questionsOfHandedFilesComeAfterTheAnswer()
     QCOMPARE(openWhileAsking, before);
     const QList<TDocumentTab *> documents = FForm->Documents();
     QCOMPARE(documents.at(before)->FileName(), FDocs + QStringLiteral("/secret.txt"));
-    QCOMPARE(documents.at(before)->Memo()->Lines()->GetTextStr(), QStringLiteral("top secret\r\n"));
+    QCOMPARE(documents.at(before)->Memo()->Core().Lines()->GetTextStr(),
+             QStringLiteral("top secret\r\n"));
     QCOMPARE(documents.at(before + 1)->FileName(), FDocs + QStringLiteral("/two.txt"));
 }
 

@@ -107,13 +107,13 @@ QStringList Look(const TQxMemo &memo)
                     .arg(s.BkColor)
                     .arg(int(s.Style));
     };
-    const TQxCustomMemoStyles &s = *memo.Syntax().Styles;
+    const TQxCustomMemoStyles &s = *memo.Core().Syntax().Styles;
     style("char", s.CharLiteralStyle);
     style("string", s.StringStyle);
     style("symbol", s.SymbolStyle);
     style("comment", s.CommentStyle);
     style("number", s.NumberStyle);
-    style("url", memo.Look().ViewStyle().UrlStyle);
+    style("url", memo.Core().Look().ViewStyle().UrlStyle);
     if (!s.Tags.empty()) {
         style("attribute", s.AttributeNameStyle);
         style("value", s.AttributeValueStyle);
@@ -125,11 +125,11 @@ QStringList Look(const TQxMemo &memo)
     for (const TBlock &block : s.Blocks)
         look << QStringLiteral("block %1 %2").arg(block.Color).arg(int(block.Style));
     look << QStringLiteral("text %1 %2 back %3 sel %4 %5")
-                .arg(memo.Look().ViewStyle().FontColor)
-                .arg(int(memo.Look().ViewStyle().FontStyle))
-                .arg(memo.Look().ViewStyle().BkColor)
-                .arg(memo.Look().ViewStyle().SelColor)
-                .arg(memo.Look().ViewStyle().SelBkColor);
+                .arg(memo.Core().Look().ViewStyle().FontColor)
+                .arg(int(memo.Core().Look().ViewStyle().FontStyle))
+                .arg(memo.Core().Look().ViewStyle().BkColor)
+                .arg(memo.Core().Look().ViewStyle().SelColor)
+                .arg(memo.Core().Look().ViewStyle().SelBkColor);
     return look;
 }
 
@@ -316,7 +316,7 @@ void TestSyntaxOptions::viewingASyntaxChangesNothing()
         TQxSyntax reader;
         TQxMemo memo;
         ChooseSyntaxForExt(reader, memo, ini, FData, extension);
-        return memo.Syntax().Styles ? Look(memo) : QStringList();
+        return memo.Core().Syntax().Styles ? Look(memo) : QStringList();
     };
     const QStringList before = lookNow();
     QVERIFY(!before.isEmpty());
@@ -391,8 +391,9 @@ void TestSyntaxOptions::stringEntrySetsBothStrings()
     QVERIFY(dialog->SyntaxColours().Elements[1].Underline);
     QVERIFY(!dialog->SyntaxColours().Elements[0].Italic); // only the ticked flag changes
     // The preview's string styles follow at once.
-    QCOMPARE(dialog->MemoText->Syntax().Styles->CharLiteralStyle.TextColor, TColor(0xCC0000));
-    QCOMPARE(dialog->MemoText->Syntax().Styles->StringStyle.TextColor, TColor(0xCC0000));
+    QCOMPARE(dialog->MemoText->Core().Syntax().Styles->CharLiteralStyle.TextColor,
+             TColor(0xCC0000));
+    QCOMPARE(dialog->MemoText->Core().Syntax().Styles->StringStyle.TextColor, TColor(0xCC0000));
 }
 
 void TestSyntaxOptions::synFileHighlighter()
@@ -426,14 +427,14 @@ void TestSyntaxOptions::synFileHighlighter()
                                  "Symbol", "Keyword", "Option Key", "Comment", "Number", "Text",
                                  "Line Highlight", "Brace Highlight"}));
     TQxMemo *memo = dialog->MemoText;
-    QCOMPARE(memo->Lines()->Count(), 20);
-    QCOMPARE(memo->Lines()->Get(0), QStringLiteral("{ An incomplete sample syntax file }"));
-    QCOMPARE(memo->Lines()->Get(5), QStringLiteral("  LineCommentA = \"//\""));
-    QCOMPARE(memo->Lines()->Get(19), QStringLiteral("  Auii"));
-    QCOMPARE(memo->Look().ViewStyle().BkColor, TColor(0xF8FFFF));
-    QCOMPARE(memo->Syntax().Styles->KeyWords.size(), size_t(2));
-    QCOMPARE(memo->Syntax().Styles->KeyWords[0]->Color, TColor(0xFF0000));
-    QCOMPARE(memo->Syntax().Styles->CommentStyle.TextColor, TColor(0x008000));
+    QCOMPARE(memo->Core().Lines()->Count(), 20);
+    QCOMPARE(memo->Core().Lines()->Get(0), QStringLiteral("{ An incomplete sample syntax file }"));
+    QCOMPARE(memo->Core().Lines()->Get(5), QStringLiteral("  LineCommentA = \"//\""));
+    QCOMPARE(memo->Core().Lines()->Get(19), QStringLiteral("  Auii"));
+    QCOMPARE(memo->Core().Look().ViewStyle().BkColor, TColor(0xF8FFFF));
+    QCOMPARE(memo->Core().Syntax().Styles->KeyWords.size(), size_t(2));
+    QCOMPARE(memo->Core().Syntax().Styles->KeyWords[0]->Color, TColor(0xFF0000));
+    QCOMPARE(memo->Core().Syntax().Styles->CommentStyle.TextColor, TColor(0x008000));
     QTest::qWait(50);
     const QString picture = QDir::tempPath() + QStringLiteral("/scrivo-synfile-preview.png");
     QVERIFY(dialog->grab().save(picture));
@@ -699,13 +700,13 @@ void TestSyntaxOptions::openDocumentsTakeNewColours()
     auto form = ShowForm(std::move(options));
     QVERIFY(form->OpenFile(document));
     TQxMemo *memo = form->ActiveMemo();
-    QVERIFY(memo && memo->Syntax().Styles);
-    QCOMPARE(memo->Syntax().Styles->KeyWords.size(), size_t(2));
-    QVERIFY(memo->Syntax().Styles->KeyWords[0]->Color != TColor(0x0000C0));
+    QVERIFY(memo && memo->Core().Syntax().Styles);
+    QCOMPARE(memo->Core().Syntax().Styles->KeyWords.size(), size_t(2));
+    QVERIFY(memo->Core().Syntax().Styles->KeyWords[0]->Color != TColor(0x0000C0));
     form->findChild<QAction *>(QStringLiteral("OptionsSettings"))->trigger();
     QCOMPARE(form->ActiveMemo(), memo);
-    QCOMPARE(memo->Syntax().Styles->KeyWords[0]->Color, TColor(0x0000C0));
-    QCOMPARE(memo->Look().ViewStyle().BkColor, TColor(0xE0E0E0));
+    QCOMPARE(memo->Core().Syntax().Styles->KeyWords[0]->Color, TColor(0x0000C0));
+    QCOMPARE(memo->Core().Look().ViewStyle().BkColor, TColor(0xE0E0E0));
 }
 
 QTEST_MAIN(TestSyntaxOptions)

@@ -442,11 +442,11 @@ void TestSyntaxWizard::openDocumentsTakeANewSyntax()
     QVERIFY(form->OpenFile(document));
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QVERIFY(!memo->Syntax().Styles || memo->Syntax().Styles->KeyWords.empty());
+    QVERIFY(!memo->Core().Syntax().Styles || memo->Core().Syntax().Styles->KeyWords.empty());
     form->findChild<QAction *>(QStringLiteral("OptionsSettings"))->trigger();
-    QVERIFY(memo->Syntax().Styles);
-    QCOMPARE(memo->Syntax().Styles->SyntaxName, QStringLiteral("Wiz"));
-    QCOMPARE(memo->Syntax().Styles->KeyWords.size(), size_t(1));
+    QVERIFY(memo->Core().Syntax().Styles);
+    QCOMPARE(memo->Core().Syntax().Styles->SyntaxName, QStringLiteral("Wiz"));
+    QCOMPARE(memo->Core().Syntax().Styles->KeyWords.size(), size_t(1));
 }
 
 QTEST_MAIN(TestSyntaxWizard)

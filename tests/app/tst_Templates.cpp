@@ -200,7 +200,8 @@ void tst_Templates::newFromTemplateOpensAnUntitledCopy()
         QVERIFY(document->Hex());
     } else {
         QVERIFY(document->Memo());
-        QCOMPARE(platform::EncodingCode(document->Memo()->FileState().Format.Encoding), encoding);
+        QCOMPARE(platform::EncodingCode(document->Memo()->Core().FileState().Format.Encoding),
+                 encoding);
     }
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
     // Cancelled: nothing opens.
@@ -214,7 +215,7 @@ void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
     auto form = MakeForm();
     form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
     TQxMemo *memo = form->ActiveMemo();
-    TQxEditOps::SetSelText(*memo, QStringLiteral("Dear \u00E9"));
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("Dear \u00E9"));
     QString proposed;
     FAnswer = [&](TNewFile &dialog) {
         proposed = dialog.Edit1->text();
@@ -229,10 +230,10 @@ void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
     QCOMPARE(proposed, QStringLiteral("New.txt"));
     QCOMPARE(ReadBytes(Templates() + QStringLiteral("/Text/Letter.txt")), QByteArray("\xEF\xBB\xBF" "Dear \xC3\xA9\r\n"));
     // The document keeps its name and its Modified flag, takes the encoding.
-    QCOMPARE(memo->FileState().FileName, QStringLiteral("*New.txt"));
-    QVERIFY(memo->FileState().Modified);
-    QCOMPARE(memo->FileState().Format.Encoding, platform::TTextEncoding::Utf8);
-    QVERIFY(memo->FileState().Format.Bom);
+    QCOMPARE(memo->Core().FileState().FileName, QStringLiteral("*New.txt"));
+    QVERIFY(memo->Core().FileState().Modified);
+    QCOMPARE(memo->Core().FileState().Format.Encoding, platform::TTextEncoding::Utf8);
+    QVERIFY(memo->Core().FileState().Format.Bom);
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
 }
 
@@ -259,7 +260,7 @@ void tst_Templates::newMenuFollowsTheSyntaxList()
     QCOMPARE(html->actions().at(1)->text(), QStringLiteral(".html"));
     html->actions().at(1)->trigger();
     QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.html"));
-    QCOMPARE(form->ActiveMemo()->Syntax().SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(form->ActiveMemo()->Core().Syntax().SyntaxName, QStringLiteral("HTML"));
     // Rebuilt on each opening, not appended to.
     emit Controls(form).ElPopupMenuNew()->aboutToShow();
     QCOMPARE(menu->actions().size(), captions.size());
@@ -296,8 +297,9 @@ void tst_Templates::defaultEncodingOfNewDocuments()
             form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
         QCOMPARE(form->Documents().size(), round + 1);
         QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
-        QCOMPARE(platform::EncodingCode(form->ActiveMemo()->FileState().Format.Encoding), encoding);
-        QCOMPARE(form->ActiveMemo()->FileState().Format.Bom, bom);
+        QCOMPARE(platform::EncodingCode(form->ActiveMemo()->Core().FileState().Format.Encoding),
+                 encoding);
+        QCOMPARE(form->ActiveMemo()->Core().FileState().Format.Bom, bom);
     }
 }
 
@@ -314,9 +316,9 @@ void tst_Templates::newLanguageFileFindsTheTemplateInAnyCase()
     TDocumentTab *document = form->DocumentController().NewLanguageFile(QStringLiteral("New.ini"));
     QVERIFY(document);
     QCOMPARE(document->FileName(), FData + QStringLiteral("/Language/New.ini"));
-    QCOMPARE(document->Memo()->Lines()->At(0), QStringLiteral("[Menu]"));
+    QCOMPARE(document->Memo()->Core().Lines()->At(0), QStringLiteral("[Menu]"));
     // Its file does not exist yet: Save goes through Save As in the folder.
-    TQxEditOps::SetSelText(*document->Memo(), QStringLiteral("x"));
+    TQxEditOps::SetSelText(document->Memo()->Core(), QStringLiteral("x"));
     form->Saving().FileSaveClick();
     QCOMPARE(FDialogs.Shown.size(), 1);
     QCOMPARE(FDialogs.Shown.first().InitialDir, FData + QStringLiteral("/Language"));

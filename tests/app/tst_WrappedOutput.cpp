@@ -76,8 +76,9 @@ struct TState
     int UndoCount = 0;
     bool Pending = false;
     explicit TState(const TQxMemo &m)
-        : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()), Modified(m.FileState().Modified),
-          UndoCount(m.UndoList().Count()), Pending(m.WrapRows().WrapPending())
+        : Rows(m.Core().Lines()->ToStringList()), Revision(m.Core().TextRevision()),
+          Modified(m.Core().FileState().Modified), UndoCount(m.Core().UndoList().Count()),
+          Pending(m.Core().WrapRows().WrapPending())
     {
     }
     bool operator==(const TState &o) const
@@ -126,8 +127,8 @@ QList<QByteArray> tst_WrappedOutput::RecordedPages(TMainForm &form, TQxMemo *mem
     TDocumentPrintJob job(printer, settings, choices, memo, nullptr);
     // Every line, as the print command asks for them.
     int lines = 0;
-    for (int i = 0; i < memo->Lines()->Count(); ++i)
-        lines += (i == 0 || !memo->IsWrapJoin(i)) ? 1 : 0;
+    for (int i = 0; i < memo->Core().Lines()->Count(); ++i)
+        lines += (i == 0 || !memo->Core().IsWrapJoin(i)) ? 1 : 0;
     job.Record(0, lines - 1);
     printer.EndDoc();
     QList<QByteArray> pages;
@@ -166,30 +167,30 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         TQxMemo *reference = form->ActiveMemo();
         QVERIFY(form->OpenFile(Path(QStringLiteral("wrap/") + name)));
         TQxMemo *wrapped = form->ActiveMemo();
-        QVERIFY(wrapped != reference && wrapped->Syntax().Styles);
+        QVERIFY(wrapped != reference && wrapped->Core().Syntax().Styles);
         // A wrapped document has no folding; nor has the one it is held against.
-        reference->Folding().SetAllowFolding(false);
+        reference->Core().Folding().SetAllowFolding(false);
         for (TQxMemo *m : {reference, wrapped}) {
-            m->Document().SetEncoding(*platform::EncodingOfCode(encoding));
-            m->Document().File().Format.Bom = round == 1;
+            m->Core().Document().SetEncoding(*platform::EncodingOfCode(encoding));
+            m->Core().Document().File().Format.Bom = round == 1;
         }
         // Some rows left waiting for their reflow.
-        wrapped->WrapRows().SetWrapAtOnceRows(0);
-        wrapped->WrapRows().SetWrapStepRows(1 + int(rng.bounded(5)));
-        wrapped->WrapRows().SetWordWrap(true);
+        wrapped->Core().WrapRows().SetWrapAtOnceRows(0);
+        wrapped->Core().WrapRows().SetWrapStepRows(1 + int(rng.bounded(5)));
+        wrapped->Core().WrapRows().SetWordWrap(true);
         for (int k = int(rng.bounded(4)); k > 0; --k)
-            wrapped->WrapRows().RunWrapSlice(-1);
-        wrapped->WrapRows().SetWrapHeld(true);  // no idle slice while the test runs events
-        QVERIFY2(wrapped->Lines()->Count() > text.size(), qPrintable(what));
-        wrapped->EditView().SetCaretPos({0, 0});
-        TQxEditOps::SetSelText(*wrapped, QStringLiteral("int "));
-        reference->EditView().SetCaretPos({0, 0});
-        TQxEditOps::SetSelText(*reference, QStringLiteral("int "));
+            wrapped->Core().WrapRows().RunWrapSlice(-1);
+        wrapped->Core().WrapRows().SetWrapHeld(true); // no idle slice while the test runs events
+        QVERIFY2(wrapped->Core().Lines()->Count() > text.size(), qPrintable(what));
+        wrapped->Core().EditView().SetCaretPos({0, 0});
+        TQxEditOps::SetSelText(wrapped->Core(), QStringLiteral("int "));
+        reference->Core().EditView().SetCaretPos({0, 0});
+        TQxEditOps::SetSelText(reference->Core(), QStringLiteral("int "));
         const TState before(*wrapped);
 
         // The plain bytes an encrypted save writes.
         for (TQxMemo *m : {reference, wrapped})
-            m->Document().File().Password = QStringLiteral("secret");
+            m->Core().Document().File().Password = QStringLiteral("secret");
         QVERIFY(form->DocumentController().SaveEncryptedDocument(*reference, Path(QStringLiteral("ref.enc"))).isEmpty());
         QVERIFY(form->DocumentController().SaveEncryptedDocument(*wrapped, Path(QStringLiteral("wrap.enc"))).isEmpty());
         QByteArray plainRef, plainWrapped;
@@ -202,11 +203,12 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         for (const bool coloured : {true, false}) {
             Controls(form).PageControl()->setCurrentWidget(reference->parentWidget());
             coloured ? form->Exporting().ConvertHtmlSyntaxClick() : form->Exporting().ConvertHtmlBWClick();
-            const QStringList expected = form->ActiveMemo()->Lines()->ToStringList();
+            const QStringList expected = form->ActiveMemo()->Core().Lines()->ToStringList();
             Controls(form).PageControl()->setCurrentWidget(wrapped->parentWidget());
             QCOMPARE(form->ActiveMemo(), wrapped);
             coloured ? form->Exporting().ConvertHtmlSyntaxClick() : form->Exporting().ConvertHtmlBWClick();
-            QVERIFY2(form->ActiveMemo()->Lines()->ToStringList() == expected, qPrintable(what));
+            QVERIFY2(form->ActiveMemo()->Core().Lines()->ToStringList() == expected,
+                     qPrintable(what));
             QVERIFY2(TState(*wrapped) == before, qPrintable(what));
         }
 
@@ -218,7 +220,7 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
             QVERIFY2(RecordedPages(*form, wrapped, syntax, wordWrap) == expected, qPrintable(what));
             QVERIFY2(TState(*wrapped) == before, qPrintable(what));
         }
-        wrapped->WrapRows().SetWrapHeld(false);
+        wrapped->Core().WrapRows().SetWrapHeld(false);
     }
 }
 
@@ -235,36 +237,37 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = Path(QStringLiteral("sel.pdf"));
     TQxMemo *memo = form->ActiveMemo();
-    memo->WrapRows().SetWordWrap(true);
-    memo->WrapRows().FinishWrap();
+    memo->Core().WrapRows().SetWordWrap(true);
+    memo->Core().WrapRows().FinishWrap();
     // The rows of lines 6 to 9: from a continuation row of line 6 to the
     // first row of line 9.
     int line6 = -1, line9 = -1, line = 0;
-    for (int row = 0; row < memo->Lines()->Count(); ++row) {
-        if (row > 0 && !memo->IsWrapJoin(row))
+    for (int row = 0; row < memo->Core().Lines()->Count(); ++row) {
+        if (row > 0 && !memo->Core().IsWrapJoin(row))
             ++line;
-        if (line == 5 && line6 < 0 && row + 1 < memo->Lines()->Count() && memo->IsWrapJoin(row + 1))
+        if (line == 5 && line6 < 0 && row + 1 < memo->Core().Lines()->Count() &&
+            memo->Core().IsWrapJoin(row + 1))
             line6 = row + 1;
         if (line == 8 && line9 < 0)
             line9 = row;
     }
     QVERIFY(line6 > 0 && line9 > line6 + 2);
-    TQxSelection selState = memo->Selection();
+    TQxSelection selState = memo->Core().Selection();
     selState.SelStartCol = 1;
     selState.SelStartLine = line9;
     selState.SelEndCol = 2;
     selState.SelEndLine = line6;
-    memo->EditView().Selection() = selState;
-    const QStringList rows = memo->Lines()->ToStringList();
+    memo->Core().EditView().Selection() = selState;
+    const QStringList rows = memo->Core().Lines()->ToStringList();
     QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
     const QString page = PdfText(printer.PdfFileName);
     QVERIFY2(page.contains(QStringLiteral("6: line 6 word")) && page.contains(QStringLiteral("9: line 9 word")),
              qPrintable(page));
     QVERIFY2(!page.contains(QStringLiteral("line 5")) && !page.contains(QStringLiteral("line 10")), qPrintable(page));
-    QCOMPARE(memo->Selection().SelStartLine, line9);
-    QCOMPARE(memo->Selection().SelEndLine, line6);
-    QCOMPARE(memo->Lines()->ToStringList(), rows);
-    QVERIFY(!memo->WrapState().WrapHeld);
+    QCOMPARE(memo->Core().Selection().SelStartLine, line9);
+    QCOMPARE(memo->Core().Selection().SelEndLine, line6);
+    QCOMPARE(memo->Core().Lines()->ToStringList(), rows);
+    QVERIFY(!memo->Core().WrapState().WrapHeld);
 }
 
 QTEST_MAIN(tst_WrappedOutput)

@@ -168,9 +168,9 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     auto form = MakeForm({page});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    memo->EditView().SetCaretPos({0, 0});
-    TQxEditOps::SetSelText(*memo, "<title>Changed</title>");
-    QVERIFY(memo->FileState().Modified);
+    memo->Core().EditView().SetCaretPos({0, 0});
+    TQxEditOps::SetSelText(memo->Core(), "<title>Changed</title>");
+    QVERIFY(memo->Core().FileState().Modified);
 
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     const QString copy = Path("site/~page.html");
@@ -190,7 +190,7 @@ void TestMainBrowser::modifiedDocumentPreviewsFromCopy()
     Controls(form).ElMainPageControl()->setCurrentIndex(1);
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(form->Browsing().PreviewTempFile().isEmpty());
-    QVERIFY(memo->FileState().Modified);
+    QVERIFY(memo->Core().FileState().Modified);
     QVERIFY(ReadBytes(page).contains("<title>Saved</title>"));
 
     // Unchanged, the document's own file is shown and nothing is written.
@@ -261,7 +261,7 @@ void TestMainBrowser::userTildeFileSurvives()
     QVERIFY(WriteBytes(page, "<html><body>doc</body></html>"));
     QVERIFY(WriteBytes(users, "the user's own file"));
     auto form = MakeForm({page});
-    TQxEditOps::SetSelText(*form->ActiveMemo(), "x");
+    TQxEditOps::SetSelText(form->ActiveMemo()->Core(), "x");
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     const QString copy = form->Browsing().PreviewTempFile();
     QVERIFY(!copy.isEmpty());
@@ -276,7 +276,8 @@ void TestMainBrowser::newDocumentPreviewsFromTemp()
 {
     auto form = MakeForm();
     form->DocumentTabs().NewDocument("New.html", platform::TTextEncoding::Utf8, false);
-    TQxEditOps::SetSelText(*form->ActiveMemo(), "<html><head><title>Fresh</title></head></html>");
+    TQxEditOps::SetSelText(form->ActiveMemo()->Core(),
+                           "<html><head><title>Fresh</title></head></html>");
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     QCOMPARE(form->Browsing().PreviewTempFile(), FData + "/temp/~New.html");
     QTRY_COMPARE_WITH_TIMEOUT(FBrowser->PreviewForm()->Browser()->Title(), QStringLiteral("Fresh"), 15000);
@@ -304,7 +305,7 @@ void TestMainBrowser::encryptedDocumentPreviewsPrivately()
     const QString page = Path("site/secret.html");
     QVERIFY(WriteBytes(page, "<html><head><title>Secret</title></head></html>"));
     auto form = MakeForm({page});
-    form->ActiveMemo()->Document().File().Password = "pass phrase";
+    form->ActiveMemo()->Core().Document().File().Password = "pass phrase";
     Controls(form).ElMainPageControl()->setCurrentIndex(2);
     const QString copy = form->Browsing().PreviewTempFile();
     QVERIFY(!copy.isEmpty());
@@ -358,7 +359,7 @@ void TestMainBrowser::startPageLinks()
     const int documents = form->Documents().size();
     QVERIFY(ClickElement(*web->Browser(), "a[title$='read me.txt']"));
     QTRY_COMPARE_WITH_TIMEOUT(form->Documents().size(), documents + 1, 10000);
-    QCOMPARE(form->ActiveMemo()->FileState().FileName, text);
+    QCOMPARE(form->ActiveMemo()->Core().FileState().FileName, text);
 
     QVERIFY(ClickElement(*web->Browser(), "a[href^='mailto:']"));
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 1, 10000);
@@ -464,23 +465,23 @@ void TestMainBrowser::mailCommands()
     QVERIFY(WriteBytes(file, "first\r\n"));
     auto form = MakeForm({file});
     TQxMemo *memo = form->ActiveMemo();
-    memo->EditView().SetCaretPos({0, 0});
-    TQxEditOps::SetSelText(*memo, QString::fromUtf8("caf\u00e9 "));
+    memo->Core().EditView().SetCaretPos({0, 0});
+    TQxEditOps::SetSelText(memo->Core(), QString::fromUtf8("caf\u00e9 "));
 
     // As attachment: the changes are saved first, then the file goes.
     form->Browsing().SendToAsAttachedClick();
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 1, 10000);
     QCOMPARE(Recorded(FRecord).at(0), QStringList({"xdg-email", "--utf8", "--attach", file}));
-    QVERIFY(!memo->FileState().Modified);
+    QVERIFY(!memo->Core().FileState().Modified);
     QVERIFY(ReadBytes(file).startsWith("caf"));
 
     // As text: the body keeps every character, the document stays as it is.
-    TQxEditOps::SetSelText(*memo, "x");
+    TQxEditOps::SetSelText(memo->Core(), "x");
     form->Browsing().SendToAsTextClick();
     QTRY_COMPARE_WITH_TIMEOUT(Recorded(FRecord).size(), 2, 10000);
     QCOMPARE(Recorded(FRecord).at(1),
              QStringList({"xdg-email", "--utf8", "--body", QString::fromUtf8("caf\u00e9 xfirst\r\n")}));
-    QVERIFY(memo->FileState().Modified);
+    QVERIFY(memo->Core().FileState().Modified);
 
     // The report goes to the support address; a later mail has no recipient.
     form->Settings()->WriteString("Installation", "SupportAddress", "help@example.org");
@@ -517,7 +518,7 @@ void TestMainBrowser::mailErrors()
 
     // A body too long for one argument is refused before any program runs.
     QFile::remove(FRecord);
-    TQxEditOps::SetSelText(*form->ActiveMemo(), QString(200 * 1024, QLatin1Char('a')));
+    TQxEditOps::SetSelText(form->ActiveMemo()->Core(), QString(200 * 1024, QLatin1Char('a')));
     form->Browsing().SendToAsTextClick();
     QTRY_COMPARE_WITH_TIMEOUT(FPrompts.Asked.size(), 2, 10000);
     QVERIFY(FPrompts.Asked.last().endsWith("Error code: MAPI_E_TEXT_TOO_LARGE"));
@@ -533,10 +534,11 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     TQxMemo *memo = form->ActiveMemo();
     // A point at the start of the second line: the clip goes there.
     const QRect text = memo->ComputeTextRect();
-    QVERIFY(memo->Metrics().LineHeight > 0);
-    QVERIFY(DropClipText(*memo, QPoint(text.left(), text.top() + memo->Metrics().LineHeight * 3 / 2), "<b>"));
-    QCOMPARE(memo->Selection().CaretLine, 1);
-    QVERIFY(memo->Lines()->GetTextStr().contains("<b>second line"));
+    QVERIFY(memo->Core().Metrics().LineHeight > 0);
+    QVERIFY(DropClipText(
+        *memo, QPoint(text.left(), text.top() + memo->Core().Metrics().LineHeight * 3 / 2), "<b>"));
+    QCOMPARE(memo->Core().Selection().CaretLine, 1);
+    QVERIFY(memo->Core().Lines()->GetTextStr().contains("<b>second line"));
     QVERIFY(!DropClipText(*memo, QPoint(text.left(), text.top() + 1), QString()));
 
     // A clip dragged from the clip panel over the text moves the caret; the
@@ -546,25 +548,25 @@ void TestMainBrowser::clipDropInsertsAtPoint()
                       TClipText{QString::fromUtf8("\u00a9 "), QString(), QString()});
     QMimeData clip;
     clip.setData(kClipMimeType, QByteArray("(Default)\\Signs\\copy"));
-    const QPoint first(text.left(), text.top() + memo->Metrics().LineHeight / 2);
+    const QPoint first(text.left(), text.top() + memo->Core().Metrics().LineHeight / 2);
     QDragEnterEvent enter(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &enter);
     QVERIFY(enter.isAccepted());
     QDragMoveEvent move(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &move);
-    QCOMPARE(memo->Selection().CaretLine, 0);
+    QCOMPARE(memo->Core().Selection().CaretLine, 0);
     QDropEvent drop(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &drop);
     QVERIFY(drop.isAccepted());
-    QVERIFY(memo->Lines()->GetTextStr().startsWith(QString::fromUtf8("\u00a9 first line")));
+    QVERIFY(memo->Core().Lines()->GetTextStr().startsWith(QString::fromUtf8("\u00a9 first line")));
     // Other drags (files) pass on to the window: the caret stays.
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(file)});
-    const int caret = memo->Selection().CaretLine;
-    const QPoint second(text.left(), text.top() + memo->Metrics().LineHeight * 3 / 2);
+    const int caret = memo->Core().Selection().CaretLine;
+    const QPoint second(text.left(), text.top() + memo->Core().Metrics().LineHeight * 3 / 2);
     QDragMoveEvent other(second, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &other);
-    QCOMPARE(memo->Selection().CaretLine, caret);
+    QCOMPARE(memo->Core().Selection().CaretLine, caret);
 }
 
 void TestMainBrowser::keysReachThePreview()
@@ -599,7 +601,7 @@ void TestMainBrowser::keysReachThePreview()
     QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("copy this text"), 5000);
     // Delete and Backspace edit a field of the page; the document is untouched.
-    const QString documentText = form->ActiveMemo()->Lines()->GetTextStr();
+    const QString documentText = form->ActiveMemo()->Core().Lines()->GetTextStr();
     QVERIFY(ClickElement(*browser, "#field"));
     QTest::keyClick(input, Qt::Key_Home);
     QTest::keyClick(input, Qt::Key_Delete);
@@ -607,7 +609,7 @@ void TestMainBrowser::keysReachThePreview()
     QTest::keyClick(input, Qt::Key_Backspace);
     QTRY_COMPARE_WITH_TIMEOUT(RunScript(*browser, "document.getElementById('field').value").toString(),
                               QStringLiteral("b"), 5000);
-    QCOMPARE(form->ActiveMemo()->Lines()->GetTextStr(), documentText);
+    QCOMPARE(form->ActiveMemo()->Core().Lines()->GetTextStr(), documentText);
 }
 
 void TestMainBrowser::ftpLinkReachesRemoteSites()

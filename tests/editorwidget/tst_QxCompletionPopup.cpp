@@ -50,7 +50,7 @@ private:
     TQxCompletionPopup *FPopup = nullptr;
 
     TQxMemo &M() { return *FMemo; }
-    TQxCompletion &C() { return FMemo->Completion(); }
+    TQxCompletion &C() { return FMemo->Core().Completion(); }
 
     // The window with the pop-ups drawn over it where they stand on screen.
     QImage Composite(const QList<QWidget *> &popups)
@@ -80,11 +80,14 @@ private slots:
         layout->addWidget(FMemo);
         FWindow->resize(560, 300);
         TQxSyntax reader;
-        reader.LoadSyntax(*FMemo, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/JavaScript.syx")),
+        reader.LoadSyntax(FMemo->Core(),
+                          (qx::test::SourceDir() + QStringLiteral("/data/Syntax/JavaScript.syx")),
                           QStringLiteral("JavaScript"));
-        QVERIFY(FMemo->Syntax().Styles && !FMemo->Syntax().Styles->SyntaxName.isEmpty());
-        FMemo->Syntax().Styles->HintParameter.Parameters.append(QStringLiteral("setTimeout(callback)"));
-        FMemo->SetLines(kText);
+        QVERIFY(FMemo->Core().Syntax().Styles &&
+                !FMemo->Core().Syntax().Styles->SyntaxName.isEmpty());
+        FMemo->Core().Syntax().Styles->HintParameter.Parameters.append(
+            QStringLiteral("setTimeout(callback)"));
+        FMemo->Core().SetLines(kText);
         FPopup = TQxCompletionPopup::Attach(FMemo);
         QCOMPARE(TQxCompletionPopup::Attach(FMemo), FPopup);
         C().OnGetAutoCompletionList = [](const QString &, TCompletionItems &list) { list = DocumentMembers(); };
@@ -105,16 +108,18 @@ private slots:
     {
         C().SetDelay(10);
         QCOMPARE(M().CompletionTimer->interval(), 10);
-        M().EditView().SetCaretPos({3, 9});
-        M().EditView().ClearSelection(false);
+        M().Core().EditView().SetCaretPos({3, 9});
+        M().Core().EditView().ClearSelection(false);
         QTest::keyClicks(FMemo, QStringLiteral("t"));
         QTest::keyClick(FMemo, Qt::Key_Period);
         QTRY_VERIFY(FPopup->isVisible());
         QVERIFY(FMemo->hasFocus());
         QVERIFY(!FPopup->isActiveWindow());
         // Left edge at the caret, top at the row below it.
-        const QRect caret = M().EditView().PosToRect({M().Selection().CaretLine, M().Selection().CaretCol});
-        QCOMPARE(FPopup->pos(), FMemo->viewport()->mapToGlobal(QPoint(caret.left(), caret.top() + M().Metrics().LineHeight)));
+        const QRect caret = M().Core().EditView().PosToRect(
+            {M().Core().Selection().CaretLine, M().Core().Selection().CaretCol});
+        QCOMPARE(FPopup->pos(), FMemo->viewport()->mapToGlobal(QPoint(
+                                    caret.left(), caret.top() + M().Core().Metrics().LineHeight)));
         QCOMPARE(FPopup->Header()->Caption(), QStringLiteral("document.t."));
         QCOMPARE(FPopup->ListBox()->count(), 8);
 
@@ -126,17 +131,18 @@ private slots:
         QCOMPARE(FPopup->ListBox()->currentRow(), 5);
         QTest::keyClick(FMemo, Qt::Key_Return);
         QVERIFY(!FPopup->isVisible());
-        QCOMPARE(M().Lines()->At(3), QStringLiteral("document.t.querySelector(selectors) Element"));
+        QCOMPARE(M().Core().Lines()->At(3),
+                 QStringLiteral("document.t.querySelector(selectors) Element"));
     }
 
     void escapeAndClickClose()
     {
-        M().EditView().SetCaretPos({3, 9});
+        M().Core().EditView().SetCaretPos({3, 9});
         C().CompletionTimerTick();
         QVERIFY(FPopup->isVisible());
         QTest::keyClick(FMemo, Qt::Key_Escape);
         QVERIFY(!FPopup->isVisible());
-        QCOMPARE(M().Lines()->At(3), QStringLiteral("document."));
+        QCOMPARE(M().Core().Lines()->At(3), QStringLiteral("document."));
 
         C().CompletionTimerTick();
         QVERIFY(FPopup->isVisible());
@@ -146,13 +152,13 @@ private slots:
 
     void userMenuFromCtrlSpace()
     {
-        M().EditView().SetCaretPos({3, 0});
+        M().Core().EditView().SetCaretPos({3, 0});
         QTest::keyClick(FMemo, Qt::Key_Space, Qt::ControlModifier);
         QVERIFY(FPopup->isVisible());
         QVERIFY(C().IsUserMenu);
         QVERIFY(FPopup->ListBox()->ShowImages);
         QCOMPARE(FPopup->ListBox()->item(0)->text(), QStringLiteral("function"));
-        QCOMPARE(M().Lines()->At(3), QStringLiteral("document."));  // the space is not typed
+        QCOMPARE(M().Core().Lines()->At(3), QStringLiteral("document.")); // the space is not typed
         QTest::keyClick(FMemo, Qt::Key_Escape);
         QVERIFY(!FPopup->isVisible());
     }
@@ -161,7 +167,7 @@ private slots:
     {
         // Set by the syntax reader when its lists carry pictures.
         C().ShowImages = true;
-        M().EditView().SetCaretPos({3, 9});
+        M().Core().EditView().SetCaretPos({3, 9});
         C().CompletionTimerTick();
         QTest::keyClick(FMemo, Qt::Key_G);
         QVERIFY(FPopup->isVisible());
@@ -176,7 +182,7 @@ private slots:
 
     void hintFollowsTheParameters()
     {
-        M().EditView().SetCaretPos({2, int(kText.at(2).size())});
+        M().Core().EditView().SetCaretPos({2, int(kText.at(2).size())});
         QTest::keyClick(FMemo, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
         TQxHintWindow *hint = FPopup->HintWindow();
         QVERIFY(hint->isVisible());
@@ -187,8 +193,9 @@ private slots:
         QCOMPARE(hint->Current, QStringLiteral(" delay,"));
         QCOMPARE(hint->Mode, 2);
         // Under the caret line, at the column where it opened.
-        const QRect r = M().EditView().PosToRect({2, int(kText.at(2).size())});
-        QCOMPARE(hint->pos(), FMemo->viewport()->mapToGlobal(QPoint(r.left(), r.top() + M().Metrics().LineHeight)));
+        const QRect r = M().Core().EditView().PosToRect({2, int(kText.at(2).size())});
+        QCOMPARE(hint->pos(), FMemo->viewport()->mapToGlobal(
+                                  QPoint(r.left(), r.top() + M().Core().Metrics().LineHeight)));
         QCoreApplication::processEvents();
         Save(Composite({hint}), "hint.png");
 

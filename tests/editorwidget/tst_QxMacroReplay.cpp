@@ -52,15 +52,16 @@ private:
     TQxMemo &M() { return *FMemo; }
     void Reset()
     {
-        M().SetLines(kOriginal);
-        M().EditView().ClearSelection(false);
-        M().EditView().SetCaretPos({0, 0});
-        M().UndoList().Clear();
+        M().Core().SetLines(kOriginal);
+        M().Core().EditView().ClearSelection(false);
+        M().Core().EditView().SetCaretPos({0, 0});
+        M().Core().UndoList().Clear();
     }
     QPoint Cell(int col, int line)
     {
-        const QRect r = M().EditView().PosToRect({line, col});
-        return QPoint(r.left() + M().Metrics().CharWidth / 2, r.top() + M().Metrics().LineHeight / 2);
+        const QRect r = M().Core().EditView().PosToRect({line, col});
+        return QPoint(r.left() + M().Core().Metrics().CharWidth / 2,
+                      r.top() + M().Core().Metrics().LineHeight / 2);
     }
 
 private slots:
@@ -77,8 +78,8 @@ private slots:
         FWindow->activateWindow();
         FMemo->setFocus();
         FMemo->SetClipboard(&FClip);
-        FMemo->SetMacroFolder(FDir.path());
-        FMemo->SetStyles(MenuStyles());
+        FMemo->Core().SetMacroFolder(FDir.path());
+        FMemo->Core().SetStyles(MenuStyles());
         TQxCompletionPopup::Attach(FMemo);
         Reset();
     }
@@ -90,13 +91,13 @@ private slots:
 
     void recordedKeysReplayToTheSameText()
     {
-        TQxCompletion &c = M().Completion();
+        TQxCompletion &c = M().Core().Completion();
         c.AutoCorrectOld = {QStringLiteral("teh")};
         c.AutoCorrectNew = {QStringLiteral("the")};
         FClip.Value = QStringLiteral("PASTED\r\nTWO");
 
-        M().Macros().Clear();
-        M().EditOptions().MacroRecording = true;
+        M().Core().Macros().Clear();
+        M().Core().EditOptions().MacroRecording = true;
         QTest::keyClicks(FMemo, QStringLiteral("x"));
         QTest::keyClick(FMemo, Qt::Key_Right);
         QTest::keyClick(FMemo, Qt::Key_Right);
@@ -105,13 +106,13 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Down);
         QTest::keyClick(FMemo, Qt::Key_Tab);
         // A click at the end of "teh", then a space: auto-corrected.
-        const int end = int(M().Lines()->At(1).size());
-        QVERIFY(M().Lines()->At(1).endsWith(QStringLiteral("gamma teh")));
+        const int end = int(M().Core().Lines()->At(1).size());
+        QVERIFY(M().Core().Lines()->At(1).endsWith(QStringLiteral("gamma teh")));
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(end, 1));
-        QCOMPARE(M().Selection().CaretLine, 1);
-        QCOMPARE(M().Selection().CaretCol, end);
+        QCOMPARE(M().Core().Selection().CaretLine, 1);
+        QCOMPARE(M().Core().Selection().CaretCol, end);
         QTest::keyClick(FMemo, Qt::Key_Space);
-        QVERIFY(M().Lines()->At(1).endsWith(QStringLiteral("gamma the ")));
+        QVERIFY(M().Core().Lines()->At(1).endsWith(QStringLiteral("gamma the ")));
         QTest::keyClick(FMemo, Qt::Key_Return);
         QTest::keyClick(FMemo, Qt::Key_V, Qt::ControlModifier);
         M().PasteFromClipboard();
@@ -121,67 +122,72 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Return);
         QVERIFY(!c.ListVisible);
         QTest::keyClicks(FMemo, QStringLiteral("go"));
-        M().EditOptions().MacroRecording = false;
+        M().Core().EditOptions().MacroRecording = false;
 
-        const QStringList recorded = M().Lines()->ToStringList();
-        const QPoint recordedCaret(M().Selection().CaretCol, M().Selection().CaretLine);
+        const QStringList recorded = M().Core().Lines()->ToStringList();
+        const QPoint recordedCaret(M().Core().Selection().CaretCol,
+                                   M().Core().Selection().CaretLine);
         QVERIFY(recorded != kOriginal);
         // Every path left its step: typing, paste, delete keys, Tab, Enter,
         // arrows and click, the accepted entry.
         QSet<int> codes;
-        for (const QString &step : std::as_const(M().Macros().Steps))
+        for (const QString &step : std::as_const(M().Core().Macros().Steps))
             codes.insert(step.section(QLatin1Char(' '), 0, 0).toInt());
         QCOMPARE(codes, (QSet<int>{0, 1, 2, 3, 4, 5, 6, 11}));
-        M().Macros().SaveMacro(QStringLiteral("edit"));
+        M().Core().Macros().SaveMacro(QStringLiteral("edit"));
 
         // Loaded into a fresh holder and replayed on the original text.
         Reset();
-        M().Macros().Clear();
-        QVERIFY(M().Macros().LoadMacro(QStringLiteral("edit")));
+        M().Core().Macros().Clear();
+        QVERIFY(M().Core().Macros().LoadMacro(QStringLiteral("edit")));
         QString error;
-        QVERIFY(TQxMacroPlayer::Replay(M(), M().Macros(), &error));
+        QVERIFY(TQxMacroPlayer::Replay(M().Core(), M().Core().Macros(), &error));
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(M().Lines()->ToStringList(), recorded);
-        QCOMPARE(QPoint(M().Selection().CaretCol, M().Selection().CaretLine), recordedCaret);
+        QCOMPARE(M().Core().Lines()->ToStringList(), recorded);
+        QCOMPARE(QPoint(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine),
+                 recordedCaret);
         // Replay records nothing.
-        QCOMPARE(M().Macros().MacroName, QStringLiteral("edit"));
+        QCOMPARE(M().Core().Macros().MacroName, QStringLiteral("edit"));
     }
 
     void mouseDragRecordsTheDistance()
     {
-        M().Macros().Clear();
-        M().EditOptions().MacroRecording = true;
+        M().Core().Macros().Clear();
+        M().Core().EditOptions().MacroRecording = true;
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(2, 2));
-        M().EditOptions().MacroRecording = false;
-        QCOMPARE(M().Macros().Steps, (QStringList{QStringLiteral("6 2 "), QStringLiteral("5 2 ")}));
+        M().Core().EditOptions().MacroRecording = false;
+        QCOMPARE(M().Core().Macros().Steps,
+                 (QStringList{QStringLiteral("6 2 "), QStringLiteral("5 2 ")}));
         Reset();
-        TQxMacroPlayer::Replay(M(), M().Macros());
-        QCOMPARE(QPoint(M().Selection().CaretCol, M().Selection().CaretLine), QPoint(2, 2));
+        TQxMacroPlayer::Replay(M().Core(), M().Core().Macros());
+        QCOMPARE(QPoint(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine),
+                 QPoint(2, 2));
     }
 
     void badStepStopsReplay()
     {
-        M().Macros().Clear();
-        M().Macros().AddStep(0, 0, QStringLiteral("a"));
-        M().Macros().Steps.append(QStringLiteral("x 1 b"));
-        M().Macros().AddStep(0, 0, QStringLiteral("c"));
+        M().Core().Macros().Clear();
+        M().Core().Macros().AddStep(0, 0, QStringLiteral("a"));
+        M().Core().Macros().Steps.append(QStringLiteral("x 1 b"));
+        M().Core().Macros().AddStep(0, 0, QStringLiteral("c"));
         QString error;
-        QVERIFY(!TQxMacroPlayer::Replay(M(), M().Macros(), &error));
+        QVERIFY(!TQxMacroPlayer::Replay(M().Core(), M().Core().Macros(), &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(M().Lines()->At(0), QStringLiteral("aalpha beta"));
+        QCOMPARE(M().Core().Lines()->At(0), QStringLiteral("aalpha beta"));
     }
 
     void dialogCodesGoToTheHost()
     {
-        M().Macros().Clear();
-        M().Macros().AddStep(21, 0, QString());
-        M().Macros().AddStep(99, 0, QStringLiteral("ignored"));
-        M().Macros().AddStep(1, 0, QStringLiteral("z"));
+        M().Core().Macros().Clear();
+        M().Core().Macros().AddStep(21, 0, QString());
+        M().Core().Macros().AddStep(99, 0, QStringLiteral("ignored"));
+        M().Core().Macros().AddStep(1, 0, QStringLiteral("z"));
         QList<int> handed;
-        QVERIFY(TQxMacroPlayer::Replay(M(), M().Macros(), nullptr,
-                                       [&handed](int code, int, const QString &) { handed.append(code); }));
+        QVERIFY(TQxMacroPlayer::Replay(
+            M().Core(), M().Core().Macros(), nullptr,
+            [&handed](int code, int, const QString &) { handed.append(code); }));
         QCOMPARE(handed, QList<int>{21});
-        QCOMPARE(M().Lines()->At(0), QStringLiteral("zalpha beta"));
+        QCOMPARE(M().Core().Lines()->At(0), QStringLiteral("zalpha beta"));
     }
 };
 

@@ -33,16 +33,17 @@ void tst_QxMemoHtmlCopy::offersHtmlAndItsSource()
     if (!clipboard)
         QSKIP("no clipboard on this platform");
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("first"), QStringLiteral("a < b & c"), QStringLiteral("last")});
-    memo.EditView().SetSelectionRange({1, 1}, 1);
-    TQxSelection selState = memo.Selection();
+    memo.Core().SetLines(
+        {QStringLiteral("first"), QStringLiteral("a < b & c"), QStringLiteral("last")});
+    memo.Core().EditView().SetSelectionRange({1, 1}, 1);
+    TQxSelection selState = memo.Core().Selection();
     selState.SelEndCol = 3;
-    memo.EditView().Selection() = selState;
+    memo.Core().EditView().Selection() = selState;
     if (coloured)
         memo.CopyAsHtml();
     else
         memo.CopyAsPlainHtml();
-    const QString expected = TQxMemoExport::HtmlFragment(memo, coloured);
+    const QString expected = TQxMemoExport::HtmlFragment(memo.Core(), coloured);
     QVERIFY(expected.contains(QLatin1String("a <samp>&lt;</samp> b &amp; c")));
     QVERIFY(!expected.contains(QLatin1String("first")));
     const QMimeData *data = clipboard->mimeData();

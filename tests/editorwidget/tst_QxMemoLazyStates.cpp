@@ -31,18 +31,20 @@ std::unique_ptr<TQxMemo> MakeMemo(const QStringList &lines, bool folding = false
 {
     auto memo = std::make_unique<TQxMemo>();
     TQxSyntax reader;
-    reader.LoadSyntax(*memo, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")), QStringLiteral("CPP"));
+    reader.LoadSyntax(memo->Core(),
+                      (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")),
+                      QStringLiteral("CPP"));
     if (folding) {
         // Opened from a file, as a document is: no fold scan up front.
-        memo->Folding().SetAllowFolding(true);
+        memo->Core().Folding().SetAllowFolding(true);
         QTemporaryFile file;
         if (!file.open())
             return nullptr;
         file.write(lines.join(QLatin1Char('\n')).toUtf8());
         file.close();
-        memo->Lines()->LoadFromFile(file.fileName());
+        memo->Core().Lines()->LoadFromFile(file.fileName());
     } else {
-        memo->SetLines(lines);
+        memo->Core().SetLines(lines);
     }
     memo->resize(600, 400);
     memo->setAttribute(Qt::WA_DontShowOnScreen);
@@ -66,14 +68,15 @@ QStringList Functions(int count)
 QString FoldsDisagree(TQxMemo &memo)
 {
     QStringList lines;
-    for (int i = 0; i < memo.Lines()->Count(); ++i)
-        lines << memo.Lines()->Get(i);
+    for (int i = 0; i < memo.Core().Lines()->Count(); ++i)
+        lines << memo.Core().Lines()->Get(i);
     auto fresh = MakeMemo(lines, true);
     if (!fresh)
         return QStringLiteral("no temporary file");
-    fresh->Folding().ResetFolding(0, int(lines.size()) - 1);
+    fresh->Core().Folding().ResetFolding(0, int(lines.size()) - 1);
     for (int i = 0; i < int(lines.size()); ++i) {
-        const TAttribute &a = memo.LineRecords().Attributes[size_t(i)], &b = fresh->LineRecords().Attributes[size_t(i)];
+        const TAttribute &a = memo.Core().LineRecords().Attributes[size_t(i)],
+                         &b = fresh->Core().LineRecords().Attributes[size_t(i)];
         if (!(a.Fold() == b.Fold()) || a.FoldOpenMark != b.FoldOpenMark || a.FoldEndMark != b.FoldEndMark)
             return QStringLiteral("line %1: start %2 end %3, a whole scan gives start %4 end %5")
                 .arg(i).arg(a.FoldStart()).arg(a.FoldEnd()).arg(b.FoldStart()).arg(b.FoldEnd());
@@ -105,21 +108,21 @@ void tst_QxMemoLazyStates::farJumpPaintsFirstAndCatchesUp()
 {
     QFETCH(int, inside);
     auto memo = MakeMemo(CommentedLines(inside));
-    const int last = memo->Lines()->Count() - 1;
-    memo->EditView().GotoLineCol({last, 0});
+    const int last = memo->Core().Lines()->Count() - 1;
+    memo->Core().EditView().GotoLineCol({last, 0});
     memo->viewport()->repaint();
-    const TQxLineStateCache &cache = memo->States().LineScanner().Cache();
+    const TQxLineStateCache &cache = memo->Core().States().LineScanner().Cache();
     // Painted from a guess: nothing near the end holds a stored state.
-    QVERIFY(memo->States().StatesPending());
-    QVERIFY(!memo->PaintState().PaintGuessing);
-    for (int line = memo->Metrics().TopLine; line <= last; ++line)
+    QVERIFY(memo->Core().States().StatesPending());
+    QVERIFY(!memo->Core().PaintState().PaintGuessing);
+    for (int line = memo->Core().Metrics().TopLine; line <= last; ++line)
         QVERIFY2(!cache.IsValid(line), qPrintable(QString::number(line)));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!memo->States().StatesPending(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!memo->Core().States().StatesPending(), 20000);
     memo->viewport()->repaint();
     // The states are the true ones, in the comment up to its end.
-    QVERIFY(memo->States().LineStartState(last - 1).InComment);
-    QVERIFY(!memo->States().LineStartState(last).InComment);
+    QVERIFY(memo->Core().States().LineStartState(last - 1).InComment);
+    QVERIFY(!memo->Core().States().LineStartState(last).InComment);
     QVERIFY(cache.IsValid(last - 2));
     TStyle state;
     QVERIFY(cache.GetCachedStyle(last - 2, state));
@@ -129,12 +132,12 @@ void tst_QxMemoLazyStates::farJumpPaintsFirstAndCatchesUp()
 void tst_QxMemoLazyStates::nearJumpScansInThePaint()
 {
     auto memo = MakeMemo(CommentedLines(2000));
-    const int last = memo->Lines()->Count() - 1;
-    memo->EditView().GotoLineCol({last, 0});
+    const int last = memo->Core().Lines()->Count() - 1;
+    memo->Core().EditView().GotoLineCol({last, 0});
     memo->viewport()->repaint();
-    QVERIFY(!memo->States().StatesPending());
-    QVERIFY(memo->States().LineScanner().Cache().IsValid(last - 2));
-    QVERIFY(memo->States().LineStartState(last - 1).InComment);
+    QVERIFY(!memo->Core().States().StatesPending());
+    QVERIFY(memo->Core().States().LineScanner().Cache().IsValid(last - 2));
+    QVERIFY(memo->Core().States().LineStartState(last - 1).InComment);
 }
 
 // With folding on, a far jump is coloured from states scanned without the
@@ -146,15 +149,15 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     QStringList lines = Functions(10) + CommentedLines(2 * TQxLineStates::kPaintScanLimit) + Functions(40);
     auto memo = MakeMemo(lines, true);
     QVERIFY(memo);
-    TQxLineScanner &scanner = memo->States().LineScanner();
-    const int last = memo->Lines()->Count() - 1;
-    memo->EditView().GotoLineCol({last, 0});
+    TQxLineScanner &scanner = memo->Core().States().LineScanner();
+    const int last = memo->Core().Lines()->Count() - 1;
+    memo->Core().EditView().GotoLineCol({last, 0});
     memo->viewport()->repaint();
-    QVERIFY(memo->States().StatesPending());
+    QVERIFY(memo->Core().States().StatesPending());
     // The colour states reach the screen (driven here, not on the event
     // loop, which would go on with the full states); the full ones do not.
-    QVERIFY(memo->States().CatchUpStates(60000));
-    QVERIFY(memo->States().FullStatesPending());
+    QVERIFY(memo->Core().States().CatchUpStates(60000));
+    QVERIFY(memo->Core().States().FullStatesPending());
     const int closer = 10 * 6 + 2 * TQxLineStates::kPaintScanLimit + 2;  // "still */"
     QVERIFY(!scanner.Cache().IsValid(closer + 10));
     QVERIFY(scanner.ColourCache().IsValid(closer + 10));
@@ -168,27 +171,29 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     // An edit near the top while the fold data is on its way: the part
     // built so far is dropped from the edit on, not scanned again.
     while (scanner.Cache().KnownEnd() < 12000)
-        QVERIFY(!memo->States().CatchUpFullStates(1));
-    memo->EditView().GotoLineCol({1, 0});
+        QVERIFY(!memo->Core().States().CatchUpFullStates(1));
+    memo->Core().EditView().GotoLineCol({1, 0});
     scanner.ScannedLines = 0;
     QTest::keyClick(memo.get(), Qt::Key_Return);
     QVERIFY2(scanner.ScannedLines < 3000, qPrintable(QString::number(scanner.ScannedLines)));
-    QVERIFY(memo->States().FullStatesPending());
+    QVERIFY(memo->Core().States().FullStatesPending());
 
     // An edit near the end before the fold data got there.
-    memo->EditView().GotoLineCol({last - 3, 0});
+    memo->Core().EditView().GotoLineCol({last - 3, 0});
     QTest::keyClicks(memo.get(), QStringLiteral("{ "));
-    QTRY_VERIFY_WITH_TIMEOUT(!memo->States().FullStatesPending() && !memo->PaintState().CatchUpQueued, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!memo->Core().States().FullStatesPending() &&
+                                 !memo->Core().PaintState().CatchUpQueued,
+                             20000);
     // The Return above added a line: the text now ends one below `last`.
     // Trust comes with the state of the text's end line, which the repaint
     // after the catch-up may not have reached yet.
-    scanner.GetLineStyle(memo->Lines()->Count() - 1, state);
+    scanner.GetLineStyle(memo->Core().Lines()->Count() - 1, state);
     QVERIFY(scanner.FoldStatesTrusted);
     QString disagree = FoldsDisagree(*memo);
     QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
 
     // Trusted: an edit at the top is followed only as far as it reaches.
-    memo->EditView().GotoLineCol({2, 0});
+    memo->Core().EditView().GotoLineCol({2, 0});
     scanner.ScannedLines = 0;
     QTest::keyClick(memo.get(), Qt::Key_Return);
     QVERIFY2(scanner.ScannedLines < 200, qPrintable(QString::number(scanner.ScannedLines)));

@@ -33,20 +33,21 @@ std::unique_ptr<TQxMemo> MakeMemo(const QString &syntax)
     auto memo = std::make_unique<TQxMemo>();
     TQxSyntax reader;
     QStringList sample, info;
-    reader.LoadSyntaxForOptions(*memo, syntax, QFileInfo(syntax).completeBaseName(), sample, info);
-    memo->SetLines(sample);
-    TQxViewStyle viewStyle = memo->Look().ViewStyle();
+    reader.LoadSyntaxForOptions(memo->Core(), syntax, QFileInfo(syntax).completeBaseName(), sample,
+                                info);
+    memo->Core().SetLines(sample);
+    TQxViewStyle viewStyle = memo->Core().Look().ViewStyle();
     viewStyle.LineNumbers = true;
-    memo->Look().Style() = viewStyle;
+    memo->Core().Look().Style() = viewStyle;
     memo->resize(900, 700);
-    memo->EditView().SetCaretLine(4);
-    memo->EditView().SetCaretCol(9);
-    TQxSelection selState = memo->Selection();
+    memo->Core().EditView().SetCaretLine(4);
+    memo->Core().EditView().SetCaretCol(9);
+    TQxSelection selState = memo->Core().Selection();
     selState.SelStartLine = 2;
     selState.SelStartCol = 0;
     selState.SelEndLine = selState.TrackLine = 4;
     selState.SelEndCol = selState.TrackCol = 9;
-    memo->EditView().Selection() = selState;
+    memo->Core().EditView().Selection() = selState;
     memo->setAttribute(Qt::WA_DontShowOnScreen);
     memo->show();
     QCoreApplication::processEvents();
@@ -118,23 +119,24 @@ private slots:
 
         auto memo = MakeMemo(SyntaxFile(syntax));
         QCOMPARE(image.size(), memo->size());
-        QVERIFY(memo->Metrics().CharWidth > 0 && memo->Metrics().LineHeight > 0);
+        QVERIFY(memo->Core().Metrics().CharWidth > 0 && memo->Core().Metrics().LineHeight > 0);
         const QRect text = memo->ComputeTextRect();
-        const int cw = memo->Metrics().CharWidth;
-        const int lh = memo->Metrics().LineHeight;
+        const int cw = memo->Core().Metrics().CharWidth;
+        const int lh = memo->Core().Metrics().LineHeight;
         const int rows = text.height() / lh;
 
         // The first token of each role outside the selection, as the painter
         // cuts them.
         TQxColourSettings colours;
-        colours.BkColor = memo->Look().ViewStyle().BkColor;
-        colours.UrlStyle = memo->Look().ViewStyle().UrlStyle;
+        colours.BkColor = memo->Core().Look().ViewStyle().BkColor;
+        colours.UrlStyle = memo->Core().Look().ViewStyle().UrlStyle;
         TQxLineTokenizer tokenizer(memo->Scanner().Index(), colours);
         QHash<int, TPlace> found;
-        for (int line = 5; line < std::min(rows, memo->Lines()->Count()); ++line) {
+        for (int line = 5; line < std::min(rows, memo->Core().Lines()->Count()); ++line) {
             TStyle state;
             memo->Scanner().GetLineStyle(line - 1, state);
-            const QString display = ExpandTabs(memo->Lines()->At(line), memo->EditOptions().TabSize);
+            const QString display =
+                ExpandTabs(memo->Core().Lines()->At(line), memo->Core().EditOptions().TabSize);
             std::vector<TQxToken> tokens;
             tokenizer.TokeniseLine(display, state, TQxTokenOptions(), tokens);
             for (const TQxToken &t : tokens) {
@@ -162,47 +164,54 @@ private slots:
         // Selection: line 3 fully, line 5 up to column 9, in the selection
         // colour; nothing behind the selection end.
         const QRect sel3(text.left(), text.top() + 2 * lh + 1, 3 * cw, lh);
-        QVERIFY(CountColor(image, sel3, ToQColor(memo->Look().ViewStyle().SelBkColor)) > cw * lh);
+        QVERIFY(CountColor(image, sel3, ToQColor(memo->Core().Look().ViewStyle().SelBkColor)) >
+                cw * lh);
         const QRect sel5(text.left() + 8 * cw, text.top() + 4 * lh + 1, cw, lh);
-        QVERIFY(CountColor(image, sel5, ToQColor(memo->Look().ViewStyle().SelBkColor)) > 0);
+        QVERIFY(CountColor(image, sel5, ToQColor(memo->Core().Look().ViewStyle().SelBkColor)) > 0);
         const QRect after5(text.left() + 9 * cw + 1, text.top() + 4 * lh + 2, cw - 2, lh - 2);
-        QCOMPARE(CountColor(image, after5, ToQColor(memo->Look().ViewStyle().SelBkColor)), 0);
+        QCOMPARE(CountColor(image, after5, ToQColor(memo->Core().Look().ViewStyle().SelBkColor)),
+                 0);
 
         // Gutter: its colour at the left edge, the gradient's end colour
         // (white) in the rightmost band, and the line number "1" in the
         // gutter text colour.
         const QRect g = memo->GutterRect();
-        QCOMPARE(QColor(image.pixel(g.left(), text.top() + lh / 2)).rgb(), ToQColor(memo->Look().ViewStyle().Gutter.Color).rgb());
+        QCOMPARE(QColor(image.pixel(g.left(), text.top() + lh / 2)).rgb(),
+                 ToQColor(memo->Core().Look().ViewStyle().Gutter.Color).rgb());
         QCOMPARE(QColor(image.pixel(g.left() + g.width() - 3, text.top() + lh / 2)).rgb(), QColor(Qt::white).rgb());
         const QRect number(g.left() + 6, text.top() + 1, cw * 2, lh);
-        QVERIFY(CountColor(image, number, ToQColor(memo->Look().ViewStyle().Gutter.TextColor), 0x50) > 0);
+        QVERIFY(CountColor(image, number,
+                           ToQColor(memo->Core().Look().ViewStyle().Gutter.TextColor), 0x50) > 0);
 
         // Right margin at column 80 when it fits.
-        const int mx = text.left() + 80 * QFontMetrics(memo->Metrics().Font).horizontalAdvance(QLatin1Char('w'));
+        const int mx =
+            text.left() +
+            80 * QFontMetrics(memo->Core().Metrics().Font).horizontalAdvance(QLatin1Char('w'));
         if (mx < text.right())
             QCOMPARE(QColor(image.pixel(mx, text.bottom() - 2)).rgb(),
-                     ToQColor(memo->Look().ViewStyle().RightMarginColor).rgb());
+                     ToQColor(memo->Core().Look().ViewStyle().RightMarginColor).rgb());
     }
 
     void markedAndBookmarkedRender()
     {
         // Marks, change bars and bookmark flags, in process.
         TQxMemo memo;
-        memo.SetLines({QStringLiteral("\tint a;"), QStringLiteral("b"), QStringLiteral("c")});
-        memo.Look().Style().ShowTabs = true;
-        memo.Look().Style().ShowLineBreak = true;
+        memo.Core().SetLines(
+            {QStringLiteral("\tint a;"), QStringLiteral("b"), QStringLiteral("c")});
+        memo.Core().Look().Style().ShowTabs = true;
+        memo.Core().Look().Style().ShowLineBreak = true;
         memo.resize(500, 200);
-        memo.LineRecords().Attribute(1)->Modified = true;
-        memo.LineRecords().Attribute(2)->Saved = true;
-        memo.BookmarkList().Set(3, 0);
+        memo.Core().LineRecords().Attribute(1)->Modified = true;
+        memo.Core().LineRecords().Attribute(2)->Saved = true;
+        memo.Core().BookmarkList().Set(3, 0);
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
         QCoreApplication::processEvents();
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
         const QRect g = memo.GutterRect();
-        const int lh = memo.Metrics().LineHeight;
-        const int cw = memo.Metrics().CharWidth;
+        const int lh = memo.Core().Metrics().LineHeight;
+        const int cw = memo.Core().Metrics().CharWidth;
         const int right = g.left() + g.width();
         // Change bars: yellow on a modified line, lime on a saved one.
         QCOMPARE(QColor(image.pixel(right - 13, text.top() + lh + lh / 2)).rgb(), QColor(255, 255, 0).rgb());
@@ -220,36 +229,38 @@ private slots:
     void currentLineAndRuler()
     {
         TQxMemo memo;
-        memo.SetLines({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+        memo.Core().SetLines(
+            {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
         memo.resize(400, 200);
-        memo.Look().SetShowRuler(true);
+        memo.Core().Look().SetShowRuler(true);
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
         QCoreApplication::processEvents();
-        memo.EditView().SetCaretLine(1);
+        memo.Core().EditView().SetCaretLine(1);
         QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
-        const int lh = memo.Metrics().LineHeight;
+        const int lh = memo.Core().Metrics().LineHeight;
         // The text starts below the ruler.
-        QVERIFY(text.top() >= memo.Look().ViewStyle().RulerHeight);
+        QVERIFY(text.top() >= memo.Core().Look().ViewStyle().RulerHeight);
         // The caret line without a selection takes the current-line colour.
         const QPoint inRow(text.right() - 20, text.top() + lh + lh / 2);
         QCOMPARE(QColor(image.pixel(inRow)).rgb(),
-                 ToQColor(memo.Look().ViewStyle().LineHighlightColor).rgb());
+                 ToQColor(memo.Core().Look().ViewStyle().LineHighlightColor).rgb());
         QCOMPARE(QColor(image.pixel(text.right() - 20, text.top() + lh / 2)).rgb(),
-                 ToQColor(memo.Look().ViewStyle().BkColor).rgb());
+                 ToQColor(memo.Core().Look().ViewStyle().BkColor).rgb());
         // With a selection it does not.
-        TQxSelection selState = memo.Selection();
+        TQxSelection selState = memo.Core().Selection();
         selState.SelStartCol = 0;
         selState.SelEndCol = selState.TrackCol = 2;
         selState.SelStartLine = selState.SelEndLine = selState.TrackLine = 0;
-        memo.EditView().Selection() = selState;
+        memo.Core().EditView().Selection() = selState;
         image = memo.RenderToImage();
-        QCOMPARE(QColor(image.pixel(inRow)).rgb(), ToQColor(memo.Look().ViewStyle().BkColor).rgb());
+        QCOMPARE(QColor(image.pixel(inRow)).rgb(),
+                 ToQColor(memo.Core().Look().ViewStyle().BkColor).rgb());
         // The ruler's top edge in the face colour, fading to white.
         const QRect r = memo.RulerRect();
         QCOMPARE(QColor(image.pixel(r.left() + 30, r.top())).rgb(),
-                 ToQColor(memo.Look().ViewStyle().FaceColor).rgb());
+                 ToQColor(memo.Core().Look().ViewStyle().FaceColor).rgb());
         QCOMPARE(QColor(image.pixel(r.left() + 30, r.top() + 9)).rgb(), QColor(Qt::white).rgb());
     }
 
@@ -270,9 +281,9 @@ private slots:
         QFETCH(QString, syntax);
         QFETCH(bool, marks);
         auto memo = MakeMemo(SyntaxFile(syntax));
-        memo->Look().Style().ShowTabs = marks;
-        memo->Look().Style().ShowLineBreak = marks;
-        memo->Lines()->Add(QStringLiteral("\t\u65E5\u672C /* wide */ x\t= \"s\"; // end"));
+        memo->Core().Look().Style().ShowTabs = marks;
+        memo->Core().Look().Style().ShowLineBreak = marks;
+        memo->Core().Lines()->Add(QStringLiteral("\t\u65E5\u672C /* wide */ x\t= \"s\"; // end"));
         QCoreApplication::processEvents();
         const QSize size = memo->viewport()->size();
         QImage whole(size, QImage::Format_ARGB32_Premultiplied);
@@ -284,7 +295,7 @@ private slots:
         QImage rows(size, QImage::Format_ARGB32_Premultiplied);
         rows.fill(Qt::magenta);
         const QRect text = memo->ComputeTextRect();
-        const int lh = memo->Metrics().LineHeight;
+        const int lh = memo->Core().Metrics().LineHeight;
         QVERIFY(lh > 0);
         int painted = 0;
         for (int y = text.top() + 1; y <= text.bottom(); y += lh) {
@@ -320,19 +331,20 @@ private slots:
         // caret moves, some of them before the previous paint was done.
         TQxMemo memo;
         TQxSyntax reader;
-        reader.LoadSyntax(memo, SyntaxFile(QStringLiteral("CPP.syx")), QStringLiteral("CPP"));
+        reader.LoadSyntax(memo.Core(), SyntaxFile(QStringLiteral("CPP.syx")),
+                          QStringLiteral("CPP"));
         QStringList lines;
         for (int i = 0; i < 400; ++i)
             lines << QStringLiteral("int v%1 = %1; /* note */ // %2").arg(i).arg(QString(i % 13, QLatin1Char('w')));
         lines[30] = QStringLiteral("/* a comment");
         lines[45] = QStringLiteral("ends here */ \"text\"\tx;");
-        memo.SetLines(lines);
+        memo.Core().SetLines(lines);
         {
-            TQxViewStyle viewStyle = memo.Look().ViewStyle();
+            TQxViewStyle viewStyle = memo.Core().Look().ViewStyle();
             viewStyle.LineNumbers = true;
-            memo.Look().Style() = viewStyle;
+            memo.Core().Look().Style() = viewStyle;
         }
-        memo.Look().SetShowRuler(ruler);
+        memo.Core().Look().SetShowRuler(ruler);
         memo.resize(520, 330);
         memo.show();
         memo.activateWindow();
@@ -348,7 +360,7 @@ private slots:
             switch (rng.bounded(8)) {
             case 0:
             case 1:
-                memo.EditView().ScrollBy(sbVertical, int(rng.bounded(13)) - 6);
+                memo.Core().EditView().ScrollBy(sbVertical, int(rng.bounded(13)) - 6);
                 break;
             case 2:
                 QTest::keyClick(&memo, rng.bounded(2) ? Qt::Key_Down : Qt::Key_Up);
@@ -363,10 +375,11 @@ private slots:
                 QTest::keyClick(&memo, Qt::Key_Backspace);
                 break;
             case 6:
-                memo.EditView().MovePage(rng.bounded(2) ? 1 : -1, 0);
+                memo.Core().EditView().MovePage(rng.bounded(2) ? 1 : -1, 0);
                 break;
             case 7:
-                memo.EditView().GotoLineCol({int(rng.bounded(memo.Lines()->Count())), int(rng.bounded(20))});
+                memo.Core().EditView().GotoLineCol(
+                    {int(rng.bounded(memo.Core().Lines()->Count())), int(rng.bounded(20))});
                 break;
             }
             // Now and then the next step comes before this one is painted.
@@ -393,8 +406,8 @@ private slots:
                                 .arg(step)
                                 .arg(x)
                                 .arg(y)
-                                .arg(memo.Metrics().TopLine)
-                                .arg(memo.Selection().CaretLine)));
+                                .arg(memo.Core().Metrics().TopLine)
+                                .arg(memo.Core().Selection().CaretLine)));
                 }
             ++compared;
         }
@@ -419,33 +432,35 @@ private slots:
         QFETCH(int, style);
         QFETCH(bool, banded);
         TQxMemo memo;
-        memo.SetLines({QStringLiteral("a")});
+        memo.Core().SetLines({QStringLiteral("a")});
         memo.resize(400, 700);
         {
-            TQxViewStyle viewStyle = memo.Look().ViewStyle();
+            TQxViewStyle viewStyle = memo.Core().Look().ViewStyle();
             viewStyle.Gutter.Color = 0x00C0FF;
             viewStyle.Gutter.ColorTo = banded ? clWhite : clNone;
-            memo.Look().Style() = viewStyle;
+            memo.Core().Look().Style() = viewStyle;
         }
-        memo.Look().Style().GutterLineColor = 0x0000FF;
-        memo.Look().Style().GutterLineStyle = (style + 1) % 4;
+        memo.Core().Look().Style().GutterLineColor = 0x0000FF;
+        memo.Core().Look().Style().GutterLineStyle = (style + 1) % 4;
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
         QCoreApplication::processEvents();
         (void)memo.RenderToImage();
-        memo.Look().Style().GutterLineStyle = style;
+        memo.Core().Look().Style().GutterLineStyle = style;
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
         const QRect g = memo.GutterRect();
         const int sx = g.left() + g.width() - 5;
-        const int top = memo.Look().ViewStyle().ShowRuler ? memo.Look().ViewStyle().RulerHeight + 1 : 1;
-        const QRgb from = ToQColor(memo.Look().ViewStyle().Gutter.Color).rgb();
-        const QRgb line = ToQColor(memo.Look().ViewStyle().GutterLineColor).rgb();
-        const QRgb bk = ToQColor(memo.Look().ViewStyle().BkColor).rgb();
+        const int top = memo.Core().Look().ViewStyle().ShowRuler
+                            ? memo.Core().Look().ViewStyle().RulerHeight + 1
+                            : 1;
+        const QRgb from = ToQColor(memo.Core().Look().ViewStyle().Gutter.Color).rgb();
+        const QRgb line = ToQColor(memo.Core().Look().ViewStyle().GutterLineColor).rgb();
+        const QRgb bk = ToQColor(memo.Core().Look().ViewStyle().BkColor).rgb();
         const QRgb behind = banded ? QColor(Qt::white).rgb() : from;
         int checked = 0;
         // Below the first line's cell, where only background and separator show.
-        for (int y = text.top() + memo.Metrics().LineHeight + 2; y <= text.bottom(); ++y) {
+        for (int y = text.top() + memo.Core().Metrics().LineHeight + 2; y <= text.bottom(); ++y) {
             QRgb expected = behind;
             if (style == 1)
                 expected = (y - top) % 2 == 0 ? line : bk;
@@ -467,27 +482,27 @@ private slots:
         // The dotted edges of the current line match a dotted pen drawn
         // along the row, also after the view got wider.
         TQxMemo memo;
-        memo.SetLines({QStringLiteral("one"), QStringLiteral("two")});
+        memo.Core().SetLines({QStringLiteral("one"), QStringLiteral("two")});
         {
-            TQxViewStyle viewStyle = memo.Look().ViewStyle();
+            TQxViewStyle viewStyle = memo.Core().Look().ViewStyle();
             viewStyle.HighlightLine = true;
-            memo.Look().Style() = viewStyle;
+            memo.Core().Look().Style() = viewStyle;
         }
-        memo.Look().Style().HighlightLineBorder = true;
+        memo.Core().Look().Style().HighlightLineBorder = true;
         memo.resize(300, 150);
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
         QCoreApplication::processEvents();
-        memo.EditView().SetCaretLine(1);
+        memo.Core().EditView().SetCaretLine(1);
         (void)memo.RenderToImage();
         memo.resize(520, 150);
         QCoreApplication::processEvents();
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
-        const int lh = memo.Metrics().LineHeight;
+        const int lh = memo.Core().Metrics().LineHeight;
         const QRect row(text.left(), text.top() + lh + 1, text.width(), lh);
         QImage stroked(row.width(), 1, QImage::Format_ARGB32);
-        stroked.fill(ToQColor(memo.Look().ViewStyle().LineHighlightColor));
+        stroked.fill(ToQColor(memo.Core().Look().ViewStyle().LineHighlightColor));
         {
             QPainter p(&stroked);
             p.setPen(QPen(ToQColor(clGray), 1, Qt::DotLine));
@@ -495,7 +510,7 @@ private slots:
         }
         int gray = 0;
         // The caret's own cell and the frame at the far right stay out.
-        for (int x = memo.Metrics().CharWidth * 4; x < row.width() - 4; ++x) {
+        for (int x = memo.Core().Metrics().CharWidth * 4; x < row.width() - 4; ++x) {
             const QRgb want = stroked.pixel(x, 0);
             QCOMPARE(QColor(image.pixel(row.left() + x, row.top())).rgb(), QColor(want).rgb());
             QCOMPARE(QColor(image.pixel(row.left() + x, row.bottom())).rgb(), QColor(want).rgb());
@@ -511,18 +526,18 @@ private slots:
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();
         QCoreApplication::processEvents();
-        memo.SetLines({QStringLiteral("word ").repeated(40), QStringLiteral("short")});
-        memo.WrapRows().SetWordWrap(true);
+        memo.Core().SetLines({QStringLiteral("word ").repeated(40), QStringLiteral("short")});
+        memo.Core().WrapRows().SetWordWrap(true);
         QCoreApplication::processEvents();
-        QVERIFY(memo.Lines()->Count() > 2);
+        QVERIFY(memo.Core().Lines()->Count() > 2);
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
         const QRect g = memo.GutterRect();
-        const int lh = memo.Metrics().LineHeight;
+        const int lh = memo.Core().Metrics().LineHeight;
         const int right = g.left() + g.width();
         // Blue bars beside the rows of the wrapped line, not beside "short".
         QCOMPARE(QColor(image.pixel(right - 13, text.top() + lh + lh / 2)).rgb(), QColor(0, 0, 255).rgb());
-        const int shortRow = memo.Lines()->Count() - 1;
+        const int shortRow = memo.Core().Lines()->Count() - 1;
         QVERIFY(QColor(image.pixel(right - 13, text.top() + shortRow * lh + lh / 2)).rgb() != QColor(0, 0, 255).rgb());
     }
 };

@@ -590,15 +590,15 @@ QString SyntaxFile(const QString &syntax)
 // long-line wrap switched as the text asks.
 void LoadText(TQxMemo &m, const QStringList &lines)
 {
-    const bool wrap = m.WrapState().WordWrap;
+    const bool wrap = m.Core().WrapState().WordWrap;
     if (wrap)
-        m.WrapRows().SetWordWrap(false);
-    m.SetLines({QString()});
-    m.SetLines(lines);
+        m.Core().WrapRows().SetWordWrap(false);
+    m.Core().SetLines({QString()});
+    m.Core().SetLines(lines);
     if (wrap)
-        m.WrapRows().SetWordWrap(true);
-    m.WrapRows().FinishWrap();
-    m.UndoList().Clear();
+        m.Core().WrapRows().SetWordWrap(true);
+    m.Core().WrapRows().FinishWrap();
+    m.Core().UndoList().Clear();
 }
 
 // The long-line wrap goes on past this many columns and off under it.
@@ -608,8 +608,9 @@ constexpr int kLongLineLimit = 2048;
 int LongestColumns(TQxMemo &m)
 {
     int longest = 0;
-    for (int i = 0; i < m.Lines()->Count(); ++i)
-        longest = std::max(longest, m.CharsToColumn({i, int(m.Lines()->At(i).size())}));
+    for (int i = 0; i < m.Core().Lines()->Count(); ++i)
+        longest =
+            std::max(longest, m.Core().CharsToColumn({i, int(m.Core().Lines()->At(i).size())}));
     return longest;
 }
 
@@ -741,7 +742,7 @@ private:
     bool FMacroComparable = true;
 
     TQxMemo &M() { return *FMemo; }
-    QStringList Logical() const { return LogicalLines(*FMemo); }
+    QStringList Logical() const { return LogicalLines(FMemo->Core()); }
     void Setup();
     void Apply(const TSessionSettings &s, TQxMemo &m, bool fresh);
     QString Do(const TSessionAction &a);
@@ -769,17 +770,20 @@ void TSessionRunner::Trace(size_t step, const TSessionAction &a)
 {
     TQxMemo &m = M();
     std::fprintf(stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s%s\n", step,
-                 qPrintable(a.Format().left(80)), m.Selection().CaretLine, m.Selection().CaretCol,
-                 m.Selection().SelStartLine, m.Selection().SelStartCol, m.Selection().SelEndLine,
-                 m.Selection().SelEndCol, m.Selection().TrackLine, m.Selection().TrackCol,
-                 m.Selection().ColumnMode ? " column" : "",
-                 m.WrapState().LongLineWrap ? " long-line wrap" : "");
-    for (int i = 0; i < m.Lines()->Count(); ++i) {
-        const TAttribute *at = m.LineRecords().Attribute(i);
-        std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i, m.HiddenRows().IsLineHidden(i) ? "h" : " ",
-                     at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
-                     m.IsWrapJoin(i) ? "j" : " ", qPrintable(Escape(m.Lines()->At(i)).left(100)),
-                     at && m.Folding().FoldingInForce() ? qPrintable(FoldOf(m, i)) : "");
+                 qPrintable(a.Format().left(80)), m.Core().Selection().CaretLine,
+                 m.Core().Selection().CaretCol, m.Core().Selection().SelStartLine,
+                 m.Core().Selection().SelStartCol, m.Core().Selection().SelEndLine,
+                 m.Core().Selection().SelEndCol, m.Core().Selection().TrackLine,
+                 m.Core().Selection().TrackCol, m.Core().Selection().ColumnMode ? " column" : "",
+                 m.Core().WrapState().LongLineWrap ? " long-line wrap" : "");
+    for (int i = 0; i < m.Core().Lines()->Count(); ++i) {
+        const TAttribute *at = m.Core().LineRecords().Attribute(i);
+        std::fprintf(
+            stderr, "%4d %s%s%s%s %s | %s\n", i, m.Core().HiddenRows().IsLineHidden(i) ? "h" : " ",
+            at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
+            m.Core().IsWrapJoin(i) ? "j" : " ",
+            qPrintable(Escape(m.Core().Lines()->At(i)).left(100)),
+            at && m.Core().Folding().FoldingInForce() ? qPrintable(FoldOf(m.Core(), i)) : "");
     }
 }
 
@@ -787,19 +791,22 @@ void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
 {
     TQxSyntax reader;
     const QString name = SyntaxFile(s.Syntax);
-    reader.LoadSyntax(m, (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + name + QStringLiteral(".syx"), name);
-    m.UndoList().SetLimit(100000);
-    m.SetNotepadCursor(!s.FreeCaret);
-    m.EditOptions().AutoIndent = s.AutoIndent;
-    m.EditOptions().SmartBackspace = s.SmartBackspace;
-    m.Look().Style().ShowTabs = s.ShowTabs;
-    m.EditOptions().TabAsSpaces = s.TabAsSpaces;
-    m.SetTabSize(s.TabSize);
+    reader.LoadSyntax(m.Core(),
+                      (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + name +
+                          QStringLiteral(".syx"),
+                      name);
+    m.Core().UndoList().SetLimit(100000);
+    m.Core().SetNotepadCursor(!s.FreeCaret);
+    m.Core().EditOptions().AutoIndent = s.AutoIndent;
+    m.Core().EditOptions().SmartBackspace = s.SmartBackspace;
+    m.Core().Look().Style().ShowTabs = s.ShowTabs;
+    m.Core().EditOptions().TabAsSpaces = s.TabAsSpaces;
+    m.Core().SetTabSize(s.TabSize);
     if (!fresh)
-        m.SetOverwrite(s.Overwrite);
-    m.Folding().SetFoldingAvailable(true);
-    m.Folding().SetAllowFolding(s.Folding);
-    m.Folding().UpdateFoldingAvailable();
+        m.Core().SetOverwrite(s.Overwrite);
+    m.Core().Folding().SetFoldingAvailable(true);
+    m.Core().Folding().SetAllowFolding(s.Folding);
+    m.Core().Folding().UpdateFoldingAvailable();
 }
 
 void TSessionRunner::Setup()
@@ -807,18 +814,18 @@ void TSessionRunner::Setup()
     const int height = 300;
     FMemo = std::make_unique<TQxMemo>();
     FMemo->SetClipboard(&FClip);
-    FMemo->SetMacroFolder(FDir.path());
+    FMemo->Core().SetMacroFolder(FDir.path());
     FMemo->resize(S.Settings.Width, height);
     FMemo->show();
     FMemo->activateWindow();
     FMemo->setFocus();
     Apply(S.Settings, M(), false);
-    M().SetLines(S.Start);
+    M().Core().SetLines(S.Start);
     if (S.Settings.WordWrap)
-        M().WrapRows().SetWordWrap(true);
-    M().EditView().SetCaretPos({0, 0});
-    M().EditView().ClearSelection(false);
-    M().UndoList().Clear();
+        M().Core().WrapRows().SetWordWrap(true);
+    M().Core().EditView().SetCaretPos({0, 0});
+    M().Core().EditView().ClearSelection(false);
+    M().Core().UndoList().Clear();
 
     FFresh = std::make_unique<TQxMemo>();
     FFresh->resize(S.Settings.Width, height);
@@ -858,48 +865,54 @@ void TSessionRunner::SendKey(int key, Qt::KeyboardModifiers mods)
 
 QPoint TSessionRunner::CellCentre(int col, int row)
 {
-    const QRect r = M().EditView().PosToRect({row, col});
-    return QPoint(r.left() + std::max(1, M().Metrics().CharWidth / 2), r.top() + std::max(1, M().Metrics().LineHeight / 2));
+    const QRect r = M().Core().EditView().PosToRect({row, col});
+    return QPoint(r.left() + std::max(1, M().Core().Metrics().CharWidth / 2),
+                  r.top() + std::max(1, M().Core().Metrics().LineHeight / 2));
 }
 
 // A line shown on some row, from a drawn number.
 int TSessionRunner::VisibleRowLine(int pick)
 {
-    const int rows = std::max(1, M().HiddenRows().VisibleLineCount());
-    const int line = std::clamp(M().HiddenRows().RowToLine(pick % rows), 0, M().Lines()->Count() - 1);
+    const int rows = std::max(1, M().Core().HiddenRows().VisibleLineCount());
+    const int line = std::clamp(M().Core().HiddenRows().RowToLine(pick % rows), 0,
+                                M().Core().Lines()->Count() - 1);
     // Rows past the text's end (the top line scrolled down) stand for the
     // last line shown, never for one a collapsed region hides.
-    return M().HiddenRows().IsLineHidden(line) ? std::max(0, M().HiddenRows().PrevVisibleLine(line)) : line;
+    return M().Core().HiddenRows().IsLineHidden(line)
+               ? std::max(0, M().Core().HiddenRows().PrevVisibleLine(line))
+               : line;
 }
 
 void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column)
 {
-    const int rows = M().Lines()->Count();
+    const int rows = M().Core().Lines()->Count();
     const int l1 = VisibleRowLine(pick1);
-    const int c1 = M().EditView().PairBoundary({l1, std::abs(col1) % (int(M().Lines()->At(l1).size()) + 1)}, false);
+    const int c1 = M().Core().EditView().PairBoundary(
+        {l1, std::abs(col1) % (int(M().Core().Lines()->At(l1).size()) + 1)}, false);
     int l2 = l1;
     // Down over the lines shown (none a collapsed region hides).
     for (int i = 0; i < down; ++i) {
-        const int next = std::max(l2 + 1, M().HiddenRows().NextVisibleLine(l2));
+        const int next = std::max(l2 + 1, M().Core().HiddenRows().NextVisibleLine(l2));
         if (next >= rows)
             break;
         l2 = next;
     }
-    const int c2 = M().EditView().PairBoundary({l2, std::abs(col2) % (int(M().Lines()->At(l2).size()) + 1)}, false);
-    M().EditView().ClearSelection(false);
-    M().EditView().Selection().ColumnMode = column;
-    M().EditView().SetCaretPos({l1, c1});
-    M().EditView().ExtendSelectionToCaret();
-    M().EditView().SetCaretPos({l2, c2});
-    M().EditView().ExtendSelectionToCaret();
+    const int c2 = M().Core().EditView().PairBoundary(
+        {l2, std::abs(col2) % (int(M().Core().Lines()->At(l2).size()) + 1)}, false);
+    M().Core().EditView().ClearSelection(false);
+    M().Core().EditView().Selection().ColumnMode = column;
+    M().Core().EditView().SetCaretPos({l1, c1});
+    M().Core().EditView().ExtendSelectionToCaret();
+    M().Core().EditView().SetCaretPos({l2, c2});
+    M().Core().EditView().ExtendSelectionToCaret();
 }
 
 // A wrap switch clears the undo list: the text it leaves is the new start.
 void TSessionRunner::SwitchWrap(bool on)
 {
-    if (on == M().WrapState().WordWrap)
+    if (on == M().Core().WrapState().WordWrap)
         return;
-    M().WrapRows().SetWordWrap(on);
+    M().Core().WrapRows().SetWordWrap(on);
     FBaseline = FTip = Logical();
     FUndoDropped = false;
 }
@@ -918,79 +931,80 @@ bool TSessionRunner::MacroAction(const TSessionAction &a)
 
 QString TSessionRunner::StartMacro()
 {
-    M().HiddenRows().ExpandAll();
+    M().Core().HiddenRows().ExpandAll();
     FMacroText = Logical();
-    ToLogical(M(), M().Selection().CaretCol, M().Selection().CaretLine, FMacroCaret[0],
-              FMacroCaret[1]);
-    FMacroRows = M().Lines()->ToStringList();
-    FMacroRowCaret = QPoint(M().Selection().CaretCol, M().Selection().CaretLine);
-    FMacroSel[0] = M().Selection().SelStartCol;
-    FMacroSel[1] = M().Selection().SelStartLine;
-    FMacroSel[2] = M().Selection().SelEndCol;
-    FMacroSel[3] = M().Selection().SelEndLine;
-    FMacroSel[4] = M().Selection().TrackCol;
-    FMacroSel[5] = M().Selection().TrackLine;
-    FMacroColumn = M().Selection().ColumnMode;
+    ToLogical(M().Core(), M().Core().Selection().CaretCol, M().Core().Selection().CaretLine,
+              FMacroCaret[0], FMacroCaret[1]);
+    FMacroRows = M().Core().Lines()->ToStringList();
+    FMacroRowCaret = QPoint(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine);
+    FMacroSel[0] = M().Core().Selection().SelStartCol;
+    FMacroSel[1] = M().Core().Selection().SelStartLine;
+    FMacroSel[2] = M().Core().Selection().SelEndCol;
+    FMacroSel[3] = M().Core().Selection().SelEndLine;
+    FMacroSel[4] = M().Core().Selection().TrackCol;
+    FMacroSel[5] = M().Core().Selection().TrackLine;
+    FMacroColumn = M().Core().Selection().ColumnMode;
     // A longest line of exactly the long-line limit leaves that wrap as it
     // was (see CheckFresh): a load of the start text may not wrap where the
     // recording does, and the steps act otherwise there (a column insert,
     // say, does nothing while wrapped).
     FMacroComparable = true;
-    if (!M().WrapState().WordWrap && M().WrapState().LongLineWrap) {
-        FFresh->WrapRows().SetWordWrap(false);
+    if (!M().Core().WrapState().WordWrap && M().Core().WrapState().LongLineWrap) {
+        FFresh->Core().WrapRows().SetWordWrap(false);
         LoadText(*FFresh, FMacroText);
-        FMacroComparable = FFresh->WrapState().LongLineWrap;
+        FMacroComparable = FFresh->Core().WrapState().LongLineWrap;
     }
-    M().Macros().Clear();
-    M().EditOptions().MacroRecording = true;
+    M().Core().Macros().Clear();
+    M().Core().EditOptions().MacroRecording = true;
     return QString();
 }
 
 QString TSessionRunner::EndMacro()
 {
     FMacroLeft = 0;
-    M().EditOptions().MacroRecording = false;
+    M().Core().EditOptions().MacroRecording = false;
     // Typing replays in insert mode: a macro typed in overwrite mode is not
     // expected to give the same text.
-    if (M().EditOptions().Overwrite)
+    if (M().Core().EditOptions().Overwrite)
         return QString();
     // Narrower than 16 columns a fresh load leaves its lines whole where
     // edits wrapped theirs (see CheckFresh): a replay on the loaded start
     // text would move over other rows than the recorded ones.
-    if (M().WrapRows().IsWrapped() && M().EditView().VisibleMetric(0) <= 16)
+    if (M().Core().WrapRows().IsWrapped() && M().Core().EditView().VisibleMetric(0) <= 16)
         return QString();
     if (!FMacroComparable)
         return QString();
     const QStringList recorded = Logical();
-    const QStringList recordedRows = M().Lines()->ToStringList();
-    const QPoint recordedCaret(M().Selection().CaretCol, M().Selection().CaretLine);
+    const QStringList recordedRows = M().Core().Lines()->ToStringList();
+    const QPoint recordedCaret(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine);
     int caretCol = 0, caretLine = 0;
-    ToLogical(M(), M().Selection().CaretCol, M().Selection().CaretLine, caretCol, caretLine);
-    const QString steps = M().Macros().Steps.join(QLatin1String(" | "));
+    ToLogical(M().Core(), M().Core().Selection().CaretCol, M().Core().Selection().CaretLine,
+              caretCol, caretLine);
+    const QString steps = M().Core().Macros().Steps.join(QLatin1String(" | "));
 
     // The start text again, the caret and selection where they were.
     LoadText(M(), FMacroText);
     int col = 0, row = 0;
-    ToRows(M(), FMacroCaret[0], FMacroCaret[1], col, row);
-    if (M().Lines()->ToStringList() == FMacroRows) {
+    ToRows(M().Core(), FMacroCaret[0], FMacroCaret[1], col, row);
+    if (M().Core().Lines()->ToStringList() == FMacroRows) {
         col = FMacroRowCaret.x();
         row = FMacroRowCaret.y();
     }
-    M().EditView().ClearSelection(false);
-    M().EditView().SetCaretPos({row, col});
-    M().EditView().Selection().ColumnMode = FMacroColumn;
-    TQxSelection selState = M().Selection();
+    M().Core().EditView().ClearSelection(false);
+    M().Core().EditView().SetCaretPos({row, col});
+    M().Core().EditView().Selection().ColumnMode = FMacroColumn;
+    TQxSelection selState = M().Core().Selection();
     selState.SelStartCol = FMacroSel[0];
     selState.SelStartLine = FMacroSel[1];
     selState.SelEndCol = FMacroSel[2];
     selState.SelEndLine = FMacroSel[3];
     selState.TrackCol = FMacroSel[4];
     selState.TrackLine = FMacroSel[5];
-    M().EditView().Selection() = selState;
+    M().Core().EditView().Selection() = selState;
     FBaseline = FMacroText;
     FUndoDropped = false;
     QString error;
-    if (!TQxMacroPlayer::Replay(M(), M().Macros(), &error))
+    if (!TQxMacroPlayer::Replay(M().Core(), M().Core().Macros(), &error))
         return QStringLiteral("macro does not replay: ") + error;
     Settle();
     FTip = Logical();
@@ -1006,17 +1020,18 @@ QString TSessionRunner::EndMacro()
         return QStringLiteral("replayed macro gives another text: %1 (steps %2)").arg(FirstDifference(Logical(), recorded), steps);
     // On the same rows the caret stands on the same row (the end of one
     // row and the start of the next are the same place in the text).
-    if (M().Lines()->ToStringList() == recordedRows &&
-        QPoint(M().Selection().CaretCol, M().Selection().CaretLine) != recordedCaret)
+    if (M().Core().Lines()->ToStringList() == recordedRows &&
+        QPoint(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine) != recordedCaret)
         return QStringLiteral("replayed macro leaves the caret on row %1 column %2, recorded row "
                               "%3 column %4 (steps %5)")
-            .arg(M().Selection().CaretLine)
-            .arg(M().Selection().CaretCol)
+            .arg(M().Core().Selection().CaretLine)
+            .arg(M().Core().Selection().CaretCol)
             .arg(recordedCaret.y())
             .arg(recordedCaret.x())
             .arg(steps);
     int c2 = 0, l2 = 0;
-    ToLogical(M(), M().Selection().CaretCol, M().Selection().CaretLine, c2, l2);
+    ToLogical(M().Core(), M().Core().Selection().CaretCol, M().Core().Selection().CaretLine, c2,
+              l2);
     if (c2 != caretCol || l2 != caretLine)
         return QStringLiteral("replayed macro leaves the caret at %1:%2, recorded %3:%4 (steps %5)")
             .arg(l2)
@@ -1055,17 +1070,21 @@ QString TSessionRunner::Do(const TSessionAction &a)
                               it->second == Qt::Key_Up || it->second == Qt::Key_Down;
             SendKey(it->second, move ? mods : Qt::NoModifier);
         } else if (key == QLatin1String("home")) {
-            arg(1) ? TQxEditCommands::SelectToLineHome(M()) : TQxEditCommands::GotoLineHome(M());
+            arg(1) ? TQxEditCommands::SelectToLineHome(M().Core())
+                   : TQxEditCommands::GotoLineHome(M().Core());
         } else if (key == QLatin1String("end")) {
-            arg(1) ? TQxEditCommands::SelectToLineEnd(M()) : TQxEditCommands::GotoLineEnd(M());
+            arg(1) ? TQxEditCommands::SelectToLineEnd(M().Core())
+                   : TQxEditCommands::GotoLineEnd(M().Core());
         } else if (key == QLatin1String("pgdn")) {
-            arg(1) ? TQxEditCommands::SelectPageDown(M()) : TQxEditCommands::PageDown(M());
+            arg(1) ? TQxEditCommands::SelectPageDown(M().Core())
+                   : TQxEditCommands::PageDown(M().Core());
         } else {
-            arg(1) ? TQxEditCommands::SelectPageUp(M()) : TQxEditCommands::PageUp(M());
+            arg(1) ? TQxEditCommands::SelectPageUp(M().Core())
+                   : TQxEditCommands::PageUp(M().Core());
         }
     } else if (n == QLatin1String("click")) {
         const int line = VisibleRowLine(arg(0));
-        const int col = std::abs(arg(1)) % (int(M().Lines()->At(line).size()) + 3);
+        const int col = std::abs(arg(1)) % (int(M().Core().Lines()->At(line).size()) + 3);
         const QPoint p = CellCentre(col, line);
         if (M().ComputeTextRect().contains(p)) {
             const Qt::KeyboardModifiers mods = arg(2) ? Qt::ShiftModifier : Qt::NoModifier;
@@ -1083,45 +1102,48 @@ QString TSessionRunner::Do(const TSessionAction &a)
         M().CopyToClipboard();
     } else if (n == QLatin1String("undo")) {
         for (int i = 0; i < arg(0); ++i)
-            M().UndoList().Undo();
+            M().Core().UndoList().Undo();
     } else if (n == QLatin1String("redo")) {
         for (int i = 0; i < arg(0); ++i)
-            M().UndoList().Redo();
+            M().Core().UndoList().Redo();
     } else if (n == QLatin1String("delline")) {
-        TQxEditCommands::DeleteLine(M());
+        TQxEditCommands::DeleteLine(M().Core());
     } else if (n == QLatin1String("delcur")) {
-        TQxEditOps::DeleteCurrentLine(M());
+        TQxEditOps::DeleteCurrentLine(M().Core());
     } else if (n == QLatin1String("enterafter")) {
         // Enter with a selection, then a paste.
         SendKey(Qt::Key_Return, Qt::NoModifier);
         FClip.Value = QStringLiteral("pasted");
         M().PasteFromClipboard();
     } else if (n == QLatin1String("gutter")) {
-        if (M().Folding().FoldingInForce() && M().Metrics().LineHeight > 0) {
-            const int visible = std::max(1, M().EditView().VisibleMetric(1));
+        if (M().Core().Folding().FoldingInForce() && M().Core().Metrics().LineHeight > 0) {
+            const int visible = std::max(1, M().Core().EditView().VisibleMetric(1));
             const int row = std::abs(arg(0)) % visible;
             const QRect t = M().ComputeTextRect();
-            const int x = t.left() - M().Look().ViewStyle().TextMargin - 5;
-            const int y = t.top() + row * M().Metrics().LineHeight + 1 + M().Metrics().LineHeight / 2 + 2;
+            const int x = t.left() - M().Core().Look().ViewStyle().TextMargin - 5;
+            const int y = t.top() + row * M().Core().Metrics().LineHeight + 1 +
+                          M().Core().Metrics().LineHeight / 2 + 2;
             M().MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
             M().MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
         }
     } else if (n == QLatin1String("collapse")) {
-        M().HiddenRows().CollapseAll();
+        M().Core().HiddenRows().CollapseAll();
     } else if (n == QLatin1String("expand")) {
-        M().HiddenRows().ExpandAll();
+        M().Core().HiddenRows().ExpandAll();
     } else if (n == QLatin1String("wrap") || n == QLatin1String("resize")) {
         // The rows change under the selection: it stays what it was, and a
         // Shift move still extends it. With the free caret it may reach
         // into the free space beyond a line end, which soft-wrapped rows
         // do not have: the blanks it read there are no text, and may go.
-        const bool selected = M().EditView().HasSelection() && !M().Selection().ColumnMode;
-        const bool tracking = selected && M().Selection().TrackCol == M().Selection().CaretCol &&
-                              M().Selection().TrackLine == M().Selection().CaretLine;
+        const bool selected =
+            M().Core().EditView().HasSelection() && !M().Core().Selection().ColumnMode;
+        const bool tracking = selected &&
+                              M().Core().Selection().TrackCol == M().Core().Selection().CaretCol &&
+                              M().Core().Selection().TrackLine == M().Core().Selection().CaretLine;
         const auto selection = [&] {
-            if (M().EditOptions().NotepadCursor)
-                return M().EditView().GetSelText();
-            QStringList lines = M().EditView().GetSelText().split(QStringLiteral("\r\n"));
+            if (M().Core().EditOptions().NotepadCursor)
+                return M().Core().EditView().GetSelText();
+            QStringList lines = M().Core().EditView().GetSelText().split(QStringLiteral("\r\n"));
             for (QString &l : lines)
                 l = TrimTrailingSpaces(l);
             return lines.join(QStringLiteral("\r\n"));
@@ -1135,29 +1157,30 @@ QString TSessionRunner::Do(const TSessionAction &a)
         }
         if (selected && selection() != selText)
             return QStringLiteral("the rows changed the selection");
-        if (tracking && (M().Selection().TrackCol != M().Selection().CaretCol ||
-                         M().Selection().TrackLine != M().Selection().CaretLine))
+        if (tracking && (M().Core().Selection().TrackCol != M().Core().Selection().CaretCol ||
+                         M().Core().Selection().TrackLine != M().Core().Selection().CaretLine))
             return QStringLiteral("selection tracking left the caret at %1:%2, caret %3:%4")
-                .arg(M().Selection().TrackLine)
-                .arg(M().Selection().TrackCol)
-                .arg(M().Selection().CaretLine)
-                .arg(M().Selection().CaretCol);
+                .arg(M().Core().Selection().TrackLine)
+                .arg(M().Core().Selection().TrackCol)
+                .arg(M().Core().Selection().CaretLine)
+                .arg(M().Core().Selection().CaretCol);
     } else if (n == QLatin1String("over")) {
-        M().SetOverwrite(arg(0) != 0);
+        M().Core().SetOverwrite(arg(0) != 0);
     } else if (n == QLatin1String("free")) {
         // As the options apply it: the caret and the selection come into
         // their lines.
-        M().SetNotepadCursor(arg(0) == 0);
+        M().Core().SetNotepadCursor(arg(0) == 0);
     } else if (n == QLatin1String("indent")) {
-        M().EditOptions().AutoIndent = arg(0) != 0;
+        M().Core().EditOptions().AutoIndent = arg(0) != 0;
     } else if (n == QLatin1String("smartbs")) {
-        M().EditOptions().SmartBackspace = arg(0) != 0;
+        M().Core().EditOptions().SmartBackspace = arg(0) != 0;
     } else if (n == QLatin1String("fold")) {
-        if (!M().WrapRows().IsWrapped())
-            M().Folding().SetAllowFolding(arg(0) != 0);
+        if (!M().Core().WrapRows().IsWrapped())
+            M().Core().Folding().SetAllowFolding(arg(0) != 0);
     } else if (n == QLatin1String("find") || n == QLatin1String("replace")) {
-        if (TQxMemoFind::FindText(M(), text(0), foForward) > 0 && n == QLatin1String("replace"))
-            TQxEditOps::SetSelText(M(), text(1));
+        if (TQxMemoFind::FindText(M().Core(), text(0), foForward) > 0 &&
+            n == QLatin1String("replace"))
+            TQxEditOps::SetSelText(M().Core(), text(1));
     } else if (n == QLatin1String("replaceall")) {
         TQxSearchQuery q;
         q.Text = text(0);
@@ -1168,145 +1191,166 @@ QString TSessionRunner::Do(const TSessionAction &a)
     } else if (n == QLatin1String("cmd")) {
         const QString c = kCommands.at(std::abs(arg(0)) % kCommands.size());
         if (c == QLatin1String("indent"))
-            TQxEditCommands::BlockIndent(M());
+            TQxEditCommands::BlockIndent(M().Core());
         else if (c == QLatin1String("unindent"))
-            TQxEditCommands::BlockUnindent(M());
+            TQxEditCommands::BlockUnindent(M().Core());
         else if (c == QLatin1String("comment"))
-            TQxEditCommands::BlockComment(M());
+            TQxEditCommands::BlockComment(M().Core());
         else if (c == QLatin1String("uncomment"))
-            TQxEditCommands::BlockUncomment(M());
+            TQxEditCommands::BlockUncomment(M().Core());
         else if (c == QLatin1String("togglecomment"))
-            TQxEditCommands::ToggleComment(M());
+            TQxEditCommands::ToggleComment(M().Core());
         else if (c == QLatin1String("upper"))
-            TQxEditCommands::UpperCaseCommand(M());
+            TQxEditCommands::UpperCaseCommand(M().Core());
         else if (c == QLatin1String("lower"))
-            TQxEditCommands::LowerCaseCommand(M());
+            TQxEditCommands::LowerCaseCommand(M().Core());
         else if (c == QLatin1String("capitalize"))
-            TQxEditCommands::CapitalizeSelection(M());
+            TQxEditCommands::CapitalizeSelection(M().Core());
         else if (c == QLatin1String("sort"))
-            TQxEditCommands::SortLines(M());
+            TQxEditCommands::SortLines(M().Core());
         else if (c == QLatin1String("sortdesc"))
-            TQxEditCommands::SortLinesDescending(M());
+            TQxEditCommands::SortLinesDescending(M().Core());
         else if (c == QLatin1String("striptags"))
-            TQxEditCommands::StripTags(M());
+            TQxEditCommands::StripTags(M().Core());
         else if (c == QLatin1String("br"))
-            TQxEditCommands::AppendBrToLines(M());
+            TQxEditCommands::AppendBrToLines(M().Core());
         else if (c == QLatin1String("tabkey"))
-            TQxEditOps::TabKey(M());
+            TQxEditOps::TabKey(M().Core());
         else if (c == QLatin1String("selectall"))
-            M().EditView().SelectAll();
+            M().Core().EditView().SelectAll();
         else if (c == QLatin1String("wordleft"))
-            TQxEditCommands::WordLeft(M());
+            TQxEditCommands::WordLeft(M().Core());
         else if (c == QLatin1String("wordright"))
-            TQxEditCommands::WordRight(M());
+            TQxEditCommands::WordRight(M().Core());
         else if (c == QLatin1String("docstart"))
-            TQxEditCommands::GotoDocumentStart(M());
+            TQxEditCommands::GotoDocumentStart(M().Core());
         else if (c == QLatin1String("docend"))
-            TQxEditCommands::GotoDocumentEnd(M());
+            TQxEditCommands::GotoDocumentEnd(M().Core());
         else if (c == QLatin1String("fill"))
-            TQxEditCommands::FillColumnBlock(M(), QStringLiteral("f"));
+            TQxEditCommands::FillColumnBlock(M().Core(), QStringLiteral("f"));
         else if (c == QLatin1String("colclear"))
-            TQxEditCommands::ClearColumnBlock(M());
+            TQxEditCommands::ClearColumnBlock(M().Core());
         else if (c == QLatin1String("colinsert"))
-            TQxEditCommands::InsertColumnBlock(M(), QStringLiteral("c1\r\nc2"), false);
+            TQxEditCommands::InsertColumnBlock(M().Core(), QStringLiteral("c1\r\nc2"), false);
         else if (c == QLatin1String("deletesel"))
-            TQxEditOps::DeleteSelection(M(), true, true, false);
+            TQxEditOps::DeleteSelection(M().Core(), true, true, false);
         else if (c == QLatin1String("collapsecaret"))
-            M().HiddenRows().CollapseRegionAtCaret();
+            M().Core().HiddenRows().CollapseRegionAtCaret();
         else if (c == QLatin1String("expandcaret"))
-            M().HiddenRows().ExpandRegionAtCaret();
+            M().Core().HiddenRows().ExpandRegionAtCaret();
         else if (c == QLatin1String("duplicate"))
-            TQxEditCommands::DuplicateLine(M());
+            TQxEditCommands::DuplicateLine(M().Core());
         else if (c == QLatin1String("matchbracket"))
-            TQxMemoBrackets::GotoMatchingBracket(M());
+            TQxMemoBrackets::GotoMatchingBracket(M().Core());
         else if (c == QLatin1String("viewtop"))
-            TQxEditCommands::GotoViewTop(M());
+            TQxEditCommands::GotoViewTop(M().Core());
         else if (c == QLatin1String("viewbottom"))
-            TQxEditCommands::GotoViewBottom(M());
+            TQxEditCommands::GotoViewBottom(M().Core());
         else if (c == QLatin1String("scrolldown"))
-            TQxEditCommands::ScrollLineDown(M());
+            TQxEditCommands::ScrollLineDown(M().Core());
         else if (c == QLatin1String("scrollup"))
-            TQxEditCommands::ScrollLineUp(M());
+            TQxEditCommands::ScrollLineUp(M().Core());
         else if (c == QLatin1String("selwordleft"))
-            TQxEditCommands::SelectWordLeft(M());
+            TQxEditCommands::SelectWordLeft(M().Core());
         else if (c == QLatin1String("selwordright"))
-            TQxEditCommands::SelectWordRight(M());
+            TQxEditCommands::SelectWordRight(M().Core());
         else if (c == QLatin1String("seldocstart"))
-            TQxEditCommands::SelectToDocumentStart(M());
+            TQxEditCommands::SelectToDocumentStart(M().Core());
         else if (c == QLatin1String("seldocend"))
-            TQxEditCommands::SelectToDocumentEnd(M());
+            TQxEditCommands::SelectToDocumentEnd(M().Core());
         else if (c == QLatin1String("collapseregion"))
-            M().HiddenRows().CollapseRegion2AtCaret();
+            M().Core().HiddenRows().CollapseRegion2AtCaret();
         else if (c == QLatin1String("expandregion"))
-            M().HiddenRows().ExpandRegion2AtCaret();
+            M().Core().HiddenRows().ExpandRegion2AtCaret();
         else if (c == QLatin1String("collapsechildren"))
-            M().HiddenRows().CollapseChildRegions();
+            M().Core().HiddenRows().CollapseChildRegions();
         else if (c == QLatin1String("collapsechildren2"))
-            M().HiddenRows().CollapseChildRegions2();
+            M().Core().HiddenRows().CollapseChildRegions2();
         // The text commands take the margin the window's commands give them.
         else if (c == QLatin1String("formatparagraph"))
-            TQxEditCommands::FormatParagraph(M(), 0, 40);
+            TQxEditCommands::FormatParagraph(M().Core(), 0, 40);
         else if (c == QLatin1String("formatlines"))
-            TQxEditCommands::FormatSelectedLines(M(), 0, 40, false);
+            TQxEditCommands::FormatSelectedLines(M().Core(), 0, 40, false);
         else if (c == QLatin1String("formatlinesindent"))
-            TQxEditCommands::FormatSelectedLines(M(), 0, 40, true);
+            TQxEditCommands::FormatSelectedLines(M().Core(), 0, 40, true);
         else if (c == QLatin1String("alignleft"))
-            TQxEditCommands::AlignLinesLeft(M(), 0, 40);
+            TQxEditCommands::AlignLinesLeft(M().Core(), 0, 40);
         else if (c == QLatin1String("alignright"))
-            TQxEditCommands::AlignLinesRight(M(), 0, 40);
+            TQxEditCommands::AlignLinesRight(M().Core(), 0, 40);
         else if (c == QLatin1String("center"))
-            TQxEditCommands::CenterLines(M(), 0, 40);
+            TQxEditCommands::CenterLines(M().Core(), 0, 40);
         else if (c == QLatin1String("hardwrap")) {
             // A new text with no records (as a wrap switch leaves none).
-            TQxEditCommands::HardWrap(M(), 40);
+            TQxEditCommands::HardWrap(M().Core(), 40);
             FBaseline = FTip = Logical();
             FUndoDropped = false;
             FTextReset = true;
         }
         else if (c == QLatin1String("removebreaks"))
-            TQxEditCommands::RemoveLineBreaks(M());
+            TQxEditCommands::RemoveLineBreaks(M().Core());
         else if (c == QLatin1String("smartpaste")) {
             FClip.Value = QStringLiteral("  if (x) {\r\n    y();\r\n  }");
-            const bool was = M().EditOptions().SmartPaste;
-            M().EditOptions().SmartPaste = true;
+            const bool was = M().Core().EditOptions().SmartPaste;
+            M().Core().EditOptions().SmartPaste = true;
             M().PasteFromClipboard();
-            M().EditOptions().SmartPaste = was;
+            M().Core().EditOptions().SmartPaste = was;
         }
     } else if (n == QLatin1String("foldcmd")) {
         const int line = VisibleRowLine(arg(1));
         switch (std::abs(arg(0)) % 7) {
-        case 0: M().HiddenRows().ToggleRegion(line, false); break;
-        case 1: M().HiddenRows().ToggleRegion2(line, false); break;
-        case 2: M().HiddenRows().CollapseInnerRegions(); break;
-        case 3: M().HiddenRows().CollapseAll(); break;
-        case 4: M().HiddenRows().ExpandAll(); break;
-        case 5: M().HiddenRows().CollapseNestedRegions(line); break;
-        default: M().HiddenRows().CollapseNestedRegions2(line); break;
+        case 0:
+            M().Core().HiddenRows().ToggleRegion(line, false);
+            break;
+        case 1:
+            M().Core().HiddenRows().ToggleRegion2(line, false);
+            break;
+        case 2:
+            M().Core().HiddenRows().CollapseInnerRegions();
+            break;
+        case 3:
+            M().Core().HiddenRows().CollapseAll();
+            break;
+        case 4:
+            M().Core().HiddenRows().ExpandAll();
+            break;
+        case 5:
+            M().Core().HiddenRows().CollapseNestedRegions(line);
+            break;
+        default:
+            M().Core().HiddenRows().CollapseNestedRegions2(line);
+            break;
         }
     } else if (n == QLatin1String("raw")) {
-        TQxEditOps::SetSelText(M(), text(0));
+        TQxEditOps::SetSelText(M().Core(), text(0));
     } else if (n == QLatin1String("pastewrap")) {
         FClip.Value = text(0);
         M().PasteFromClipboard();
         Settle();
-        SwitchWrap(!M().WrapState().WordWrap);
+        SwitchWrap(!M().Core().WrapState().WordWrap);
         FTextReset = true;
     } else if (n == QLatin1String("hardwrapindent")) {
         // As the hard-wrap command above: a new text with no records.
-        TQxEditCommands::HardWrap(M(), 40);
+        TQxEditCommands::HardWrap(M().Core(), 40);
         FBaseline = FTip = Logical();
         FUndoDropped = false;
         FTextReset = true;
-        arg(0) ? TQxEditCommands::BlockUnindent(M()) : TQxEditCommands::BlockIndent(M());
+        arg(0) ? TQxEditCommands::BlockUnindent(M().Core())
+               : TQxEditCommands::BlockIndent(M().Core());
     } else if (n == QLatin1String("longcol")) {
         FClip.Value = text(0);
         M().PasteFromClipboard();
         Settle();
         Select(arg(1), arg(2), arg(3), arg(4), true);
         switch (std::abs(arg(0)) % 5) {
-        case 0: TQxEditCommands::ClearColumnBlock(M()); break;
-        case 1: TQxEditCommands::InsertColumnBlock(M(), QStringLiteral("c1\r\nc2"), false); break;
-        case 2: TQxEditCommands::FillColumnBlock(M(), QStringLiteral("f")); break;
+        case 0:
+            TQxEditCommands::ClearColumnBlock(M().Core());
+            break;
+        case 1:
+            TQxEditCommands::InsertColumnBlock(M().Core(), QStringLiteral("c1\r\nc2"), false);
+            break;
+        case 2:
+            TQxEditCommands::FillColumnBlock(M().Core(), QStringLiteral("f"));
+            break;
         case 3: SendText(QStringLiteral("xy")); break;
         default: SendKey(Qt::Key_Delete, Qt::NoModifier); break;
         }
@@ -1325,13 +1369,13 @@ QString TSessionRunner::Do(const TSessionAction &a)
 
 QString TSessionRunner::CheckUndo()
 {
-    const TQxUndoList &undo = M().UndoList();
+    const TQxUndoList &undo = M().Core().UndoList();
     // With the free caret, blanks at a line end are free space: typing
     // beyond the end puts them there, and a line the caret leaves loses
     // them without a record. Undo and redo are exact up to them.
     const bool free = FEverFree;
     const auto Logical = [&] {
-        QStringList lines = LogicalLines(*FMemo);
+        QStringList lines = LogicalLines(FMemo->Core());
         if (free)
             for (QString &l : lines)
                 l = TrimTrailingSpaces(l);
@@ -1346,44 +1390,45 @@ QString TSessionRunner::CheckUndo()
     // The round trip may rewrap rows (an edit wraps its rows even where a
     // narrow window left the others as they were): the caret goes back to
     // its place in the text, on its row while the rows are the same.
-    const QStringList rows = M().Lines()->ToStringList();
-    const QPoint caretRow(M().Selection().CaretCol, M().Selection().CaretLine);
+    const QStringList rows = M().Core().Lines()->ToStringList();
+    const QPoint caretRow(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine);
     int caretCol = 0, caretLine = 0;
-    ToLogical(M(), M().Selection().CaretCol, M().Selection().CaretLine, caretCol, caretLine);
+    ToLogical(M().Core(), M().Core().Selection().CaretCol, M().Core().Selection().CaretLine,
+              caretCol, caretLine);
     const int all = undo.Count();
     const int done = all - undo.UndoneCount();
     for (int i = 0; i < done; ++i)
-        M().UndoList().Undo();
+        M().Core().UndoList().Undo();
     // A full list drops its oldest records (the control keeps 100): the
     // start text is then what undo-all gives.
     if (FUndoDropped || all >= undo.Limit())
         FBaseline = baseline = Logical();
     if (Logical() != baseline)
         return QStringLiteral("undo-all does not give the start text: ") + FirstDifference(Logical(), baseline);
-    if (!LoneSurrogate(M()).isEmpty())
+    if (!LoneSurrogate(M().Core()).isEmpty())
         return QStringLiteral("undo-all leaves a lone surrogate");
     const bool trace = qEnvironmentVariableIsSet("QX_SESSION_TRACE");
     if (trace)
         std::fprintf(stderr, "undo-all: %s\n", qPrintable(Logical().join(QLatin1String("|"))));
     for (int i = 0; i < all; ++i) {
-        M().UndoList().Redo();
+        M().Core().UndoList().Redo();
         if (trace)
             std::fprintf(stderr, "redo %d: %s\n", i, qPrintable(Logical().join(QLatin1String("|"))));
     }
     if (Logical() != tip)
         return QStringLiteral("redo-all does not give the end text: ") + FirstDifference(Logical(), tip);
     for (int i = done; i < all; ++i)
-        M().UndoList().Undo();
+        M().Core().UndoList().Undo();
     if (Logical() != now)
         return QStringLiteral("undo and redo do not come back to the text");
     int col = 0, row = 0;
-    ToRows(M(), caretCol, caretLine, col, row);
-    if (M().Lines()->ToStringList() == rows) {
+    ToRows(M().Core(), caretCol, caretLine, col, row);
+    if (M().Core().Lines()->ToStringList() == rows) {
         col = caretRow.x();
         row = caretRow.y();
     }
-    if (row < M().Lines()->Count())
-        M().EditView().SetCaretPos({row, col});
+    if (row < M().Core().Lines()->Count())
+        M().Core().EditView().SetCaretPos({row, col});
     return QString();
 }
 
@@ -1391,48 +1436,55 @@ QString TSessionRunner::CheckFresh()
 {
     TQxMemo &m = M();
     TQxMemo &f = *FFresh;
-    m.WrapRows().FinishWrap();
-    if (f.WrapState().WordWrap != m.WrapState().WordWrap)
-        f.WrapRows().SetWordWrap(m.WrapState().WordWrap);
-    if (!m.WrapState().WordWrap)
-        f.Folding().SetAllowFolding(m.FoldState().AllowFolding);
-    f.SetNotepadCursor(m.EditOptions().NotepadCursor);
+    m.Core().WrapRows().FinishWrap();
+    if (f.Core().WrapState().WordWrap != m.Core().WrapState().WordWrap)
+        f.Core().WrapRows().SetWordWrap(m.Core().WrapState().WordWrap);
+    if (!m.Core().WrapState().WordWrap)
+        f.Core().Folding().SetAllowFolding(m.Core().FoldState().AllowFolding);
+    f.Core().SetNotepadCursor(m.Core().EditOptions().NotepadCursor);
     LoadText(f, Logical());
     // Narrower than 16 columns the rows stay as they were: a fresh load
     // leaves its lines whole.
-    if (m.WrapRows().IsWrapped() && m.EditView().VisibleMetric(0) <= 16)
+    if (m.Core().WrapRows().IsWrapped() && m.Core().EditView().VisibleMetric(0) <= 16)
         return QString();
     // A longest line of exactly the long-line limit leaves that wrap as it
     // was: an edit that brought a longer line down to it keeps rows a
     // fresh load (unwrapped then) does not make.
-    if (!m.WrapState().WordWrap && m.WrapState().LongLineWrap && !f.WrapState().LongLineWrap && LongestColumns(f) == kLongLineLimit)
+    if (!m.Core().WrapState().WordWrap && m.Core().WrapState().LongLineWrap &&
+        !f.Core().WrapState().LongLineWrap && LongestColumns(f) == kLongLineLimit)
         return QString();
-    const int count = m.Lines()->Count();
-    if (f.Lines()->Count() != count)
-        return QStringLiteral("rows differ from a fresh load: %1 rows, fresh %2").arg(count).arg(f.Lines()->Count());
+    const int count = m.Core().Lines()->Count();
+    if (f.Core().Lines()->Count() != count)
+        return QStringLiteral("rows differ from a fresh load: %1 rows, fresh %2")
+            .arg(count)
+            .arg(f.Core().Lines()->Count());
     for (int i = 0; i < count; ++i)
-        if (m.Lines()->At(i) != f.Lines()->At(i) || m.IsWrapJoin(i) != f.IsWrapJoin(i))
+        if (m.Core().Lines()->At(i) != f.Core().Lines()->At(i) ||
+            m.Core().IsWrapJoin(i) != f.Core().IsWrapJoin(i))
             return QStringLiteral("rows differ from a fresh load at row %1: %2 / %3")
                 .arg(i)
-                .arg(Escape(m.Lines()->At(i)).left(80), Escape(f.Lines()->At(i)).left(80));
-    if (m.Folding().FoldingInForce() != f.Folding().FoldingInForce())
-        return QStringLiteral("folding in force %1, fresh %2").arg(m.Folding().FoldingInForce()).arg(f.Folding().FoldingInForce());
+                .arg(Escape(m.Core().Lines()->At(i)).left(80),
+                     Escape(f.Core().Lines()->At(i)).left(80));
+    if (m.Core().Folding().FoldingInForce() != f.Core().Folding().FoldingInForce())
+        return QStringLiteral("folding in force %1, fresh %2")
+            .arg(m.Core().Folding().FoldingInForce())
+            .arg(f.Core().Folding().FoldingInForce());
     TStyle a, b;
-    m.States().LineScanner().GetLineStyle(count - 1, a);
-    f.States().LineScanner().GetLineStyle(count - 1, b);
+    m.Core().States().LineScanner().GetLineStyle(count - 1, a);
+    f.Core().States().LineScanner().GetLineStyle(count - 1, b);
     for (int i = 0; i < count; ++i) {
-        m.States().LineScanner().GetLineStyle(i, a);
-        f.States().LineScanner().GetLineStyle(i, b);
+        m.Core().States().LineScanner().GetLineStyle(i, a);
+        f.Core().States().LineScanner().GetLineStyle(i, b);
         if (!SameOpenState(a, b))
             return QStringLiteral("line state after line %1 differs from a fresh load: %2 / %3")
                 .arg(i)
                 .arg(DumpStyle(a), DumpStyle(b));
-        if (m.Folding().FoldingInForce()) {
-            const QString fm = FoldOf(m, i), ff = FoldOf(f, i);
+        if (m.Core().Folding().FoldingInForce()) {
+            const QString fm = FoldOf(m.Core(), i), ff = FoldOf(f.Core(), i);
             if (fm != ff)
                 return QStringLiteral("fold data of line %1 differs from a fresh load: %2 / %3").arg(i).arg(fm, ff);
         }
-        const QString tm = TokensOf(m, i), tf = TokensOf(f, i);
+        const QString tm = TokensOf(m.Core(), i), tf = TokensOf(f.Core(), i);
         if (tm != tf)
             return QStringLiteral("tokens of line %1 differ from a fresh load: %2 / %3").arg(i).arg(tm, tf);
     }
@@ -1442,20 +1494,20 @@ QString TSessionRunner::CheckFresh()
 QString TSessionRunner::CheckSaves()
 {
     const QStringList text = Logical();
-    const auto encoding = M().FileState().Format.Encoding;
-    const bool bom = M().FileState().Format.Bom;
+    const auto encoding = M().Core().FileState().Format.Encoding;
+    const bool bom = M().Core().FileState().Format.Bom;
     const QString path = FDir.filePath(QStringLiteral("saved.txt"));
     QString fault;
     for (const auto &[code, mark] : kEncodings) {
-        M().Document().SetEncoding(*platform::EncodingOfCode(code));
-        M().Document().File().Format.Bom = mark;
+        M().Core().Document().SetEncoding(*platform::EncodingOfCode(code));
+        M().Core().Document().File().Format.Bom = mark;
         try {
-            M().SaveToFile(path, true);
+            M().Core().SaveToFile(path, true);
         } catch (const std::exception &e) {
             fault = QStringLiteral("save in encoding %1 fails: %2").arg(code).arg(QString::fromUtf8(e.what()));
             break;
         }
-        if (code == 1 && M().Lines()->LastSaveLossy())
+        if (code == 1 && M().Core().Lines()->LastSaveLossy())
             continue; // characters the code page lacks were written as "?"
         TQxMemoStrings loaded;
         platform::TTextFormat format{*platform::EncodingOfCode(code), mark};
@@ -1477,79 +1529,90 @@ QString TSessionRunner::CheckSaves()
             break;
         }
     }
-    M().Document().SetEncoding(encoding);
-    M().Document().File().Format.Bom = bom;
+    M().Core().Document().SetEncoding(encoding);
+    M().Core().Document().File().Format.Bom = bom;
     return fault;
 }
 
 QString TSessionRunner::Check(bool undoRoundTrip)
 {
     TQxMemo &m = M();
-    const int count = m.Lines()->Count();
+    const int count = m.Core().Lines()->Count();
     if (count <= 0)
         return QStringLiteral("no rows");
     for (int i = 0; i < count; ++i) {
-        const QString &row = m.Lines()->At(i);
+        const QString &row = m.Core().Lines()->At(i);
         if (row.contains(QLatin1Char('\r')) || row.contains(QLatin1Char('\n')))
             return QStringLiteral("line break inside row %1").arg(i);
     }
-    const QString lone = LoneSurrogate(m);
+    const QString lone = LoneSurrogate(m.Core());
     if (!lone.isEmpty())
         return lone;
     // Joins are answered from their count: it must be the records' own.
-    if (m.JoinCount() != m.CountJoins())
-        return QStringLiteral("%1 joins counted, the records hold %2").arg(m.JoinCount()).arg(m.CountJoins());
+    if (m.Core().JoinCount() != m.Core().CountJoins())
+        return QStringLiteral("%1 joins counted, the records hold %2")
+            .arg(m.Core().JoinCount())
+            .arg(m.Core().CountJoins());
     // Caret, selection and the selection's tracking end.
     auto placeFault = [&](const char *what, int col, int line) -> QString {
         if (line < 0 || line >= count || col < 0)
             return QStringLiteral("%1 outside the text at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
-        const QString &row = m.Lines()->At(line);
-        if (m.EditOptions().NotepadCursor && col > row.size())
+        const QString &row = m.Core().Lines()->At(line);
+        if (m.Core().EditOptions().NotepadCursor && col > row.size())
             return QStringLiteral("%1 past the line end at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
         if (InsidePair(row, col))
             return QStringLiteral("%1 inside a surrogate pair at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
         return QString();
     };
-    QString place = placeFault("caret", m.Selection().CaretCol, m.Selection().CaretLine);
-    if (place.isEmpty() && m.EditView().HasSelection()) {
-        place =
-            placeFault("selection start", m.Selection().SelStartCol, m.Selection().SelStartLine);
+    QString place =
+        placeFault("caret", m.Core().Selection().CaretCol, m.Core().Selection().CaretLine);
+    if (place.isEmpty() && m.Core().EditView().HasSelection()) {
+        place = placeFault("selection start", m.Core().Selection().SelStartCol,
+                           m.Core().Selection().SelStartLine);
         if (place.isEmpty())
-            place = placeFault("selection end", m.Selection().SelEndCol, m.Selection().SelEndLine);
-        if (place.isEmpty() && (m.Selection().TrackLine < 0 || m.Selection().TrackLine >= count))
+            place = placeFault("selection end", m.Core().Selection().SelEndCol,
+                               m.Core().Selection().SelEndLine);
+        if (place.isEmpty() &&
+            (m.Core().Selection().TrackLine < 0 || m.Core().Selection().TrackLine >= count))
             place = QStringLiteral("selection tracking outside the rows at %1:%2")
-                        .arg(m.Selection().TrackLine)
-                        .arg(m.Selection().TrackCol);
+                        .arg(m.Core().Selection().TrackLine)
+                        .arg(m.Core().Selection().TrackCol);
     }
     if (!place.isEmpty())
         return place;
     // Wrapped rows have no free space past their end, whatever the caret.
-    if (m.WrapRows().IsWrapped() && m.Selection().CaretCol > m.Lines()->At(m.Selection().CaretLine).size())
+    if (m.Core().WrapRows().IsWrapped() &&
+        m.Core().Selection().CaretCol > m.Core().Lines()->At(m.Core().Selection().CaretLine).size())
         return QStringLiteral("caret past the line end in wrapped rows at %1:%2")
-            .arg(m.Selection().CaretLine)
-            .arg(m.Selection().CaretCol);
-    if (m.HiddenRows().IsLineHidden(m.Selection().CaretLine))
-        return QStringLiteral("caret on hidden line %1").arg(m.Selection().CaretLine);
-    const QString hidden = HiddenLinesDisagree(m);
+            .arg(m.Core().Selection().CaretLine)
+            .arg(m.Core().Selection().CaretCol);
+    if (m.Core().HiddenRows().IsLineHidden(m.Core().Selection().CaretLine))
+        return QStringLiteral("caret on hidden line %1").arg(m.Core().Selection().CaretLine);
+    const QString hidden = HiddenLinesDisagree(m.Core());
     if (!hidden.isEmpty())
         return hidden;
     // Narrower than 16 columns the rows are not wrapped.
-    const bool wrapsRows = m.EditView().VisibleMetric(0) > 16;
-    if (m.WrapState().WordWrap && wrapsRows) {
-        const int columns = m.EditView().VisibleMetric(0);
+    const bool wrapsRows = m.Core().EditView().VisibleMetric(0) > 16;
+    if (m.Core().WrapState().WordWrap && wrapsRows) {
+        const int columns = m.Core().EditView().VisibleMetric(0);
         for (int i = 0; i < count; ++i)
-            if (m.CharsToColumn({i, int(m.Lines()->At(i).size())}) > columns)
-                return QStringLiteral("row %1 of %2 columns in %3").arg(i).arg(m.CharsToColumn({i, int(m.Lines()->At(i).size())})).arg(columns);
+            if (m.Core().CharsToColumn({i, int(m.Core().Lines()->At(i).size())}) > columns)
+                return QStringLiteral("row %1 of %2 columns in %3")
+                    .arg(i)
+                    .arg(m.Core().CharsToColumn({i, int(m.Core().Lines()->At(i).size())}))
+                    .arg(columns);
     }
-    if (m.WrapState().WordWrap && wrapsRows && m.EditOptions().NotepadCursor && m.Metrics().HorzScrollBar.Visible)
+    if (m.Core().WrapState().WordWrap && wrapsRows && m.Core().EditOptions().NotepadCursor &&
+        m.Core().Metrics().HorzScrollBar.Visible)
         return QStringLiteral("horizontal scroll bar shown in soft wrap (range %1, %2 columns)")
-            .arg(m.Metrics().HorzScrollBar.Max)
-            .arg(m.EditView().VisibleMetric(0));
-    if (m.Metrics().VertScrollBar.Visible != (m.HiddenRows().VisibleLineCount() >= m.EditView().VisibleMetric(1)))
+            .arg(m.Core().Metrics().HorzScrollBar.Max)
+            .arg(m.Core().EditView().VisibleMetric(0));
+    if (m.Core().Metrics().VertScrollBar.Visible !=
+        (m.Core().HiddenRows().VisibleLineCount() >= m.Core().EditView().VisibleMetric(1)))
         return QStringLiteral("vertical scroll bar shown %1 for %2 rows in %3")
-            .arg(int(m.Metrics().VertScrollBar.Visible))
-            .arg(m.HiddenRows().VisibleLineCount())
-            .arg(m.EditView().VisibleMetric(1));
+            .arg(int(m.Core().Metrics().VertScrollBar.Visible))
+            .arg(m.Core().HiddenRows().VisibleLineCount())
+            .arg(m.Core().EditView().VisibleMetric(1));
     QString fault = CheckFresh();
     if (fault.isEmpty() && undoRoundTrip)
         fault = CheckUndo();
@@ -1561,22 +1624,22 @@ QString TSessionRunner::Run()
     if (!FDir.isValid())
         return QStringLiteral("no temporary folder");
     Setup();
-    FEverFree = !M().EditOptions().NotepadCursor;
+    FEverFree = !M().Core().EditOptions().NotepadCursor;
     QString fault = Check(true);
     if (!fault.isEmpty())
         return QStringLiteral("after loading: ") + fault;
     for (size_t i = 0; i < S.Actions.size(); ++i) {
         const TSessionAction &a = S.Actions[i];
         const QStringList before = Logical();
-        FEverFree = FEverFree || !M().EditOptions().NotepadCursor;
+        FEverFree = FEverFree || !M().Core().EditOptions().NotepadCursor;
         FTextReset = false;
         fault = Do(a);
-        FEverFree = FEverFree || !M().EditOptions().NotepadCursor;
+        FEverFree = FEverFree || !M().Core().EditOptions().NotepadCursor;
         Settle();
         if (fault.isEmpty()) {
             // Records may only go with a change that clears them (a wrap
             // switch); a text change always leaves one.
-            if (M().UndoList().Count() == 0) {
+            if (M().Core().UndoList().Count() == 0) {
                 // (Blanks at a line end the caret leaves go without one with
                 // the free caret.)
                 const auto trimmed = [&](QStringList lines) {
@@ -1592,9 +1655,9 @@ QString TSessionRunner::Run()
             }
             // A list at its limit dropped its oldest records; it stays short
             // of the start text when new records replace undone ones later.
-            if (M().UndoList().Count() >= M().UndoList().Limit())
+            if (M().Core().UndoList().Count() >= M().Core().UndoList().Limit())
                 FUndoDropped = true;
-            if (M().UndoList().UndoneCount() == 0)
+            if (M().Core().UndoList().UndoneCount() == 0)
                 FTip = Logical();
         }
         if (qEnvironmentVariableIsSet("QX_SESSION_TRACE"))

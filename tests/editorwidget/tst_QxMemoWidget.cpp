@@ -122,19 +122,20 @@ private:
     TQxMemo &M() { return *FMemo; }
     void SetText(const QStringList &lines, int line = 0, int col = 0)
     {
-        M().SetLines(lines);
-        M().EditView().ClearSelection(false);
-        M().EditView().SetCaretLine(line);
-        M().EditView().SetCaretCol(col);
-        M().EditView().ClearSelection(false);
+        M().Core().SetLines(lines);
+        M().Core().EditView().ClearSelection(false);
+        M().Core().EditView().SetCaretLine(line);
+        M().Core().EditView().SetCaretCol(col);
+        M().Core().EditView().ClearSelection(false);
     }
     // Centre of the character cell (col, line) in viewport pixels.
     QPoint Cell(int col, int line)
     {
-        const QRect r = M().EditView().PosToRect({line, col});
-        return QPoint(r.left() + M().Metrics().CharWidth / 2, r.top() + M().Metrics().LineHeight / 2);
+        const QRect r = M().Core().EditView().PosToRect({line, col});
+        return QPoint(r.left() + M().Core().Metrics().CharWidth / 2,
+                      r.top() + M().Core().Metrics().LineHeight / 2);
     }
-    QString Line(int i) { return M().Lines()->At(i); }
+    QString Line(int i) { return M().Core().Lines()->At(i); }
 
 private slots:
     void init()
@@ -165,7 +166,7 @@ private slots:
         SetText({QString()});
         QTest::keyClicks(FMemo, QStringLiteral("int x;"));
         QCOMPARE(Line(0), QStringLiteral("int x;"));
-        QCOMPARE(M().Selection().CaretCol, 6);
+        QCOMPARE(M().Core().Selection().CaretCol, 6);
         // Input-method text arrives like typed text.
         QInputMethodEvent ime;
         ime.setCommitString(QStringLiteral("\u00e9\u4e2d"));
@@ -175,7 +176,7 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Line(0), QStringLiteral("int x;\u00e9\u4e2d"));
         QTest::keyClick(FMemo, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("int x;\u00e9\u4e2d"));
+        QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("int x;\u00e9\u4e2d"));
     }
 
     void shiftArrows()
@@ -184,17 +185,17 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClick(FMemo, Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClick(FMemo, Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("llo"));
+        QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("llo"));
         QTest::keyClick(FMemo, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("llo world\r\nsecon"));
+        QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("llo world\r\nsecon"));
         // A plain arrow moves the caret; the control keeps the focus.
         QTest::keyClick(FMemo, Qt::Key_Left);
-        QCOMPARE(M().Selection().CaretCol, 4);
-        QCOMPARE(M().Selection().CaretLine, 1);
+        QCOMPARE(M().Core().Selection().CaretCol, 4);
+        QCOMPARE(M().Core().Selection().CaretLine, 1);
         QVERIFY(FMemo->hasFocus());
         // Ctrl+Left is the main window's: the control does nothing.
         QTest::keyClick(FMemo, Qt::Key_Left, Qt::ControlModifier);
-        QCOMPARE(M().Selection().CaretCol, 4);
+        QCOMPARE(M().Core().Selection().CaretCol, 4);
     }
 
     void tabStaysInControl()
@@ -208,23 +209,23 @@ private slots:
         SetText({QStringLiteral("foo barbaz")}, 0, 7);
         QTest::keyClick(FMemo, Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(FMemo->hasFocus());
-        QCOMPARE(M().Selection().CaretCol, 4);
+        QCOMPARE(M().Core().Selection().CaretCol, 4);
         SetText({QStringLiteral("foo")}, 0, 0);
         QTest::keyClick(FMemo, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(M().Selection().CaretCol, 0);
+        QCOMPARE(M().Core().Selection().CaretCol, 0);
     }
 
     void tabIndentsSelectedLines()
     {
         SetText({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, 0, 0);
-        TQxSelection selState = M().Selection();
+        TQxSelection selState = M().Core().Selection();
         selState.SelStartCol = 0;
         selState.SelStartLine = 0;
         selState.SelEndCol = selState.TrackCol = 1;
         selState.SelEndLine = selState.TrackLine = 1;
-        M().EditView().Selection() = selState;
-        M().EditView().SetCaretLine(1);
-        M().EditView().SetCaretCol(1);
+        M().Core().EditView().Selection() = selState;
+        M().Core().EditView().SetCaretLine(1);
+        M().Core().EditView().SetCaretCol(1);
         QTest::keyClick(FMemo, Qt::Key_Tab);
         QVERIFY(FMemo->hasFocus());
         QVERIFY2(Line(0).endsWith(QStringLiteral("one")) && Line(0).size() > 3, qPrintable(Line(0)));
@@ -243,17 +244,17 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Delete);
         QCOMPARE(Line(0), QStringLiteral("ad"));
         // Delete at the line end joins the next line.
-        M().EditView().SetCaretCol(2);
+        M().Core().EditView().SetCaretCol(2);
         QTest::keyClick(FMemo, Qt::Key_Delete);
         QCOMPARE(Line(0), QStringLiteral("adef"));
         // With a selection both keys delete it.
         {
-            TQxSelection selState = M().Selection();
+            TQxSelection selState = M().Core().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 2;
-            M().EditView().Selection() = selState;
+            M().Core().EditView().Selection() = selState;
         }
-        M().EditView().SetCaretCol(2);
+        M().Core().EditView().SetCaretCol(2);
         QTest::keyClick(FMemo, Qt::Key_Backspace);
         QCOMPARE(Line(0), QStringLiteral("ef"));
         // Alt+Backspace and Shift+Delete do nothing in the control.
@@ -264,13 +265,13 @@ private slots:
 
     void enterWithAutoIndent()
     {
-        M().EditOptions().AutoIndent = true;
+        M().Core().EditOptions().AutoIndent = true;
         SetText({QStringLiteral("    foo();")}, 0, 10);
         QTest::keyClick(FMemo, Qt::Key_Return);
-        QCOMPARE(M().Lines()->Count(), 2);
+        QCOMPARE(M().Core().Lines()->Count(), 2);
         QCOMPARE(Line(0), QStringLiteral("    foo();"));
-        QCOMPARE(M().Selection().CaretLine, 1);
-        QCOMPARE(M().Selection().CaretCol, 4);
+        QCOMPARE(M().Core().Selection().CaretLine, 1);
+        QCOMPARE(M().Core().Selection().CaretCol, 4);
         QTest::keyClicks(FMemo, QStringLiteral("x"));
         QCOMPARE(Line(1), QStringLiteral("    x"));
     }
@@ -278,12 +279,12 @@ private slots:
     void readOnlyIgnoresKeys()
     {
         SetText({QStringLiteral("abc")}, 0, 1);
-        M().EditOptions().ReadOnly = true;
+        M().Core().EditOptions().ReadOnly = true;
         QTest::keyClicks(FMemo, QStringLiteral("zz"));
         QTest::keyClick(FMemo, Qt::Key_Backspace);
         QTest::keyClick(FMemo, Qt::Key_Return);
         QCOMPARE(Line(0), QStringLiteral("abc"));
-        M().EditOptions().ReadOnly = false;
+        M().Core().EditOptions().ReadOnly = false;
     }
 
     void doubleAndTripleClick()
@@ -291,21 +292,21 @@ private slots:
         SetText({QStringLiteral("alpha beta(gamma)"), QStringLiteral("next")}, 0, 0);
         const QPoint p = Cell(7, 0);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, p);
-        QCOMPARE(M().Selection().CaretCol, 7);
+        QCOMPARE(M().Core().Selection().CaretCol, 7);
         QTest::mouseDClick(FMemo->viewport(), Qt::LeftButton, {}, p);
-        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("beta"));
-        QCOMPARE(M().Selection().CaretCol, 10);
+        QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("beta"));
+        QCOMPARE(M().Core().Selection().CaretCol, 10);
         // The third click selects the line without its break.
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, p);
-        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("alpha beta(gamma)"));
-        QCOMPARE(M().Selection().CaretCol, 17);
+        QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("alpha beta(gamma)"));
+        QCOMPARE(M().Core().Selection().CaretCol, 17);
         // A double click on a delimiter selects it alone.
-        QTest::qWait(M().MouseState().DoubleClickTime + 50);
+        QTest::qWait(M().Core().MouseState().DoubleClickTime + 50);
         const QPoint q = Cell(10, 0);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, q);
         QTest::mouseDClick(FMemo->viewport(), Qt::LeftButton, {}, q);
-        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("("));
+        QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("("));
     }
 
     void mouseSelection()
@@ -316,25 +317,26 @@ private slots:
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(FMemo->viewport(), &move);
         QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, Cell(3, 1));
-        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("ello world\r\nsec"));
+        QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("ello world\r\nsec"));
         // Shift+click extends.
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ShiftModifier, Cell(5, 1));
-        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("ello world\r\nsecon"));
+        QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("ello world\r\nsecon"));
     }
 
     void dragMove()
     {
         SetText({QStringLiteral("abc def")}, 0, 0);
         {
-            TQxSelection selState = M().Selection();
+            TQxSelection selState = M().Core().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 3;
-            M().EditView().Selection() = selState;
+            M().Core().EditView().Selection() = selState;
         }
-        M().EditView().SetCaretCol(3);
-        QCOMPARE(M().EditView().GetSelText(), QStringLiteral("abc"));
-        const QPoint from = Cell(1, 0) - QPoint(M().Metrics().CharWidth / 2 - 1, 0) + QPoint(M().Metrics().CharWidth / 2, 0);
-        const QPoint to(M().EditView().PosToRect({0, 7}).left() + 1, from.y());
+        M().Core().EditView().SetCaretCol(3);
+        QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("abc"));
+        const QPoint from = Cell(1, 0) - QPoint(M().Core().Metrics().CharWidth / 2 - 1, 0) +
+                            QPoint(M().Core().Metrics().CharWidth / 2, 0);
+        const QPoint to(M().Core().EditView().PosToRect({0, 7}).left() + 1, from.y());
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
         QMouseEvent move(QEvent::MouseMove, QPointF(to), FMemo->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
@@ -345,12 +347,12 @@ private slots:
         // Drag copy (Ctrl held at the drop) keeps the original.
         SetText({QStringLiteral("abc def")}, 0, 0);
         {
-            TQxSelection selState = M().Selection();
+            TQxSelection selState = M().Core().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 3;
-            M().EditView().Selection() = selState;
+            M().Core().EditView().Selection() = selState;
         }
-        M().EditView().SetCaretCol(3);
+        M().Core().EditView().SetCaretCol(3);
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
         QApplication::sendEvent(FMemo->viewport(), &move);
         QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, to);
@@ -362,12 +364,12 @@ private slots:
         SetText({QStringLiteral("abcdef")}, 0, 0);
         M().DropText(Cell(0, 0).x(), Cell(0, 0).y(), true);  // no selection: inserts nothing
         {
-            TQxSelection selState = M().Selection();
+            TQxSelection selState = M().Core().Selection();
             selState.SelStartCol = 1;
             selState.SelEndCol = selState.TrackCol = 5;
-            M().EditView().Selection() = selState;
+            M().Core().EditView().Selection() = selState;
         }
-        const QPoint inside(M().EditView().PosToRect({0, 3}).left() + 1, Cell(3, 0).y());
+        const QPoint inside(M().Core().EditView().PosToRect({0, 3}).left() + 1, Cell(3, 0).y());
         M().DropText(inside.x(), inside.y(), true);
         QCOMPARE(Line(0), QStringLiteral("abcdef"));
     }
@@ -375,24 +377,24 @@ private slots:
     void dragMoveColumnBlock()
     {
         SetText({QStringLiteral("abXYcd"), QStringLiteral("efZWgh"), QStringLiteral("ijklmn")}, 0, 0);
-        M().EditView().Selection().ColumnMode = true;
+        M().Core().EditView().Selection().ColumnMode = true;
         {
-            TQxSelection selState = M().Selection();
+            TQxSelection selState = M().Core().Selection();
             selState.SelStartCol = 2;
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 4;
             selState.SelEndLine = selState.TrackLine = 1;
-            M().EditView().Selection() = selState;
+            M().Core().EditView().Selection() = selState;
         }
-        const QPoint to(M().EditView().PosToRect({0, 6}).left() + 1, Cell(6, 0).y());
+        const QPoint to(M().Core().EditView().PosToRect({0, 6}).left() + 1, Cell(6, 0).y());
         M().DropText(to.x(), to.y(), true);
         // The block's columns left both lines; the text between its corners
         // ("cd" and "ef") stayed.
-        QCOMPARE(M().Lines()->Count(), 3);
+        QCOMPARE(M().Core().Lines()->Count(), 3);
         QVERIFY2(Line(0).startsWith(QStringLiteral("abcd")), qPrintable(Line(0)));
         QVERIFY2(Line(1).startsWith(QStringLiteral("efgh")), qPrintable(Line(1)));
         QCOMPARE(Line(2), QStringLiteral("ijklmn"));
-        M().EditView().Selection().ColumnMode = false;
+        M().Core().EditView().Selection().ColumnMode = false;
         // Inserted as a block at the drop column, less the removed width.
         QCOMPARE(Line(0), QStringLiteral("abcdXY"));
         QCOMPARE(Line(1), QStringLiteral("efghZW"));
@@ -416,7 +418,7 @@ private slots:
         FClip.Value = clip;
         M().PasteFromClipboard();
         QStringList lines;
-        for (int i = 0; i < M().Lines()->Count(); ++i)
+        for (int i = 0; i < M().Core().Lines()->Count(); ++i)
             lines << Line(i);
         QCOMPARE(lines, expected);
     }
@@ -425,11 +427,11 @@ private slots:
     {
         SetText({QStringLiteral("one"), QStringLiteral("two")}, 0, 1);
         {
-            TQxSelection selState = M().Selection();
+            TQxSelection selState = M().Core().Selection();
             selState.SelStartCol = 1;
             selState.SelEndLine = selState.TrackLine = 1;
             selState.SelEndCol = selState.TrackCol = 2;
-            M().EditView().Selection() = selState;
+            M().Core().EditView().Selection() = selState;
         }
         M().CopyToClipboard();
         QCOMPARE(FClip.Value, QStringLiteral("ne\ntw"));
@@ -439,16 +441,16 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ne\ntw"));
         M().SetClipboard(&FClip);
         // Without a selection the clipboard gets an empty text.
-        M().EditView().ClearSelection(false);
+        M().Core().EditView().ClearSelection(false);
         M().CopyToClipboard();
         QCOMPARE(FClip.Value, QString());
         {
-            TQxSelection selState = M().Selection();
+            TQxSelection selState = M().Core().Selection();
             selState.SelStartCol = 0;
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 2;
             selState.SelEndLine = selState.TrackLine = 0;
-            M().EditView().Selection() = selState;
+            M().Core().EditView().Selection() = selState;
         }
         M().CutToClipboard();
         QCOMPARE(FClip.Value, QStringLiteral("on"));
@@ -465,28 +467,30 @@ private slots:
         QTest::keyClicks(FMemo, QStringLiteral("q"));
         QCOMPARE(popup.Keys, (QList<int>{Qt::Key_Down, Qt::Key_Return, Qt::Key_Q}));
         QCOMPARE(Line(0), QStringLiteral("abc"));
-        QCOMPARE(M().Selection().CaretCol, 1);
+        QCOMPARE(M().Core().Selection().CaretCol, 1);
         QVERIFY(FMemo->hasFocus());
         popup.Open = false;
         QTest::keyClick(FMemo, Qt::Key_Right);
-        QCOMPARE(M().Selection().CaretCol, 2);
+        QCOMPARE(M().Core().Selection().CaretCol, 2);
         M().SetPopupKeySink(nullptr);
     }
 
     void ctrlClickOpensLink()
     {
         SetText({QStringLiteral("see http://example.org/a(b) and mailto:x@y.z")}, 0, 0);
-        M().SetUrlAware(true);
+        M().Core().SetUrlAware(true);
         QString opened;
-        M().Events().OnURLClick = [&opened](TQxMemoCore *, const QString &url) { opened = url; };
+        M().Core().Events().OnURLClick = [&opened](TQxMemoCore *, const QString &url) {
+            opened = url;
+        };
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(10, 0));
         QCOMPARE(opened, QStringLiteral("http://example.org/a"));
-        QTest::qWait(M().MouseState().DoubleClickTime + 50);
+        QTest::qWait(M().Core().MouseState().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(40, 0));
         QCOMPARE(opened, QStringLiteral("mailto:x@y.z"));
         // A plain click opens nothing.
         opened.clear();
-        QTest::qWait(M().MouseState().DoubleClickTime + 50);
+        QTest::qWait(M().Core().MouseState().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(10, 0));
         QVERIFY(opened.isEmpty());
         // The link ends before a terminator at the line end too, as drawn.
@@ -500,17 +504,17 @@ private slots:
         for (int i = 0; i < 300; ++i)
             lines << QStringLiteral("line %1").arg(i);
         SetText(lines, 2, 0);
-        QCOMPARE(M().Metrics().TopLine, 0);
+        QCOMPARE(M().Core().Metrics().TopLine, 0);
         const QPoint p = Cell(1, 1);
         QWheelEvent down(QPointF(p), FMemo->viewport()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, -120),
                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(FMemo->viewport(), &down);
-        QCOMPARE(M().Metrics().TopLine, QApplication::wheelScrollLines());
-        QCOMPARE(M().Selection().CaretLine, 2);
+        QCOMPARE(M().Core().Metrics().TopLine, QApplication::wheelScrollLines());
+        QCOMPARE(M().Core().Selection().CaretLine, 2);
         QWheelEvent up(QPointF(p), FMemo->viewport()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, 120),
                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(FMemo->viewport(), &up);
-        QCOMPARE(M().Metrics().TopLine, 0);
+        QCOMPARE(M().Core().Metrics().TopLine, 0);
     }
 
     void complexScriptHitTest()
@@ -518,7 +522,7 @@ private slots:
         // Right-to-left and combining text goes through the shaper both ways.
         const QString rtl = QStringLiteral("ab \u05E9\u05DC\u05D5\u05DD cd");
         SetText({rtl, QStringLiteral("e\u0301x")}, 0, 0);
-        const IQxShaper &shaper = M().View()->Shaper();
+        const IQxShaper &shaper = M().Core().View()->Shaper();
         QVERIFY(shaper.IsComplex(rtl));
         for (int i = 0; i <= rtl.size(); ++i) {
             const int x = shaper.CharToX(rtl, i, false);
@@ -540,48 +544,50 @@ private slots:
     {
         // A brace region: the button left of the text collapses and expands it.
         TQxSyntax reader;
-        reader.LoadSyntax(M(), (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")), QStringLiteral("CPP"));
+        reader.LoadSyntax(M().Core(),
+                          (qx::test::SourceDir() + QStringLiteral("/data/Syntax/CPP.syx")),
+                          QStringLiteral("CPP"));
         SetText({QStringLiteral("a {"), QStringLiteral("  b"), QStringLiteral("}"), QStringLiteral("c")}, 3, 0);
-        M().Folding().SetFoldingAvailable(true);
-        M().Folding().SetAllowFolding(true);
-        M().Folding().UpdateFoldingAvailable();
-        QVERIFY(M().Folding().FoldingInForce());
+        M().Core().Folding().SetFoldingAvailable(true);
+        M().Core().Folding().SetAllowFolding(true);
+        M().Core().Folding().UpdateFoldingAvailable();
+        QVERIFY(M().Core().Folding().FoldingInForce());
         FMemo->RenderToImage();  // the painter's scans find the region
-        const TAttribute *a = M().LineRecords().Attribute(0);
+        const TAttribute *a = M().Core().LineRecords().Attribute(0);
         QVERIFY(a && a->FoldStart() == 0 && a->FoldEnd() > 0);
         const QRect text = M().ComputeTextRect();
-        const int lh = M().Metrics().LineHeight;
-        const QPoint button(text.left() - M().Look().ViewStyle().TextMargin - 5,
+        const int lh = M().Core().Metrics().LineHeight;
+        const QPoint button(text.left() - M().Core().Look().ViewStyle().TextMargin - 5,
                             text.top() + 1 + lh / 2 + 2);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
-        QVERIFY(M().HiddenRows().IsCollapsedRegionStart(0));
-        QVERIFY(M().HiddenRows().IsLineHidden(1));
-        QCOMPARE(M().HiddenRows().RowToLine(1), 3);
-        QTest::qWait(M().MouseState().DoubleClickTime + 50);
+        QVERIFY(M().Core().HiddenRows().IsCollapsedRegionStart(0));
+        QVERIFY(M().Core().HiddenRows().IsLineHidden(1));
+        QCOMPARE(M().Core().HiddenRows().RowToLine(1), 3);
+        QTest::qWait(M().Core().MouseState().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
-        QVERIFY(!M().HiddenRows().IsCollapsedRegionStart(0));
-        QVERIFY(!M().HiddenRows().IsLineHidden(1));
+        QVERIFY(!M().Core().HiddenRows().IsCollapsedRegionStart(0));
+        QVERIFY(!M().Core().HiddenRows().IsLineHidden(1));
     }
 
     void gutterClickFiresItsEvent()
     {
         SetText({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, 0, 0);
-        M().Look().SetGutterWidth(40);
+        M().Core().Look().SetGutterWidth(40);
         const QRect text = M().ComputeTextRect();
-        const int lh = M().Metrics().LineHeight;
+        const int lh = M().Core().Metrics().LineHeight;
         auto gutterRow = [&](int row) { return QPoint(5, text.top() + row * lh + lh / 2); };
         // The control's own handler takes the caret to the clicked line.
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(2));
-        QCOMPARE(M().Selection().CaretLine, 2);
+        QCOMPARE(M().Core().Selection().CaretLine, 2);
         // Another handler gets the control and the line of the clicked row.
         QList<int> clicked;
-        M().Events().OnGutterClick = [&](TQxMemoCore *sender, int line) {
-            QCOMPARE(sender, static_cast<TQxMemoCore *>(FMemo));
+        M().Core().Events().OnGutterClick = [&](TQxMemoCore *sender, int line) {
+            QCOMPARE(sender, &FMemo->Core());
             clicked << line;
         };
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(3));
         QCOMPARE(clicked, QList<int>{3});
-        QCOMPARE(M().Selection().CaretLine, 2);
+        QCOMPARE(M().Core().Selection().CaretLine, 2);
         // Below the last line there is no line to report.
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(6));
         QCOMPARE(clicked, QList<int>{3});
@@ -591,7 +597,7 @@ private slots:
     {
         SetText({QStringLiteral("abc"), QStringLiteral("def")}, 1, 2);
         QVERIFY(M().CaretVisible());
-        QCOMPARE(M().CaretRect().left(), M().EditView().PosToRect({1, 2}).left());
+        QCOMPARE(M().CaretRect().left(), M().Core().EditView().PosToRect({1, 2}).left());
         FOther->setFocus();
         QTRY_VERIFY(!FMemo->hasFocus());
         QVERIFY(!M().CaretVisible());
@@ -604,14 +610,14 @@ private slots:
         menu.popup(FMemo->mapToGlobal(QPoint(10, 10)));
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         QTRY_VERIFY(!FMemo->hasFocus() || QApplication::activePopupWidget() == &menu);
-        QVERIFY(M().HasCaret());
+        QVERIFY(M().Core().HasCaret());
         menu.close();
         QTRY_VERIFY(FMemo->hasFocus());
-        QVERIFY(M().HasCaret());
+        QVERIFY(M().Core().HasCaret());
         // Overwrite mode shows a block caret one character wide.
-        M().SetOverwrite(true);
-        QCOMPARE(M().CaretRect().width(), M().Metrics().CharWidth);
-        M().SetOverwrite(false);
+        M().Core().SetOverwrite(true);
+        QCOMPARE(M().CaretRect().width(), M().Core().Metrics().CharWidth);
+        M().Core().SetOverwrite(false);
         QCOMPARE(M().CaretRect().width(), 1);
     }
 
@@ -625,13 +631,13 @@ private slots:
         QVERIFY(FMemo->verticalScrollBar()->isVisible());
         QVERIFY(FMemo->horizontalScrollBar()->isVisible());
         FMemo->verticalScrollBar()->setValue(100);
-        QCOMPARE(M().Metrics().TopLine, 100);
+        QCOMPARE(M().Core().Metrics().TopLine, 100);
         // Moving the caret below the view scrolls the bar with it.
-        M().EditView().GotoLineCol({400, 0});
-        QCOMPARE(FMemo->verticalScrollBar()->value(), M().Metrics().TopLine);
-        QVERIFY(M().Metrics().TopLine > 300);
+        M().Core().EditView().GotoLineCol({400, 0});
+        QCOMPARE(FMemo->verticalScrollBar()->value(), M().Core().Metrics().TopLine);
+        QVERIFY(M().Core().Metrics().TopLine > 300);
         FMemo->horizontalScrollBar()->setValue(7);
-        QCOMPARE(M().Metrics().LeftCol, 7);
+        QCOMPARE(M().Core().Metrics().LeftCol, 7);
     }
 
     void horizontalRangeFollowsTheLongestLine()
@@ -640,7 +646,7 @@ private slots:
         SetText({QStringLiteral("short"), QStringLiteral("lines")}, 0, 0);
         QCoreApplication::processEvents();
         QVERIFY(!bar->isVisible());
-        const int cols = M().EditView().VisibleMetric(0);
+        const int cols = M().Core().EditView().VisibleMetric(0);
         QVERIFY(cols > 20);
         // Wide characters count two columns each.
         const QList<QString> longLines{QStringLiteral("x").repeated(cols + 20), QString(cols / 2 + 10, QChar(0x4E2D))};
@@ -651,30 +657,30 @@ private slots:
             // At the far end the line's end shows, with room for the caret
             // behind it and no more.
             bar->setValue(bar->maximum());
-            const int last = M().Metrics().LeftCol + M().EditView().VisibleMetric(0);
-            const int end = M().CharsToColumn({0, int(longLine.size())});
+            const int last = M().Core().Metrics().LeftCol + M().Core().EditView().VisibleMetric(0);
+            const int end = M().Core().CharsToColumn({0, int(longLine.size())});
             QVERIFY2(last > end && last <= end + 2, qPrintable(QStringLiteral("%1 %2").arg(last).arg(end)));
         }
         // Scrolling by steps stops there too.
-        M().EditView().ScrollBy(sbHorizontal, 1000);
-        QCOMPARE(M().Metrics().LeftCol, bar->maximum());
+        M().Core().EditView().ScrollBy(sbHorizontal, 1000);
+        QCOMPARE(M().Core().Metrics().LeftCol, bar->maximum());
     }
 
     // A wide East Asian character takes two cells: the caret, the tab stops
     // after it, hit-testing, vertical moves and the selection count them.
     void wideCharactersTakeTwoCells()
     {
-        M().SetTabSize(4);
+        M().Core().SetTabSize(4);
         SetText({QString::fromUtf8("中文ab\tx"), QStringLiteral("abcdefgh")}, 0, 0);
-        const int cw = M().Metrics().CharWidth;
-        const int left = M().EditView().PosToRect({0, 0}).left();
+        const int cw = M().Core().Metrics().CharWidth;
+        const int left = M().Core().EditView().PosToRect({0, 0}).left();
         const QList<int> cells{0, 2, 4, 5, 6, 8, 9};
         for (int col = 0; col < cells.size(); ++col) {
-            QCOMPARE(M().CharsToColumn({0, col}), cells[col]);
-            QCOMPARE(M().EditView().PosToRect({0, col}).left() - left, cells[col] * cw);
+            QCOMPARE(M().Core().CharsToColumn({0, col}), cells[col]);
+            QCOMPARE(M().Core().EditView().PosToRect({0, col}).left() - left, cells[col] * cw);
         }
         QString display;
-        M().Lines()->GetDisplayLine(0, false, display, false);
+        M().Core().Lines()->GetDisplayLine(0, false, display, false);
         QCOMPARE(display, QString::fromUtf8("中文ab  x"));
 
         // Clicks go to the nearer edge of the character under them (x in
@@ -683,9 +689,10 @@ private slots:
         const int y = Cell(0, 0).y();
         for (const auto &[tenths, col] : clicks) {
             QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(left + tenths * cw / 10, y));
-            QVERIFY2(M().Selection().CaretCol == col,
-                     qPrintable(
-                         QStringLiteral("x %1: col %2").arg(tenths).arg(M().Selection().CaretCol)));
+            QVERIFY2(M().Core().Selection().CaretCol == col,
+                     qPrintable(QStringLiteral("x %1: col %2")
+                                    .arg(tenths)
+                                    .arg(M().Core().Selection().CaretCol)));
         }
 
         // Up from column 5 of the plain line lands on cell 5 ("b"); from
@@ -693,42 +700,45 @@ private slots:
         for (const auto &[from, to] : QList<QPair<int, int>>{{5, 3}, {3, 2}, {4, 2}}) {
             SetText({QString::fromUtf8("中文ab\tx"), QStringLiteral("abcdefgh")}, 1, from);
             QTest::keyClick(FMemo, Qt::Key_Up);
-            QCOMPARE(M().Selection().CaretCol, to);
+            QCOMPARE(M().Core().Selection().CaretCol, to);
         }
 
         // A line that needs shaping (a combining mark) is measured by the
         // shaper; columns still map to its characters.
         SetText({QString::fromUtf8("中文a\u0301b")}, 0, 0);
         for (int col = 1; col <= 5; ++col)
-            QVERIFY(M().EditView().PosToRect({0, col}).left() >= M().EditView().PosToRect({0, col - 1}).left());
-        QVERIFY(M().EditView().PosToRect({0, 2}).left() - left >= 2 * cw);
-        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(M().EditView().PosToRect({0, 2}).left() + 1, y));
-        QCOMPARE(M().Selection().CaretCol, 2);
+            QVERIFY(M().Core().EditView().PosToRect({0, col}).left() >=
+                    M().Core().EditView().PosToRect({0, col - 1}).left());
+        QVERIFY(M().Core().EditView().PosToRect({0, 2}).left() - left >= 2 * cw);
+        QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {},
+                          QPoint(M().Core().EditView().PosToRect({0, 2}).left() + 1, y));
+        QCOMPARE(M().Core().Selection().CaretCol, 2);
 
         // Soft wrap fits the rows to the window in cells.
         SetText({QString(300, QChar(0x4E2D))}, 0, 0);
-        M().WrapRows().SetWordWrap(true);
-        QVERIFY(M().Lines()->Count() > 2);
-        for (int i = 0; i < M().Lines()->Count(); ++i)
-            QVERIFY(M().CharsToColumn({i, int(Line(i).size())}) <= M().EditView().VisibleMetric(0));
-        M().WrapRows().SetWordWrap(false);
-        QCOMPARE(M().Lines()->Count(), 1);
+        M().Core().WrapRows().SetWordWrap(true);
+        QVERIFY(M().Core().Lines()->Count() > 2);
+        for (int i = 0; i < M().Core().Lines()->Count(); ++i)
+            QVERIFY(M().Core().CharsToColumn({i, int(Line(i).size())}) <=
+                    M().Core().EditView().VisibleMetric(0));
+        M().Core().WrapRows().SetWordWrap(false);
+        QCOMPARE(M().Core().Lines()->Count(), 1);
 
         // The selection of the first character covers both its cells.
-        M().EditView().SetCaretPos({0, 0});
+        M().Core().EditView().SetCaretPos({0, 0});
         {
-            TQxSelection selState = M().Selection();
+            TQxSelection selState = M().Core().Selection();
             selState.SelStartCol = 0;
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 1;
             selState.SelEndLine = selState.TrackLine = 0;
-            M().EditView().Selection() = selState;
+            M().Core().EditView().Selection() = selState;
         }
-        TQxViewStyle viewStyle = M().Look().ViewStyle();
+        TQxViewStyle viewStyle = M().Core().Look().ViewStyle();
         viewStyle.SelBkColor = 0x00FF0000; // blue
-        M().Look().Style() = viewStyle;
+        M().Core().Look().Style() = viewStyle;
         const QImage image = FMemo->viewport()->grab().toImage();
-        const int top = M().EditView().PosToRect({0, 0}).top();
+        const int top = M().Core().EditView().PosToRect({0, 0}).top();
         QCOMPARE(image.pixelColor(left + cw + cw / 2, top), QColor(Qt::blue));
         QVERIFY(image.pixelColor(left + 2 * cw + cw / 2, top) != QColor(Qt::blue));
     }
@@ -750,20 +760,21 @@ private slots:
         SetText(lines, 0, 0);
         QFETCH(int, rowsBelow);
         QFETCH(int, step);
-        QVERIFY(M().Metrics().LineHeight > 10 && M().Metrics().LineHeight < 20);
+        QVERIFY(M().Core().Metrics().LineHeight > 10 && M().Core().Metrics().LineHeight < 20);
         const QRect text = M().ComputeTextRect();
-        const int rows = M().EditView().VisibleMetric(1);
-        TQxMouseState mouseState = M().MouseState();
+        const int rows = M().Core().EditView().VisibleMetric(1);
+        TQxMouseState mouseState = M().Core().MouseState();
         mouseState.MouseSelecting = true;
         mouseState.MouseX = text.left() + 2;
-        mouseState.MouseY = text.top() + (rows + rowsBelow) * M().Metrics().LineHeight + M().Metrics().LineHeight / 2;
-        M().EditView().MouseState() = mouseState;
+        mouseState.MouseY = text.top() + (rows + rowsBelow) * M().Core().Metrics().LineHeight +
+                            M().Core().Metrics().LineHeight / 2;
+        M().Core().EditView().MouseState() = mouseState;
         M().AutoScrollTimerTick();
-        QCOMPARE(M().Selection().CaretLine, step);
+        QCOMPARE(M().Core().Selection().CaretLine, step);
         {
-            TQxMouseState mouseState = M().MouseState();
+            TQxMouseState mouseState = M().Core().MouseState();
             mouseState.MouseSelecting = false;
-            M().EditView().MouseState() = mouseState;
+            M().Core().EditView().MouseState() = mouseState;
         }
         M().AutoScrollTimer->stop();
     }
@@ -814,7 +825,7 @@ private slots:
         } while (printed < text.size() && seen.size() < 10);
         QCOMPARE(seen, counters);
         // The screen metrics are back.
-        QVERIFY(M().Metrics().CharWidth > 0);
+        QVERIFY(M().Core().Metrics().CharWidth > 0);
     }
 
     void printComplexLine()
@@ -986,8 +997,10 @@ private slots:
             if (rng.bounded(3) > 0) {
                 const QString syntax = syntaxes.at(int(rng.bounded(qsizetype(syntaxes.size()))));
                 TQxSyntax reader;
-                reader.LoadSyntax(M(), (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + syntax
-                                           + QStringLiteral(".syx"), syntax);
+                reader.LoadSyntax(M().Core(),
+                                  (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) +
+                                      syntax + QStringLiteral(".syx"),
+                                  syntax);
             }
             const bool wrap = rng.bounded(2) == 1;
             const bool colours = rng.bounded(3) > 0;

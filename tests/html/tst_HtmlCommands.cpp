@@ -98,7 +98,7 @@ void TestHtmlCommands::formatRepairOpensTheRepairedCopy()
     QCOMPARE(Controls(FForm).PageControl()->count(), 2);
     TQxMemo *copy = FForm->ActiveMemo();
     QVERIFY(copy != source);
-    QCOMPARE(copy->FileState().FileName, QStringLiteral("*page.html"));
+    QCOMPARE(copy->Core().FileState().FileName, QStringLiteral("*page.html"));
     const QString text = LogicalText(*copy);
     QVERIFY2(text.contains(QStringLiteral("<p>café € 日本</p>")), qPrintable(text));
     QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE")));
@@ -123,7 +123,7 @@ void TestHtmlCommands::formatRepairKeepsTheSourcesLineEnds()
     Commands()->ExecDialog = [](QDialog &) { return true; };
     Commands()->HtmlAdvTidyClick();
     QCOMPARE(Controls(FForm).PageControl()->count(), 2);
-    QCOMPARE(FForm->ActiveMemo()->FileState().FileName, QStringLiteral("*ends.html"));
+    QCOMPARE(FForm->ActiveMemo()->Core().FileState().FileName, QStringLiteral("*ends.html"));
     // Saved, the output has the source's line ends and no other.
     const QString target = FRoot->filePath(QStringLiteral("tidied.html"));
     FDialogs.Names = {target};
@@ -157,20 +157,20 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
     list->setCurrentItem(warnings.first());
     Commands()->MessageListBoxDblClick();
     QCOMPARE(FForm->ActiveMemo(), source);
-    QCOMPARE(source->Selection().CaretLine, 2);
-    QCOMPARE(source->Selection().CaretCol, 6);
-    QVERIFY(!source->EditOptions().CenterOnScroll);
+    QCOMPARE(source->Core().Selection().CaretLine, 2);
+    QCOMPARE(source->Core().Selection().CaretCol, 6);
+    QVERIFY(!source->Core().EditOptions().CenterOnScroll);
     // Tidy counts a tab to the next multiple of 8: "4:23" is the tag after two tabs.
     const QList<QListWidgetItem *> tabbed = list->findItems(QStringLiteral("4:23 Warning: "), Qt::MatchStartsWith);
     QCOMPARE(tabbed.size(), 1);
     list->setCurrentItem(tabbed.first());
     Commands()->MessageListBoxDblClick();
-    QCOMPARE(source->Selection().CaretLine, 3);
-    QCOMPARE(source->Selection().CaretCol, 8);
+    QCOMPARE(source->Core().Selection().CaretLine, 3);
+    QCOMPARE(source->Core().Selection().CaretCol, 8);
 
     // A checked document that was closed: nothing happens.
     Controls(FForm).PageControl()->setCurrentWidget(Controls(FForm).PageControl()->widget(1));
-    source->Document().File().FileName = QStringLiteral("renamed.html");
+    source->Core().Document().File().FileName = QStringLiteral("renamed.html");
     Commands()->MessageListBoxDblClick();
     QCOMPARE(FForm->ActiveMemo(), copy);
 }
@@ -179,7 +179,7 @@ void TestHtmlCommands::aTidyPanicIsListedAndTheDocumentsStay()
 {
     TQxMemo *source = OpenPage(QStringLiteral("plain.txt"), "hello");
     QVERIFY(source);
-    TQxEditOps::SetSelText(*source, QStringLiteral(" unsaved"));
+    TQxEditOps::SetSelText(source->Core(), QStringLiteral(" unsaved"));
     Commands()->ExecDialog = [](QDialog &dialog) {
         if (auto *output = dialog.findChild<QComboBox *>(QStringLiteral("cboOutput")))
             output->setCurrentText(QStringLiteral("xml"));
@@ -196,7 +196,7 @@ void TestHtmlCommands::aTidyPanicIsListedAndTheDocumentsStay()
     QCOMPARE(FForm->ActiveMemo(), source);
     Commands()->HtmlValidateClick();
     QCOMPARE(Controls(FForm).MessageListBox()->findItems(panic, Qt::MatchExactly).size(), 1);
-    QVERIFY(source->GetModified());
+    QVERIFY(source->Core().GetModified());
     QVERIFY(LogicalText(*source).contains(QStringLiteral("unsaved")));
 }
 
@@ -258,8 +258,8 @@ void TestHtmlCommands::htmlToTextWrapsAtTheMargin()
     Commands()->RemoveTagsActionExecute();
     TQxMemo *text = FForm->ActiveMemo();
     QVERIFY(text != source);
-    QCOMPARE(text->FileState().FileName, QStringLiteral("*conv.txt"));
-    QVERIFY(text->FileState().Modified);
+    QCOMPARE(text->Core().FileState().FileName, QStringLiteral("*conv.txt"));
+    QVERIFY(text->Core().FileState().Modified);
     const QStringList lines = MemoLines(text);
     QVERIFY(lines.size() > 40);
     for (const QString &line : lines)
@@ -287,7 +287,7 @@ void TestHtmlCommands::htmlToTextWindowWidthFollowsTheView()
     QVERIFY(source);
     FForm->resize(500, 400);
     QTest::qWait(20);
-    const int width = source->EditView().VisibleMetric(2) - 1;
+    const int width = source->Core().EditView().VisibleMetric(2) - 1;
     QVERIFY2(width >= 16 && width < 120, qPrintable(QString::number(width)));
     Commands()->ExecDialog = [](QDialog &dialog) {
         auto *window = dialog.findChild<QCheckBox *>(QStringLiteral("cbWindow"));
@@ -364,13 +364,13 @@ void TestHtmlCommands::stripAndBreaksNeedASelection()
     QAction *breaks = FForm->Action(QStringLiteral("AddHtmlLineBreaksAction"));
     QVERIFY(!strip->isEnabled());
     QVERIFY(!breaks->isEnabled());
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     Commands()->UpdateActions();
     QVERIFY(strip->isEnabled());
     QVERIFY(breaks->isEnabled());
     breaks->trigger();
     QCOMPARE(MemoLines(memo).mid(0, 2), QStringList({"<b>one</b><br />", "<i>two</i><br />"}));
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     strip->trigger();
     QCOMPARE(MemoLines(memo).mid(0, 2), QStringList({"one", "two"}));
 }
@@ -386,22 +386,22 @@ void TestHtmlCommands::logicalTextOfWrappedRows()
     QVERIFY(memo);
     const QString expected = LogicalText(*memo);
     QCOMPARE(expected, QString::fromUtf8(page));
-    memo->WrapRows().SetWrapAtOnceRows(0);
-    memo->WrapRows().SetWrapStepRows(3);
-    memo->WrapRows().SetWrapHeld(true);
-    memo->WrapRows().SetWordWrap(true);
+    memo->Core().WrapRows().SetWrapAtOnceRows(0);
+    memo->Core().WrapRows().SetWrapStepRows(3);
+    memo->Core().WrapRows().SetWrapHeld(true);
+    memo->Core().WrapRows().SetWordWrap(true);
     for (int step = 0; step < 4; ++step) {
-        memo->WrapRows().RunWrapSlice(-1);
-        const QStringList rows = memo->Lines()->ToStringList();
-        const int revision = memo->TextRevision();
+        memo->Core().WrapRows().RunWrapSlice(-1);
+        const QStringList rows = memo->Core().Lines()->ToStringList();
+        const int revision = memo->Core().TextRevision();
         QCOMPARE(LogicalText(*memo), expected);
-        QCOMPARE(memo->Lines()->ToStringList(), rows);
-        QCOMPARE(memo->TextRevision(), revision);
+        QCOMPARE(memo->Core().Lines()->ToStringList(), rows);
+        QCOMPARE(memo->Core().TextRevision(), revision);
     }
-    memo->WrapRows().FinishWrap();
-    QVERIFY(memo->Lines()->Count() > 40);
+    memo->Core().WrapRows().FinishWrap();
+    QVERIFY(memo->Core().Lines()->Count() > 40);
     QCOMPARE(LogicalText(*memo), expected);
-    memo->WrapRows().SetWrapHeld(false);
+    memo->Core().WrapRows().SetWrapHeld(false);
 }
 
 QTEST_MAIN(TestHtmlCommands)

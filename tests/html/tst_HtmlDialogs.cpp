@@ -177,11 +177,12 @@ void TestHtmlDialogs::Fill(QDialog &dialog, const QString &fields)
 
 QString TestHtmlDialogs::Marked(TQxMemo &memo)
 {
-    if (memo.EditView().HasSelection())
+    if (memo.Core().EditView().HasSelection())
         return QStringLiteral("(selection left)");
-    QString text = memo.GetAllText();
+    QString text = memo.Core().GetAllText();
     text.chop(2);
-    const qint64 caret = memo.EditView().PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol});
+    const qint64 caret = memo.Core().EditView().PosToOffset(
+        {memo.Core().Selection().CaretLine, memo.Core().Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 
@@ -271,8 +272,8 @@ void TestHtmlDialogs::filledDialogsInsertAndRecord()
     QFETCH(QString, step);
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QString());
     QVERIFY(memo);
-    memo->SetTabSize(2);
-    memo->EditOptions().MacroRecording = true;
+    memo->Core().SetTabSize(2);
+    memo->Core().EditOptions().MacroRecording = true;
     Commands()->ExecDialog = [this, fields](QDialog &dialog) {
         ++FExecCount;
         Fill(dialog, fields);
@@ -285,16 +286,17 @@ void TestHtmlDialogs::filledDialogsInsertAndRecord()
         return dialog.result() == 1;
     };
     Run(action);
-    memo->EditOptions().MacroRecording = false;
+    memo->Core().EditOptions().MacroRecording = false;
     QCOMPARE(FExecCount, 1);
     QCOMPARE(Marked(*memo), marked);
-    QCOMPARE(memo->Macros().Steps.size(), 1);
-    QVERIFY2(memo->Macros().Steps.first().startsWith(step), qPrintable(memo->Macros().Steps.first()));
+    QCOMPARE(memo->Core().Macros().Steps.size(), 1);
+    QVERIFY2(memo->Core().Macros().Steps.first().startsWith(step),
+             qPrintable(memo->Core().Macros().Steps.first()));
     if (step == QLatin1String("11 ")) { // a literal step keeps the whole text
         int kind = 0;
         std::int32_t value = 0;
         QString text;
-        memo->Macros().GetStep(0, kind, value, text);
+        memo->Core().Macros().GetStep(0, kind, value, text);
         QCOMPARE(text, QString(marked).remove(QLatin1Char('|')));
     }
 }
@@ -303,7 +305,7 @@ void TestHtmlDialogs::cancelInsertsAndRecordsNothing()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("abc"));
     QVERIFY(memo);
-    memo->EditOptions().MacroRecording = true;
+    memo->Core().EditOptions().MacroRecording = true;
     Commands()->ExecDialog = [this](QDialog &dialog) {
         ++FExecCount;
         Fill(dialog, QStringLiteral("click=btnCancel"));
@@ -311,10 +313,10 @@ void TestHtmlDialogs::cancelInsertsAndRecordsNothing()
     };
     for (const char *action : {"OpenButtonAction", "OpenImageAction", "OpenBodyAction", "OpenSelectAction"})
         Run(QString::fromLatin1(action));
-    memo->EditOptions().MacroRecording = false;
+    memo->Core().EditOptions().MacroRecording = false;
     QCOMPARE(FExecCount, 4);
-    QCOMPARE(memo->GetAllText(), QStringLiteral("abc\r\n"));
-    QVERIFY(memo->Macros().Steps.isEmpty());
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("abc\r\n"));
+    QVERIFY(memo->Core().Macros().Steps.isEmpty());
 }
 
 void TestHtmlDialogs::selectionLandsBetweenTheTags()
@@ -325,14 +327,14 @@ void TestHtmlDialogs::selectionLandsBetweenTheTags()
         Fill(dialog, QStringLiteral("click=btnOk"));
         return dialog.result() == 1;
     };
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     Run(QStringLiteral("OpenFontAction"));
     Commands()->ExecDialog = [](QDialog &dialog) {
         Fill(dialog, QStringLiteral("cbEndTag=1;click=btnOk"));
         return dialog.result() == 1;
     };
     QCOMPARE(Marked(*memo), QStringLiteral("<font>Home|</font>"));
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     Run(QStringLiteral("OpenBodyAction"));
     QCOMPARE(Marked(*memo), QStringLiteral("<body><font>Home</font>|</body>"));
 }
@@ -341,16 +343,17 @@ void TestHtmlDialogs::tableLeavesTheSelectedText()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("abc"));
     QVERIFY(memo);
-    memo->SetTabSize(1);
+    memo->Core().SetTabSize(1);
     Commands()->ExecDialog = [](QDialog &dialog) {
         Fill(dialog, QStringLiteral("txtRows=0;txtCols=0;cbHeader=1;cboWeight=normal;click=btnOk"));
         return dialog.result() == 1;
     };
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     Run(QStringLiteral("OpenTableEditorAction"));
     // Inserted at the caret (the start, after Select All); "abc" stays.
-    QCOMPARE(memo->GetAllText(), QStringLiteral("<table align=\"left\" frame=\"border\" rules=\"all\">\r\n <tr>\r\n "
-                                                "</tr>\r\n</table>abc\r\n"));
+    QCOMPARE(memo->Core().GetAllText(),
+             QStringLiteral("<table align=\"left\" frame=\"border\" rules=\"all\">\r\n <tr>\r\n "
+                            "</tr>\r\n</table>abc\r\n"));
 }
 
 void TestHtmlDialogs::badTableCountShowsAnErrorAndInsertsNothing()
@@ -363,7 +366,7 @@ void TestHtmlDialogs::badTableCountShowsAnErrorAndInsertsNothing()
         return dialog.result() == 1;
     };
     Run(QStringLiteral("OpenTableEditorAction"));
-    QCOMPARE(memo->GetAllText(), QStringLiteral("abc\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("abc\r\n"));
     QCOMPARE(FPrompts.Asked.size(), 1);
     QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("two")));
 }
@@ -378,23 +381,25 @@ void TestHtmlDialogs::replayRunsDialogCommandsAgain()
         Fill(dialog, fields + QStringLiteral(";click=btnOk"));
         return dialog.result() == 1;
     };
-    memo->EditOptions().MacroRecording = true;
+    memo->Core().EditOptions().MacroRecording = true;
     Run(QStringLiteral("OpenImageAction"));
     fields = QStringLiteral("txtId=b");
     Run(QStringLiteral("OpenBodyAction"));
-    memo->EditOptions().MacroRecording = false;
+    memo->Core().EditOptions().MacroRecording = false;
     QCOMPARE(FExecCount, 2);
-    QCOMPARE(memo->Macros().Steps.size(), 2);
+    QCOMPARE(memo->Core().Macros().Steps.size(), 2);
 
     // The image step shows its dialog again (filled differently now); the
     // body step inserts its recorded text without one.
     fields = QStringLiteral("txtImage=y.gif");
-    memo->EditView().SetCaretPos({0, 0});
+    memo->Core().EditView().SetCaretPos({0, 0});
     FMacros->Commands()->tbMacroPlayClick();
     QCOMPARE(FExecCount, 3);
-    QCOMPARE(memo->GetAllText(),
-             QStringLiteral("<img src=\"y.gif\" border=\"0\" /><body id=\"b\"><img src=\"x.gif\" border=\"0\" />"
-                            "<body id=\"b\">\r\n"));
+    QCOMPARE(
+        memo->Core().GetAllText(),
+        QStringLiteral(
+            "<img src=\"y.gif\" border=\"0\" /><body id=\"b\"><img src=\"x.gif\" border=\"0\" />"
+            "<body id=\"b\">\r\n"));
 }
 
 void TestHtmlDialogs::imagePickerEncodesThePathAndReadsTheSize()
@@ -520,13 +525,13 @@ void TestHtmlDialogs::cssEditorShowsTheNoticeAndChangesNothing()
     QVERIFY(memo);
     int notices = 0;
     Commands()->ShowNotice = [&notices] { ++notices; };
-    memo->EditOptions().MacroRecording = true;
-    memo->EditView().SelectAll();
+    memo->Core().EditOptions().MacroRecording = true;
+    memo->Core().EditView().SelectAll();
     Run(QStringLiteral("OpenCSSAction"));
     Run(QStringLiteral("HtmlStyleAction"));
     QCOMPARE(notices, 2);
-    QCOMPARE(memo->GetAllText(), QStringLiteral("p { }\r\n"));
-    QVERIFY(memo->Macros().Steps.isEmpty());
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("p { }\r\n"));
+    QVERIFY(memo->Core().Macros().Steps.isEmpty());
 
     // A dialog's Style button shows the notice and keeps the style field.
     Commands()->ExecDialog = [](QDialog &dialog) {
@@ -535,11 +540,11 @@ void TestHtmlDialogs::cssEditorShowsTheNoticeAndChangesNothing()
         dialog.findChild<QPushButton *>(QStringLiteral("btnStyle"))->click();
         return style->text() == QLatin1String("kept");
     };
-    memo->EditView().SetCaretPos({0, 0});
+    memo->Core().EditView().SetCaretPos({0, 0});
     Run(QStringLiteral("OpenHRAction"));
     QCOMPARE(notices, 3);
-    memo->EditOptions().MacroRecording = false;
-    QCOMPARE(memo->GetAllText(), QStringLiteral("<hr style=\"{kept}\">p { }\r\n"));
+    memo->Core().EditOptions().MacroRecording = false;
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("<hr style=\"{kept}\">p { }\r\n"));
 }
 
 void TestHtmlDialogs::cssNoticeLinkOpensTheProgramsPage()
@@ -599,12 +604,12 @@ void TestHtmlDialogs::cssEditorHandsTheTextOver()
     QVERIFY(Commands()->IsTopStyleInstalled());
     TQxMemo *memo = OpenText(QStringLiteral("style.css"), QStringLiteral("p { }\r\nrest"));
     QVERIFY(memo);
-    memo->EditView().SetCaretPos({0, 0});
+    memo->Core().EditView().SetCaretPos({0, 0});
     if (select)
-        memo->EditView().SetSelLength(5);
-    memo->EditOptions().MacroRecording = true;
+        memo->Core().EditView().SetSelLength(5);
+    memo->Core().EditOptions().MacroRecording = true;
     Run(QStringLiteral("OpenCSSAction"));
-    memo->EditOptions().MacroRecording = false;
+    memo->Core().EditOptions().MacroRecording = false;
 
     QCOMPARE(ReadBytes(seen + QStringLiteral(".css")), QByteArray(select ? "p { }" : ""));
     QCOMPARE(ReadBytes(seen + QStringLiteral(".mode")).trimmed(), QByteArray("600"));
@@ -612,12 +617,13 @@ void TestHtmlDialogs::cssEditorHandsTheTextOver()
     QVERIFY2(handed.endsWith(QStringLiteral(".css")), qPrintable(handed));
     QVERIFY(!QFileInfo::exists(handed)); // the temporary file is gone
     QCOMPARE(Marked(*memo), marked);
-    QCOMPARE(memo->Macros().Steps.size(), step ? 1 : 0);
+    QCOMPARE(memo->Core().Macros().Steps.size(), step ? 1 : 0);
     if (step) {
-        QVERIFY2(memo->Macros().Steps.first().startsWith(QStringLiteral("13 ")), qPrintable(memo->Macros().Steps.first()));
+        QVERIFY2(memo->Core().Macros().Steps.first().startsWith(QStringLiteral("13 ")),
+                 qPrintable(memo->Core().Macros().Steps.first()));
         // The replacement is one undoable edit.
-        memo->UndoList().Undo();
-        QCOMPARE(memo->GetAllText(), QStringLiteral("p { }\r\nrest\r\n"));
+        memo->Core().UndoList().Undo();
+        QCOMPARE(memo->Core().GetAllText(), QStringLiteral("p { }\r\nrest\r\n"));
     }
 }
 
@@ -691,9 +697,9 @@ void TestHtmlDialogs::cssMenusInsertTheirCaptions()
     THtmlDialogCommands *commands = Commands();
     QCOMPARE(commands->ElCSSColorMenu->actions().size(), 16);
     QCOMPARE(commands->ElCSSFontMenu->actions().size(), 11);
-    memo->EditOptions().MacroRecording = true;
-    memo->EditView().SetSelStart(7);
-    memo->EditView().SetSelLength(1);
+    memo->Core().EditOptions().MacroRecording = true;
+    memo->Core().EditView().SetSelStart(7);
+    memo->Core().EditView().SetSelLength(1);
     commands->ElCSSColorMenu->actions().at(13)->trigger(); // Teal
     QCOMPARE(Marked(*memo), QStringLiteral("color: Teal|;"));
     commands->ElCSSFontMenu->actions().at(5)->trigger();
@@ -701,8 +707,8 @@ void TestHtmlDialogs::cssMenusInsertTheirCaptions()
     commands->PickFont = [](QWidget *) { return std::optional<QString>(QStringLiteral("DejaVu Sans")); };
     Run(QStringLiteral("CSSFontAction"));
     QCOMPARE(Marked(*memo), QStringLiteral("color: Teal\"Courier New\",Courier,monospaceDejaVu Sans|;"));
-    memo->EditOptions().MacroRecording = false;
-    QVERIFY(memo->Macros().Steps.isEmpty());
+    memo->Core().EditOptions().MacroRecording = false;
+    QVERIFY(memo->Core().Macros().Steps.isEmpty());
 }
 
 void TestHtmlDialogs::pictures()

@@ -99,11 +99,12 @@ void TestHtmlInsert::Run(const QString &name)
 
 QString TestHtmlInsert::Marked(TQxMemo &memo)
 {
-    if (memo.EditView().HasSelection())
+    if (memo.Core().EditView().HasSelection())
         return QStringLiteral("(selection left)");
-    QString text = memo.GetAllText();
+    QString text = memo.Core().GetAllText();
     text.chop(2);
-    const qint64 caret = memo.EditView().PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol});
+    const qint64 caret = memo.Core().EditView().PosToOffset(
+        {memo.Core().Selection().CaretLine, memo.Core().Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 
@@ -196,31 +197,32 @@ void TestHtmlInsert::literalCommands()
     Run(command);
     QCOMPARE(Marked(*memo), alone);
 
-    TQxEditOps::AssignText(*memo, QStringLiteral("abc"));
-    memo->EditView().SetCaretPos({0, 0});
-    memo->EditView().SelectAll();
+    TQxEditOps::AssignText(memo->Core(), QStringLiteral("abc"));
+    memo->Core().EditView().SetCaretPos({0, 0});
+    memo->Core().EditView().SelectAll();
     Run(command);
     QCOMPARE(Marked(*memo), aroundAbc);
     // One undoable edit: undo gives the selection's text back.
-    memo->UndoList().Undo();
-    QCOMPARE(memo->GetAllText(), QStringLiteral("abc\r\n"));
+    memo->Core().UndoList().Undo();
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("abc\r\n"));
 }
 
 void TestHtmlInsert::eachLineWrapsLinesAndUndoesOneByOne()
 {
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("a\r\n\r\nb"));
     QVERIFY(memo);
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     Run(QStringLiteral("phpToEchoEach"));
-    QCOMPARE(memo->GetAllText(), QStringLiteral("echo \"a\";\r\necho \"\";\r\necho \"b\";\r\n"));
-    QCOMPARE(memo->Selection().CaretLine, 2);
-    QCOMPARE(memo->Selection().CaretCol, 7); // after b, before the closing quote
-    memo->UndoList().Undo();
-    QCOMPARE(memo->GetAllText(), QStringLiteral("echo \"a\";\r\necho \"\";\r\nb\r\n"));
-    memo->UndoList().Undo();
-    QCOMPARE(memo->GetAllText(), QStringLiteral("echo \"a\";\r\n\r\nb\r\n"));
-    memo->UndoList().Undo();
-    QCOMPARE(memo->GetAllText(), QStringLiteral("a\r\n\r\nb\r\n"));
+    QCOMPARE(memo->Core().GetAllText(),
+             QStringLiteral("echo \"a\";\r\necho \"\";\r\necho \"b\";\r\n"));
+    QCOMPARE(memo->Core().Selection().CaretLine, 2);
+    QCOMPARE(memo->Core().Selection().CaretCol, 7); // after b, before the closing quote
+    memo->Core().UndoList().Undo();
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("echo \"a\";\r\necho \"\";\r\nb\r\n"));
+    memo->Core().UndoList().Undo();
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("echo \"a\";\r\n\r\nb\r\n"));
+    memo->Core().UndoList().Undo();
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("a\r\n\r\nb\r\n"));
 }
 
 void TestHtmlInsert::eachLineTakesTheLineASelectionEndsIn()
@@ -228,23 +230,24 @@ void TestHtmlInsert::eachLineTakesTheLineASelectionEndsIn()
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("one\r\ntwo\r\nthree\r\nfour"));
     QVERIFY(memo);
     // From the start of line 1 to the start of line 3 (0-based lines 0 to 2).
-    memo->EditView().SetCaretPos({0, 0});
-    TQxSelection selState = memo->Selection();
+    memo->Core().EditView().SetCaretPos({0, 0});
+    TQxSelection selState = memo->Core().Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
-    memo->EditView().Selection() = selState;
-    memo->EditView().SetCaretLine(2);
-    memo->EditView().SetCaretCol(0);
-    memo->EditView().ExtendSelectionToCaret();
+    memo->Core().EditView().Selection() = selState;
+    memo->Core().EditView().SetCaretLine(2);
+    memo->Core().EditView().SetCaretCol(0);
+    memo->Core().EditView().ExtendSelectionToCaret();
     Run(QStringLiteral("phpToSingleTabEach"));
-    QCOMPARE(memo->GetAllText(), QStringLiteral("'one\\t'\r\n'two\\t'\r\n'three\\t'\r\nfour\r\n"));
+    QCOMPARE(memo->Core().GetAllText(),
+             QStringLiteral("'one\\t'\r\n'two\\t'\r\n'three\\t'\r\nfour\r\n"));
 }
 
 void TestHtmlInsert::eachLineWithoutSelectionIsThePlainCommand()
 {
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("x"));
     QVERIFY(memo);
-    memo->EditView().SetCaretPos({0, 1});
+    memo->Core().EditView().SetCaretPos({0, 1});
     Run(QStringLiteral("phpToEchoEach"));
     QCOMPARE(Marked(*memo), QStringLiteral("xecho \"|\";"));
 }
@@ -254,16 +257,17 @@ void TestHtmlInsert::docBlockMakesWholeLinesABlock()
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("one\r\nsecond line\r\nthird\r\nlast"));
     QVERIFY(memo);
     // From the middle of line 2 into line 3.
-    memo->EditView().SetCaretPos({1, 3});
-    TQxSelection selState = memo->Selection();
+    memo->Core().EditView().SetCaretPos({1, 3});
+    TQxSelection selState = memo->Core().Selection();
     selState.SelStartCol = 3;
     selState.SelStartLine = 1;
-    memo->EditView().Selection() = selState;
-    memo->EditView().SetCaretLine(2);
-    memo->EditView().SetCaretCol(2);
-    memo->EditView().ExtendSelectionToCaret();
+    memo->Core().EditView().Selection() = selState;
+    memo->Core().EditView().SetCaretLine(2);
+    memo->Core().EditView().SetCaretCol(2);
+    memo->Core().EditView().ExtendSelectionToCaret();
     Run(QStringLiteral("phpDocumentorAction"));
-    QCOMPARE(memo->GetAllText(), QStringLiteral("one\r\n/*\r\n* second line\r\n* third\r\n*/\r\nlast\r\n"));
+    QCOMPARE(memo->Core().GetAllText(),
+             QStringLiteral("one\r\n/*\r\n* second line\r\n* third\r\n*/\r\nlast\r\n"));
 }
 
 void TestHtmlInsert::docBlockWithoutSelectionPlacesTheCaret()
@@ -273,8 +277,8 @@ void TestHtmlInsert::docBlockWithoutSelectionPlacesTheCaret()
     Run(QStringLiteral("phpDocumentorAction"));
     QCOMPARE(Marked(*memo), QStringLiteral("/*\r\n* |\r\n*\r\n*/"));
     // The drop-down's DocBlock item runs the same command.
-    TQxEditOps::AssignText(*memo, QString());
-    memo->EditView().SetCaretPos({0, 0});
+    TQxEditOps::AssignText(memo->Core(), QString());
+    memo->Core().EditView().SetCaretPos({0, 0});
     Run(QStringLiteral("phpDoc1"));
     QCOMPARE(Marked(*memo), QStringLiteral("/*\r\n* |\r\n*\r\n*/"));
 }
@@ -299,8 +303,8 @@ void TestHtmlInsert::definitionListIndentsByTabSize()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("word"));
     QVERIFY(memo);
-    memo->SetTabSize(3);
-    memo->EditView().SelectAll();
+    memo->Core().SetTabSize(3);
+    memo->Core().EditView().SelectAll();
     Run(QStringLiteral("InsertDeflistAction"));
     QCOMPARE(Marked(*memo), QStringLiteral("<dl>\r\n   <dt>word|<dd>\r\n</dl>"));
 }
@@ -320,35 +324,35 @@ void TestHtmlInsert::colourPickerUsesTheHexPrefix()
     QFETCH(QString, expected);
     TQxMemo *memo = OpenText(file, QStringLiteral("x"));
     QVERIFY(memo);
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(255, 0, 0); };
     Run(QStringLiteral("OpenColorsAction"));
-    QCOMPARE(memo->GetAllText(), expected + QStringLiteral("\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), expected + QStringLiteral("\r\n"));
     // Blue and green land in their places too.
-    TQxEditOps::AssignText(*memo, QString());
-    memo->EditView().SetCaretPos({0, 0});
+    TQxEditOps::AssignText(memo->Core(), QString());
+    memo->Core().EditView().SetCaretPos({0, 0});
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(0x12, 0x34, 0xAB); };
     Run(QStringLiteral("OpenColorsAction"));
-    QVERIFY(memo->GetAllText().endsWith(QStringLiteral("1234AB\r\n")));
+    QVERIFY(memo->Core().GetAllText().endsWith(QStringLiteral("1234AB\r\n")));
 }
 
 void TestHtmlInsert::colourPickerCancelledOrSyncEditChangesNothing()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("x"));
     QVERIFY(memo);
-    memo->EditOptions().MacroRecording = true;
+    memo->Core().EditOptions().MacroRecording = true;
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(); };
     Commands()->OpenColorsActionExecute();
-    QCOMPARE(memo->GetAllText(), QStringLiteral("x\r\n"));
-    QCOMPARE(memo->Macros().GetCount(), 0);
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("x\r\n"));
+    QCOMPARE(memo->Core().Macros().GetCount(), 0);
 
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(Qt::red); };
-    memo->SetSyncEditActive(true);
+    memo->Core().SetSyncEditActive(true);
     Commands()->OpenColorsActionExecute();
-    memo->SetSyncEditActive(false);
-    memo->EditOptions().MacroRecording = false;
-    QCOMPARE(memo->GetAllText(), QStringLiteral("x\r\n"));
-    QCOMPARE(memo->Macros().GetCount(), 0);
+    memo->Core().SetSyncEditActive(false);
+    memo->Core().EditOptions().MacroRecording = false;
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("x\r\n"));
+    QCOMPARE(memo->Core().Macros().GetCount(), 0);
 }
 
 void TestHtmlInsert::hexDocumentDisablesFocusedCommands()
@@ -373,18 +377,18 @@ void TestHtmlInsert::hexDocumentDisablesFocusedCommands()
     QVERIFY(item && item->isEnabled());
     item->trigger();
     Commands()->phpDocumentorActionExecute();
-    QCOMPARE(memo->GetAllText(), QStringLiteral("abc\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("abc\r\n"));
 }
 
 void TestHtmlInsert::writableCommandsWaitForSyncEditToEnd()
 {
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("abc"));
     QVERIFY(memo);
-    memo->SetSyncEditActive(true);
+    memo->Core().SetSyncEditActive(true);
     Commands()->UpdateActions();
     QVERIFY(!FForm->Action(QStringLiteral("phpLineCommentAction"))->isEnabled());
     QVERIFY(FForm->Action(QStringLiteral("InsertBoldAction"))->isEnabled());
-    memo->SetSyncEditActive(false);
+    memo->Core().SetSyncEditActive(false);
     Commands()->UpdateActions();
     QVERIFY(FForm->Action(QStringLiteral("phpLineCommentAction"))->isEnabled());
     // The editor page rule: another main page disables the colour picker.
@@ -397,15 +401,15 @@ void TestHtmlInsert::everyInsertionRecordsAStep()
 {
     TQxMemo *memo = OpenText(QStringLiteral("a.php"), QStringLiteral("a\r\nb"));
     QVERIFY(memo);
-    memo->EditOptions().MacroRecording = true;
-    memo->EditView().SelectAll();
+    memo->Core().EditOptions().MacroRecording = true;
+    memo->Core().EditView().SelectAll();
     Run(QStringLiteral("phpToDoubleEach"));
-    memo->EditView().SetCaretPos({0, 0});
+    memo->Core().EditView().SetCaretPos({0, 0});
     Run(QStringLiteral("InsertBoldAction"));
     Commands()->PickColor = [](QWidget *, const QColor &) { return QColor(Qt::red); };
     Run(QStringLiteral("OpenColorsAction"));
-    memo->EditOptions().MacroRecording = false;
-    QCOMPARE(memo->Macros().Steps,
+    memo->Core().EditOptions().MacroRecording = false;
+    QCOMPARE(memo->Core().Macros().Steps,
              QStringList({QStringLiteral("11 2 \"a\""), QStringLiteral("11 2 \"b\""),
                           QStringLiteral("11 3 <b></b>"), QStringLiteral("26 0 ")}));
 }

@@ -111,10 +111,11 @@ TQxMemo *TestQuickMenus::OpenText(const QString &name, const QString &text)
 
 QString TestQuickMenus::Marked(TQxMemo &memo)
 {
-    QString text = memo.GetAllText();
+    QString text = memo.Core().GetAllText();
     if (text.endsWith(QLatin1String("\r\n")))
         text.chop(2);
-    const qint64 caret = memo.EditView().PosToOffset({memo.Selection().CaretLine, memo.Selection().CaretCol});
+    const qint64 caret = memo.Core().EditView().PosToOffset(
+        {memo.Core().Selection().CaretLine, memo.Core().Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 
@@ -233,10 +234,10 @@ void TestQuickMenus::picksInsertWithTheCaretPlaced()
     QFETCH(QString, result);
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QStringLiteral("x"));
     QVERIFY(memo);
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     const bool wraps = result.contains(QLatin1String(">x"));
     if (!wraps)
-        TQxEditOps::SetSelText(*memo, QString());
+        TQxEditOps::SetSelText(memo->Core(), QString());
     TTagTreeForm *form = Open(TTagTreeKind(tree), qPrintable(action));
     QVERIFY(form);
     QTreeWidgetItem *item = Item(form, parent, node);
@@ -247,8 +248,9 @@ void TestQuickMenus::picksInsertWithTheCaretPlaced()
     QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind(tree)));
     QCOMPARE(Marked(*memo), result);
     // One undo step takes the whole insertion back.
-    memo->UndoList().Undo();
-    QCOMPARE(memo->GetAllText().remove(QStringLiteral("\r\n")), wraps ? QStringLiteral("x") : QString());
+    memo->Core().UndoList().Undo();
+    QCOMPARE(memo->Core().GetAllText().remove(QStringLiteral("\r\n")),
+             wraps ? QStringLiteral("x") : QString());
 }
 
 void TestQuickMenus::ctrlClosesWithoutInserting()
@@ -260,7 +262,7 @@ void TestQuickMenus::ctrlClosesWithoutInserting()
     form->TreeView1->setCurrentItem(Item(form, QString(), QStringLiteral("b")));
     QTest::keyClick(form->TreeView1, Qt::Key_Control);
     QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Html));
-    QCOMPARE(memo->GetAllText().remove(QStringLiteral("\r\n")), QStringLiteral("abc"));
+    QCOMPARE(memo->Core().GetAllText().remove(QStringLiteral("\r\n")), QStringLiteral("abc"));
     // A later click opens a fresh tree.
     memo->setFocus();
     TTagTreeForm *again = Open(TTagTreeKind::Html, "OpenHtmlTreeAction");
@@ -278,7 +280,7 @@ void TestQuickMenus::clickingElsewhereInsertsNothing()
     // A press outside a pop-up closes it.
     QTest::mousePress(form, Qt::LeftButton, {}, QPoint(-50, -50));
     QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Css));
-    QCOMPARE(memo->GetAllText().remove(QStringLiteral("\r\n")), QStringLiteral("abc"));
+    QCOMPARE(memo->Core().GetAllText().remove(QStringLiteral("\r\n")), QStringLiteral("abc"));
 }
 
 void TestQuickMenus::categoryPickLeavesThePopupOpen()
@@ -298,7 +300,7 @@ void TestQuickMenus::categoryPickLeavesThePopupOpen()
     QVERIFY(xslt);
     xslt->PickItem(Item(xslt, QString(), QStringLiteral("{Functions}")));
     QTRY_VERIFY(!Menus()->TreeForm(TTagTreeKind::Xslt));
-    QVERIFY(memo->GetAllText().remove(QStringLiteral("\r\n")).isEmpty());
+    QVERIFY(memo->Core().GetAllText().remove(QStringLiteral("\r\n")).isEmpty());
 }
 
 void TestQuickMenus::currentToolTreeFollowsTheQuickBarTab()
@@ -408,8 +410,8 @@ void TestQuickMenus::dropDownItemsRunTheirCommands()
         {"HtmlTableCell", "<td>|</td>"},
         {"HtmlFramesNoframe", "<noframes>|</noframes>"}};
     for (const auto &[name, result] : items) {
-        memo->EditView().SelectAll();
-        TQxEditOps::SetSelText(*memo, QString());
+        memo->Core().EditView().SelectAll();
+        TQxEditOps::SetSelText(memo->Core(), QString());
         memo->setFocus();
         Menus()->UpdateActions();
         FForm->findChild<THtmlInsertCommands *>()->UpdateActions();
@@ -430,7 +432,7 @@ void TestQuickMenus::phpMenuWithoutLanguageKeysStillWorks()
     commands->ApplyPhpToCaptions();
     for (QAction *item : menu->actions())
         QVERIFY(item->text().isEmpty());
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     menu->findChild<QAction *>(QStringLiteral("phpToEcho"))->trigger();
     QCOMPARE(Marked(*memo), QStringLiteral("echo \"abc|\";"));
 }
@@ -439,7 +441,7 @@ void TestQuickMenus::charsPanelInsertsEntitiesInTagMode()
 {
     TQxMemo *html = OpenText(QStringLiteral("page.html"), QString());
     QVERIFY(html);
-    QVERIFY(html->Syntax().TagMode);
+    QVERIFY(html->Core().Syntax().TagMode);
     THtmlCharsDialog *panel = CharsPanel();
     QVERIFY(panel);
     QVERIFY(Controls(FForm).ElMessagePageControl()->isVisible());
@@ -465,7 +467,7 @@ void TestQuickMenus::charsPanelInsertsEntitiesInTagMode()
 
     TQxMemo *text = OpenText(QStringLiteral("notes.txt"), QString());
     QVERIFY(text);
-    QVERIFY(!text->Syntax().TagMode);
+    QVERIFY(!text->Core().Syntax().TagMode);
     panel->SelectCell(1, 13, 0);
     panel->SelectCell(2, 0, 0);
     panel->SelectCell(1, 4, 0);
@@ -479,31 +481,31 @@ void TestQuickMenus::charsPanelRecordsMacroKinds()
     QVERIFY(html);
     THtmlCharsDialog *panel = CharsPanel();
     QVERIFY(panel);
-    html->Macros().Clear();
-    html->EditOptions().MacroRecording = true;
+    html->Core().Macros().Clear();
+    html->Core().EditOptions().MacroRecording = true;
     panel->SelectCell(1, 13, 0); // tag mode: kind 1, the entity
-    html->SetTagMode(false);
+    html->Core().SetTagMode(false);
     panel->SelectCell(1, 13, 0); // grid 1 outside tag mode: kind 0
     panel->SelectCell(3, 0, 0);  // other grids: kind 1
-    html->EditOptions().MacroRecording = false;
+    html->Core().EditOptions().MacroRecording = false;
     const std::tuple<int, QString> expected[] = {
         {1, QStringLiteral("&copy;")}, {0, QStringLiteral("\u00A9")}, {1, QStringLiteral("+")}};
-    QCOMPARE(html->Macros().GetCount(), 3);
+    QCOMPARE(html->Core().Macros().GetCount(), 3);
     for (int i = 0; i < 3; ++i) {
         int kind = -1;
         std::int32_t value = -1;
         QString stepText;
-        html->Macros().GetStep(i, kind, value, stepText);
+        html->Core().Macros().GetStep(i, kind, value, stepText);
         QCOMPARE(kind, std::get<0>(expected[i]));
         QCOMPARE(value, 0);
         QCOMPARE(stepText, std::get<1>(expected[i]));
     }
     // Played back, the steps make the same insertions.
-    const QString recorded = html->GetAllText();
-    html->EditView().SelectAll();
-    TQxEditOps::SetSelText(*html, QString());
-    QVERIFY(TQxMacroPlayer::Replay(*html, html->Macros()));
-    QCOMPARE(html->GetAllText(), recorded);
+    const QString recorded = html->Core().GetAllText();
+    html->Core().EditView().SelectAll();
+    TQxEditOps::SetSelText(html->Core(), QString());
+    QVERIFY(TQxMacroPlayer::Replay(html->Core(), html->Core().Macros()));
+    QCOMPARE(html->Core().GetAllText(), recorded);
     QCOMPARE(recorded.left(8), QStringLiteral("&copy;\u00A9+"));
 }
 
@@ -527,20 +529,20 @@ void TestQuickMenus::fillerTextCommandInsertsTheMemo()
     FForm->Action(QStringLiteral("HtmlLoremAction"))->trigger();
     QVERIFY(shown.startsWith(QLatin1String("Lorem Ipsum ")));
     QCOMPARE(shown.count(QLatin1Char(' ')), 2);
-    QCOMPARE(memo->GetAllText().remove(QStringLiteral("\r\n")), shown);
+    QCOMPARE(memo->Core().GetAllText().remove(QStringLiteral("\r\n")), shown);
     // Cancel inserts nothing.
     Menus()->ExecDialog = [](QDialog &) { return int(QDialog::Rejected); };
     memo->setFocus();
     Menus()->UpdateActions();
     FForm->Action(QStringLiteral("OpenLoremIpsumAction"))->trigger();
-    QCOMPARE(memo->GetAllText().remove(QStringLiteral("\r\n")), shown);
+    QCOMPARE(memo->Core().GetAllText().remove(QStringLiteral("\r\n")), shown);
 }
 
 void TestQuickMenus::objectPickerWithNoControls()
 {
     TQxMemo *memo = OpenText(QStringLiteral("page.html"), QString());
     QVERIFY(memo);
-    memo->SetTabSize(2);
+    memo->Core().SetTabSize(2);
     int listed = -1;
     Menus()->ExecDialog = [&listed](QDialog &dialog) {
         listed = dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"))->count();
@@ -552,8 +554,9 @@ void TestQuickMenus::objectPickerWithNoControls()
     QVERIFY(action->isEnabled());
     action->trigger();
     QCOMPARE(listed, 0);
-    QCOMPARE(memo->GetAllText(),
-             QStringLiteral("<object\r\n  id=\"\"\r\n  classid=\"clsid:\"\r\n  width=\"120\"\r\n  height=\"100\">\r\n</object>\r\n"));
+    QCOMPARE(memo->Core().GetAllText(),
+             QStringLiteral("<object\r\n  id=\"\"\r\n  classid=\"clsid:\"\r\n  width=\"120\"\r\n  "
+                            "height=\"100\">\r\n</object>\r\n"));
 
     // A control registered in the window's store is listed and chosen.
     {
@@ -563,8 +566,8 @@ void TestQuickMenus::objectPickerWithNoControls()
         store.WriteString(key + QStringLiteral("\\Control"), QStringLiteral("x"), QStringLiteral("1"));
         QVERIFY(store.Flush().isEmpty());
     }
-    memo->EditView().SelectAll();
-    TQxEditOps::SetSelText(*memo, QString());
+    memo->Core().EditView().SelectAll();
+    TQxEditOps::SetSelText(memo->Core(), QString());
     Menus()->ExecDialog = [&listed](QDialog &dialog) {
         auto *list = dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"));
         listed = list->count();
@@ -577,8 +580,9 @@ void TestQuickMenus::objectPickerWithNoControls()
     Menus()->UpdateActions();
     action->trigger();
     QCOMPARE(listed, 1);
-    QCOMPARE(memo->GetAllText(),
-             QStringLiteral("<object\r\n  id=\"Gauge\"\r\n  classid=\"clsid:1234\"\r\n  width=\"120\">\r\n</object>\r\n"));
+    QCOMPARE(memo->Core().GetAllText(),
+             QStringLiteral("<object\r\n  id=\"Gauge\"\r\n  classid=\"clsid:1234\"\r\n  "
+                            "width=\"120\">\r\n</object>\r\n"));
 }
 
 void TestQuickMenus::htmlMenuOrderAndAdvancedSubmenu()
@@ -631,18 +635,18 @@ void TestQuickMenus::editorPopupStripsTagsAndAddsLineBreaks()
     QCOMPARE(breaks->text(), QStringLiteral("Add HTML Line Breaks"));
     // They follow their commands: no selection, nothing to do.
     QTRY_VERIFY(!strip->isEnabled());
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     QTRY_VERIFY(strip->isEnabled() && breaks->isEnabled());
     popup->popup(memo->mapToGlobal(QPoint(40, 40)));
     QTRY_VERIFY(popup->isVisible());
     SavePicture(popup, QStringLiteral("editor-popup.png"));
     popup->hide();
     breaks->trigger();
-    QCOMPARE(memo->GetAllText(), QStringLiteral("<p>one</p><br />\r\n<b>two</b><br />\r\n"));
-    memo->EditView().SelectAll();
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("<p>one</p><br />\r\n<b>two</b><br />\r\n"));
+    memo->Core().EditView().SelectAll();
     QTRY_VERIFY(strip->isEnabled());
     strip->trigger();
-    QCOMPARE(memo->GetAllText(), QStringLiteral("one\r\ntwo\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("one\r\ntwo\r\n"));
 }
 
 void TestQuickMenus::pictures()

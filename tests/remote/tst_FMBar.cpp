@@ -309,7 +309,7 @@ private slots:
             QTRY_VERIFY2(label->isEnabled(), qPrintable(label->objectName()));
         QTest::keyClick(page->ShellListLeft, Qt::Key_F4);
         QTRY_COMPARE(int(form->Documents().size()), 1);
-        QCOMPARE(form->ActiveMemo()->FileState().FileName, dir.filePath("a.txt"));
+        QCOMPARE(form->ActiveMemo()->Core().FileState().FileName, dir.filePath("a.txt"));
     }
 
     void keysBelongToTheFileManagerPageOnly()
@@ -333,10 +333,11 @@ private slots:
                            page->ActionDelete})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         QTRY_VERIFY(form->Action(QStringLiteral("TimeDateAction"))->isEnabled());
-        const QString before = memo->GetAllText();
+        const QString before = memo->Core().GetAllText();
         for (const Qt::Key key : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F5})
             QTest::keyClick(memo, key);
-        QVERIFY2(memo->GetAllText().size() > before.size(), qPrintable(memo->GetAllText()));
+        QVERIFY2(memo->Core().GetAllText().size() > before.size(),
+                 qPrintable(memo->Core().GetAllText()));
         // No folder name, copy, move or delete question; doc.txt (selected
         // in the pane) was not opened by F4.
         for (const QString &asked : FPrompts.Asked)

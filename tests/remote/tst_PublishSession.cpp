@@ -164,9 +164,11 @@ class TestPublishSession : public QObject, public test::TFileManagerFixture
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         TQxMemo *memo = nullptr;
-        if (!QTest::qWaitFor([&] { return (memo = FForm->ActiveMemo()) && memo->FileState().Remote; }, 10000))
+        if (!QTest::qWaitFor(
+                [&] { return (memo = FForm->ActiveMemo()) && memo->Core().FileState().Remote; },
+                10000))
             return QStringLiteral("<not opened>");
-        TQxEditOps::SetSelText(*memo, typed);
+        TQxEditOps::SetSelText(memo->Core(), typed);
         FPrompts.OnDialog = [](QDialog &dialog) {
             auto *question = qobject_cast<TSaveUploadDialog *>(&dialog);
             if (!question)
@@ -177,9 +179,9 @@ class TestPublishSession : public QObject, public test::TFileManagerFixture
         };
         const bool saved = FForm->Saving().FileSaveClick();
         FPrompts.OnDialog = nullptr;
-        if (!saved || memo->GetModified())
+        if (!saved || memo->Core().GetModified())
             return QStringLiteral("<not saved>");
-        const QString first = memo->Lines()->At(0);
+        const QString first = memo->Core().Lines()->At(0);
         // Back to the file manager, as the user clicks its tab.
         FForm->Panels().Show(panels::FileCommanderForm);
         return first;

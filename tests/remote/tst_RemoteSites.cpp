@@ -166,7 +166,7 @@ class TestRemoteSites : public QObject, public TMainWindowFixture<TScriptedPromp
         FRemote->OpenRemoteFile(QStringLiteral("note.txt"));
         TQxMemo *memo = form.ActiveMemo();
         if (memo)
-            TQxEditOps::SetSelText(*memo, QStringLiteral("edit "));
+            TQxEditOps::SetSelText(memo->Core(), QStringLiteral("edit "));
         return memo;
     }
 
@@ -339,9 +339,9 @@ private slots:
         FRemote->OpenRemoteFile(QStringLiteral("page.html"));
         TQxMemo *memo = form->ActiveMemo();
         QVERIFY(memo);
-        QCOMPARE(memo->FileState().FileName, QStringLiteral("*page.html"));
-        QVERIFY(memo->FileState().Remote);
-        QCOMPARE(memo->FileState().RemoteFolder, QStringLiteral("/site"));
+        QCOMPARE(memo->Core().FileState().FileName, QStringLiteral("*page.html"));
+        QVERIFY(memo->Core().FileState().Remote);
+        QCOMPARE(memo->Core().FileState().RemoteFolder, QStringLiteral("/site"));
 
         // A name that would leave the temporary folder is not downloaded.
         const int tabs = form->findChildren<TQxMemo *>().size();
@@ -633,10 +633,10 @@ private slots:
         QCOMPARE(ReadBytes(here.filePath(QStringLiteral("utf8-local.txt"))), QByteArray("edit first\n"));
         QCOMPARE(ReadBytes(docs + QStringLiteral("/note.txt")), QByteArray("edit first\n"));
         QCOMPARE(QDir(docs).entryList(QDir::Files), QStringList{QStringLiteral("note.txt")});
-        QVERIFY(!memo->GetModified());
+        QVERIFY(!memo->Core().GetModified());
 
         // Saved again, now with a local file of its own: still the same remote file.
-        TQxEditOps::SetSelText(*memo, QStringLiteral("more "));
+        TQxEditOps::SetSelText(memo->Core(), QStringLiteral("more "));
         QVERIFY(form->Saving().FileSaveClick());
         QCOMPARE(ReadBytes(here.filePath(QStringLiteral("utf8-local.txt"))), QByteArray("edit more first\n"));
         QCOMPARE(ReadBytes(docs + QStringLiteral("/note.txt")), QByteArray("edit more first\n"));
@@ -656,10 +656,10 @@ private slots:
         QList<TQxSaveTarget> preselected;
         AnswerSaveQuestion(TQxSaveTarget::Upload, preselected);
         QVERIFY(form->Saving().FileSaveClick());
-        QVERIFY(!memo->GetModified());
+        QVERIFY(!memo->Core().GetModified());
         QCOMPARE(caption(), QStringLiteral("note.txt"));
         SavePicture(*tabs, "remote-document-uploaded");
-        TQxEditOps::SetSelText(*memo, QStringLiteral("x"));
+        TQxEditOps::SetSelText(memo->Core(), QStringLiteral("x"));
         QTRY_COMPARE(caption(), QStringLiteral("*note.txt"));
 
         // A file of its own: the same.
@@ -668,7 +668,7 @@ private slots:
         QVERIFY(WriteBytes(file, "plain\n"));
         QVERIFY(form->OpenFile(file));
         QCOMPARE(caption(), QStringLiteral("plain.txt"));
-        TQxEditOps::SetSelText(*form->ActiveMemo(), QStringLiteral("y"));
+        TQxEditOps::SetSelText(form->ActiveMemo()->Core(), QStringLiteral("y"));
         QTRY_COMPARE(caption(), QStringLiteral("*plain.txt"));
     }
 
@@ -870,7 +870,7 @@ private slots:
         QCOMPARE(FRemote->SelectedRemoteFile(), QStringLiteral("page.html"));
         form->Opening().LTBOpenClick();
         QVERIFY(form->ActiveMemo());
-        QCOMPARE(form->ActiveMemo()->FileState().FileName, QStringLiteral("*page.html"));
+        QCOMPARE(form->ActiveMemo()->Core().FileState().FileName, QStringLiteral("*page.html"));
     }
 
     void newFolderNeedsAName()
@@ -1029,7 +1029,7 @@ private slots:
         const QStringList recent = form->DocumentController().RecentFiles().Files();
         TQxMemo *memo = OpenRemoteNote(*form, 0);
         QVERIFY(memo);
-        QCOMPARE(memo->FileState().FileName, QStringLiteral("*note.txt"));
+        QCOMPARE(memo->Core().FileState().FileName, QStringLiteral("*note.txt"));
         QCOMPARE(form->DocumentController().RecentFiles().Files(), recent);
         QList<TQxSaveTarget> preselected;
         AnswerSaveQuestion(TQxSaveTarget::Upload, preselected);
@@ -1037,15 +1037,15 @@ private slots:
         const QString docs = FServer.Home() + QStringLiteral("/docs");
         QCOMPARE(ReadBytes(docs + QStringLiteral("/note.txt")), QByteArray("edit first\n"));
         QCOMPARE(QDir(docs).entryList(QDir::Files), QStringList{QStringLiteral("note.txt")}); // no "*note.txt"
-        QVERIFY(!memo->GetModified());
+        QVERIFY(!memo->Core().GetModified());
 
         // A failed upload is told, and the edit is still unsaved.
-        TQxEditOps::SetSelText(*memo, QStringLiteral("again "));
+        TQxEditOps::SetSelText(memo->Core(), QStringLiteral("again "));
         QVERIFY(QFile::remove(docs + QStringLiteral("/note.txt")));
         QVERIFY(QDir().mkpath(docs + QStringLiteral("/note.txt")));
         FPrompts.Asked.clear();
         QVERIFY(!form->Saving().FileSaveClick());
-        QVERIFY(memo->GetModified());
+        QVERIFY(memo->Core().GetModified());
         QCOMPARE(FPrompts.Asked.size(), 1);
         QVERIFY2(FPrompts.Asked.first().contains(QLatin1String("note.txt")), qPrintable(FPrompts.Asked.first()));
         QCOMPARE(preselected, (QList<TQxSaveTarget>{TQxSaveTarget::Local, TQxSaveTarget::Upload})); // the last answer is offered again

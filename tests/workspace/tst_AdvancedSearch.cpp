@@ -106,8 +106,8 @@ void TestAdvancedSearch::findStoresTheSettingsCancelStoresNothing()
 {
     TFakeSearchHost host;
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("abc abc")});
-    memo.Document().File().FileName = QStringLiteral("/w/a.txt");
+    memo.Core().SetLines({QStringLiteral("abc abc")});
+    memo.Core().Document().File().FileName = QStringLiteral("/w/a.txt");
     host.Memo = &memo;
     QWidget pages;
     QWidget findPage(&pages), resultsPage(&pages);
@@ -139,8 +139,8 @@ void TestAdvancedSearch::reopenedDialogOffersTheLastFindText()
 {
     TFakeSearchHost host;
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("abc")});
-    memo.Document().File().FileName = QStringLiteral("/w/a.txt");
+    memo.Core().SetLines({QStringLiteral("abc")});
+    memo.Core().Document().File().FileName = QStringLiteral("/w/a.txt");
     host.Memo = &memo;
     QWidget pages;
     QWidget findPage(&pages), resultsPage(&pages);
@@ -174,10 +174,10 @@ void TestAdvancedSearch::openDocumentsSearchEveryTab()
 {
     TFakeSearchHost host;
     TQxMemo a, b;
-    a.SetLines({QStringLiteral("one two")});
-    a.Document().File().FileName = QStringLiteral("/w/a.htm");
-    b.SetLines({QStringLiteral("two"), QStringLiteral("x two")});
-    b.Document().File().FileName = QStringLiteral("/w/a.html");
+    a.Core().SetLines({QStringLiteral("one two")});
+    a.Core().Document().File().FileName = QStringLiteral("/w/a.htm");
+    b.Core().SetLines({QStringLiteral("two"), QStringLiteral("x two")});
+    b.Core().Document().File().FileName = QStringLiteral("/w/a.html");
     host.Memo = &a;
     host.Memos = {&a, &b};
     QWidget pages;
@@ -192,8 +192,8 @@ void TestAdvancedSearch::openDocumentsSearchEveryTab()
     options.FindText = QStringLiteral("(t)wo");
     options.ReplaceText = QStringLiteral("\\U1WO");
     commands.StartAdvancedSearch(options);
-    QCOMPARE(a.GetAllText(), QStringLiteral("one TWO\r\n"));
-    QCOMPARE(b.GetAllText(), QStringLiteral("TWO\r\nx TWO\r\n"));
+    QCOMPARE(a.Core().GetAllText(), QStringLiteral("one TWO\r\n"));
+    QCOMPARE(b.Core().GetAllText(), QStringLiteral("TWO\r\nx TWO\r\n"));
     TSearchResultsView &results = commands.Results();
     results.Flush();
     QCOMPARE(results.topLevelItemCount(), 4);

@@ -61,19 +61,19 @@ void TestClipInMainWindow::ctrlAltKeyInsertsItsClip()
                       {QStringLiteral("<b>"), QStringLiteral("</b>"), QStringLiteral("Ctrl+Alt+B")});
     library.WriteKeyLines({QStringLiteral("Ctrl+Alt+B|(Default)\\HTML\\Bold"),
                            QStringLiteral("Shift+Ctrl+Alt+G|(Default)\\HTML\\Gone")});
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     QTest::keyClick(memo, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(memo->CurrentLines()->Get(0), QStringLiteral("<b>x</b>"));
-    QCOMPARE(memo->Selection().CaretCol, 4);
+    QCOMPARE(memo->Core().CurrentLines()->Get(0), QStringLiteral("<b>x</b>"));
+    QCOMPARE(memo->Core().Selection().CaretCol, 4);
 
     // A line whose clip file is gone is dropped the first time its key is pressed.
     QVERIFY(!FClips->PlayClipShortcut(QStringLiteral("Shift+Ctrl+Alt+G")));
     QCOMPARE(library.ReadKeyLines(), QStringList{QStringLiteral("Ctrl+Alt+B|(Default)\\HTML\\Bold")});
-    QCOMPARE(memo->CurrentLines()->Get(0), QStringLiteral("<b>x</b>"));
+    QCOMPARE(memo->Core().CurrentLines()->Get(0), QStringLiteral("<b>x</b>"));
     QVERIFY(!FClips->PlayClipShortcut(QStringLiteral("Ctrl+Alt+")));
     QVERIFY(!FClips->PlayClipShortcut(QStringLiteral("Shift+Ctrl+Alt")));
     QVERIFY(FPrompts.Asked.isEmpty());
-    memo->SetModified(false);
+    memo->Core().SetModified(false);
 }
 
 void TestClipInMainWindow::panelOnTheClipsTab()
@@ -105,12 +105,12 @@ void TestClipInMainWindow::panelOnTheClipsTab()
 
     // The side bar's Insert puts the clip around the selection.
     TQxMemo *memo = form->ActiveMemo();
-    memo->EditView().SelectAll();
+    memo->Core().EditView().SelectAll();
     QAction *insert = form->Action(QStringLiteral("InsertAction"));
     QTRY_VERIFY(insert->isEnabled());
     insert->trigger();
-    QCOMPARE(memo->CurrentLines()->Get(0), QStringLiteral("<italic>word</italic>"));
-    memo->SetModified(false);
+    QCOMPARE(memo->Core().CurrentLines()->Get(0), QStringLiteral("<italic>word</italic>"));
+    memo->Core().SetModified(false);
 
     QTest::qWait(50);
     QString target = QString::fromLocal8Bit(qgetenv("QX_CLIP_SCREENSHOT"));

@@ -400,7 +400,7 @@ void TestClipLibrary::refusedNameCreatesNothing()
 void TestClipLibrary::insertWrapsTheSelection()
 {
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("x y")});
+    memo.Core().SetLines({QStringLiteral("x y")});
     FHost.Memo = &memo;
     TQxClipForm &panel = Panel();
     FHost.Inputs << QStringLiteral("M");
@@ -411,23 +411,23 @@ void TestClipLibrary::insertWrapsTheSelection()
     QCOMPARE(panel.TextA + panel.TextB, QStringLiteral("ab"));
 
     // Selection "x": it lands between the two texts, the caret before the end text.
-    memo.EditView().SetSelStart(0);
-    memo.EditView().SetSelLength(1);
-    QCOMPARE(memo.EditView().GetSelText(), QStringLiteral("x"));
+    memo.Core().EditView().SetSelStart(0);
+    memo.Core().EditView().SetSelLength(1);
+    QCOMPARE(memo.Core().EditView().GetSelText(), QStringLiteral("x"));
     panel.InsertSelectedClip();
-    QCOMPARE(memo.CurrentLines()->Get(0), QStringLiteral("axb y"));
-    QCOMPARE(memo.Selection().CaretCol, 2);
+    QCOMPARE(memo.Core().CurrentLines()->Get(0), QStringLiteral("axb y"));
+    QCOMPARE(memo.Core().Selection().CaretCol, 2);
 
     // No selection: "ab" with the caret between a and b.
-    memo.EditView().GotoLineCol({0, 5});
+    memo.Core().EditView().GotoLineCol({0, 5});
     panel.InsertSelectedClip();
-    QCOMPARE(memo.CurrentLines()->Get(0), QStringLiteral("axb yab"));
-    QCOMPARE(memo.Selection().CaretCol, 6);
+    QCOMPARE(memo.Core().CurrentLines()->Get(0), QStringLiteral("axb yab"));
+    QCOMPARE(memo.Core().Selection().CaretCol, 6);
 
     // Only while the clips tab is shown.
     FHost.ClipTab = false;
     panel.InsertSelectedClip();
-    QCOMPARE(memo.CurrentLines()->Get(0), QStringLiteral("axb yab"));
+    QCOMPARE(memo.Core().CurrentLines()->Get(0), QStringLiteral("axb yab"));
 }
 
 void TestClipLibrary::shortcutWarningDropsTheShortcut()

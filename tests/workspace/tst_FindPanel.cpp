@@ -67,7 +67,7 @@ void TestFindPanel::init()
     FHost = new TFakeSearchHost;
     FMemo = new TQxMemo;
     FMemo->resize(400, 300);
-    FMemo->Document().File().FileName = QStringLiteral("/tmp/doc.txt");
+    FMemo->Core().Document().File().FileName = QStringLiteral("/tmp/doc.txt");
     FHost->Memo = FMemo;
     FResults = new TSearchResultsView(*FHost);
     FPanel = new TFindPanel(*FHost, *FResults);
@@ -83,20 +83,20 @@ void TestFindPanel::cleanup()
 
 void TestFindPanel::SetText(const QString &text)
 {
-    FMemo->SetLines(text.split(QStringLiteral("\r\n")));
-    FMemo->UndoList().Clear();
+    FMemo->Core().SetLines(text.split(QStringLiteral("\r\n")));
+    FMemo->Core().UndoList().Clear();
 }
 
 QString TestFindPanel::Text() const
 {
-    QString t = FMemo->GetAllText();
+    QString t = FMemo->Core().GetAllText();
     t.chop(2);
     return t;
 }
 
 QString TestFindPanel::LogicalText() const
 {
-    const TQxLogicalLines lines(*FMemo);
+    const TQxLogicalLines lines(FMemo->Core());
     QStringList out;
     for (int i = 0; i < lines.Count(); ++i)
         out << lines.Text(i);
@@ -110,8 +110,8 @@ void TestFindPanel::findNextWrapsAfterThreeHits()
     const qint64 expected[] = {2, 7, 16, 2};
     for (qint64 offset : expected) {
         FPanel->btnFindNext->click();
-        QCOMPARE(FMemo->EditView().GetSelText(), QStringLiteral("cat"));
-        QCOMPARE(FMemo->EditView().GetSelStart(), offset);
+        QCOMPARE(FMemo->Core().EditView().GetSelText(), QStringLiteral("cat"));
+        QCOMPARE(FMemo->Core().EditView().GetSelStart(), offset);
         QVERIFY(FPanel->btnFindNext->text().startsWith(QStringLiteral("Find Next")));
     }
     QVERIFY(FHost->Messages.isEmpty());
@@ -123,19 +123,19 @@ void TestFindPanel::f3SearchesTheSelectionUntilTextIsTyped()
     FPanel->txtFind->setText(QStringLiteral("cat"));
     FPanel->btnFindNext->click();
     // The user selects the first "x"; F3 looks for it, not for "cat".
-    FMemo->EditView().SetCaretPos({0, 0});
-    FMemo->EditView().ClearSelection(false);
-    FMemo->EditView().SetCaretPos({0, 1});
-    FMemo->EditView().ExtendSelectionToCaret();
+    FMemo->Core().EditView().SetCaretPos({0, 0});
+    FMemo->Core().EditView().ClearSelection(false);
+    FMemo->Core().EditView().SetCaretPos({0, 1});
+    FMemo->Core().EditView().ExtendSelectionToCaret();
     QVERIFY(FPanel->FindInDocument(false));
-    QCOMPARE(FMemo->EditView().GetSelText(), QStringLiteral("x"));
-    QCOMPARE(FMemo->EditView().GetSelStart(), 11);
+    QCOMPARE(FMemo->Core().EditView().GetSelText(), QStringLiteral("x"));
+    QCOMPARE(FMemo->Core().EditView().GetSelStart(), 11);
     QCOMPARE(FPanel->txtFind->text(), QStringLiteral("x"));
     // Typed text wins over the selection and the options are read again
     // ("Beginning": from the start).
     FPanel->txtFind->setText(QStringLiteral("cat"));
     QVERIFY(FPanel->FindInDocument(false));
-    QCOMPARE(FMemo->EditView().GetSelStart(), 2);
+    QCOMPARE(FMemo->Core().EditView().GetSelStart(), 2);
 }
 
 void TestFindPanel::regexMatchAcrossLineBreak()
@@ -144,9 +144,9 @@ void TestFindPanel::regexMatchAcrossLineBreak()
     FPanel->ElCheckRegular->setChecked(true);
     FPanel->txtFind->setText(QStringLiteral("one\\r\\ntwo"));
     FPanel->btnFindNext->click();
-    QCOMPARE(FMemo->EditView().GetSelText(), QStringLiteral("one\r\ntwo"));
-    QCOMPARE(FMemo->Selection().CaretLine, 1);
-    QCOMPARE(FMemo->Selection().CaretCol, 3);
+    QCOMPARE(FMemo->Core().EditView().GetSelText(), QStringLiteral("one\r\ntwo"));
+    QCOMPARE(FMemo->Core().Selection().CaretLine, 1);
+    QCOMPARE(FMemo->Core().Selection().CaretCol, 3);
     // Backward regular searches find nothing, silently.
     QVERIFY(!FPanel->FindInDocument(true));
     QVERIFY(FHost->Messages.isEmpty());
@@ -176,7 +176,7 @@ void TestFindPanel::f3KeepsTheRegexPattern()
     const qint64 expected[] = {0, 4, 8, 0};
     for (qint64 offset : expected) {
         QVERIFY(FPanel->FindInDocument(false));
-        QCOMPARE(FMemo->EditView().GetSelStart(), offset);
+        QCOMPARE(FMemo->Core().EditView().GetSelStart(), offset);
         QCOMPARE(FPanel->txtFind->text(), QStringLiteral("c.t"));
     }
 }
@@ -194,14 +194,14 @@ void TestFindPanel::f3MovesPastEmptyRegexMatches()
     } steps[] = {{0, ""}, {2, "b"}, {2, ""}, {0, ""}, {2, "b"}};
     for (const auto &step : steps) {
         QVERIFY(FPanel->FindInDocument(false));
-        QCOMPARE(FMemo->Selection().CaretCol, step.Caret);
-        QCOMPARE(FMemo->EditView().GetSelText(), QString::fromLatin1(step.Selected));
+        QCOMPARE(FMemo->Core().Selection().CaretCol, step.Caret);
+        QCOMPARE(FMemo->Core().EditView().GetSelText(), QString::fromLatin1(step.Selected));
     }
     // A pattern that matches only the empty string at the start still finds it after the wrap.
     FPanel->txtFind->setText(QStringLiteral("^"));
     QVERIFY(FPanel->FindInDocument(false));
     QVERIFY(FPanel->FindInDocument(false));
-    QCOMPARE(FMemo->Selection().CaretCol, 0);
+    QCOMPARE(FMemo->Core().Selection().CaretCol, 0);
     QVERIFY(FHost->Messages.isEmpty());
 }
 
@@ -223,9 +223,9 @@ void TestFindPanel::replaceAllIsOneUndoStep()
     QCOMPARE(second->data(0, rrColumn).toInt(), 1);
     QCOMPARE(second->data(0, rrLineText).toString(), QStringLiteral(" bar foo"));
     QCOMPARE(second->data(0, rrReplaced).toBool(), true);
-    FMemo->UndoList().Undo();
+    FMemo->Core().UndoList().Undo();
     QCOMPARE(Text(), original);
-    FMemo->UndoList().Redo();
+    FMemo->Core().UndoList().Redo();
     QCOMPARE(Text(), QStringLiteral("world hello\r\n\tbar foo\r\n😀 日本 é"));
 }
 
@@ -244,19 +244,19 @@ void TestFindPanel::replaceAllInColumnMode()
 {
     const QString original = QStringLiteral("#region\r\n#region\r\nend #");
     SetText(original);
-    FMemo->EditView().Selection().ColumnMode = true;
-    FMemo->EditView().SetCaretPos({0, 1});
-    FMemo->EditView().ExtendSelectionToCaret();
-    FMemo->EditView().SetCaretPos({1, 3});
-    FMemo->EditView().ExtendSelectionToCaret();
+    FMemo->Core().EditView().Selection().ColumnMode = true;
+    FMemo->Core().EditView().SetCaretPos({0, 1});
+    FMemo->Core().EditView().ExtendSelectionToCaret();
+    FMemo->Core().EditView().SetCaretPos({1, 3});
+    FMemo->Core().EditView().ExtendSelectionToCaret();
     FPanel->txtFind->setText(QStringLiteral("#"));
     FPanel->txtReplace->setText(QStringLiteral("r"));
     FPanel->ReplaceAllInDocument();
     QCOMPARE(Text(), QStringLiteral("rregion\r\nrregion\r\nend r"));
-    QVERIFY(FMemo->Selection().ColumnMode);
-    FMemo->UndoList().Undo();
+    QVERIFY(FMemo->Core().Selection().ColumnMode);
+    FMemo->Core().UndoList().Undo();
     QCOMPARE(Text(), original);
-    FMemo->UndoList().Redo();
+    FMemo->Core().UndoList().Redo();
     QCOMPARE(Text(), QStringLiteral("rregion\r\nrregion\r\nend r"));
 }
 
@@ -271,8 +271,8 @@ static QStringList ManyLines()
 
 void TestFindPanel::longReplaceAllShowsTheProgressBox()
 {
-    FMemo->SetLines(ManyLines());
-    FMemo->UndoList().Clear();
+    FMemo->Core().SetLines(ManyLines());
+    FMemo->Core().UndoList().Clear();
     const TQxTextSearcher searcher(TQxSearchQuery{QStringLiteral("name_(\\d+)"), true, true, false, false});
     // The box's own event loop runs the check while the worker computes.
     bool shown = false;
@@ -281,22 +281,23 @@ void TestFindPanel::longReplaceAllShowsTheProgressBox()
                                     shown = box.isVisible() && box.isModal();
                                     QCOMPARE(box.lblFile->text(), QStringLiteral("doc.txt"));
                                     // Not changed while the box is up.
-                                    QCOMPARE(FMemo->Lines()->Get(1), QStringLiteral("name_1 = value"));
+                                    QCOMPARE(FMemo->Core().Lines()->Get(1),
+                                             QStringLiteral("name_1 = value"));
                                 }));
     QVERIFY(shown);
-    QCOMPARE(FMemo->Lines()->Get(1), QStringLiteral("1_n = value"));
-    QCOMPARE(FMemo->Lines()->Get(199999), QStringLiteral("199999_n = value"));
+    QCOMPARE(FMemo->Core().Lines()->Get(1), QStringLiteral("1_n = value"));
+    QCOMPARE(FMemo->Core().Lines()->Get(199999), QStringLiteral("199999_n = value"));
     FResults->Flush();
     QCOMPARE(FResults->topLevelItem(0)->childCount(), 200000);
-    FMemo->UndoList().Undo();
-    QCOMPARE(FMemo->Lines()->Get(199999), QStringLiteral("name_199999 = value"));
-    QVERIFY(!FMemo->UndoList().CanUndo());
+    FMemo->Core().UndoList().Undo();
+    QCOMPARE(FMemo->Core().Lines()->Get(199999), QStringLiteral("name_199999 = value"));
+    QVERIFY(!FMemo->Core().UndoList().CanUndo());
 }
 
 void TestFindPanel::abortedReplaceAllChangesNothing()
 {
-    FMemo->SetLines(ManyLines());
-    FMemo->UndoList().Clear();
+    FMemo->Core().SetLines(ManyLines());
+    FMemo->Core().UndoList().Clear();
     const TQxTextSearcher searcher(TQxSearchQuery{QStringLiteral("value"), false, true, false, false});
     bool shown = false;
     QVERIFY(!RunReplaceAllInMemo(*FHost, *FMemo, searcher, QStringLiteral("x"), false, *FResults, nullptr, 0,
@@ -305,8 +306,8 @@ void TestFindPanel::abortedReplaceAllChangesNothing()
                                      box.TntBitBtn1->click();
                                  }));
     QVERIFY(shown);
-    QCOMPARE(FMemo->Lines()->Get(5), QStringLiteral("name_5 = value"));
-    QVERIFY(!FMemo->UndoList().CanUndo());
+    QCOMPARE(FMemo->Core().Lines()->Get(5), QStringLiteral("name_5 = value"));
+    QVERIFY(!FMemo->Core().UndoList().CanUndo());
     QCOMPARE(FResults->topLevelItemCount(), 0);
 }
 
@@ -361,8 +362,8 @@ void TestFindPanel::findAllReportsLineColumnAndText()
     QCOMPARE(hit->data(0, rrLine).toInt(), 1);
     QCOMPARE(hit->data(0, rrColumn).toInt(), 7);
     QCOMPARE(hit->data(0, rrHitLength).toInt(), 3);
-    QCOMPARE(FMemo->Selection().CaretLine, 0);
-    QCOMPARE(FMemo->Selection().CaretCol, 0);
+    QCOMPARE(FMemo->Core().Selection().CaretLine, 0);
+    QCOMPARE(FMemo->Core().Selection().CaretCol, 0);
 }
 
 void TestFindPanel::invalidPatternShowsOffsetAndChangesNothing()
@@ -375,7 +376,7 @@ void TestFindPanel::invalidPatternShowsOffsetAndChangesNothing()
     QCOMPARE(FHost->Errors.size(), 1);
     QVERIFY2(FHost->Errors[0].contains(QStringLiteral("offset 3")), qPrintable(FHost->Errors[0]));
     QCOMPARE(Text(), QStringLiteral("a(b"));
-    QVERIFY(!FMemo->UndoList().CanUndo());
+    QVERIFY(!FMemo->Core().UndoList().CanUndo());
     FPanel->btnFindNext->click();
     QCOMPARE(FHost->Errors.size(), 2);
 }
@@ -391,7 +392,7 @@ void TestFindPanel::catastrophicPatternEndsWithMessage()
     QCOMPARE(FHost->Errors.size(), 1);
     QVERIFY2(FHost->Errors[0].contains(QStringLiteral("simplify the pattern")), qPrintable(FHost->Errors[0]));
     QCOMPARE(Text(), text);
-    QVERIFY(!FMemo->UndoList().CanUndo());
+    QVERIFY(!FMemo->Core().UndoList().CanUndo());
     FPanel->btnFindNext->click();
     QCOMPARE(FHost->Errors.size(), 2);
 }
@@ -407,7 +408,7 @@ void TestFindPanel::regexDisablesPlainOptions()
     SetText(QStringLiteral("ABC abc"));
     FPanel->txtFind->setText(QStringLiteral("abc"));
     FPanel->btnFindNext->click();
-    QCOMPARE(FMemo->EditView().GetSelStart(), 4);
+    QCOMPARE(FMemo->Core().EditView().GetSelStart(), 4);
     FPanel->ElCheckRegular->setChecked(false);
     QVERIFY(FPanel->ElCheckCase->isEnabled());
 }
@@ -481,8 +482,8 @@ void TestFindPanel::softWrappedReplaceAll()
     QFETCH(QString, expected);
     const QString text = LongLines();
     SetText(text);
-    FMemo->WrapRows().SetWordWrap(true);
-    QVERIFY(FMemo->Lines()->Count() > 12);
+    FMemo->Core().WrapRows().SetWordWrap(true);
+    QVERIFY(FMemo->Core().Lines()->Count() > 12);
     QCOMPARE(LogicalText(), text);
     FPanel->ElCheckRegular->setChecked(regex);
     FPanel->ElCheckCase->setChecked(true);
@@ -493,9 +494,9 @@ void TestFindPanel::softWrappedReplaceAll()
     else
         FPanel->ReplaceAllInDocument();
     QCOMPARE(LogicalText(), expected);
-    FMemo->UndoList().Undo();
+    FMemo->Core().UndoList().Undo();
     QCOMPARE(LogicalText(), text);
-    FMemo->UndoList().Redo();
+    FMemo->Core().UndoList().Redo();
     QCOMPARE(LogicalText(), expected);
 }
 
@@ -503,7 +504,7 @@ void TestFindPanel::softWrappedFindReportsLines()
 {
     const QString text = LongLines();
     SetText(text);
-    FMemo->WrapRows().SetWordWrap(true);
+    FMemo->Core().WrapRows().SetWordWrap(true);
     // Find All: the hits' lines and columns are those of the file.
     FPanel->txtFind->setText(QStringLiteral("word6"));
     FPanel->FindAllInDocument();
@@ -519,11 +520,12 @@ void TestFindPanel::softWrappedFindReportsLines()
     QWidget pages;
     QWidget findPage(&pages), resultsPage(&pages);
     TQxSearchCommands commands(*FHost, &findPage, &resultsPage);
-    commands.SearchListViewDblClick(FMemo->FileState().FileName, last->data(0, rrLine).toInt(),
-                                    last->data(0, rrColumn).toInt());
-    QCOMPARE(FMemo->EditView().PosToOffset({FMemo->Selection().CaretLine, FMemo->Selection().CaretCol}),
+    commands.SearchListViewDblClick(FMemo->Core().FileState().FileName,
+                                    last->data(0, rrLine).toInt(), last->data(0, rrColumn).toInt());
+    QCOMPARE(FMemo->Core().EditView().PosToOffset(
+                 {FMemo->Core().Selection().CaretLine, FMemo->Core().Selection().CaretCol}),
              text.lastIndexOf(QStringLiteral("word6")));
-    QVERIFY(FMemo->Selection().CaretLine > 4);
+    QVERIFY(FMemo->Core().Selection().CaretLine > 4);
     // Find Next, plain and regular, selects each hit, also one across a cut.
     for (bool regex : {false, true}) {
         FPanel->ElCheckRegular->setChecked(regex);
@@ -532,13 +534,13 @@ void TestFindPanel::softWrappedFindReportsLines()
         qsizetype at = first;
         for (int hit = 0; hit < 29; ++hit) {
             FPanel->btnFindNext->click();
-            QCOMPARE(FMemo->EditView().GetSelText(), QStringLiteral("jab"));
-            QCOMPARE(FMemo->EditView().GetSelStart(), at);
+            QCOMPARE(FMemo->Core().EditView().GetSelText(), QStringLiteral("jab"));
+            QCOMPARE(FMemo->Core().EditView().GetSelStart(), at);
             at = text.indexOf(QStringLiteral("jab"), at + 1);
         }
         QCOMPARE(at, -1);
         FPanel->btnFindNext->click();
-        QCOMPARE(FMemo->EditView().GetSelStart(), first);
+        QCOMPARE(FMemo->Core().EditView().GetSelStart(), first);
     }
 }
 

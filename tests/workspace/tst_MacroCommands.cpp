@@ -92,7 +92,7 @@ TQxMemo *TestMacroCommands::Focused(TQxMemo *memo)
     if (!memo)
         return nullptr;
     memo->setFocus();
-    return QTest::qWaitFor([memo] { return memo->HasCaret(); }, 2000) ? memo : nullptr;
+    return QTest::qWaitFor([memo] { return memo->Core().HasCaret(); }, 2000) ? memo : nullptr;
 }
 
 TQxMemo *TestMacroCommands::OpenText(const QString &name, const QString &text)
@@ -130,15 +130,15 @@ void TestMacroCommands::recordingBoldWritesTheStepAndReplays()
     AnswerRecord(QStringLiteral("bold it"), QStringLiteral("Ctrl+F5"));
     Macros()->tbMacroRecClick();
     QVERIFY(FForm->Services().Find<IQxMacroRecording>()->Recording());
-    QVERIFY(memo->EditOptions().MacroRecording);
-    memo->EditView().SelectAll();
+    QVERIFY(memo->Core().EditOptions().MacroRecording);
+    memo->Core().EditView().SelectAll();
     auto *html = FForm->findChild<THtmlInsertCommands *>(QStringLiteral("HtmlInsertCommands"));
     html->UpdateActions();
     FForm->Action(QStringLiteral("InsertBoldAction"))->trigger();
-    QCOMPARE(memo->GetAllText(), QStringLiteral("<b>abc</b>\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("<b>abc</b>\r\n"));
     Macros()->tbMacroStopClick();
     QVERIFY(!FForm->Services().Find<IQxMacroRecording>()->Recording());
-    QVERIFY(!memo->EditOptions().MacroRecording);
+    QVERIFY(!memo->Core().EditOptions().MacroRecording);
 
     QCOMPARE(ReadBytes(MacroFolder() + QStringLiteral("bold it.mcr")), Utf16WithMark(QStringLiteral("11 6 <b>abc</b>\r\n")));
     QCOMPARE(ReadBytes(MacroFolder() + QStringLiteral("_macrolist.txt")), Utf16WithMark(QStringLiteral("bold it|16500\r\n")));
@@ -147,7 +147,7 @@ void TestMacroCommands::recordingBoldWritesTheStepAndReplays()
     TQxMemo *empty = Focused(FForm->DocumentTabs().NewDocument(QStringLiteral("new.html"), platform::TTextEncoding::Ansi, false) ? FForm->ActiveMemo() : nullptr);
     QVERIFY(empty && empty != memo);
     QTest::keyClick(empty, Qt::Key_F5, Qt::ControlModifier);
-    QCOMPARE(empty->GetAllText(), QStringLiteral("<b>abc</b>\r\n"));
+    QCOMPARE(empty->Core().GetAllText(), QStringLiteral("<b>abc</b>\r\n"));
     QCOMPARE(Macros()->MacroName(), QStringLiteral("bold it"));
     QCOMPARE(Macros()->MacroShortcut(), 16500);
 }
@@ -171,15 +171,15 @@ void TestMacroCommands::macroKeyWinsOverAMenuAction()
     connect(gotoAction, &QAction::triggered, this, [&six] { ++six; });
 
     QTest::keyClick(memo, Qt::Key_F5, Qt::ControlModifier);
-    QCOMPARE(memo->GetAllText(), QStringLiteral("Q\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("Q\r\n"));
     QCOMPARE(five, 0);
     // Alt is no part of the value.
     QTest::keyClick(memo, Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier);
-    QCOMPARE(memo->GetAllText(), QStringLiteral("QQ\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("QQ\r\n"));
     // A key no macro has goes on to its action.
     QTest::keyClick(memo, Qt::Key_F6, Qt::ControlModifier);
     QCOMPARE(six, 1);
-    QCOMPARE(memo->GetAllText(), QStringLiteral("QQ\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("QQ\r\n"));
 }
 
 void TestMacroCommands::rightAltPlaysNothing()
@@ -194,9 +194,9 @@ void TestMacroCommands::rightAltPlaysNothing()
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_AltGr, Qt::AltModifier);
     QApplication::sendEvent(memo, &release);
     QTest::keyClick(memo, Qt::Key_F5, Qt::ControlModifier | Qt::GroupSwitchModifier);
-    QCOMPARE(memo->GetAllText(), QStringLiteral("\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("\r\n"));
     QTest::keyClick(memo, Qt::Key_F5, Qt::ControlModifier);
-    QCOMPARE(memo->GetAllText(), QStringLiteral("Q\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("Q\r\n"));
 }
 
 void TestMacroCommands::guardNoKeepsRecordingYesSavesIt()
@@ -289,7 +289,7 @@ void TestMacroCommands::playbackRunsTheWindowsSteps()
     QCOMPARE(item->text(), QStringLiteral("mixed"));
     item->trigger();
     QCOMPARE(colours, 1);
-    const QString text = memo->GetAllText();
+    const QString text = memo->Core().GetAllText();
     QVERIFY2(text.startsWith(QLatin1Char('A') + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)),
              qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral("0xFF0000\r\n")), qPrintable(text));
@@ -309,7 +309,7 @@ void TestMacroCommands::playingByKeyWhileRecordingKeepsTheRecording()
     Macros()->tbMacroRecClick();
     QTest::keyClicks(memo, QStringLiteral("a"));
     QTest::keyClick(memo, Qt::Key_F6, Qt::ControlModifier);
-    QCOMPARE(memo->GetAllText(), QStringLiteral("aZ\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("aZ\r\n"));
     QCOMPARE(Macros()->MacroName(), QStringLiteral("outer"));
     Macros()->tbMacroStopClick();
     TMacroHolder outer(MacroFolder());
@@ -327,11 +327,11 @@ void TestMacroCommands::missingOrBadMacroPlaysNothing()
     TQxMemo *memo = OpenText(QStringLiteral("t.txt"), QStringLiteral("x"));
     QVERIFY(memo);
     QVERIFY(Macros()->PlayMacroByShortcut(16496));
-    QCOMPARE(memo->GetAllText(), QStringLiteral("x\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("x\r\n"));
     FPrompts.Asked.clear();
     QVERIFY(Macros()->PlayMacroByShortcut(16497));
     QCOMPARE(FPrompts.Asked.size(), 1); // the refused name is reported
-    QCOMPARE(memo->GetAllText(), QStringLiteral("x\r\n"));
+    QCOMPARE(memo->Core().GetAllText(), QStringLiteral("x\r\n"));
     // Without a text document the hook plays nothing.
     Controls(FForm).ElMainPageControl()->setCurrentWidget(Controls(FForm).ElTabHome());
     QByteArray bytes(64, '\0');
@@ -353,7 +353,7 @@ void TestMacroCommands::stopSavesTheRecordingEditorsSteps()
     QVERIFY(second && second != first);
     QTest::keyClicks(second, QStringLiteral("zz"));
     Macros()->tbMacroStopClick();
-    QVERIFY(!first->EditOptions().MacroRecording);
+    QVERIFY(!first->Core().EditOptions().MacroRecording);
     TMacroHolder saved(MacroFolder());
     QVERIFY(saved.LoadMacro(QStringLiteral("first")));
     QCOMPARE(saved.Steps, QStringList({QStringLiteral("0 0 a"), QStringLiteral("0 0 b")}));

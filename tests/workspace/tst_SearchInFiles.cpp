@@ -865,15 +865,15 @@ void TestSearchInFiles::modifiedDocumentsInScopeAreOfferedForSaving()
         void SaveAllDocuments() override { ++Saves; }
     } host;
     TQxMemo a, b;
-    a.Document().File().FileName = QStringLiteral("/srv/www/index.html");
-    b.Document().File().FileName = QStringLiteral("/home/me/notes.txt");
+    a.Core().Document().File().FileName = QStringLiteral("/srv/www/index.html");
+    b.Core().Document().File().FileName = QStringLiteral("/home/me/notes.txt");
     host.Memos = {&a, &b};
     TAdvSearchOptions o = FolderOptions(QStringLiteral("/srv/www"), QStringLiteral("x"));
     // Nothing modified: no question.
     QVERIFY(!SaveModifiedBeforeSearch(host, o));
-    b.SetModified(true);
+    b.Core().SetModified(true);
     QVERIFY(!SaveModifiedBeforeSearch(host, o)); // modified, but outside the folder
-    a.SetModified(true);
+    a.Core().SetModified(true);
     QVERIFY(SaveModifiedBeforeSearch(host, o));
     QCOMPARE(host.Saves, 1);
     host.Answer = false;
@@ -932,8 +932,8 @@ void TestSearchInFiles::saveQuestionOnlyForDocumentsTheSearchReads()
         }
     } host;
     TQxMemo memo;
-    memo.Document().File().FileName = fileName;
-    memo.SetModified(true);
+    memo.Core().Document().File().FileName = fileName;
+    memo.Core().SetModified(true);
     host.Memos = {&memo};
     TAdvSearchOptions o = FolderOptions(QStringLiteral("/srv/www"), QStringLiteral("x"));
     o.Folder = !project;
@@ -948,12 +948,12 @@ void TestSearchInFiles::findInOpenDocumentsRunsOnTheWorker()
 {
     TFakeSearchHost host;
     TQxMemo a, b, c;
-    a.SetLines({QStringLiteral("<td>cell</td>"), QStringLiteral("td td")});
-    a.Document().File().FileName = QStringLiteral("/w/a.htm");
-    b.SetLines({QStringLiteral("nothing")});
-    b.Document().File().FileName = QStringLiteral("/w/b.htm");
-    c.SetLines({QStringLiteral("x\ttd")});
-    c.Document().File().FileName = QStringLiteral("/w/c.htm");
+    a.Core().SetLines({QStringLiteral("<td>cell</td>"), QStringLiteral("td td")});
+    a.Core().Document().File().FileName = QStringLiteral("/w/a.htm");
+    b.Core().SetLines({QStringLiteral("nothing")});
+    b.Core().Document().File().FileName = QStringLiteral("/w/b.htm");
+    c.Core().SetLines({QStringLiteral("x\ttd")});
+    c.Core().Document().File().FileName = QStringLiteral("/w/c.htm");
     host.Memo = &b;
     host.Memos = {&a, &b, &c};
     QWidget pages;
@@ -975,7 +975,7 @@ void TestSearchInFiles::findInOpenDocumentsRunsOnTheWorker()
     auto *hit = static_cast<TTntTreeNodeEx *>(results.topLevelItem(1)->child(0));
     QCOMPARE(hit->Column, 2);
     QCOMPARE(hit->LineText, QStringLiteral("x td"));
-    QCOMPARE(a.GetAllText(), QStringLiteral("<td>cell</td>\r\ntd td\r\n"));
+    QCOMPARE(a.Core().GetAllText(), QStringLiteral("<td>cell</td>\r\ntd td\r\n"));
 }
 
 void TestSearchInFiles::largeFilesAreLookedThroughInPieces_data()

@@ -59,10 +59,10 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     QTRY_VERIFY(form.Action(QStringLiteral("FindAction"))->isEnabled());
 
     // Ctrl+F takes the selection into the find box and shows the Search page.
-    memo->EditView().SetCaretPos({0, 3});
-    memo->EditView().ClearSelection(false);
-    memo->EditView().SetCaretPos({0, 6});
-    memo->EditView().ExtendSelectionToCaret();
+    memo->Core().EditView().SetCaretPos({0, 3});
+    memo->Core().EditView().ClearSelection(false);
+    memo->Core().EditView().SetCaretPos({0, 6});
+    memo->Core().EditView().ExtendSelectionToCaret();
     form.Action(QStringLiteral("FindAction"))->trigger();
     TFindPanel &panel = FSearch->Commands()->FindPanel();
     QCOMPARE(panel.txtFind->text(), QStringLiteral("one"));
@@ -77,9 +77,9 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     QTreeWidgetItem *second = results.topLevelItem(0)->child(1);
     emit results.itemDoubleClicked(second, 0);
     // The hit is selected, the caret at its end.
-    QCOMPARE(memo->EditView().GetSelText(), QStringLiteral("one"));
-    QCOMPARE(memo->Selection().CaretLine, 1);
-    QCOMPARE(memo->Selection().CaretCol, 10);
+    QCOMPARE(memo->Core().EditView().GetSelText(), QStringLiteral("one"));
+    QCOMPARE(memo->Core().Selection().CaretLine, 1);
+    QCOMPARE(memo->Core().Selection().CaretCol, 10);
     QVERIFY(FPrompts.Asked.isEmpty());
 
     // A picture of the window with the find panel.
@@ -123,12 +123,12 @@ void TestSearchInMainWindow::hitInAFileNamedOutsideUtf8Opens()
     QVERIFY2(FPrompts.Asked.isEmpty(), qPrintable(FPrompts.Asked.join(QLatin1Char('\n'))));
     TQxMemo *memo = form.ActiveMemo();
     QVERIFY(memo);
-    const QString name = memo->FileState().FileName;
+    const QString name = memo->Core().FileState().FileName;
     QCOMPARE(platform::EncodeFileName(name), bytes);
-    QCOMPARE(memo->Lines()->At(0), QStringLiteral("a needle here"));
+    QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("a needle here"));
     // The hit is selected, the caret at its end.
-    QCOMPARE(memo->EditView().GetSelText(), QStringLiteral("needle"));
-    QCOMPARE(memo->Selection().CaretCol, 8);
+    QCOMPARE(memo->Core().EditView().GetSelText(), QStringLiteral("needle"));
+    QCOMPARE(memo->Core().Selection().CaretCol, 8);
     const QString tab = Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex());
     QCOMPARE(platform::EncodeFileName(tab), QByteArray("caf\xE9 name.txt"));
 
@@ -141,8 +141,8 @@ void TestSearchInMainWindow::hitInAFileNamedOutsideUtf8Opens()
     QCOMPARE(again.Files().value(0), name);
 
     // Saved, the same file is written, not a new one under another name.
-    memo->EditView().SetCaretPos({0, 0});
-    TQxEditOps::SetSelText(*memo, QStringLiteral("x"));
+    memo->Core().EditView().SetCaretPos({0, 0});
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("x"));
     QVERIFY(form.Saving().FileSaveClick());
     QVERIFY(FPrompts.Asked.isEmpty());
     QFile written;
@@ -170,10 +170,10 @@ void TestSearchInMainWindow::replaceKeyFocusesTheFindFieldWhileItIsEmpty()
 
     // A selection is the find text: the replacement is typed next.
     memo->setFocus();
-    memo->EditView().SetCaretPos({0, 0});
-    memo->EditView().ClearSelection(false);
-    memo->EditView().SetCaretPos({0, 5});
-    memo->EditView().ExtendSelectionToCaret();
+    memo->Core().EditView().SetCaretPos({0, 0});
+    memo->Core().EditView().ClearSelection(false);
+    memo->Core().EditView().SetCaretPos({0, 5});
+    memo->Core().EditView().ExtendSelectionToCaret();
     replace->trigger();
     QCOMPARE(panel.txtFind->text(), QStringLiteral("alpha"));
     QTRY_COMPARE(QApplication::focusWidget(), panel.txtReplace);

@@ -33,7 +33,7 @@ using qx::test::WriteOrFail;
 
 QString LineOf(TQxMemo &memo, int line)
 {
-    return memo.CurrentLines()->Get(line);
+    return memo.Core().CurrentLines()->Get(line);
 }
 
 // A checker speaking the protocol from a script: "wrold" is rejected with
@@ -237,10 +237,11 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     const QByteArray home = qgetenv("HOME");
 
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("Hello wrold, this is HTML."), QStringLiteral("I don't like mp3 files."),
-                   QStringLiteral("Teh cat and teh dog."), QStringLiteral("Another wrold here."),
-                   QStringLiteral("A recieve test, recieve again."), QStringLiteral("Plain words only."),
-                   QStringLiteral("Final qzxv line.")});
+    memo.Core().SetLines(
+        {QStringLiteral("Hello wrold, this is HTML."), QStringLiteral("I don't like mp3 files."),
+         QStringLiteral("Teh cat and teh dog."), QStringLiteral("Another wrold here."),
+         QStringLiteral("A recieve test, recieve again."), QStringLiteral("Plain words only."),
+         QStringLiteral("Final qzxv line.")});
     auto checker = MakeChecker(QStringLiteral("English test"));
     checker->CheckMemo(&memo);
     SETTLE(checker);
@@ -250,8 +251,8 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
     QCOMPARE(checker->NextLine, 3);
-    QCOMPARE(memo.EditView().GetSelText(), QStringLiteral("wrold"));
-    QCOMPARE(memo.Selection().CaretLine, 0);
+    QCOMPARE(memo.Core().EditView().GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(memo.Core().Selection().CaretLine, 0);
     QVERIFY(dialog->Variants->count() > 0);
     QCOMPARE(dialog->Variants->item(0)->text(), QStringLiteral("world"));
     QVERIFY(dialog->ChangeAllButton->isEnabled());
@@ -267,8 +268,8 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     SETTLE(checker);
     QCOMPARE(LineOf(memo, 2), QStringLiteral("Thereupon cat and teh dog."));
     QCOMPARE(checker->MisspelledWord, QStringLiteral("teh"));
-    QCOMPARE(memo.EditView().GetSelText(), QStringLiteral("teh"));
-    QCOMPARE(memo.Selection().CaretLine, 2);
+    QCOMPARE(memo.Core().EditView().GetSelText(), QStringLiteral("teh"));
+    QCOMPARE(memo.Core().Selection().CaretLine, 2);
     dialog->SkipButton->click();
     SETTLE(checker);
 
@@ -283,7 +284,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     // Add Word resumed at the word, which passes now, like its second copy.
     QCOMPARE(checker->NextLine, 9);
     QCOMPARE(checker->MisspelledWord, QStringLiteral("qzxv"));
-    QCOMPARE(memo.Selection().CaretLine, 6);
+    QCOMPARE(memo.Core().Selection().CaretLine, 6);
     QVERIFY(FMessages.isEmpty());
     dialog->SkipButton->click();
     SETTLE(checker);
@@ -301,7 +302,7 @@ void TestSpellChecker::replySplitAcrossWritesKeepsStep()
                                         "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\nCharset=UTF-8\r\n");
     QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("wrold fine wrold fine"), QStringLiteral("fine")});
+    memo.Core().SetLines({QStringLiteral("wrold fine wrold fine"), QStringLiteral("fine")});
     auto checker = MakeChecker(QStringLiteral("Fake"));
     checker->CheckMemo(&memo);
     SETTLE(checker);
@@ -334,7 +335,7 @@ void TestSpellChecker::checkerDyingMidCheckSaysSoOnce()
                                         "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\" die 2\r\n");
     QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("one two three four"), QStringLiteral("wrold five")});
+    memo.Core().SetLines({QStringLiteral("one two three four"), QStringLiteral("wrold five")});
     auto checker = MakeChecker(QStringLiteral("Dying"));
     checker->CheckMemo(&memo);
     SETTLE(checker);
@@ -360,7 +361,7 @@ void TestSpellChecker::windowRunsWhileTheCheckerThinks()
                                         "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\" hold\r\n");
     QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("fine wrold")});
+    memo.Core().SetLines({QStringLiteral("fine wrold")});
     auto checker = MakeChecker(QStringLiteral("Holding"));
     int ticks = 0;
     QTimer ticker;
@@ -376,7 +377,7 @@ void TestSpellChecker::windowRunsWhileTheCheckerThinks()
     QVERIFY(FMessages.isEmpty());
     QVERIFY(checker->Dialog() && checker->Dialog()->isVisible());
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
-    QCOMPARE(memo.EditView().GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(memo.Core().EditView().GetSelText(), QStringLiteral("wrold"));
 }
 
 void TestSpellChecker::closingTheDocumentWhileTheDialogWaits()
@@ -387,7 +388,7 @@ void TestSpellChecker::closingTheDocumentWhileTheDialogWaits()
                                         "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\n");
     QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
     auto memo = std::make_unique<TQxMemo>();
-    memo->SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
+    memo->Core().SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
     auto checker = MakeChecker(QStringLiteral("Fake"));
     QSignalSpy finished(checker.get(), &TSpellChecker::Finished);
     checker->CheckMemo(memo.get());
@@ -403,7 +404,7 @@ void TestSpellChecker::closingTheDocumentWhileTheDialogWaits()
 
     // The next check on another document works as before.
     TQxMemo other;
-    other.SetLines({QStringLiteral("wrold")});
+    other.Core().SetLines({QStringLiteral("wrold")});
     checker->CheckMemo(&other);
     SETTLE(checker);
     QVERIFY(checker->Dialog());
@@ -420,7 +421,7 @@ void TestSpellChecker::editingTheDocumentWhileTheDialogWaits()
                                         "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\n");
     QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
+    memo.Core().SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
     auto checker = MakeChecker(QStringLiteral("Fake"));
     checker->CheckMemo(&memo);
     SETTLE(checker);
@@ -428,8 +429,8 @@ void TestSpellChecker::editingTheDocumentWhileTheDialogWaits()
     QVERIFY(dialog);
     // The user types before the word while the dialog waits: a Change then
     // leaves the text it no longer finds alone instead of overwriting others.
-    memo.EditView().GotoLineCol({0, 0});
-    TQxEditOps::SetSelText(memo, QStringLiteral("XY"));
+    memo.Core().EditView().GotoLineCol({0, 0});
+    TQxEditOps::SetSelText(memo.Core(), QStringLiteral("XY"));
     QCOMPARE(LineOf(memo, 0), QStringLiteral("XYa wrold b"));
     dialog->ChangeButton->click();
     SETTLE(checker);
@@ -444,7 +445,7 @@ void TestSpellChecker::editingTheDocumentWhileTheDialogWaits()
 void TestSpellChecker::shortDocumentIsNotChecked()
 {
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("a"), QStringLiteral("b")});
+    memo.Core().SetLines({QStringLiteral("a"), QStringLiteral("b")});
     auto checker = MakeChecker(QStringLiteral("none"));
     checker->CheckMemo(&memo);
     SETTLE(checker);
@@ -550,7 +551,8 @@ void TestSpellChecker::checkerUsesTheEnchantEngine()
     if (!HasEnglishForEnchant())
         QSKIP("Enchant has no en_US dictionary here");
     TQxMemo memo;
-    memo.SetLines({QStringLiteral("Some wrold here."), QStringLiteral("And Scrivoqz there.")});
+    memo.Core().SetLines(
+        {QStringLiteral("Some wrold here."), QStringLiteral("And Scrivoqz there.")});
     auto checker = MakeChecker(QString());
     checker->SetSpellerType(TSpellerType::sptMSOffice);
     checker->SetLanguage(1033);
@@ -560,7 +562,7 @@ void TestSpellChecker::checkerUsesTheEnchantEngine()
     TSpellerDialog2 *dialog = checker->Dialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
-    QCOMPARE(memo.EditView().GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(memo.Core().EditView().GetSelText(), QStringLiteral("wrold"));
     const QList<QListWidgetItem *> world = dialog->Variants->findItems(QStringLiteral("world"), Qt::MatchExactly);
     QCOMPARE(world.size(), 1);
     dialog->Variants->setCurrentItem(world.first());
@@ -577,7 +579,7 @@ void TestSpellChecker::checkerUsesTheEnchantEngine()
     // Without a dictionary for the language: no stop, no error, no finish message.
     FMessages.clear();
     checker->SetLanguage(1039);
-    memo.SetLines({QStringLiteral("xqzv wrold"), QStringLiteral("more xqzv")});
+    memo.Core().SetLines({QStringLiteral("xqzv wrold"), QStringLiteral("more xqzv")});
     checker->CheckMemo(&memo);
     SETTLE(checker);
     QVERIFY(!checker->Dialog() || !checker->Dialog()->isVisible());

@@ -73,9 +73,9 @@ void TestSpellInMainWindow::shippedDictionaryUsesTheSystemHunspell()
     QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
     TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(form->ActiveMemo()->EditView().GetSelText(), QStringLiteral("Teh"));
+    QCOMPARE(form->ActiveMemo()->Core().EditView().GetSelText(), QStringLiteral("Teh"));
     dialog->close();
-    form->ActiveMemo()->SetModified(false);
+    form->ActiveMemo()->Core().SetModified(false);
     QVERIFY(form->close());
 }
 
@@ -123,7 +123,7 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
     TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Spell Check"));
-    QCOMPARE(form->ActiveMemo()->EditView().GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(form->ActiveMemo()->Core().EditView().GetSelText(), QStringLiteral("wrold"));
     QCOMPARE(dialog->Variants->item(0)->text(), QStringLiteral("world"));
     QTest::qWait(50);
     QString target = QString::fromLocal8Bit(qgetenv("QX_SPELL_SCREENSHOT"));
@@ -136,8 +136,9 @@ void TestSpellInMainWindow::rememberedDictionaryChecksTheDocument()
     QCOMPARE(FPrompts.Asked, QStringList{QStringLiteral("Message|Finished spell checking.")});
     // An information to acknowledge, not a question.
     QCOMPARE(FPrompts.Informed, FPrompts.Asked);
-    QCOMPARE(form->ActiveMemo()->CurrentLines()->Get(0), QStringLiteral("Hello world, this line is checked."));
-    form->ActiveMemo()->SetModified(false);
+    QCOMPARE(form->ActiveMemo()->Core().CurrentLines()->Get(0),
+             QStringLiteral("Hello world, this line is checked."));
+    form->ActiveMemo()->Core().SetModified(false);
     QVERIFY(form->close());
     const platform::TMemIniFile ini(SettingsFilePath(FData));
     QCOMPARE(ini.ReadString(QStringLiteral("Customize"), QStringLiteral("Dictionary"), QString()),
@@ -187,9 +188,9 @@ void TestSpellInMainWindow::checkAsksToStopARecordingFirst()
     QTRY_VERIFY_WITH_TIMEOUT(!FSpell->Checker()->Busy(), 30000);
     TSpellerDialog2 *dialog = FSpell->Checker()->Dialog();
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(form->ActiveMemo()->EditView().GetSelText(), QStringLiteral("wrold"));
+    QCOMPARE(form->ActiveMemo()->Core().EditView().GetSelText(), QStringLiteral("wrold"));
     dialog->close();
-    form->ActiveMemo()->SetModified(false);
+    form->ActiveMemo()->Core().SetModified(false);
     QVERIFY(form->close());
 }
 

@@ -75,7 +75,7 @@ void TestToolsInMainWindow::aToolThatRewritesTheDocumentReloadsIt()
     QVERIFY(Controls(form).MessageSplitter()->widget(1)->isVisibleTo(form.get()));
     QCOMPARE(Controls(form).ElMessagePageControl()->currentIndex(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*Controls(form).MessageListBox()), QStringList{"rewrote page one.htm in site dir"}, 20000);
-    QTRY_COMPARE(form->ActiveMemo()->GetAllText(), QStringLiteral("new text\r\nsecond\r\n"));
+    QTRY_COMPARE(form->ActiveMemo()->Core().GetAllText(), QStringLiteral("new text\r\nsecond\r\n"));
     QVERIFY(form->DocumentController().WarnChange());
     QVERIFY(FPrompts.Asked.isEmpty());
 }

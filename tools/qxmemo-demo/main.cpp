@@ -60,27 +60,39 @@ void BindKeys(TQxMemo &m)
         s->setContext(Qt::WidgetShortcut);
         QObject::connect(s, &QShortcut::activated, &m, f);
     };
-    bind(QKeySequence(Qt::Key_Home), [&m] { m.EditView().MoveHome(0); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_Home), [&m] { m.EditView().MoveHome(mfExtend); });
-    bind(QKeySequence(Qt::Key_End), [&m] { m.EditView().MoveEnd(0); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_End), [&m] { m.EditView().MoveEnd(mfExtend); });
-    bind(QKeySequence(Qt::Key_PageDown), [&m] { m.EditView().MovePage(1, 0); });
-    bind(QKeySequence(Qt::Key_PageUp), [&m] { m.EditView().MovePage(-1, 0); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_PageDown), [&m] { m.EditView().MovePage(1, mfExtend); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_PageUp), [&m] { m.EditView().MovePage(-1, mfExtend); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Left), [&m] { m.EditView().MoveCaret(-1, 0, mfWord); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Right), [&m] { m.EditView().MoveCaret(1, 0, mfWord); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), [&m] { m.EditView().MoveCaret(-1, 0, mfWord | mfExtend); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), [&m] { m.EditView().MoveCaret(1, 0, mfWord | mfExtend); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Home), [&m] { m.EditView().GotoLineCol({0, 0}); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_End), [&m] { m.EditView().GotoLineCol({m.Lines()->Count() - 1, 0}); });
+    bind(QKeySequence(Qt::Key_Home), [&m] { m.Core().EditView().MoveHome(0); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_Home), [&m] { m.Core().EditView().MoveHome(mfExtend); });
+    bind(QKeySequence(Qt::Key_End), [&m] { m.Core().EditView().MoveEnd(0); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_End), [&m] { m.Core().EditView().MoveEnd(mfExtend); });
+    bind(QKeySequence(Qt::Key_PageDown), [&m] { m.Core().EditView().MovePage(1, 0); });
+    bind(QKeySequence(Qt::Key_PageUp), [&m] { m.Core().EditView().MovePage(-1, 0); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_PageDown),
+         [&m] { m.Core().EditView().MovePage(1, mfExtend); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_PageUp),
+         [&m] { m.Core().EditView().MovePage(-1, mfExtend); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Left),
+         [&m] { m.Core().EditView().MoveCaret(-1, 0, mfWord); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Right),
+         [&m] { m.Core().EditView().MoveCaret(1, 0, mfWord); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left),
+         [&m] { m.Core().EditView().MoveCaret(-1, 0, mfWord | mfExtend); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right),
+         [&m] { m.Core().EditView().MoveCaret(1, 0, mfWord | mfExtend); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Home), [&m] { m.Core().EditView().GotoLineCol({0, 0}); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_End), [&m] {
+        m.Core().EditView().GotoLineCol({m.Core().Lines()->Count() - 1, 0});
+    });
     bind(QKeySequence::Copy, [&m] { m.CopyToClipboard(); });
     bind(QKeySequence::Cut, [&m] { m.CutToClipboard(); });
     bind(QKeySequence::Paste, [&m] { m.PasteFromClipboard(); });
-    bind(QKeySequence::Undo, [&m] { m.UndoList().Undo(); });
-    bind(QKeySequence::Redo, [&m] { m.UndoList().Redo(); });
-    bind(QKeySequence(Qt::Key_Insert), [&m] { m.SetOverwrite(!m.EditOptions().Overwrite); });
-    bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] { m.EditView().Selection().ColumnMode = !m.Selection().ColumnMode; m.viewport()->update(); });
+    bind(QKeySequence::Undo, [&m] { m.Core().UndoList().Undo(); });
+    bind(QKeySequence::Redo, [&m] { m.Core().UndoList().Redo(); });
+    bind(QKeySequence(Qt::Key_Insert),
+         [&m] { m.Core().SetOverwrite(!m.Core().EditOptions().Overwrite); });
+    bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] {
+        m.Core().EditView().Selection().ColumnMode = !m.Core().Selection().ColumnMode;
+        m.viewport()->update();
+    });
 }
 
 // Sends one key press to the control as the window system would.
@@ -108,28 +120,28 @@ bool RunStep(TQxMemo &m, const QString &step)
     if (step == QLatin1String("open")) {
         // The window is shown before the script starts; its first paint.
     } else if (step == QLatin1String("enter-top")) {
-        m.EditView().GotoLineCol({0, 0});
+        m.Core().EditView().GotoLineCol({0, 0});
         SendKey(m, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     } else if (step == QLatin1String("ctrl-end")) {
-        m.EditView().GotoLineCol({m.Lines()->Count() - 1, 0});
-        m.EditView().MoveEnd(0);
+        m.Core().EditView().GotoLineCol({m.Core().Lines()->Count() - 1, 0});
+        m.Core().EditView().MoveEnd(0);
     } else if (step == QLatin1String("ctrl-home")) {
-        m.EditView().GotoLineCol({0, 0});
+        m.Core().EditView().GotoLineCol({0, 0});
     } else if (step == QLatin1String("type-end")) {
-        m.EditView().MoveEnd(0);
+        m.Core().EditView().MoveEnd(0);
         SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     } else if (step == QLatin1String("type")) {
         SendKey(m, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     } else if (step == QLatin1String("undo")) {
-        m.UndoList().Undo();
+        m.Core().UndoList().Undo();
     } else if (step == QLatin1String("wrap")) {
-        m.WrapRows().SetWordWrap(true);
+        m.Core().WrapRows().SetWordWrap(true);
     } else if (step == QLatin1String("unwrap")) {
-        m.WrapRows().SetWordWrap(false);
+        m.Core().WrapRows().SetWordWrap(false);
     } else if (step == QLatin1String("resize")) {
         m.resize(m.width() * 3 / 4, m.height());
     } else if (step == QLatin1String("select-all-delete")) {
-        m.EditView().SelectAll();
+        m.Core().EditView().SelectAll();
         SendKey(m, Qt::Key_Delete);
     } else {
         return false;
@@ -142,12 +154,15 @@ bool RunStep(TQxMemo &m, const QString &step)
 // paint it causes.
 void TimeKeystrokesAtEnd(TQxMemo &m)
 {
-    m.EditView().GotoLineCol({m.Lines()->Count() - 1, 0});
-    m.EditView().MoveEnd(0);
+    m.Core().EditView().GotoLineCol({m.Core().Lines()->Count() - 1, 0});
+    m.Core().EditView().MoveEnd(0);
     SettleAndPaint(m);
-    while (m.States().StatesPending() || m.PaintState().CatchUpQueued || m.States().FullStatesPending())
+    while (m.Core().States().StatesPending() || m.Core().PaintState().CatchUpQueued ||
+           m.Core().States().FullStatesPending())
         QApplication::processEvents();
-    qxbench::PrintKeystrokes(m, *m.viewport(), [&m] { return m.States().StatesPending() || m.PaintState().CatchUpQueued; });
+    qxbench::PrintKeystrokes(m, *m.viewport(), [&m] {
+        return m.Core().States().StatesPending() || m.Core().PaintState().CatchUpQueued;
+    });
 }
 
 int PrintDocument(TQxMemo &memo, const QString &fileName)
@@ -155,7 +170,7 @@ int PrintDocument(TQxMemo &memo, const QString &fileName)
     QPdfWriter writer(fileName);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    writer.setTitle(memo.FileState().FileName);
+    writer.setTitle(memo.Core().FileState().FileName);
     QPainter p;
     if (!p.begin(&writer)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(fileName));
@@ -170,10 +185,11 @@ int PrintDocument(TQxMemo &memo, const QString &fileName)
     const int rowHeight = fm.height();
     int y = 0;
     TStyle state;
-    const int count = memo.Lines()->Count();
+    const int count = memo.Core().Lines()->Count();
     for (int line = 0; line < count; ++line) {
         int printed = 0;
-        const int length = int(ExpandTabs(memo.Lines()->At(line), memo.EditOptions().TabSize).size());
+        const int length = int(
+            ExpandTabs(memo.Core().Lines()->At(line), memo.Core().EditOptions().TabSize).size());
         do {
             if (y + rowHeight > page.height()) {
                 writer.newPage();
@@ -251,9 +267,10 @@ int main(int argc, char *argv[])
         const QString name = QFileInfo(parser.value(syntax)).completeBaseName();
         try {
             if (parser.isSet(sample))
-                reader.LoadSyntaxForOptions(memo, parser.value(syntax), name, sampleLines, infoLines);
+                reader.LoadSyntaxForOptions(memo.Core(), parser.value(syntax), name, sampleLines,
+                                            infoLines);
             else
-                reader.LoadSyntax(memo, parser.value(syntax), name);
+                reader.LoadSyntax(memo.Core(), parser.value(syntax), name);
         } catch (const std::exception &e) {
             std::fprintf(stderr, "cannot read the syntax file: %s\n", e.what());
             return 1;
@@ -269,33 +286,33 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "Code page %s is not available\n", qPrintable(parser.value(codePage)));
             return 1;
         }
-        memo.Document().File().Format.CodePage = number;
+        memo.Core().Document().File().Format.CodePage = number;
     }
     if (parser.isSet(folding))
-        memo.Folding().SetAllowFolding(true);
+        memo.Core().Folding().SetAllowFolding(true);
     if (parser.isSet(sample)) {
-        memo.SetLines(sampleLines);
-        memo.Document().File().FileName = parser.value(syntax);
+        memo.Core().SetLines(sampleLines);
+        memo.Core().Document().File().FileName = parser.value(syntax);
     } else if (!args.isEmpty()) {
         try {
-            memo.Document().File().EncodingUnknown = true;  // detect
-            memo.Lines()->LoadFromFile(args.first());
+            memo.Core().Document().File().EncodingUnknown = true; // detect
+            memo.Core().Lines()->LoadFromFile(args.first());
         } catch (const std::exception &e) {
             std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(args.first()), e.what());
             return 1;
         }
-        memo.Document().File().FileName = args.first();
+        memo.Core().Document().File().FileName = args.first();
     }
-    TQxViewStyle viewStyle = memo.Look().ViewStyle();
+    TQxViewStyle viewStyle = memo.Core().Look().ViewStyle();
     viewStyle.LineNumbers = parser.isSet(numbers);
-    memo.Look().Style() = viewStyle;
-    memo.Look().SetShowRuler(parser.isSet(ruler));
+    memo.Core().Look().Style() = viewStyle;
+    memo.Core().Look().SetShowRuler(parser.isSet(ruler));
     {
-        TQxViewStyle viewStyle = memo.Look().ViewStyle();
+        TQxViewStyle viewStyle = memo.Core().Look().ViewStyle();
         viewStyle.ShowTabs = viewStyle.ShowLineBreak = parser.isSet(marks);
-        memo.Look().Style() = viewStyle;
+        memo.Core().Look().Style() = viewStyle;
     }
-    memo.EditView().Selection().ColumnMode = parser.isSet(column);
+    memo.Core().EditView().Selection().ColumnMode = parser.isSet(column);
 
     const QStringList wh = parser.value(size).split(QLatin1Char('x'));
     const int w = wh.size() == 2 ? std::max(100, wh[0].toInt()) : 800;
@@ -305,20 +322,20 @@ int main(int argc, char *argv[])
     if (parser.isSet(caret)) {
         int l = 0, c = 0;
         if (ParsePos(parser.value(caret), l, c))
-            memo.EditView().GotoLineCol({l, c});
+            memo.Core().EditView().GotoLineCol({l, c});
     }
     if (parser.isSet(select)) {
         const QStringList r = parser.value(select).split(QLatin1Char('-'));
         int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
         if (r.size() == 2 && ParsePos(r[0], l1, c1) && ParsePos(r[1], l2, c2)) {
-            memo.EditView().SetCaretLine(l2);
-            memo.EditView().SetCaretCol(c2);
-            TQxSelection range = memo.Selection();
+            memo.Core().EditView().SetCaretLine(l2);
+            memo.Core().EditView().SetCaretCol(c2);
+            TQxSelection range = memo.Core().Selection();
             range.SelStartLine = l1;
             range.SelStartCol = c1;
             range.SelEndLine = range.TrackLine = l2;
             range.SelEndCol = range.TrackCol = c2;
-            memo.EditView().Selection() = range;
+            memo.Core().EditView().Selection() = range;
         }
     }
 
@@ -346,12 +363,15 @@ int main(int argc, char *argv[])
             // With folding on, the fold data follows the colours: the time
             // the screen was coloured is noted apart.
             double longest = 0, coloured = -1;
-            while (memo.States().StatesPending() || memo.PaintState().CatchUpQueued || memo.WrapRows().WrapPending() || memo.States().FullStatesPending()) {
+            while (memo.Core().States().StatesPending() || memo.Core().PaintState().CatchUpQueued ||
+                   memo.Core().WrapRows().WrapPending() ||
+                   memo.Core().States().FullStatesPending()) {
                 QElapsedTimer pass;
                 pass.start();
                 QApplication::processEvents();
                 longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
-                if (coloured < 0 && !memo.States().StatesPending() && memo.States().FullStatesPending())
+                if (coloured < 0 && !memo.Core().States().StatesPending() &&
+                    memo.Core().States().FullStatesPending())
                     coloured = double(t.nsecsElapsed()) / 1e6;
             }
             if (longest > 0)
@@ -364,7 +384,7 @@ int main(int argc, char *argv[])
                             double(t.nsecsElapsed()) / 1e6, longest);
         }
         if (parser.isSet(rowCount))
-            std::printf("rows %d\n", memo.Lines()->Count());
+            std::printf("rows %d\n", memo.Core().Lines()->Count());
         std::fflush(stdout);
         // The screen the script ends on, when asked for.
         if (parser.isSet(render) && !memo.RenderToImage().save(parser.value(render))) {
@@ -390,7 +410,9 @@ int main(int argc, char *argv[])
         return rc;
     }
     BindKeys(memo);
-    memo.setWindowTitle(memo.FileState().FileName.isEmpty() ? QStringLiteral("qxmemo-demo") : memo.FileState().FileName);
+    memo.setWindowTitle(memo.Core().FileState().FileName.isEmpty()
+                            ? QStringLiteral("qxmemo-demo")
+                            : memo.Core().FileState().FileName);
     memo.show();
     memo.setFocus();
     return app.exec();
