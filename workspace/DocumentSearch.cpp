@@ -22,10 +22,11 @@ QString DocumentText(const TQxMemo &memo)
 
 void SelectRange(TQxMemo &memo, qsizetype start, qsizetype end)
 {
-    memo.Core().EditView().SetCaretPos(memo.Core().EditView().OffsetToPos(start));
-    memo.Core().EditView().ClearSelection(false);
-    memo.Core().EditView().SetCaretPos(memo.Core().EditView().OffsetToPos(end));
-    memo.Core().EditView().ExtendSelectionToCaret();
+    auto &core = memo.Core();
+    core.EditView().SetCaretPos(core.EditView().OffsetToPos(start));
+    core.EditView().ClearSelection(false);
+    core.EditView().SetCaretPos(core.EditView().OffsetToPos(end));
+    core.EditView().ExtendSelectionToCaret();
 }
 
 void FindAllInMemo(TQxMemo &memo, const TQxTextSearcher &searcher, TSearchResultsView &results)
@@ -71,18 +72,19 @@ TQxReplaceAll ComputeReplaceAll(QString subject, const TQxTextSearcher &searcher
 
 void ApplyReplaceAll(TQxMemo &memo, TQxReplaceAll &change, bool deleting, TSearchResultsView &results)
 {
+    auto &core = memo.Core();
     {
         // The span is a run of text, not a column block.
-        const bool columnMode = memo.Core().Selection().ColumnMode;
-        memo.Core().EditView().Selection().ColumnMode = false;
+        const bool columnMode = core.Selection().ColumnMode;
+        core.EditView().Selection().ColumnMode = false;
         SelectRange(memo, change.Start, change.OldEnd);
         TQxEditOps::SetSelText(memo.Core(), change.Text);
-        memo.Core().EditView().Selection().ColumnMode = columnMode;
+        core.EditView().Selection().ColumnMode = columnMode;
     }
     change.Text = QString();
     for (size_t i = 0; i < change.Hits.size(); ++i) {
         const TQxReplaceAllPlace &p = change.Places[i];
-        results.AddSearchHit(memo.Core().FileState().FileName, p.LineText, true,
+        results.AddSearchHit(core.FileState().FileName, p.LineText, true,
                              deleting ? 0 : int(change.Hits[i].Length), p.Column, p.Line);
     }
 }

@@ -262,18 +262,18 @@ QString TFindPanel::NotFoundText() const
 
 bool TFindPanel::RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit)
 {
+    auto &core = memo.Core();
     std::unique_ptr<TQxTextSearcher> searcher;
     if (!Compile(searcher, Query()))
         throw EQxRegexError(QString(), 0); // shown already
     const QString subject = DocumentText(memo);
-    qsizetype start =
-        std::min(memo.Core().EditView().PosToOffset(
-                     {memo.Core().Selection().CaretLine, memo.Core().Selection().CaretCol}),
-                 subject.size());
+    qsizetype start = std::min(
+        core.EditView().PosToOffset({core.Selection().CaretLine, core.Selection().CaretCol}),
+        subject.size());
     // The caret still stands on the empty hit found last: go on one position
     // further, as Find All does, or F3 would find it again and again.
     if (passEmptyHit && FEmptyHitMemo == &memo && start == FEmptyHitOffset &&
-        !memo.Core().EditView().HasSelection()) {
+        !core.EditView().HasSelection()) {
         if (subject.mid(start, 2) == QLatin1String("\r\n"))
             start += 2;
         else

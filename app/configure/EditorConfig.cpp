@@ -112,28 +112,29 @@ bool IsOemDocument(const TQxCustomMemo &memo, bool oemOpen)
 
 void ApplyEditorOptions(TQxCustomMemo &memo, const TEditorOptions &options)
 {
-    memo.Core().EditOptions().SysColors = options.SysColors;
-    memo.Core().EditView().MouseState().DragDropEnabled = !options.DisableDrag;
-    memo.Core().Look().Style().HScrollMargin = options.ScrollMargin;
-    memo.Core().Look().SetRightMargin(options.RightMargin);
-    memo.Core().Folding().SetAllowFolding(options.AllowFolding);
-    memo.Core().Look().SetHighlightLine(options.HighlightLine);
-    memo.Core().Look().Style().HighlightLineBorder = options.HighlightLineBorder;
-    memo.Core().Look().Style().HighlightBraces = options.HighlightBraces;
-    memo.Core().EditOptions().AutoIndent = options.AutoIndent;
-    memo.Core().EditOptions().SmartBackspace = options.SmartBackspace;
-    memo.Core().EditOptions().SmartPaste = options.SmartPaste;
-    memo.Core().EditOptions().SmartTab = options.SmartTab;
-    memo.Core().Look().SetShowRuler(options.ShowRuler);
-    memo.Core().SetNotepadCursor(options.NotepadCursor);
-    memo.Core().UndoList().SetClearOnSave(options.ResetUndo);
-    memo.Core().SetTabOptions(options.PreserveTabs, options.TabAsSpaces);
-    memo.Core().Look().Style().ShowTabs = options.ShowTabs;
-    memo.Core().Look().Style().ShowLineBreak = options.ShowLineBreak;
+    auto &core = memo.Core();
+    core.EditOptions().SysColors = options.SysColors;
+    core.EditView().MouseState().DragDropEnabled = !options.DisableDrag;
+    core.Look().Style().HScrollMargin = options.ScrollMargin;
+    core.Look().SetRightMargin(options.RightMargin);
+    core.Folding().SetAllowFolding(options.AllowFolding);
+    core.Look().SetHighlightLine(options.HighlightLine);
+    core.Look().Style().HighlightLineBorder = options.HighlightLineBorder;
+    core.Look().Style().HighlightBraces = options.HighlightBraces;
+    core.EditOptions().AutoIndent = options.AutoIndent;
+    core.EditOptions().SmartBackspace = options.SmartBackspace;
+    core.EditOptions().SmartPaste = options.SmartPaste;
+    core.EditOptions().SmartTab = options.SmartTab;
+    core.Look().SetShowRuler(options.ShowRuler);
+    core.SetNotepadCursor(options.NotepadCursor);
+    core.UndoList().SetClearOnSave(options.ResetUndo);
+    core.SetTabOptions(options.PreserveTabs, options.TabAsSpaces);
+    core.Look().Style().ShowTabs = options.ShowTabs;
+    core.Look().Style().ShowLineBreak = options.ShowLineBreak;
     static const int delays[] = {5, 500, 1000, 1500};
     const int delay = options.AutoCompleteDelay;
     if (delay >= 0 && delay <= 3)
-        memo.Core().Completion().SetDelay(delays[delay]);
+        core.Completion().SetDelay(delays[delay]);
     memo.viewport()->update();
 }
 
@@ -146,18 +147,18 @@ void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
 
 void ApplyFoldOptions(TQxCustomMemo &memo, const TEditorOptions &options)
 {
+    auto &core = memo.Core();
     const bool all = options.CollapseAll;
     const bool inner = !all && options.CollapseInner;
     // Fold data is otherwise built as lines are scanned for painting; only
     // collapsing on open needs the regions of the whole text now.
-    if ((all || inner) && memo.Core().Lines()->Count() > 0 &&
-        memo.Core().Folding().FoldingInForce())
-        memo.Core().Folding().ResetFolding(0, memo.Core().Lines()->Count() - 1);
+    if ((all || inner) && core.Lines()->Count() > 0 && core.Folding().FoldingInForce())
+        core.Folding().ResetFolding(0, core.Lines()->Count() - 1);
     if (all)
-        memo.Core().HiddenRows().CollapseAll();
+        core.HiddenRows().CollapseAll();
     else if (inner)
-        memo.Core().HiddenRows().CollapseInnerRegions();
-    memo.Core().HiddenRows().SetKeepInnerCollapsed(options.KeepInnerCollapsed);
+        core.HiddenRows().CollapseInnerRegions();
+    core.HiddenRows().SetKeepInnerCollapsed(options.KeepInnerCollapsed);
 }
 
 void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
@@ -169,74 +170,75 @@ void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
 
 void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TGutterSettings &gutter)
 {
+    auto &core = memo.Core();
     switch (preset) {
     case 0: {
-        memo.Core().Look().SetGutterColor(gutter.BkColor);
-        memo.Core().Look().SetGutterColorTo(gutter.Gradient ? memo.Core().Look().ViewStyle().BkColor
-                                                            : clNone);
-        memo.Core().Look().Style().Gutter.TextColor = gutter.TextColor;
-        memo.Core().Look().Style().GutterLineColor = gutter.LineColor;
-        memo.Core().Look().SetLineNumbers(gutter.SyntaxLines);
+        core.Look().SetGutterColor(gutter.BkColor);
+        core.Look().SetGutterColorTo(gutter.Gradient ? core.Look().ViewStyle().BkColor : clNone);
+        core.Look().Style().Gutter.TextColor = gutter.TextColor;
+        core.Look().Style().GutterLineColor = gutter.LineColor;
+        core.Look().SetLineNumbers(gutter.SyntaxLines);
         const int type = gutter.LineTypeStored ? gutter.LineType : 2;
-        memo.Core().Look().Style().GutterLineStyle = (type == 0 || type == 1) ? type : 2;
+        core.Look().Style().GutterLineStyle = (type == 0 || type == 1) ? type : 2;
         break;
     }
     case 2:
-        memo.Core().Look().SetGutterColor(Rgb(250, 250, 250));
-        memo.Core().Look().Style().Gutter.TextColor = Rgb(150, 150, 190);
-        memo.Core().Look().Style().GutterLineColor = 0x808080;
-        memo.Core().Look().SetLineNumbers(true);
-        memo.Core().Look().Style().GutterLineStyle = 2;
+        core.Look().SetGutterColor(Rgb(250, 250, 250));
+        core.Look().Style().Gutter.TextColor = Rgb(150, 150, 190);
+        core.Look().Style().GutterLineColor = 0x808080;
+        core.Look().SetLineNumbers(true);
+        core.Look().Style().GutterLineStyle = 2;
         break;
     case 3:
-        memo.Core().Look().SetGutterColor(0xFFFFFF);
-        memo.Core().Look().Style().Gutter.TextColor = 0x808000;
-        memo.Core().Look().Style().GutterLineColor = 0x808000;
-        memo.Core().Look().SetLineNumbers(true);
-        memo.Core().Look().Style().GutterLineStyle = 1;
+        core.Look().SetGutterColor(0xFFFFFF);
+        core.Look().Style().Gutter.TextColor = 0x808000;
+        core.Look().Style().GutterLineColor = 0x808000;
+        core.Look().SetLineNumbers(true);
+        core.Look().Style().GutterLineStyle = 1;
         break;
     case 4:
-        memo.Core().Look().SetGutterColor(0xFFFFFF);
-        memo.Core().Look().Style().Gutter.TextColor = 0x808080;
-        memo.Core().Look().Style().GutterLineColor = 0x808080;
-        memo.Core().Look().SetLineNumbers(true);
-        memo.Core().Look().Style().GutterLineStyle = 2;
+        core.Look().SetGutterColor(0xFFFFFF);
+        core.Look().Style().Gutter.TextColor = 0x808080;
+        core.Look().Style().GutterLineColor = 0x808080;
+        core.Look().SetLineNumbers(true);
+        core.Look().Style().GutterLineStyle = 2;
         break;
     default:
-        memo.Core().Look().SetGutterColor(memo.Core().Look().ViewStyle().FaceColor);
-        memo.Core().Look().SetGutterColorTo(0xFFFFFF);
-        memo.Core().Look().Style().Gutter.TextColor = 0x000000;
-        memo.Core().Look().Style().GutterLineColor = 0x808080;
-        memo.Core().Look().SetLineNumbers(true);
-        memo.Core().Look().Style().GutterLineStyle = 1;
+        core.Look().SetGutterColor(core.Look().ViewStyle().FaceColor);
+        core.Look().SetGutterColorTo(0xFFFFFF);
+        core.Look().Style().Gutter.TextColor = 0x000000;
+        core.Look().Style().GutterLineColor = 0x808080;
+        core.Look().SetLineNumbers(true);
+        core.Look().Style().GutterLineStyle = 1;
         break;
     }
 }
 
 void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)
 {
+    auto &core = memo.Core();
     TTextLookSettings look;
     look.Load(ini, oem);
-    memo.Core().Look().Style().FontColor = look.Color;
-    memo.Core().Look().Style().FontStyle = 0;
-    memo.Core().Look().SetIndexedColor(0, look.BkColor);
-    memo.Core().Look().SetIndexedColor(1, look.SelColor);
-    memo.Core().Look().SetIndexedColor(2, look.SelBkColor);
-    TCharStyle url = memo.Core().Look().ViewStyle().UrlStyle;
+    core.Look().Style().FontColor = look.Color;
+    core.Look().Style().FontStyle = 0;
+    core.Look().SetIndexedColor(0, look.BkColor);
+    core.Look().SetIndexedColor(1, look.SelColor);
+    core.Look().SetIndexedColor(2, look.SelBkColor);
+    TCharStyle url = core.Look().ViewStyle().UrlStyle;
     url.TextColor = look.HypColor;
     url.BkColor = look.HypBkColor;
-    memo.Core().Look().Style().UrlStyle = url;
-    memo.Core().Look().Style().LineHighlightColor = look.LineHighlightColor;
+    core.Look().Style().UrlStyle = url;
+    core.Look().Style().LineHighlightColor = look.LineHighlightColor;
     ApplyEditorFont(memo, look.Font);
 
     TGutterSettings gutter;
     gutter.Load(ini);
     ApplyGutterPreset(gutter.Preset, memo, gutter);
-    memo.Core().Look().SetLineNumbers(oem ? gutter.TerminalLines : gutter.TextLines);
-    memo.Core().Look().Style().HighlightBraces = false;
+    core.Look().SetLineNumbers(oem ? gutter.TerminalLines : gutter.TextLines);
+    core.Look().Style().HighlightBraces = false;
     const int type = gutter.LineType;
     if (type >= 0 && type <= 3)
-        memo.Core().Look().Style().GutterLineStyle = type;
+        core.Look().Style().GutterLineStyle = type;
     memo.viewport()->update();
 }
 
@@ -285,31 +287,31 @@ TSyntaxEntryColours ApplySyntaxEntries(const QString &syntaxName, TQxCustomMemoS
 
 void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSettingsIni &ini, bool oemOpen)
 {
-    if (!memo.Core().Syntax().Styles) {
+    auto &core = memo.Core();
+    if (!core.Syntax().Styles) {
         ApplyTextColors(memo, ini, IsOemDocument(memo, oemOpen));
         return;
     }
-    TQxCustomMemoStyles &styles = *memo.Core().Syntax().Styles;
+    TQxCustomMemoStyles &styles = *core.Syntax().Styles;
     const QString &s = syntaxName;
     styles.SyntaxName = syntaxName;
 
     const TColor background = ini.ReadColour(s, QStringLiteral("BkColor"), 0xFFFFFF);
-    memo.Core().Look().SetIndexedColor(0, background);
-    memo.Core().Look().SetIndexedColor(1, ini.ReadColour(s, QStringLiteral("SelColor"), 0xFFFFFF));
-    memo.Core().Look().SetIndexedColor(2,
-                                       ini.ReadColour(s, QStringLiteral("SelBkColor"), 0xF0CAA6));
-    memo.Core().Look().Style().LineHighlightColor =
+    core.Look().SetIndexedColor(0, background);
+    core.Look().SetIndexedColor(1, ini.ReadColour(s, QStringLiteral("SelColor"), 0xFFFFFF));
+    core.Look().SetIndexedColor(2, ini.ReadColour(s, QStringLiteral("SelBkColor"), 0xF0CAA6));
+    core.Look().Style().LineHighlightColor =
         ini.ReadColour(s, QStringLiteral("LineHighlightColor"), 0xF0FBFF);
-    memo.Core().Look().Style().BraceHighlightColor =
+    core.Look().Style().BraceHighlightColor =
         ini.ReadColour(s, QStringLiteral("BraceHighlightColor"), 0xC0DCC0);
     TGutterSettings gutter;
     gutter.Load(ini);
     ApplyGutterPreset(gutter.Preset, memo, gutter);
-    memo.Core().SetTagMode(ini.ReadBool(s, QStringLiteral("Tags"), false));
+    core.SetTagMode(ini.ReadBool(s, QStringLiteral("Tags"), false));
 
     styles.CommentStyle.BkColor = background;
     styles.NumberStyle.BkColor = background;
-    TCharStyle url = memo.Core().Look().ViewStyle().UrlStyle;
+    TCharStyle url = core.Look().ViewStyle().UrlStyle;
     url.BkColor = background;
 
     TEditorFontSettings font;
@@ -317,13 +319,13 @@ void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSe
     ApplyEditorFont(memo, font);
 
     const TSyntaxEntryColours entries = ApplySyntaxEntries(syntaxName, styles, ini, background);
-    memo.Core().Look().Style().FontColor = entries.FontColor;
-    memo.Core().Look().Style().FontStyle = entries.FontStyle;
+    core.Look().Style().FontColor = entries.FontColor;
+    core.Look().Style().FontStyle = entries.FontStyle;
     if (syntaxName != QLatin1String("SynFile")) {
         url.TextColor = entries.Url.TextColor;
         url.Style = entries.Url.Style;
     }
-    memo.Core().Look().Style().UrlStyle = url;
+    core.Look().Style().UrlStyle = url;
     Reindex(memo);
     memo.viewport()->update();
 }
@@ -353,14 +355,15 @@ bool LoadSyntaxByName(TQxSyntax &reader, TQxCustomMemo &memo, TSettingsIni &ini,
 TSyntaxChoice ChooseSyntaxForExt(TQxSyntax &reader, TQxCustomMemo &memo, TSettingsIni &ini,
                                  const QString &dataFolder, const QString &extension, bool oemOpen)
 {
+    auto &core = memo.Core();
     TSyntaxChoice choice;
-    memo.Core().SetStyles(nullptr);
-    memo.Core().SetTagMode(false);
-    memo.Core().SetCaseSensitive(false);
+    core.SetStyles(nullptr);
+    core.SetTagMode(false);
+    core.SetCaseSensitive(false);
     if (oemOpen || IsOemExtension(extension)) {
         // Empty styles: nothing to colour, but links still show.
-        memo.Core().SetStyles(std::make_shared<TQxCustomMemoStyles>());
-        memo.Core().SetUrlAware(true);
+        core.SetStyles(std::make_shared<TQxCustomMemoStyles>());
+        core.SetUrlAware(true);
         ApplyTextColors(memo, ini, true);
         choice.Kind = TSyntaxKind::Ascii;
         return choice;
@@ -380,11 +383,11 @@ TSyntaxChoice ChooseSyntaxForExt(TQxSyntax &reader, TQxCustomMemo &memo, TSettin
     }
     if (!name.isEmpty()) {
         ApplySyntaxColors(name, memo, ini, oemOpen);
-        choice.Kind = memo.Core().Syntax().Styles ? TSyntaxKind::Named : TSyntaxKind::Plain;
+        choice.Kind = core.Syntax().Styles ? TSyntaxKind::Named : TSyntaxKind::Plain;
         choice.SyntaxName = name;
     } else {
-        memo.Core().SetStyles(nullptr);
-        memo.Core().SetUrlAware(true);
+        core.SetStyles(nullptr);
+        core.SetUrlAware(true);
         ApplyTextColors(memo, ini, IsOemDocument(memo, oemOpen));
         choice.Kind = TSyntaxKind::Plain;
     }

@@ -74,6 +74,7 @@ std::pair<platform::TTextEncoding, bool> TDocumentController::DefaultEncoding() 
 
 bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind)
 {
+    auto &core = memo.Core();
     QByteArray plain;
     QString error;
     bool ok = false;
@@ -87,7 +88,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                 QList<QByteArray> lines;
                 ok = DecryptDocumentLines(bytes, password, lines, &error);
                 if (ok) {
-                    TQxMemoStrings &store = *memo.Core().Lines();
+                    TQxMemoStrings &store = *core.Lines();
                     store.BeginUpdate();
                     store.Clear();
                     const unsigned page = platform::SystemAnsiCodePage();
@@ -100,7 +101,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                         plain += "\r\n";
                     }
                     store.EndUpdate();
-                    memo.Core().Document().SetEncoding(platform::TTextEncoding::Ansi);
+                    core.Document().SetEncoding(platform::TTextEncoding::Ansi);
                 }
             } else {
                 ok = DecryptDocument(bytes, password, plain, &error);
@@ -109,9 +110,9 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
                     const auto marked = platform::EncodingOfMark(plain);
                     QBuffer buffer(&plain);
                     buffer.open(QIODevice::ReadOnly);
-                    memo.Core().Lines()->LoadFromStream(buffer, marked);
+                    core.Lines()->LoadFromStream(buffer, marked);
                     if (marked)
-                        memo.Core().Document().SetEncoding(*marked);
+                        core.Document().SetEncoding(*marked);
                 }
             }
         } catch (const std::exception &e) {
@@ -121,9 +122,9 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
     }
     memo.viewport()->update();
     if (ok) {
-        memo.Core().UndoList().Clear();
-        memo.Core().EditView().SetCaretPos({0, 0});
-        memo.Core().SetModified(false);
+        core.UndoList().Clear();
+        core.EditView().SetCaretPos({0, 0});
+        core.SetModified(false);
     } else {
         FServices.MsgBox(QString(), FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
                               + QStringLiteral("\n\n") + fileName + QStringLiteral("\n") + error,
@@ -146,43 +147,44 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
 
 bool TDocumentController::ReloadText(TQxMemo &memo, const QString &path, QString *error)
 {
+    auto &core = memo.Core();
     if (platform::FileKindOf(path) != platform::TFileKind::Regular) {
         *error = QStringLiteral("The file does not exist.");
         return false;
     }
-    if (!memo.Core().FileState().Password.isEmpty() || EncryptedWithoutPassword(memo)) {
+    if (!core.FileState().Password.isEmpty() || EncryptedWithoutPassword(memo)) {
         platform::TTextEncoding bom = platform::TTextEncoding::Ansi;
         const TSniffKind kind = SniffFile(path, bom);
         if (kind != skEncrypted && kind != skEncryptedLines) {
             *error = QStringLiteral("The file is not an encrypted document.");
             return false;
         }
-        if (!LoadEncryptedDocument(memo, path,
-                                   platform::WideToAnsi(memo.Core().FileState().Password), kind)) {
+        if (!LoadEncryptedDocument(memo, path, platform::WideToAnsi(core.FileState().Password),
+                                   kind)) {
             *error = QStringLiteral("The encrypted document could not be read.");
             return false;
         }
-        memo.Core().SetModified(false);
+        core.SetModified(false);
         if (auto *document = qobject_cast<TDocumentTab *>(memo.parentWidget()))
             RecordDiskState(*document, path);
         return true;
     }
     // The line store decodes the whole file before it replaces anything, so
     // a failed read keeps the text.
-    const bool wrapped = memo.Core().WrapState().WordWrap;
+    const bool wrapped = core.WrapState().WordWrap;
     if (wrapped)
-        memo.Core().WrapRows().SetWordWrap(false);
+        core.WrapRows().SetWordWrap(false);
     bool ok = true;
     try {
-        memo.Core().Lines()->LoadFromFile(path);
+        core.Lines()->LoadFromFile(path);
     } catch (const std::exception &e) {
         *error = QString::fromLocal8Bit(e.what());
         ok = false;
     }
     if (wrapped)
-        memo.Core().WrapRows().SetWordWrap(true);
+        core.WrapRows().SetWordWrap(true);
     if (ok) {
-        memo.Core().SetModified(false);
+        core.SetModified(false);
         if (auto *document = qobject_cast<TDocumentTab *>(memo.parentWidget()))
             RecordDiskState(*document, path);
     }

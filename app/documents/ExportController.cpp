@@ -40,19 +40,19 @@ QString WithExtension(const QString &fileName, const QString &extension)
 // coloured or plain; `encoding` decides the charset it names.
 QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, platform::TTextEncoding encoding)
 {
+    auto &core = memo.Core();
     TQxHtmlExportOptions options;
     options.Coloured = coloured;
     options.Encoding = encoding;
-    options.FileName = WithoutFirstStar(QFileInfo(memo.Core().FileState().FileName).fileName());
-    options.FontName = memo.Core().Metrics().Font.family();
-    options.FontSize =
-        memo.Core().Metrics().Font.pointSize() > 0 ? memo.Core().Metrics().Font.pointSize() : 10;
-    options.TabSize = memo.Core().EditOptions().TabSize;
-    options.Colours.FontColor = memo.Core().Look().ViewStyle().FontColor;
-    options.Colours.FontStyle = memo.Core().Look().ViewStyle().FontStyle;
-    options.Colours.BkColor = memo.Core().Look().ViewStyle().BkColor;
-    options.Colours.UrlStyle = memo.Core().Look().ViewStyle().UrlStyle;
-    const TQxSyntaxIndex &index = memo.Core().States().LineScanner().Index();
+    options.FileName = WithoutFirstStar(QFileInfo(core.FileState().FileName).fileName());
+    options.FontName = core.Metrics().Font.family();
+    options.FontSize = core.Metrics().Font.pointSize() > 0 ? core.Metrics().Font.pointSize() : 10;
+    options.TabSize = core.EditOptions().TabSize;
+    options.Colours.FontColor = core.Look().ViewStyle().FontColor;
+    options.Colours.FontStyle = core.Look().ViewStyle().FontStyle;
+    options.Colours.BkColor = core.Look().ViewStyle().BkColor;
+    options.Colours.UrlStyle = core.Look().ViewStyle().UrlStyle;
+    const TQxSyntaxIndex &index = core.States().LineScanner().Index();
     const TQxLogicalLines lines(memo.Core());
     TQxHtmlExporter exporter(index, options);
     return exporter.Export(TQxLogicalSource(lines));

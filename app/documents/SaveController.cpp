@@ -203,23 +203,24 @@ bool TSaveController::AskEncodingLoss(const TQxMemoStrings &text, const platform
 
 void TSaveController::ShowWrittenText(TQxMemo &memo, const QString &path)
 {
-    const int line = memo.Core().Selection().CaretLine;
-    const int col = memo.Core().Selection().CaretCol;
+    auto &core = memo.Core();
+    const int line = core.Selection().CaretLine;
+    const int col = core.Selection().CaretCol;
     QString error;
     if (!FDocuments.ReloadText(memo, path, &error)) {
         // The file is written; the editor still shows the characters it lacks.
-        memo.Core().SetModified(true);
+        core.SetModified(true);
         FServices.MsgBox(QString(),
                          FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"))
                              + QStringLiteral("\n\n") + path + QStringLiteral("\n") + error,
                          mbOK);
         return;
     }
-    const int lines = memo.Core().Lines()->Count();
+    const int lines = core.Lines()->Count();
     if (lines > 0) {
         const int caretLine = qBound(0, line, lines - 1);
-        memo.Core().EditView().SetCaretPos(
-            {caretLine, qBound(0, col, int(memo.Core().Lines()->View(caretLine).size()))});
+        core.EditView().SetCaretPos(
+            {caretLine, qBound(0, col, int(core.Lines()->View(caretLine).size()))});
     }
 }
 

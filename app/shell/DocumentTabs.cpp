@@ -289,14 +289,15 @@ int TDocumentTabs::FindDocumentTab(const QString &fileName) const
 
 void TDocumentTabs::SetUpEditor(TQxMemo &memo)
 {
-    memo.Core().SetMacroFolder(FServices.Main->DataFolderPath() + QStringLiteral("/Data/Macros/"));
-    memo.Core().UndoList().SetLimit(256);
-    memo.Core().EditOptions().ReadOnly = false;
-    memo.Core().Look().Style().ThemeLight = clWhite;
-    memo.Core().Look().Style().ThemeDark = clGradientInactiveCaption;
+    auto &core = memo.Core();
+    core.SetMacroFolder(FServices.Main->DataFolderPath() + QStringLiteral("/Data/Macros/"));
+    core.UndoList().SetLimit(256);
+    core.EditOptions().ReadOnly = false;
+    core.Look().Style().ThemeLight = clWhite;
+    core.Look().Style().ThemeDark = clGradientInactiveCaption;
     FServices.AppliedSettings->ApplyMemoTheme(memo);
-    memo.Core().Look().Style().FaceColor = clBtnFace;
-    TQxCompletion &completion = memo.Core().Completion();
+    core.Look().Style().FaceColor = clBtnFace;
+    TQxCompletion &completion = core.Completion();
     TQxMemo *editor = &memo;
     // The completion lists of the document's syntax.
     auto lists = [editor](bool tags) -> TMenuList * {
@@ -366,7 +367,7 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
             }
     };
     memo.AutoCompletion = true;
-    memo.Core().Events().OnURLClick = [this](TQxMemoCore *, const QString &url) {
+    core.Events().OnURLClick = [this](TQxMemoCore *, const QString &url) {
         FControllers.Browsing->OpenClickedUrl(url);
     };
     new TClipDropFilter(&memo, FServices.Features->Find<IQxClipLibrary>());
@@ -376,8 +377,8 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
         if (QMenu *menu = FWidgets.EditorMenu)
             menu->popup(editor->mapToGlobal(pos));
     });
-    memo.Core().Events().OnChange = [this](TQxMemoCore *) { DocumentChanged(); };
-    memo.Core().Events().OnStatusChange = [this](TQxMemoCore *) { DocumentChanged(); };
+    core.Events().OnChange = [this](TQxMemoCore *) { DocumentChanged(); };
+    core.Events().OnStatusChange = [this](TQxMemoCore *) { DocumentChanged(); };
 }
 
 void TDocumentTabs::InsertDocumentTab(TDocumentTab *document, const QString &caption)
@@ -447,6 +448,7 @@ void TDocumentTabs::CheckSyntaxItem(const QString &caption)
 
 void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label)
 {
+    auto &core = memo.Core();
     const TSyntaxChoice choice = ChooseSyntaxForExt(*FServices.Syntax, memo, *FServices.Main->Settings(), FServices.Main->DataFolderPath(), extension, FControllers.Documents->NextReading().Oem);
     if (choice.LoadFailed)
         FServices.Main->MsgBox(QString(), Text(sMessages, QStringLiteral("013"), QStringLiteral("Could not open the syntax definition file!")), mbOK);
@@ -454,11 +456,11 @@ void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QStrin
     case TSyntaxKind::Ascii:
         label = Text(sTemplates, QStringLiteral("0002"), QString());
         SetSyntaxButton(label, false);
-        memo.Core().Syntax().SyntaxName = label;
+        core.Syntax().SyntaxName = label;
         return;
     case TSyntaxKind::SynFile:
         label = Text(sTemplates, QStringLiteral("0003"), QString());
-        memo.Core().Syntax().SyntaxName = label;
+        core.Syntax().SyntaxName = label;
         SetSyntaxButton(FWidgets.SyntaxButton->text(), true);
         CheckSyntaxItem(label);
         return;
@@ -466,10 +468,10 @@ void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QStrin
         break;
     }
     SetSyntaxButton(FWidgets.SyntaxButton->text(), true);
-    memo.Core().Syntax().SyntaxName = choice.SyntaxName.isEmpty()
-                                          ? Text(sTemplates, QStringLiteral("0001"), QString())
-                                          : choice.SyntaxName;
-    CheckSyntaxItem(memo.Core().Syntax().SyntaxName);
+    core.Syntax().SyntaxName = choice.SyntaxName.isEmpty()
+                                   ? Text(sTemplates, QStringLiteral("0001"), QString())
+                                   : choice.SyntaxName;
+    CheckSyntaxItem(core.Syntax().SyntaxName);
     label = SyntaxOfExtension(*FServices.Main->Settings(), extension);
     if (extension.isEmpty() || label.isEmpty())
         label = Text(sTemplates, QStringLiteral("0001"), QString());

@@ -369,16 +369,17 @@ bool TQxCustomMemo::InTextRect(int x, int y) const
 
 void TQxCustomMemo::resizeEvent(QResizeEvent *event)
 {
+    auto &core = Core();
     QAbstractScrollArea::resizeEvent(event);
     if (FInLayout || FSettingBars)
         return;
     FInLayout = true;
     try {
-        Core().Look().Style().RulerHeight = Core().EditView().Metrics().LineHeight + 13;
+        core.Look().Style().RulerHeight = core.EditView().Metrics().LineHeight + 13;
         UpdateGutterWidth();
-        Core().EditView().LayoutScrollBars(false);
-        if (Core().WrapRows().IsWrapped())
-            Core().WrapRows().ReflowAfterResize();
+        core.EditView().LayoutScrollBars(false);
+        if (core.WrapRows().IsWrapped())
+            core.WrapRows().ReflowAfterResize();
     } catch (...) {
         // A failed layout leaves the old one.
     }
@@ -413,17 +414,17 @@ void TQxCustomMemo::ScrollTextRows(int rows)
 
 void TQxCustomMemo::scrollContentsBy(int dx, int dy)
 {
+    auto &core = Core();
     if (FSettingBars)
         return;
     if (dy != 0)
-        Core().EditView().ScrollBarScrolled(sbVertical, verticalScrollBar()->value());
+        core.EditView().ScrollBarScrolled(sbVertical, verticalScrollBar()->value());
     if (dx != 0) {
-        Core().EditView().ScrollBarChanged(sbHorizontal, horizontalScrollBar()->value());
+        core.EditView().ScrollBarChanged(sbHorizontal, horizontalScrollBar()->value());
         viewport()->update();
-        Core().EditView().ShowCaret(
-            Core().CharsToColumn({Core().EditView().Selection().CaretLine,
-                                  Core().EditView().Selection().CaretCol}) >=
-            Core().EditView().Metrics().LeftCol);
+        core.EditView().ShowCaret(core.CharsToColumn({core.EditView().Selection().CaretLine,
+                                                      core.EditView().Selection().CaretCol}) >=
+                                  core.EditView().Metrics().LeftCol);
     }
 }
 
@@ -453,17 +454,18 @@ void TQxCustomMemo::BlinkCaret()
 
 void TQxCustomMemo::FocusCaret()
 {
-    auto &metrics = Core().EditView().Metrics();
-    auto &paint = Core().EditView().PaintState();
+    auto &core = Core();
+    auto &metrics = core.EditView().Metrics();
+    auto &paint = core.EditView().PaintState();
     if (metrics.LineHeight == 0)
-        Core().SetFont(metrics.Font);
-    if (!Core().EditView().PopupState().CompletionOpen) {
+        core.SetFont(metrics.Font);
+    if (!core.EditView().PopupState().CompletionOpen) {
         paint.CaretCreated = true;
         paint.CaretShown = false;
         metrics.LastCaretX = metrics.LastCaretY = 0xFFFF;
     }
     if (paint.CaretCreated) {
-        Core().EditView().ShowCaret(true);
+        core.EditView().ShowCaret(true);
         viewport()->update();
     }
 }

@@ -51,15 +51,16 @@ void TQxCustomMemo::CutToClipboard()
 
 void TQxCustomMemo::PasteFromClipboard()
 {
-    if (Core().EditOptions().ReadOnly || !Core().CanEdit() || Core().SyncState().SyncEditActive)
+    auto &core = Core();
+    if (core.EditOptions().ReadOnly || !core.CanEdit() || core.SyncState().SyncEditActive)
         return;
     const QString text = FromClipboardText(Clipboard().Text());
-    const int line = Core().EditView().Selection().CaretLine;
+    const int line = core.EditView().Selection().CaretLine;
     TQxEditOps::PasteText(Core(), text);
-    Core().RecordMacroStep(1, 1, text);
-    if (Core().Syntax().StatesDirty) {
-        Core().States().LineScanner().InvalidateStylesFrom(line);
-        Core().LinesChanged(false);
+    core.RecordMacroStep(1, 1, text);
+    if (core.Syntax().StatesDirty) {
+        core.States().LineScanner().InvalidateStylesFrom(line);
+        core.LinesChanged(false);
         viewport()->update();
     }
 }

@@ -152,8 +152,9 @@ void TQxCustomMemo::PaintGutterStrip(QPainter &p, const QRect &g, const QRect &c
 
 void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
 {
-    auto &style = Core().Look().Style();
-    auto &metrics = Core().EditView().Metrics();
+    auto &core = Core();
+    auto &style = core.Look().Style();
+    auto &metrics = core.EditView().Metrics();
     UpdateGutterWidth();
     const QRect text = ComputeTextRect();
     style.Gutter.Top = style.ShowRuler ? style.RulerHeight + 1 : 1;
@@ -166,10 +167,10 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
     PaintGutterStrip(p, g, clip);
     // One cell per visible row.
     if (metrics.LineHeight > 0) {
-        const int count = Core().CurrentLines()->Count();
+        const int count = core.CurrentLines()->Count();
         const int rows = text.height() / metrics.LineHeight + 1;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? metrics.TopLine : Core().HiddenRows().RowToLine(row);
+            const int line = row == 0 ? metrics.TopLine : core.HiddenRows().RowToLine(row);
             if (line < 0 || line >= count)
                 break;
             const QRect cell(g.left(), text.top() + row * metrics.LineHeight + 1, g.width(),
@@ -185,28 +186,29 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
 
 void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 {
-    auto &style = Core().Look().Style();
-    if (Core().Folding().FoldingAvailable && Core().Folding().AllowFolding &&
-        Core().HiddenRows().IsLineHidden(line))
+    auto &core = Core();
+    auto &style = core.Look().Style();
+    if (core.Folding().FoldingAvailable && core.Folding().AllowFolding &&
+        core.HiddenRows().IsLineHidden(line))
         return;
     const int L = cell.left();
     const int T = cell.top();
     const int R = cell.left() + cell.width();
     const int B = cell.top() + cell.height();
-    const TAttribute *a = Core().LineRecords().Attribute(line);
+    const TAttribute *a = core.LineRecords().Attribute(line);
     const QColor textColor = ToQColor(style.Gutter.TextColor);
 
     if (style.LineNumbers) {
         const int n = line + style.LineNumberStart;
         QString s;
-        if (n % 10 == 0 || n == 1 || line == Core().EditView().Selection().CaretLine)
+        if (n % 10 == 0 || n == 1 || line == core.EditView().Selection().CaretLine)
             s = QString::number(n);
         else if (n % 10 == 5)
             s = QStringLiteral("-");
         else
             s = QString(QChar(0x00B7));
-        QFont f = Core().EditView().Metrics().Font;
-        f.setBold(line == Core().EditView().Selection().CaretLine);
+        QFont f = core.EditView().Metrics().Font;
+        f.setBold(line == core.EditView().Selection().CaretLine);
         p.setFont(f);
         QColor c = textColor;
         if (a && a->Bookmarked)
@@ -223,9 +225,9 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
         bar = clLime;
     else if (a && a->Modified)
         bar = clYellow;
-    else if (Core().WrapRows().IsWrapped()) {
-        const bool joinedHere = Core().IsWrapJoin(line);
-        const bool joinedNext = Core().IsWrapJoin(line + 1);
+    else if (core.WrapRows().IsWrapped()) {
+        const bool joinedHere = core.IsWrapJoin(line);
+        const bool joinedNext = core.IsWrapJoin(line + 1);
         if (joinedHere || joinedNext) {
             bar = clBlue;
             if (!joinedHere)
@@ -238,9 +240,9 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
         p.fillRect(QRect(R - 14, barTop, 4, std::max(0, barBottom - barTop)), ToQColor(bar));
 
     // Bookmark flag.
-    if (a && a->Bookmarked && Core().BookmarkList().Any()) {
+    if (a && a->Bookmarked && core.BookmarkList().Any()) {
         for (int n = 0; n < 10; ++n) {
-            if (Core().BookmarkList().Get(n) == line) {
+            if (core.BookmarkList().Get(n) == line) {
                 DrawBookmarkFlag(p, R - 26, T + 1, n, cell.height());
                 break;
             }
@@ -248,7 +250,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     }
 
     // Fold glyph places.
-    if (Core().Folding().FoldingInForce() && a) {
+    if (core.Folding().FoldingInForce() && a) {
         const QColor pen = ToQColor(style.GutterLineColor);
         const bool fold = a->FoldStart() == line && a->FoldEnd() > line;
         const bool region = a->RegionStart() == line && a->RegionEnd() > line;
@@ -269,8 +271,9 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 
 void TQxCustomMemo::PaintRuler(QPainter &p)
 {
-    auto &metrics = Core().EditView().Metrics();
-    auto &style = Core().Look().Style();
+    auto &core = Core();
+    auto &metrics = core.EditView().Metrics();
+    auto &style = core.Look().Style();
     style.RulerHeight = metrics.LineHeight + 13;
     const QRect r = RulerRect();
     if (r.isEmpty())
@@ -305,19 +308,19 @@ void TQxCustomMemo::PaintRuler(QPainter &p)
                 p.setPen(ToQColor(style.RulerTextColor));
                 p.drawText(QPointF(x - fm.horizontalAdvance(s) / 2.0, r.top() + 4 + fm.ascent()), s);
             }
-            if (Core().EditOptions().TabSize > 0 && col >= 0 &&
-                col % Core().EditOptions().TabSize == 0) {
+            if (core.EditOptions().TabSize > 0 && col >= 0 &&
+                col % core.EditOptions().TabSize == 0) {
                 p.setPen(dark);
                 const int w = col == 0 ? 1 : 0;
                 for (int dx = -w; dx <= w; ++dx)
                     p.drawLine(x + dx, base + 1, x + dx, base + 3);
             }
         }
-        if (!Core().EditView().HasSelection()) {
+        if (!core.EditView().HasSelection()) {
             const int cx = Core()
                                .EditView()
-                               .PosToRect({Core().EditView().Selection().CaretLine,
-                                           Core().EditView().Selection().CaretCol})
+                               .PosToRect({core.EditView().Selection().CaretLine,
+                                           core.EditView().Selection().CaretCol})
                                .left();
             p.setPen(dark);
             const int y = base - 5;

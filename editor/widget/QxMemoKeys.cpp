@@ -87,9 +87,10 @@ void TQxCustomMemo::keyPressEvent(QKeyEvent *event)
 
 void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
 {
+    auto &core = Core();
     if (CompletionTimer)
         CompletionTimer->stop();
-    Core().EditView().PaintState().KeyDownSeen = true;
+    core.EditView().PaintState().KeyDownSeen = true;
     shift &= kShiftMask;
     switch (key) {
     case vkBack:
@@ -99,32 +100,32 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
     case vkTab:
         if (shift & Qt::ControlModifier)
             break;
-        if (Core().EditOptions().ReadOnly || !Core().CanEdit()) {
-            if (!(shift & Qt::ShiftModifier) || Core().EditView().HasSelection())
+        if (core.EditOptions().ReadOnly || !core.CanEdit()) {
+            if (!(shift & Qt::ShiftModifier) || core.EditView().HasSelection())
                 break;
         }
-        if (Core().EditView().HasSelection()) {
+        if (core.EditView().HasSelection()) {
             if (shift & Qt::ShiftModifier) {
                 TQxEditCommands::BlockUnindent(Core());
             } else {
-                Core().RecordMacroStep(3, 0);
+                core.RecordMacroStep(3, 0);
                 TQxEditCommands::BlockIndent(Core());
             }
         } else if (!(shift & Qt::ShiftModifier)) {
-            Core().RecordMacroStep(3, 0);
+            core.RecordMacroStep(3, 0);
             TQxEditOps::TabKey(Core());
-        } else if (Core().EditView().Selection().CaretCol > 0) {
-            Core().EditView().MoveCaret(-1, 0, mfWord);
+        } else if (core.EditView().Selection().CaretCol > 0) {
+            core.EditView().MoveCaret(-1, 0, mfWord);
         }
         break;
     case vkSpace:
         if (shift == Qt::ControlModifier && AutoCompletion) {
             // Ctrl+Space opens the user menu of completions.
-            Core().EditView().PaintState().KeyDownSeen = false;
-            Core().EditView().PopupState().CompletionOpen = false;
-            Core().Completion().ShowUserMenu();
+            core.EditView().PaintState().KeyDownSeen = false;
+            core.EditView().PopupState().CompletionOpen = false;
+            core.Completion().ShowUserMenu();
         } else if (shift == (Qt::ControlModifier | Qt::ShiftModifier)) {
-            Core().Completion().ManualParameterHint();
+            core.Completion().ManualParameterHint();
         }
         break;
     case vkLeft:
@@ -135,8 +136,8 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
             const int flags = shift == Qt::ShiftModifier ? mfExtend : 0;
             const int dx = key == vkLeft ? -1 : (key == vkRight ? 1 : 0);
             const int dy = key == vkUp ? -1 : (key == vkDown ? 1 : 0);
-            Core().RecordMacroStep(dx != 0 ? 5 : 6, dx != 0 ? dx : dy);
-            Core().EditView().MoveCaret(dx, dy, flags);
+            core.RecordMacroStep(dx != 0 ? 5 : 6, dx != 0 ? dx : dy);
+            core.EditView().MoveCaret(dx, dy, flags);
         }
         break;
     case vkDelete:
@@ -150,22 +151,23 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
 {
-    auto &selection = Core().EditView().Selection();
-    auto &options = Core().EditOptions();
+    auto &core = Core();
+    auto &selection = core.EditView().Selection();
+    auto &options = core.EditOptions();
     if (options.ReadOnly)
         return;
     switch (key) {
     case 1:
-        Core().EditView().SelectAll();
+        core.EditView().SelectAll();
         break;
     case vkBack:
-        if (shift != Qt::NoModifier || !Core().CanEdit())
+        if (shift != Qt::NoModifier || !core.CanEdit())
             return;
-        if (!options.DelErase || !Core().EditView().HasSelection()) {
-            Core().RecordMacroStep(2, -1);
+        if (!options.DelErase || !core.EditView().HasSelection()) {
+            core.RecordMacroStep(2, -1);
             TQxEditOps::Backspace(Core());
         } else if (selection.ColumnMode) {
-            Core().RecordMacroStep(2, -1);
+            core.RecordMacroStep(2, -1);
             TQxEditOps::DeleteColumnBlock(Core(), true, true, true,
                                           selection.SelStartCol == selection.SelEndCol);
         } else {
@@ -173,19 +175,19 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
         }
         break;
     case vkReturn:
-        if (!Core().CanEdit())
+        if (!core.CanEdit())
             return;
-        Core().RecordMacroStep(4, 0);
+        core.RecordMacroStep(4, 0);
         TQxEditOps::InsertLineBreak(Core());
         break;
     case vkDelete:
-        if (shift != Qt::NoModifier || !Core().CanEdit())
+        if (shift != Qt::NoModifier || !core.CanEdit())
             return;
-        if (!options.DelErase || !Core().EditView().HasSelection()) {
-            Core().RecordMacroStep(2, 1);
+        if (!options.DelErase || !core.EditView().HasSelection()) {
+            core.RecordMacroStep(2, 1);
             TQxEditOps::DeleteChar(Core(), {-1, -1});
         } else if (selection.ColumnMode) {
-            Core().RecordMacroStep(2, 1);
+            core.RecordMacroStep(2, 1);
             TQxEditOps::DeleteColumnBlock(Core(), true, true, false, true);
         } else {
             TQxEditOps::DeleteSelection(Core(), true, true, false);
@@ -196,23 +198,24 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
     }
     // The core's state cache follows each edit line by line (an unchanged
     // end state keeps the lines below valid), so nothing is dropped here.
-    Core().Syntax().StatesDirty = true;
+    core.Syntax().StatesDirty = true;
 }
 
 void TQxCustomMemo::KeyPress(QChar key)
 {
-    auto &selection = Core().EditView().Selection();
-    auto &syntax = Core().Syntax();
-    if (Core().EditOptions().ReadOnly || !Core().CanEdit() ||
-        (AutoCompletion && !Core().EditView().PaintState().KeyDownSeen))
+    auto &core = Core();
+    auto &selection = core.EditView().Selection();
+    auto &syntax = core.Syntax();
+    if (core.EditOptions().ReadOnly || !core.CanEdit() ||
+        (AutoCompletion && !core.EditView().PaintState().KeyDownSeen))
         return;
     const ushort code = key.unicode();
     // Auto-correct of the word that Tab, Enter or Space finishes.
     if (code == vkTab || code == vkReturn || code == vkSpace)
-        Core().Completion().WordComplete();
+        core.Completion().WordComplete();
     if ((code >= 32 && code <= 126) || code >= 128) {
-        Core().RecordMacroStep(0, 0, QString(key));
-        if (Core().EditOptions().Overwrite)
+        core.RecordMacroStep(0, 0, QString(key));
+        if (core.EditOptions().Overwrite)
             TQxEditOps::OverwriteChar(Core(), key);
         else
             TQxEditOps::InsertChar(Core(), key);
@@ -225,8 +228,8 @@ void TQxCustomMemo::KeyPress(QChar key)
     // Completion triggers and the parameter hint.
     bool started = false;
     if (AutoCompletion && CompletionTimer) {
-        const QString line = selection.CaretLine < Core().CurrentLines()->Count()
-                                 ? Core().CurrentLines()->Get(selection.CaretLine)
+        const QString line = selection.CaretLine < core.CurrentLines()->Count()
+                                 ? core.CurrentLines()->Get(selection.CaretLine)
                                  : QString();
         const int c = std::min<int>(selection.CaretCol, int(line.size()));
         if (key == QLatin1Char('.')) {
@@ -241,10 +244,10 @@ void TQxCustomMemo::KeyPress(QChar key)
     }
     if (!started) {
         if (key == QLatin1Char('(') || key == QLatin1Char(')')) {
-            Core().RefreshParamHint();
+            core.RefreshParamHint();
         } else if (key == QLatin1Char('>') && CompletionTimer) {
-            const QString line = selection.CaretLine < Core().CurrentLines()->Count()
-                                     ? Core().CurrentLines()->Get(selection.CaretLine)
+            const QString line = selection.CaretLine < core.CurrentLines()->Count()
+                                     ? core.CurrentLines()->Get(selection.CaretLine)
                                      : QString();
             const int c = std::min<int>(selection.CaretCol, int(line.size()));
             if (c >= 2 && line.mid(c - 2, 2) == QLatin1String("->"))
@@ -270,20 +273,21 @@ void TQxCustomMemo::inputMethodEvent(QInputMethodEvent *event)
 
 QVariant TQxCustomMemo::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    auto &selection = Core().EditView().Selection();
+    auto &core = Core();
+    auto &selection = core.EditView().Selection();
     switch (query) {
     case Qt::ImEnabled:
-        return !Core().EditOptions().ReadOnly;
+        return !core.EditOptions().ReadOnly;
     case Qt::ImCursorRectangle:
         return CaretRect();
     case Qt::ImFont:
-        return Core().EditView().Metrics().Font;
+        return core.EditView().Metrics().Font;
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition:
         return selection.CaretCol;
     case Qt::ImSurroundingText:
-        return selection.CaretLine < Core().CurrentLines()->Count()
-                   ? Core().CurrentLines()->Get(selection.CaretLine)
+        return selection.CaretLine < core.CurrentLines()->Count()
+                   ? core.CurrentLines()->Get(selection.CaretLine)
                    : QString();
     default:
         return QAbstractScrollArea::inputMethodQuery(query);

@@ -82,14 +82,15 @@ void TQxCustomMemo::wheelEvent(QWheelEvent *event)
 
 void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    auto &mouse = Core().EditView().MouseState();
-    auto &popup = Core().EditView().PopupState();
+    auto &core = Core();
+    auto &mouse = core.EditView().MouseState();
+    auto &popup = core.EditView().PopupState();
     mouse.ClickInSelection = false;
     mouse.MouseX = x;
     mouse.MouseY = y;
     if (popup.ParamHintOpen) {
         popup.ParamHintOpen = false;
-        Core().HideParamHint();
+        core.HideParamHint();
     }
     popup.CompletionOpen = false;
     if (!hasFocus())
@@ -112,7 +113,7 @@ void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
         FPressPos = QPoint(x, y);
     } else if (mouse.ClickInSelection) {
         mouse.ClickInSelection = false;
-        Core().EditView().ClearSelection(true);
+        core.EditView().ClearSelection(true);
         mouse.Dragging = false;
         ClickAt(Qt::LeftButton, shift, x, y, false);
     }
@@ -120,47 +121,48 @@ void TQxCustomMemo::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
 
 void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, bool allowDrag)
 {
-    auto &mouse = Core().EditView().MouseState();
-    auto &selection = Core().EditView().Selection();
-    auto &metrics = Core().EditView().Metrics();
-    auto &paint = Core().EditView().PaintState();
+    auto &core = Core();
+    auto &mouse = core.EditView().MouseState();
+    auto &selection = core.EditView().Selection();
+    auto &metrics = core.EditView().Metrics();
+    auto &paint = core.EditView().PaintState();
     if (!InTextRect(x, y)) {
         if (metrics.LineHeight <= 0)
             return;
         const QRect text = ComputeTextRect();
         const int row = FloorDiv(y - text.top(), metrics.LineHeight);
-        const int line = Core().HiddenRows().RowToLine(row);
-        if (y < text.top() || line < 0 || line >= Core().CurrentLines()->Count())
+        const int line = core.HiddenRows().RowToLine(row);
+        if (y < text.top() || line < 0 || line >= core.CurrentLines()->Count())
             return;
         // The fold button of the row under the mouse.
-        if (Core().Folding().FoldingInForce()) {
-            const int x0 = text.left() - Core().Look().Style().TextMargin;
+        if (core.Folding().FoldingInForce()) {
+            const int x0 = text.left() - core.Look().Style().TextMargin;
             const int middle = text.top() + row * metrics.LineHeight + 1 + metrics.LineHeight / 2;
             if (x >= x0 - 10 && x <= x0 + 1 && y >= middle - 3 && y <= middle + 8) {
-                Core().HiddenRows().ToggleRegionAtLine(line);
+                core.HiddenRows().ToggleRegionAtLine(line);
                 return;
             }
         }
         // Elsewhere on the gutter: its click event, with the row's line.
-        if (x < Core().Look().Style().GutterWidth && Core().Events().OnGutterClick)
-            Core().Events().OnGutterClick(&Core(), line);
+        if (x < core.Look().Style().GutterWidth && core.Events().OnGutterClick)
+            core.Events().OnGutterClick(&Core(), line);
         return;
     }
-    auto [line, col] = Core().EditView().PointToPos(x, y, false);
-    if (allowDrag && Core().EditView().HasSelection()) {
+    auto [line, col] = core.EditView().PointToPos(x, y, false);
+    if (allowDrag && core.EditView().HasSelection()) {
         bool inside;
         if (selection.ColumnMode) {
             const int l1 = std::min(selection.SelStartLine, selection.SelEndLine),
                       l2 = std::max(selection.SelStartLine, selection.SelEndLine);
-            const int d1 = Core().CharsToColumn(Core().Selection().SelRange().Anchor),
-                      d2 = Core().CharsToColumn(Core().Selection().SelRange().Caret);
+            const int d1 = core.CharsToColumn(core.Selection().SelRange().Anchor),
+                      d2 = core.CharsToColumn(core.Selection().SelRange().Caret);
             const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
-            const int c = Core().CharsToColumn({line, col});
+            const int c = core.CharsToColumn({line, col});
             inside = line >= l1 && line <= l2 && c > c1 && c < c2;
         } else {
-            const qint64 a = Core().EditView().PosToOffset(Core().Selection().SelRange().First()),
-                         b = Core().EditView().PosToOffset(Core().Selection().SelRange().Last());
-            const qint64 o = Core().EditView().PosToOffset({line, col});
+            const qint64 a = core.EditView().PosToOffset(core.Selection().SelRange().First()),
+                         b = core.EditView().PosToOffset(core.Selection().SelRange().Last());
+            const qint64 o = core.EditView().PosToOffset({line, col});
             inside = o > a && o < b;
         }
         if (inside) {
@@ -168,35 +170,35 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             return;
         }
     }
-    const int count = Core().CurrentLines()->Count();
+    const int count = core.CurrentLines()->Count();
     line = std::clamp(line, 0, std::max(0, count - 1));
     col = std::max(0, col);
     const int fromLine = selection.CaretLine;
     const bool wasUpdate = paint.InTextUpdate;
-    Core().EditView().ShowCaret(false);
+    core.EditView().ShowCaret(false);
     paint.InTextUpdate = true;
-    Core().EditView().SetCaretLine(line);
+    core.EditView().SetCaretLine(line);
     // A replay moves to the line first and then along it from where that
     // move leaves the caret (a shorter line, a tab or a surrogate pair
     // shifts the column): the distance along is taken from there, to where
     // the caret lands (a move past a clamped line end would go on to the
     // next line).
-    Core().EditView().SetCaretCol(selection.CaretCol);
+    core.EditView().SetCaretCol(selection.CaretCol);
     const int alongFrom = selection.CaretCol;
-    Core().EditView().SetCaretCol(col);
-    Core().RecordMacroStep(6, line - fromLine);
-    Core().RecordMacroStep(5, selection.CaretCol - alongFrom);
+    core.EditView().SetCaretCol(col);
+    core.RecordMacroStep(6, line - fromLine);
+    core.RecordMacroStep(5, selection.CaretCol - alongFrom);
     paint.InTextUpdate = wasUpdate;
-    Core().EditView().ShowCaret(true);
-    if (button != Qt::LeftButton || Core().SyncState().SyncEditActive)
+    core.EditView().ShowCaret(true);
+    if (button != Qt::LeftButton || core.SyncState().SyncEditActive)
         return;
     if (shift & Qt::ShiftModifier) {
-        Core().EditView().ExtendSelectionToCaret();
+        core.EditView().ExtendSelectionToCaret();
     } else {
-        Core().EditView().ClearSelection(true);
+        core.EditView().ClearSelection(true);
     }
     if (shift & Qt::ControlModifier) {
-        OpenUrlAtCaret(Core().CurrentLines()->Get(selection.CaretLine));
+        OpenUrlAtCaret(core.CurrentLines()->Get(selection.CaretLine));
     } else if (allowDrag) {
         mouse.MouseSelecting = true;
         mouse.AutoScrollInterval = 50;
@@ -206,10 +208,11 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
 
 void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
 {
-    auto &metrics = Core().EditView().Metrics();
-    auto &mouse = Core().EditView().MouseState();
-    auto &selection = Core().EditView().Selection();
-    auto &popup = Core().EditView().PopupState();
+    auto &core = Core();
+    auto &metrics = core.EditView().Metrics();
+    auto &mouse = core.EditView().MouseState();
+    auto &selection = core.EditView().Selection();
+    auto &popup = core.EditView().PopupState();
     mouse.MouseX = x;
     mouse.MouseY = y;
     if (FDragPending && !mouse.Dragging &&
@@ -221,25 +224,24 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
         viewport()->setCursor(Qt::DragMoveCursor);
     }
     if (mouse.MouseSelecting && metrics.LineHeight > 0 && metrics.CharWidth > 0) {
-        const int count = Core().CurrentLines()->Count();
+        const int count = core.CurrentLines()->Count();
         selection.CaretLine = std::clamp(selection.CaretLine, 0, std::max(0, count - 1));
         if (!mouse.Dragging)
-            Core().EditView().ShowCaret(false);
+            core.EditView().ShowCaret(false);
         const QRect text = ComputeTextRect();
         int px = metrics.LeftCol * metrics.CharWidth + x - text.left();
         const int row = FloorDiv(y - text.top(), metrics.LineHeight);
-        const int target =
-            std::clamp(Core().HiddenRows().RowToLine(row), 0, std::max(0, count - 1));
-        const int py = Core().HiddenRows().RowToLine(row) * metrics.LineHeight;
+        const int target = std::clamp(core.HiddenRows().RowToLine(row), 0, std::max(0, count - 1));
+        const int py = core.HiddenRows().RowToLine(row) * metrics.LineHeight;
         const int L = metrics.LeftCol * metrics.CharWidth;
         const int T = metrics.TopLine * metrics.LineHeight;
-        const int R = (Core().EditView().VisibleMetric(0) + metrics.LeftCol) * metrics.CharWidth;
-        const int B = (Core().EditView().VisibleMetric(3) + 1) * metrics.LineHeight;
+        const int R = (core.EditView().VisibleMetric(0) + metrics.LeftCol) * metrics.CharWidth;
+        const int B = (core.EditView().VisibleMetric(3) + 1) * metrics.LineHeight;
         if (L < px && px < R && T <= py && py < B) {
             AutoScrollTimer->stop();
             if (!selection.ColumnMode && !mouse.Dragging) {
-                const int e = Core().EditView().ColumnToX(
-                    {target, int(Core().CurrentLines()->Get(target).size())}, false);
+                const int e = core.EditView().ColumnToX(
+                    {target, int(core.CurrentLines()->Get(target).size())}, false);
                 if (px > e) {
                     px = e;
                     if (px < L)
@@ -249,25 +251,25 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
             if (px < 0) {
                 selection.CaretCol = 0;
                 if (metrics.LeftCol != 0)
-                    Core().EditView().SetLeftCol(0);
+                    core.EditView().SetLeftCol(0);
             } else {
-                const int col = Core().EditView().XToPos(px, row * metrics.LineHeight, false).Col;
+                const int col = core.EditView().XToPos(px, row * metrics.LineHeight, false).Col;
                 if (mouse.Dragging) {
-                    Core().EditView().SetCaretLine(target);
-                    Core().EditView().SetCaretCol(col);
+                    core.EditView().SetCaretLine(target);
+                    core.EditView().SetCaretCol(col);
                 } else {
                     selection.CaretCol = col;
                     selection.CaretLine = target;
                 }
             }
             if (!mouse.Dragging)
-                Core().EditView().ExtendSelectionToCaret();
+                core.EditView().ExtendSelectionToCaret();
         } else if (!AutoScrollTimer->isActive()) {
             AutoScrollTimer->start(mouse.AutoScrollInterval > 0 ? mouse.AutoScrollInterval : 50);
         }
     }
     if (ShowHint && popup.HintCol >= 0 && popup.HintLine >= 0) {
-        const auto [line, col] = Core().EditView().PointToPos(x, y, false);
+        const auto [line, col] = core.EditView().PointToPos(x, y, false);
         if (col != popup.HintCol || line != popup.HintLine)
             popup.HintCol = popup.HintLine = -1;
     }
@@ -276,7 +278,8 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
 
 void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
 {
-    if (Core().EditView().MouseState().Dragging) {
+    auto &core = Core();
+    if (core.EditView().MouseState().Dragging) {
         // Ctrl at the drop copies.
         const Qt::CursorShape drag = (shift & Qt::ControlModifier) ? Qt::DragCopyCursor : Qt::DragMoveCursor;
         if (viewport()->cursor().shape() != drag)
@@ -286,9 +289,9 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
     Qt::CursorShape shape = Qt::IBeamCursor;
     if (!InTextRect(x, y)) {
         shape = Qt::ArrowCursor;
-    } else if ((shift & Qt::ControlModifier) && Core().Syntax().UrlAware) {
-        const auto [line, col] = Core().EditView().PointToPos(x, y, false);
-        if (line < Core().CurrentLines()->Count() && IsUrlAt(Core().CurrentLines()->Get(line), col))
+    } else if ((shift & Qt::ControlModifier) && core.Syntax().UrlAware) {
+        const auto [line, col] = core.EditView().PointToPos(x, y, false);
+        if (line < core.CurrentLines()->Count() && IsUrlAt(core.CurrentLines()->Get(line), col))
             shape = Qt::PointingHandCursor;
     }
     if (viewport()->cursor().shape() != shape)
@@ -297,21 +300,22 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
 
 void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    auto &selection = Core().EditView().Selection();
-    auto &mouse = Core().EditView().MouseState();
+    auto &core = Core();
+    auto &selection = core.EditView().Selection();
+    auto &mouse = core.EditView().MouseState();
     mouse.MouseSelecting = false;
     AutoScrollTimer->stop();
-    if (!mouse.Dragging && !FDragPending && !Core().EditView().PaintState().CaretShown &&
-        Core().EditView().PaintState().CaretCreated) {
-        if (Core().EditView().HasSelection()) {
-            Core().RecordMacroStep(6, selection.SelEndLine - selection.SelStartLine);
-            Core().RecordMacroStep(5, selection.SelEndCol - selection.SelStartCol);
-            Core().EditView().SetCaretLine(selection.SelEndLine);
-            Core().EditView().SetCaretCol(selection.SelEndCol);
+    if (!mouse.Dragging && !FDragPending && !core.EditView().PaintState().CaretShown &&
+        core.EditView().PaintState().CaretCreated) {
+        if (core.EditView().HasSelection()) {
+            core.RecordMacroStep(6, selection.SelEndLine - selection.SelStartLine);
+            core.RecordMacroStep(5, selection.SelEndCol - selection.SelStartCol);
+            core.EditView().SetCaretLine(selection.SelEndLine);
+            core.EditView().SetCaretCol(selection.SelEndCol);
             selection.TrackCol = selection.CaretCol;
             selection.TrackLine = selection.CaretLine;
         }
-        Core().EditView().ShowCaret(true);
+        core.EditView().ShowCaret(true);
     }
     FDragPending = false;
     if (mouse.Dragging) {
@@ -321,7 +325,7 @@ void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         viewport()->setCursor(Qt::IBeamCursor);
     } else if (mouse.ClickInSelection) {
         mouse.ClickInSelection = false;
-        Core().EditView().ClearSelection(true);
+        core.EditView().ClearSelection(true);
         ClickAt(button, shift, x, y, false);
     }
 }
@@ -425,50 +429,52 @@ void TQxCustomMemo::AutoScrollTimerTick()
 
 bool TQxCustomMemo::DoMouseWheelDown()
 {
-    auto &metrics = Core().EditView().Metrics();
+    auto &core = Core();
+    auto &metrics = core.EditView().Metrics();
     const int n = QApplication::wheelScrollLines();
-    if (n > 0 && metrics.TopLine < Core().HiddenRows().MaxTopLine())
-        Core().EditView().SetTopLine(
-            Core().HiddenRows().LineBelow(metrics.TopLine, metrics.TopLine + n));
+    if (n > 0 && metrics.TopLine < core.HiddenRows().MaxTopLine())
+        core.EditView().SetTopLine(
+            core.HiddenRows().LineBelow(metrics.TopLine, metrics.TopLine + n));
     else if (n == -1)
-        Core().EditView().ScrollPages(sbVertical, 1);
-    Core().EditView().ShowCaret(
-        Core().HiddenRows().LineToRow(Core().EditView().Selection().CaretLine) >= 0 &&
-        Core().HiddenRows().LineToRow(Core().EditView().Selection().CaretLine) <=
-            Core().EditView().VisibleMetric(1));
+        core.EditView().ScrollPages(sbVertical, 1);
+    core.EditView().ShowCaret(core.HiddenRows().LineToRow(core.EditView().Selection().CaretLine) >=
+                                  0 &&
+                              core.HiddenRows().LineToRow(core.EditView().Selection().CaretLine) <=
+                                  core.EditView().VisibleMetric(1));
     return true;
 }
 
 bool TQxCustomMemo::DoMouseWheelUp()
 {
-    auto &metrics = Core().EditView().Metrics();
+    auto &core = Core();
+    auto &metrics = core.EditView().Metrics();
     const int n = QApplication::wheelScrollLines();
     if (n > 0)
-        Core().EditView().SetTopLine(
-            metrics.TopLine < 2
-                ? 0
-                : Core().HiddenRows().LineAbove(metrics.TopLine, metrics.TopLine - n));
+        core.EditView().SetTopLine(metrics.TopLine < 2 ? 0
+                                                       : core.HiddenRows().LineAbove(
+                                                             metrics.TopLine, metrics.TopLine - n));
     else if (n == -1)
-        Core().EditView().ScrollPages(sbVertical, -1);
-    Core().EditView().ShowCaret(
-        Core().HiddenRows().LineToRow(Core().EditView().Selection().CaretLine) >= 0 &&
-        Core().HiddenRows().LineToRow(Core().EditView().Selection().CaretLine) <=
-            Core().EditView().VisibleMetric(1));
+        core.EditView().ScrollPages(sbVertical, -1);
+    core.EditView().ShowCaret(core.HiddenRows().LineToRow(core.EditView().Selection().CaretLine) >=
+                                  0 &&
+                              core.HiddenRows().LineToRow(core.EditView().Selection().CaretLine) <=
+                                  core.EditView().VisibleMetric(1));
     return true;
 }
 
 void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
 {
-    auto &selection = Core().EditView().Selection();
-    auto &paint = Core().EditView().PaintState();
-    if (Core().SyncState().SyncEditActive || x < Core().Look().Style().GutterWidth ||
+    auto &core = Core();
+    auto &selection = core.EditView().Selection();
+    auto &paint = core.EditView().PaintState();
+    if (core.SyncState().SyncEditActive || x < core.Look().Style().GutterWidth ||
         !InTextRect(x, y) || x >= viewport()->width())
         return;
-    Core().EditView().MouseState().LastDoubleClickTick = TickCount();
-    const int count = Core().CurrentLines()->Count();
+    core.EditView().MouseState().LastDoubleClickTick = TickCount();
+    const int count = core.CurrentLines()->Count();
     if (selection.CaretLine < 0 || selection.CaretLine >= count)
         return;
-    const QString text = Core().CurrentLines()->Get(selection.CaretLine);
+    const QString text = core.CurrentLines()->Get(selection.CaretLine);
     const int c = selection.CaretCol;
     int a = -1, b = -1;
     if (c >= 0 && c < text.size()) {
@@ -485,56 +491,57 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
                 QPoint p1 = paint.BracePos1, p2 = paint.BracePos2;
                 if (p2.y() < p1.y())
                     std::swap(p1, p2);
-                Core().EditView().ClearSelection(true);
+                core.EditView().ClearSelection(true);
                 selection.SelStartCol = p1.x() - 1;
                 selection.SelStartLine = p1.y();
-                Core().EditView().SetCaretLine(p2.y());
-                Core().EditView().SetCaretCol(p2.x());
+                core.EditView().SetCaretLine(p2.y());
+                core.EditView().SetCaretCol(p2.x());
                 selection.SelEndCol = selection.TrackCol = p2.x();
                 selection.SelEndLine = selection.TrackLine = p2.y();
-                Core().DoSelectionChange();
+                core.DoSelectionChange();
                 viewport()->update();
                 return;
             }
-        } else if (Core().IsDelimiter(text.at(c))) {
+        } else if (core.IsDelimiter(text.at(c))) {
             a = c;
             b = c + 1;
         } else {
             a = c;
-            while (a > 0 && !Core().IsDelimiter(text.at(a - 1)))
+            while (a > 0 && !core.IsDelimiter(text.at(a - 1)))
                 --a;
             b = c;
-            while (b < text.size() && !Core().IsDelimiter(text.at(b)))
+            while (b < text.size() && !core.IsDelimiter(text.at(b)))
                 ++b;
         }
     }
-    Core().EditView().ClearSelection(true);
+    core.EditView().ClearSelection(true);
     if (a >= 0 && b > a) {
         const int line = selection.CaretLine;
-        Core().EditView().SetCaretCol(b);
+        core.EditView().SetCaretCol(b);
         selection.SelStartCol = a;
         selection.SelStartLine = line;
         selection.SelEndCol = selection.TrackCol = b;
         selection.SelEndLine = selection.TrackLine = line;
     }
-    Core().DoSelectionChange();
+    core.DoSelectionChange();
     viewport()->update();
 }
 
 void TQxCustomMemo::SelectLine()
 {
-    auto &selection = Core().EditView().Selection();
-    const int count = Core().CurrentLines()->Count();
+    auto &core = Core();
+    auto &selection = core.EditView().Selection();
+    const int count = core.CurrentLines()->Count();
     if (selection.CaretLine < 0 || selection.CaretLine >= count)
         return;
     const int line = selection.CaretLine;
-    const int end = int(Core().CurrentLines()->Get(line).size());
-    Core().EditView().SetCaretCol(end);
+    const int end = int(core.CurrentLines()->Get(line).size());
+    core.EditView().SetCaretCol(end);
     selection.SelStartCol = 0;
     selection.SelStartLine = line;
     selection.SelEndCol = selection.TrackCol = end;
     selection.SelEndLine = selection.TrackLine = line;
-    Core().DoSelectionChange();
+    core.DoSelectionChange();
     viewport()->update();
 }
 
@@ -550,13 +557,14 @@ bool TQxCustomMemo::IsUrlAt(const QString &lineText, int col) const
 
 void TQxCustomMemo::OpenUrlAtCaret(const QString &lineText)
 {
-    if (!Core().Syntax().UrlAware)
+    auto &core = Core();
+    if (!core.Syntax().UrlAware)
         return;
     for (const TQxLink &u : FindLinks(lineText)) {
-        if (Core().EditView().Selection().CaretCol >= u.Start &&
-            Core().EditView().Selection().CaretCol < u.End) {
-            if (Core().Events().OnURLClick)
-                Core().Events().OnURLClick(
+        if (core.EditView().Selection().CaretCol >= u.Start &&
+            core.EditView().Selection().CaretCol < u.End) {
+            if (core.Events().OnURLClick)
+                core.Events().OnURLClick(
                     &Core(), LinkTarget(QStringView(lineText).mid(u.Start, u.End - u.Start)));
             return;
         }
@@ -565,10 +573,11 @@ void TQxCustomMemo::OpenUrlAtCaret(const QString &lineText)
 
 void TQxCustomMemo::DropText(int x, int y, bool move)
 {
-    auto &selection = Core().EditView().Selection();
+    auto &core = Core();
+    auto &selection = core.EditView().Selection();
     const int sc1 = selection.SelStartCol, sl1 = selection.SelStartLine, sc2 = selection.SelEndCol,
               sl2 = selection.SelEndLine;
-    const QString text = Core().EditView().GetSelText();
+    const QString text = core.EditView().GetSelText();
     ClickAt(Qt::LeftButton, Qt::NoModifier, x, y, false);
     selection.CaretCol = std::max(0, selection.CaretCol);
     selection.CaretLine = std::max(0, selection.CaretLine);
@@ -580,44 +589,44 @@ void TQxCustomMemo::DropText(int x, int y, bool move)
         if (selection.ColumnMode) {
             // A column block moves as a block: only its columns leave.
             const int l1 = std::min(sl1, sl2), l2 = std::max(sl1, sl2);
-            const int d1 = Core().CharsToColumn({sl1, sc1}), d2 = Core().CharsToColumn({sl2, sc2});
+            const int d1 = core.CharsToColumn({sl1, sc1}), d2 = core.CharsToColumn({sl2, sc2});
             const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
             const int dropLine = selection.CaretLine;
-            const int dropCol = Core().CharsToColumn({selection.CaretLine, selection.CaretCol});
+            const int dropCol = core.CharsToColumn({selection.CaretLine, selection.CaretCol});
             if (dropLine >= l1 && dropLine <= l2 && dropCol > c1 && dropCol < c2)
                 return;
             TQxEditOps::DeleteColumnBlock(Core(), true, true, false, false);
             int col = dropCol;
             if (dropLine >= l1 && dropLine <= l2 && dropCol >= c2)
                 col -= c2 - c1;
-            Core().EditView().SetCaretLine(dropLine);
-            Core().EditView().SetCaretCol(
-                Core().EditView().ColumnToCharIndex(dropLine, std::max(0, col)));
+            core.EditView().SetCaretLine(dropLine);
+            core.EditView().SetCaretCol(
+                core.EditView().ColumnToCharIndex(dropLine, std::max(0, col)));
         } else {
             TQxPos first{sl1, sc1}, last{sl2, sc2};
             OrderPositions(first, last);
-            const qint64 s = Core().EditView().PosToOffset(first);
-            const qint64 len = Core().EditView().PosToOffset(last) - s;
-            qint64 d = Core().EditView().PosToOffset({selection.CaretLine, selection.CaretCol});
+            const qint64 s = core.EditView().PosToOffset(first);
+            const qint64 len = core.EditView().PosToOffset(last) - s;
+            qint64 d = core.EditView().PosToOffset({selection.CaretLine, selection.CaretCol});
             if (s < d && d < s + len)
                 return;
             const int dropCol = selection.CaretCol, dropLine = selection.CaretLine;
             TQxEditOps::DeleteSelection(Core(), true, true, true);
-            Core().EditView().SetCaretLine(dropLine);
-            Core().EditView().SetCaretCol(dropCol);
+            core.EditView().SetCaretLine(dropLine);
+            core.EditView().SetCaretCol(dropCol);
             if (d > s) {
                 d -= len;
-                const auto [line, col] = Core().EditView().OffsetToPos(d);
-                Core().EditView().SetCaretLine(line);
+                const auto [line, col] = core.EditView().OffsetToPos(d);
+                core.EditView().SetCaretLine(line);
                 if (line == first.Line)
-                    Core().EditView().SetCaretCol(col);
+                    core.EditView().SetCaretCol(col);
             }
         }
     }
     selection.SelStartCol = selection.SelEndCol = selection.TrackCol = selection.CaretCol;
     selection.SelStartLine = selection.SelEndLine = selection.TrackLine = selection.CaretLine;
     TQxEditOps::PasteText(Core(), text);
-    Core().SetModified(true);
+    core.SetModified(true);
     viewport()->update();
 }
 

@@ -32,21 +32,22 @@ int FontIndexOf(TFontStyles style)
 // reach the painted lines.
 void QueueStateCatchUp(TQxCustomMemo &memo)
 {
+    auto &core = memo.Core();
     constexpr int kSliceMs = 25;
-    if (memo.Core().PaintState().CatchUpQueued)
+    if (core.PaintState().CatchUpQueued)
         return;
-    memo.Core().EditView().PaintState().CatchUpQueued = true;
-    QTimer::singleShot(0, &memo, [&memo] {
-        memo.Core().EditView().PaintState().CatchUpQueued = false;
-        if (memo.Core().States().StatesPending()) {
-            if (memo.Core().States().CatchUpStates(kSliceMs))
+    core.EditView().PaintState().CatchUpQueued = true;
+    QTimer::singleShot(0, &memo, [&memo, &core] {
+        core.EditView().PaintState().CatchUpQueued = false;
+        if (core.States().StatesPending()) {
+            if (core.States().CatchUpStates(kSliceMs))
                 memo.viewport()->update();
             else
                 QueueStateCatchUp(memo);
             return;
         }
         // The colours are there; the fold data comes after them.
-        if (memo.Core().States().CatchUpFullStates(kSliceMs))
+        if (core.States().CatchUpFullStates(kSliceMs))
             memo.viewport()->update();
         else
             QueueStateCatchUp(memo);
@@ -221,13 +222,14 @@ QImage TQxCustomMemo::RenderToImage()
 
 void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
 {
-    auto &metrics = Core().EditView().Metrics();
-    auto &style = Core().Look().Style();
-    auto &paint = Core().EditView().PaintState();
-    if (Core().CurrentLines()->UpdateCount > 0)
+    auto &core = Core();
+    auto &metrics = core.EditView().Metrics();
+    auto &style = core.Look().Style();
+    auto &paint = core.EditView().PaintState();
+    if (core.CurrentLines()->UpdateCount > 0)
         return;
     if (metrics.LineHeight == 0)
-        Core().SetFont(metrics.Font);
+        core.SetFont(metrics.Font);
     UpdateGutterWidth();
     const QWidget *vp = viewport();
     if (p.device() == vp)
@@ -261,17 +263,17 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
     // one pixel row is left.
     p.fillRect((rowsPainted ? QRect(text.left(), text.top(), text.width(), 1) : text).intersected(clip), bk);
 
-    TQxLineScanner &scanner = Core().States().LineScanner();
+    TQxLineScanner &scanner = core.States().LineScanner();
     if (rowsPainted) {
         p.save();
         p.setClipRect(text.intersected(clip));
         TQxLinePainter lp(*this, p, text);
         const int rows = text.height() / metrics.LineHeight + 1;
-        const int count = Core().CurrentLines()->Count();
+        const int count = core.CurrentLines()->Count();
         TStyle state;
         int prev = -2;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? metrics.TopLine : Core().HiddenRows().RowToLine(row);
+            const int line = row == 0 ? metrics.TopLine : core.HiddenRows().RowToLine(row);
             const QRect rowRect(text.left(), text.top() + row * metrics.LineHeight + 1,
                                 text.width(), metrics.LineHeight);
             if (!rowRect.intersects(clip) || rowRect.top() > text.bottom())
@@ -280,17 +282,17 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
                 p.fillRect(rowRect, bk);
                 continue;
             }
-            if (line != prev + 1 && !Core().States().PaintStartState(line, state))
+            if (line != prev + 1 && !core.States().PaintStartState(line, state))
                 paint.PaintGuessing = true;
             PaintLine(lp, line, rowRect, state);
             prev = line;
         }
         p.restore();
         paint.PaintGuessing = false;
-        if (Core().States().StatesPending() || Core().States().FullStatesPending())
+        if (core.States().StatesPending() || core.States().FullStatesPending())
             QueueStateCatchUp(*this);
     }
-    Core().Syntax().StatesDirty = false;
+    core.Syntax().StatesDirty = false;
     scanner.StatesDirty = false;
 
     // Right margin.
@@ -315,8 +317,8 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
 
     // Text the input method is still composing, at the caret.
     if (!FPreedit.isEmpty() && paint.CaretCreated) {
-        const QRect at = Core().EditView().PosToRect(
-            {Core().EditView().Selection().CaretLine, Core().EditView().Selection().CaretCol});
+        const QRect at = core.EditView().PosToRect(
+            {core.EditView().Selection().CaretLine, core.EditView().Selection().CaretCol});
         QFont f = metrics.Font;
         f.setUnderline(true);
         const QFontMetrics fm(f);
@@ -329,7 +331,7 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
     }
 
     // The caret.
-    if (FCaretOn && FCaretPhase && (hasFocus() || Core().EditView().PopupState().CompletionOpen)) {
+    if (FCaretOn && FCaretPhase && (hasFocus() || core.EditView().PopupState().CompletionOpen)) {
         const QRect c = CaretRect().intersected(text.adjusted(-1, 0, 1, 0));
         if (!c.isEmpty()) {
             p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -349,28 +351,29 @@ bool TQxCustomMemo::PaintLine(QPainter &p, int line, const QRect &row, TStyle &s
 
 bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TStyle &state)
 {
-    auto &selection = Core().EditView().Selection();
-    auto &metrics = Core().EditView().Metrics();
-    auto &paint = Core().EditView().PaintState();
+    auto &core = Core();
+    auto &selection = core.EditView().Selection();
+    auto &metrics = core.EditView().Metrics();
+    auto &paint = core.EditView().PaintState();
     QPainter &p = lp.P;
     const QRect &text = lp.Text;
-    TQxLineScanner &scanner = Core().States().LineScanner();
+    TQxLineScanner &scanner = core.States().LineScanner();
     const TStyle start = state;
     const bool caretLine = line == selection.CaretLine;
-    const TColor lineBk = (Core().Look().Style().HighlightLine && caretLine && !lp.HasSel)
-                              ? Core().Look().Style().LineHighlightColor
-                              : Core().Look().Style().BkColor;
+    const TColor lineBk = (core.Look().Style().HighlightLine && caretLine && !lp.HasSel)
+                              ? core.Look().Style().LineHighlightColor
+                              : core.Look().Style().BkColor;
     const QColor lineBkQ = ToQColor(lineBk);
     p.fillRect(row, lineBkQ);
-    if (line < 0 || line >= Core().CurrentLines()->Count())
+    if (line < 0 || line >= core.CurrentLines()->Count())
         return true;
 
-    Core().CurrentLines()->GetDisplayLine(line, Core().Look().Style().ShowTabs, lp.Display,
-                                          Core().Look().Style().ShowLineBreak);
+    core.CurrentLines()->GetDisplayLine(line, core.Look().Style().ShowTabs, lp.Display,
+                                        core.Look().Style().ShowLineBreak);
     const QString &display = lp.Display;
     const int textLength =
         int(display.size()) -
-        (Core().Look().Style().ShowLineBreak && display.endsWith(QChar(0x00B6)) ? 1 : 0);
+        (core.Look().Style().ShowLineBreak && display.endsWith(QChar(0x00B6)) ? 1 : 0);
     lp.MapCells();
     // Selection, frames and x positions count cells: a wide character takes
     // two, as the caret's column arithmetic does.
@@ -382,8 +385,8 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                                textCells);
 
     TQxTokenOptions options;
-    options.ShowTabs = Core().Look().Style().ShowTabs;
-    options.ShowLineBreak = Core().Look().Style().ShowLineBreak;
+    options.ShowTabs = core.Look().Style().ShowTabs;
+    options.ShowLineBreak = core.Look().Style().ShowLineBreak;
     options.WholeLineSelected = span.WholeLine;
     const int visibleCols = text.width() / metrics.CharWidth + 2;
     options.StopColumn = metrics.LeftCol + visibleCols;
@@ -391,26 +394,26 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
     lp.Tokens.clear();
     lp.Tokenizer.TokeniseLine(display, work, options, lp.Tokens);
     // The first line of a collapsed region.
-    const bool collapsed1 = Core().HiddenRows().IsCollapsedRegionStart(line);
-    const bool collapsed2 = Core().HiddenRows().IsCollapsedRegion2Start(line);
+    const bool collapsed1 = core.HiddenRows().IsCollapsedRegionStart(line);
+    const bool collapsed2 = core.HiddenRows().IsCollapsedRegion2Start(line);
     if (collapsed2)
         for (TQxToken &t : lp.Tokens)
             if (t.Role != TQxTokenRole::Mark)
-                t.Color = Core().Look().Style().CollapsedTextColor;
+                t.Color = core.Look().Style().CollapsedTextColor;
 
-    QColor selFg = ToQColor(Core().Look().Style().SelColor);
+    QColor selFg = ToQColor(core.Look().Style().SelColor);
     QColor selBg =
-        ToQColor((collapsed1 || collapsed2) ? LightenColor(Core().Look().Style().SelBkColor)
-                                            : Core().Look().Style().SelBkColor);
-    if (Core().SyncState().SyncEditActive) {
+        ToQColor((collapsed1 || collapsed2) ? LightenColor(core.Look().Style().SelBkColor)
+                                            : core.Look().Style().SelBkColor);
+    if (core.SyncState().SyncEditActive) {
         selFg = Qt::black;
         selBg = ToQColor(0xFFFCE0);
-    } else if (Core().EditOptions().SysColors) {
+    } else if (core.EditOptions().SysColors) {
         selFg = palette().color(QPalette::HighlightedText);
         selBg = palette().color(QPalette::Highlight);
     }
     const int x0 = text.left() - metrics.LeftCol * metrics.CharWidth;
-    const int baseline = row.top() + Core().Look().Style().ExtraLineSpacing / 2 + lp.Ascent;
+    const int baseline = row.top() + core.Look().Style().ExtraLineSpacing / 2 + lp.Ascent;
 
     // Selected columns of this line, clipped to what is drawn.
     int selFirst = -1, selLast = -1;
@@ -443,7 +446,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             r.format.setForeground(ToQColor(t.Color));
             r.format.setFontUnderline(t.Style & fsUnderline);
             r.format.setFontStrikeOut(t.Style & fsStrikeOut);
-            if (t.Background != Core().Look().Style().BkColor && t.Role != TQxTokenRole::Mark)
+            if (t.Background != core.Look().Style().BkColor && t.Role != TQxTokenRole::Mark)
                 r.format.setBackground(ToQColor(t.Background));
             ranges.append(r);
         }
@@ -477,7 +480,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                 p.fillRect(QRectF(x0 + l0.cursorToX(shapedLength), row.top(), metrics.CharWidth,
                                   row.height()),
                            selBg);
-            layout.draw(&p, QPointF(x0, row.top() + Core().Look().Style().ExtraLineSpacing / 2));
+            layout.draw(&p, QPointF(x0, row.top() + core.Look().Style().ExtraLineSpacing / 2));
             // Tab marks over their blanks.
             p.setFont(metrics.Font);
             for (const TQxToken &t : lp.Tokens) {
@@ -490,18 +493,18 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
         }
     } else {
         // Highlighted brackets: silver for a matched pair, a warm tint alone.
-        if (Core().Look().Style().HighlightBraces) {
+        if (core.Look().Style().HighlightBraces) {
             TQxPaintColours pc;
-            pc.BraceHighlightColor = Core().Look().Style().BraceHighlightColor;
+            pc.BraceHighlightColor = core.Look().Style().BraceHighlightColor;
             const bool pair = paint.BracePos1.x() > 0 && paint.BracePos2.x() > 0;
             for (const QPoint &b : {paint.BracePos1, paint.BracePos2}) {
                 if (b.x() <= 0 || b.y() != line)
                     continue;
-                const int dc = Core().CharsToColumn({line, b.x() - 1});
+                const int dc = core.CharsToColumn({line, b.x() - 1});
                 if (dc >= selFirst && dc < selLast)
                     continue;
                 const int cells =
-                    Core().CharsToColumn({line, b.x()}) - dc; // 2 for a fullwidth bracket
+                    core.CharsToColumn({line, b.x()}) - dc; // 2 for a fullwidth bracket
                 p.fillRect(QRect(x0 + dc * metrics.CharWidth, row.top(), cells * metrics.CharWidth,
                                  row.height()),
                            ToQColor(BracketBackground(pc, pair)));
@@ -515,7 +518,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             if (lp.Cell(t.Start) > metrics.LeftCol + visibleCols)
                 break;
             const bool mark = t.Role == TQxTokenRole::Mark;
-            if (!mark && t.Background != Core().Look().Style().BkColor) {
+            if (!mark && t.Background != core.Look().Style().BkColor) {
                 // A token background of its own (bracket highlight, links).
                 int a = lp.Cell(t.Start), b = lp.Cell(end);
                 if (selFirst < selLast) {
@@ -589,7 +592,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
 
     // The state after the line: from the cache while it holds, else scanned.
     if (scanner.Index().Active()) {
-        if (!Core().Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
+        if (!core.Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
             state = scanner.Cache().Entry(line);
             state.Valid = true;
         } else {
@@ -602,7 +605,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
     }
 
     // Decorations.
-    const TQxSyncEdit &sync = Core().SyncState();
+    const TQxSyncEdit &sync = core.SyncState();
     if (sync.SyncEditActive && !sync.SyncWord.isEmpty()) {
         p.setPen(ToQColor(clNavy));
         p.setBrush(Qt::NoBrush);
@@ -610,7 +613,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
             if (r.Line != line)
                 continue;
             for (int c : r.Columns) {
-                const int dc = Core().CharsToColumn({line, c - 1});
+                const int dc = core.CharsToColumn({line, c - 1});
                 const int cells = int(sync.SyncWord.size()) + WideCharCount(sync.SyncWord);
                 p.drawRect(QRect(x0 + dc * metrics.CharWidth, row.top(),
                                  cells * metrics.CharWidth - 1, row.height() - 1));
@@ -618,20 +621,20 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
         }
     }
     if ((collapsed1 || collapsed2) && !caretLine && !(lp.HasSel && line >= lp.SelL1 && line <= lp.SelL2)) {
-        p.setPen(ToQColor(Core().Look().Style().CollapsedFrameColor));
+        p.setPen(ToQColor(core.Look().Style().CollapsedFrameColor));
         p.setBrush(Qt::NoBrush);
         p.drawRect(
             QRect(x0, row.top(), std::max(1, textCells * metrics.CharWidth), row.height() - 1));
     }
     if (selection.ColumnMode && lp.HasSel && lp.SelC1 == lp.SelC2 && lp.SelL1 != lp.SelL2 &&
         line >= lp.SelL1 && line <= lp.SelL2) {
-        const int x = x0 + Core().CharsToColumn({selection.CaretLine, selection.CaretCol}) *
-                               metrics.CharWidth;
-        p.setPen(ToQColor(Core().Look().Style().SelBkColor));
+        const int x =
+            x0 + core.CharsToColumn({selection.CaretLine, selection.CaretCol}) * metrics.CharWidth;
+        p.setPen(ToQColor(core.Look().Style().SelBkColor));
         p.drawLine(x, row.top(), x, row.bottom());
     }
-    if (Core().Look().Style().HighlightLine && Core().Look().Style().HighlightLineBorder &&
-        caretLine && !lp.HasSel && !sync.SyncEditActive) {
+    if (core.Look().Style().HighlightLine && core.Look().Style().HighlightLineBorder && caretLine &&
+        !lp.HasSel && !sync.SyncEditActive) {
         // Dotted edges, stroked once per width (a dashed stroke is slow)
         // and blitted.
         if (FLineBorder.width() != row.width()) {

@@ -99,6 +99,7 @@ void PickColour(TQxColorBox *box, quint32 value)
 // Everything the syntax colours decide of a document's look.
 QStringList Look(const TQxMemo &memo)
 {
+    auto &core = memo.Core();
     QStringList look;
     auto style = [&](const char *name, const TCharStyle &s) {
         look << QStringLiteral("%1 %2 %3 %4")
@@ -107,13 +108,13 @@ QStringList Look(const TQxMemo &memo)
                     .arg(s.BkColor)
                     .arg(int(s.Style));
     };
-    const TQxCustomMemoStyles &s = *memo.Core().Syntax().Styles;
+    const TQxCustomMemoStyles &s = *core.Syntax().Styles;
     style("char", s.CharLiteralStyle);
     style("string", s.StringStyle);
     style("symbol", s.SymbolStyle);
     style("comment", s.CommentStyle);
     style("number", s.NumberStyle);
-    style("url", memo.Core().Look().ViewStyle().UrlStyle);
+    style("url", core.Look().ViewStyle().UrlStyle);
     if (!s.Tags.empty()) {
         style("attribute", s.AttributeNameStyle);
         style("value", s.AttributeValueStyle);
@@ -125,11 +126,11 @@ QStringList Look(const TQxMemo &memo)
     for (const TBlock &block : s.Blocks)
         look << QStringLiteral("block %1 %2").arg(block.Color).arg(int(block.Style));
     look << QStringLiteral("text %1 %2 back %3 sel %4 %5")
-                .arg(memo.Core().Look().ViewStyle().FontColor)
-                .arg(int(memo.Core().Look().ViewStyle().FontStyle))
-                .arg(memo.Core().Look().ViewStyle().BkColor)
-                .arg(memo.Core().Look().ViewStyle().SelColor)
-                .arg(memo.Core().Look().ViewStyle().SelBkColor);
+                .arg(core.Look().ViewStyle().FontColor)
+                .arg(int(core.Look().ViewStyle().FontStyle))
+                .arg(core.Look().ViewStyle().BkColor)
+                .arg(core.Look().ViewStyle().SelColor)
+                .arg(core.Look().ViewStyle().SelBkColor);
     return look;
 }
 

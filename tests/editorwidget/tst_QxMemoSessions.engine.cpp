@@ -590,15 +590,16 @@ QString SyntaxFile(const QString &syntax)
 // long-line wrap switched as the text asks.
 void LoadText(TQxMemo &m, const QStringList &lines)
 {
-    const bool wrap = m.Core().WrapState().WordWrap;
+    auto &core = m.Core();
+    const bool wrap = core.WrapState().WordWrap;
     if (wrap)
-        m.Core().WrapRows().SetWordWrap(false);
-    m.Core().SetLines({QString()});
-    m.Core().SetLines(lines);
+        core.WrapRows().SetWordWrap(false);
+    core.SetLines({QString()});
+    core.SetLines(lines);
     if (wrap)
-        m.Core().WrapRows().SetWordWrap(true);
-    m.Core().WrapRows().FinishWrap();
-    m.Core().UndoList().Clear();
+        core.WrapRows().SetWordWrap(true);
+    core.WrapRows().FinishWrap();
+    core.UndoList().Clear();
 }
 
 // The long-line wrap goes on past this many columns and off under it.
@@ -789,24 +790,25 @@ void TSessionRunner::Trace(size_t step, const TSessionAction &a)
 
 void TSessionRunner::Apply(const TSessionSettings &s, TQxMemo &m, bool fresh)
 {
+    auto &core = m.Core();
     TQxSyntax reader;
     const QString name = SyntaxFile(s.Syntax);
     reader.LoadSyntax(m.Core(),
                       (qx::test::SourceDir() + QStringLiteral("/data/Syntax/")) + name +
                           QStringLiteral(".syx"),
                       name);
-    m.Core().UndoList().SetLimit(100000);
-    m.Core().SetNotepadCursor(!s.FreeCaret);
-    m.Core().EditOptions().AutoIndent = s.AutoIndent;
-    m.Core().EditOptions().SmartBackspace = s.SmartBackspace;
-    m.Core().Look().Style().ShowTabs = s.ShowTabs;
-    m.Core().EditOptions().TabAsSpaces = s.TabAsSpaces;
-    m.Core().SetTabSize(s.TabSize);
+    core.UndoList().SetLimit(100000);
+    core.SetNotepadCursor(!s.FreeCaret);
+    core.EditOptions().AutoIndent = s.AutoIndent;
+    core.EditOptions().SmartBackspace = s.SmartBackspace;
+    core.Look().Style().ShowTabs = s.ShowTabs;
+    core.EditOptions().TabAsSpaces = s.TabAsSpaces;
+    core.SetTabSize(s.TabSize);
     if (!fresh)
-        m.Core().SetOverwrite(s.Overwrite);
-    m.Core().Folding().SetFoldingAvailable(true);
-    m.Core().Folding().SetAllowFolding(s.Folding);
-    m.Core().Folding().UpdateFoldingAvailable();
+        core.SetOverwrite(s.Overwrite);
+    core.Folding().SetFoldingAvailable(true);
+    core.Folding().SetAllowFolding(s.Folding);
+    core.Folding().UpdateFoldingAvailable();
 }
 
 void TSessionRunner::Setup()

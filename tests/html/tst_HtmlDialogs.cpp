@@ -177,12 +177,13 @@ void TestHtmlDialogs::Fill(QDialog &dialog, const QString &fields)
 
 QString TestHtmlDialogs::Marked(TQxMemo &memo)
 {
-    if (memo.Core().EditView().HasSelection())
+    auto &core = memo.Core();
+    if (core.EditView().HasSelection())
         return QStringLiteral("(selection left)");
-    QString text = memo.Core().GetAllText();
+    QString text = core.GetAllText();
     text.chop(2);
-    const qint64 caret = memo.Core().EditView().PosToOffset(
-        {memo.Core().Selection().CaretLine, memo.Core().Selection().CaretCol});
+    const qint64 caret =
+        core.EditView().PosToOffset({core.Selection().CaretLine, core.Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 

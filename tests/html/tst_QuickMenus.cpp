@@ -111,11 +111,12 @@ TQxMemo *TestQuickMenus::OpenText(const QString &name, const QString &text)
 
 QString TestQuickMenus::Marked(TQxMemo &memo)
 {
-    QString text = memo.Core().GetAllText();
+    auto &core = memo.Core();
+    QString text = core.GetAllText();
     if (text.endsWith(QLatin1String("\r\n")))
         text.chop(2);
-    const qint64 caret = memo.Core().EditView().PosToOffset(
-        {memo.Core().Selection().CaretLine, memo.Core().Selection().CaretCol});
+    const qint64 caret =
+        core.EditView().PosToOffset({core.Selection().CaretLine, core.Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 
