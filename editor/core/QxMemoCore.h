@@ -513,8 +513,9 @@ struct TState;
 // The editor control without a window: the document, the per-line records,
 // the row mapping and find, with its parts: the view (EditView(): caret,
 // selection, metrics and scrolling, which it holds), the look (Look()),
-// folding and the line states. The widget derives from it (after QObject)
-// and forwards its events; tests run it over a TQxHeadlessView.
+// folding and the line states. The widget holds one (TQxCustomMemo::Core(),
+// which adds its repaints through the overridable reactions below); tests
+// run it over a TQxHeadlessView.
 //
 // Positions are TQxPos (line, column), 0-based, the column a UTF-16 index. Offsets
 // count a line break as 2 and a soft-wrap join as 0.
