@@ -114,7 +114,7 @@ QString LineAt(const TQxMemoCore &memo, int line)
 void SelectWholeLines(TQxMemoCore &memo, int first, int last)
 {
     memo.EditView().SetCaretPos({first, 0});
-    TQxSelection anchor = memo.Selection();
+    TQxSelection anchor = memo.EditView().Selection();
     anchor.SelStartCol = 0;
     anchor.SelStartLine = first;
     memo.EditView().Selection() = anchor;
@@ -173,8 +173,10 @@ void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, i
         InsertMarkup(memo, text, closeLen, caretPos, MacroSnippetStep);
         return;
     }
-    const int first = std::min(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
-    const int last = std::max(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
+    const int first =
+        std::min(memo.EditView().Selection().SelStartLine, memo.EditView().Selection().SelEndLine);
+    const int last =
+        std::max(memo.EditView().Selection().SelStartLine, memo.EditView().Selection().SelEndLine);
     memo.EditView().ClearSelection(true);
     for (int line = first; line <= last; ++line) {
         SelectWholeLines(memo, line, line);
@@ -186,8 +188,10 @@ void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, i
 void InsertDocBlock(TQxMemoCore &memo, bool canEdit)
 {
     if (canEdit && memo.EditView().GetSelLength() >= 1) {
-        const int first = std::min(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
-        const int last = std::max(memo.Selection().SelStartLine, memo.Selection().SelEndLine);
+        const int first = std::min(memo.EditView().Selection().SelStartLine,
+                                   memo.EditView().Selection().SelEndLine);
+        const int last = std::max(memo.EditView().Selection().SelStartLine,
+                                  memo.EditView().Selection().SelEndLine);
         QString block = QStringLiteral("/*") + CrLf;
         for (int line = first; line <= last; ++line)
             block += QStringLiteral("* ") + LineAt(memo, line) + CrLf;

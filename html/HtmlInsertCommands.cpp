@@ -204,7 +204,7 @@ void THtmlInsertCommands::OpenColorsActionExecute()
     // decided before it opens.
     TQxMemo *before = Memo();
     const bool caret =
-        before && (before->Core().PaintState().CaretShown || MemoHoldsCaret(*before));
+        before && (before->Core().EditView().PaintState().CaretShown || MemoHoldsCaret(*before));
     const QColor color = PickColor(FHost.Window(), FLastColor);
     if (!color.isValid())
         return;
@@ -215,7 +215,7 @@ void THtmlInsertCommands::OpenColorsActionExecute()
     if (memo->Core().EditOptions().MacroRecording)
         memo->Core().RecordMacroStep(MacroColorStep, 0);
     const QString prefix =
-        memo->Core().Syntax().Styles && (caret || memo->Core().PaintState().CaretShown)
+        memo->Core().Syntax().Styles && (caret || memo->Core().EditView().PaintState().CaretShown)
             ? memo->Core().Syntax().Styles->HexIdentifier
             : QString();
     TQxEditOps::SetSelText(memo->Core(), ColorMarkup(color, prefix));

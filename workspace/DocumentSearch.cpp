@@ -75,7 +75,7 @@ void ApplyReplaceAll(TQxMemo &memo, TQxReplaceAll &change, bool deleting, TSearc
     auto &core = memo.Core();
     {
         // The span is a run of text, not a column block.
-        const bool columnMode = core.Selection().ColumnMode;
+        const bool columnMode = core.EditView().Selection().ColumnMode;
         core.EditView().Selection().ColumnMode = false;
         SelectRange(memo, change.Start, change.OldEnd);
         TQxEditOps::SetSelText(memo.Core(), change.Text);

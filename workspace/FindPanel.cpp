@@ -267,9 +267,9 @@ bool TFindPanel::RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit)
     if (!Compile(searcher, Query()))
         throw EQxRegexError(QString(), 0); // shown already
     const QString subject = DocumentText(memo);
-    qsizetype start = std::min(
-        core.EditView().PosToOffset({core.Selection().CaretLine, core.Selection().CaretCol}),
-        subject.size());
+    qsizetype start = std::min(core.EditView().PosToOffset({core.EditView().Selection().CaretLine,
+                                                            core.EditView().Selection().CaretCol}),
+                               subject.size());
     // The caret still stands on the empty hit found last: go on one position
     // further, as Find All does, or F3 would find it again and again.
     if (passEmptyHit && FEmptyHitMemo == &memo && start == FEmptyHitOffset &&

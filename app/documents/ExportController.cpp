@@ -45,8 +45,10 @@ QStringList ExportHtmlLines(TQxMemo &memo, bool coloured, platform::TTextEncodin
     options.Coloured = coloured;
     options.Encoding = encoding;
     options.FileName = WithoutFirstStar(QFileInfo(core.FileState().FileName).fileName());
-    options.FontName = core.Metrics().Font.family();
-    options.FontSize = core.Metrics().Font.pointSize() > 0 ? core.Metrics().Font.pointSize() : 10;
+    options.FontName = core.EditView().Metrics().Font.family();
+    options.FontSize = core.EditView().Metrics().Font.pointSize() > 0
+                           ? core.EditView().Metrics().Font.pointSize()
+                           : 10;
     options.TabSize = core.EditOptions().TabSize;
     options.Colours.FontColor = core.Look().ViewStyle().FontColor;
     options.Colours.FontStyle = core.Look().ViewStyle().FontStyle;

@@ -204,8 +204,8 @@ bool TSaveController::AskEncodingLoss(const TQxMemoStrings &text, const platform
 void TSaveController::ShowWrittenText(TQxMemo &memo, const QString &path)
 {
     auto &core = memo.Core();
-    const int line = core.Selection().CaretLine;
-    const int col = core.Selection().CaretCol;
+    const int line = core.EditView().Selection().CaretLine;
+    const int col = core.EditView().Selection().CaretCol;
     QString error;
     if (!FDocuments.ReloadText(memo, path, &error)) {
         // The file is written; the editor still shows the characters it lacks.

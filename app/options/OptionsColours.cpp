@@ -268,7 +268,7 @@ void TOptionDialog::BindColourPages()
     for (const char *name : {"cboAsciiFont", "TerminalFontSize"})
         combo(name, [this] { UpdateTextPreview(2, false); });
     combo("SyntaxFont", [this](const QString &family) {
-        QFont font = MemoText->Core().Metrics().Font;
+        QFont font = MemoText->Core().EditView().Metrics().Font;
         font.setFamily(family);
         MemoText->Core().SetFont(font);
         MemoText->viewport()->update();
@@ -278,7 +278,7 @@ void TOptionDialog::BindColourPages()
         const int size = SizeOf(Control<QComboBox>("SyntaxSize"), &ok);
         if (!ok || size <= 0)
             return;
-        QFont font = MemoText->Core().Metrics().Font;
+        QFont font = MemoText->Core().EditView().Metrics().Font;
         font.setPointSize(size);
         MemoText->Core().SetFont(font);
         MemoText->viewport()->update();
@@ -377,7 +377,8 @@ void TOptionDialog::UpdateTextPreview(int kind, bool refill)
     font.setStyleHint(QFont::Monospace);
     bool ok = false;
     const int size = SizeOf(sizeBox, &ok);
-    font.setPointSize(ok && size > 0 ? size : qMax(1, memo->Core().Metrics().Font.pointSize()));
+    font.setPointSize(ok && size > 0 ? size
+                                     : qMax(1, memo->Core().EditView().Metrics().Font.pointSize()));
     memo->Core().SetFont(font);
     memo->Core().Look().SetExtraLineSpacing(ascii ? 0 : Control<QSpinBox>("TextFontEx")->value());
     memo->Core().Look().Style().FontStyle = 0;

@@ -383,7 +383,8 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
     font.setStyleHint(QFont::Monospace);
     bool ok = false;
     const int size = Control<QComboBox>("SyntaxSize")->currentText().trimmed().toInt(&ok);
-    font.setPointSize(ok && size > 0 ? size : qMax(1, MemoText->Core().Metrics().Font.pointSize()));
+    font.setPointSize(
+        ok && size > 0 ? size : qMax(1, MemoText->Core().EditView().Metrics().Font.pointSize()));
     MemoText->Core().SetFont(font);
     MemoText->Core().Look().SetExtraLineSpacing(Control<QSpinBox>("SyntaxFontEx")->value());
 

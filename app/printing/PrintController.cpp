@@ -205,10 +205,10 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         if (memo) {
             last = lines->Count() - 1;
             if (hadSelection) {
-                selStartCol = memo->Core().Selection().SelStartCol;
-                selStartLine = memo->Core().Selection().SelStartLine;
-                selEndCol = memo->Core().Selection().SelEndCol;
-                selEndLine = memo->Core().Selection().SelEndLine;
+                selStartCol = memo->Core().EditView().Selection().SelStartCol;
+                selStartLine = memo->Core().EditView().Selection().SelStartLine;
+                selEndCol = memo->Core().EditView().Selection().SelEndCol;
+                selEndLine = memo->Core().EditView().Selection().SelEndLine;
                 // The selection's ends are rows: the lines they fall in.
                 first = lines->LineOfRow(std::min(selStartLine, selEndLine));
                 last = lines->LineOfRow(std::max(selStartLine, selEndLine));
@@ -239,7 +239,7 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         FAborted = false; // an Abort clicked after the last line must not stop the next print
         QApplication::processEvents();
         if (hadSelection) {
-            TQxSelection kept = memo->Core().Selection();
+            TQxSelection kept = memo->Core().EditView().Selection();
             kept.SelStartCol = selStartCol;
             kept.SelStartLine = selStartLine;
             kept.SelEndCol = selEndCol;

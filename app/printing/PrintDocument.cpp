@@ -139,7 +139,7 @@ QPainter &TDocumentPrintJob::Canvas()
 void TDocumentPrintJob::SetUpFont(QPainter &canvas)
 {
     const QString family =
-        FMemo ? FMemo->Core().Metrics().Font.family() : QStringLiteral("Monospace");
+        FMemo ? FMemo->Core().EditView().Metrics().Font.family() : QStringLiteral("Monospace");
     FFont = QFont(family);
     FFont.setStyleHint(QFont::TypeWriter);
     // 10 points at the printer's resolution.

@@ -166,7 +166,7 @@ void TEditCommands::Bind()
 void TEditCommands::Delete()
 {
     if (TQxMemo *memo = FForm.ActiveMemo()) {
-        if (memo->Core().Selection().ColumnMode)
+        if (memo->Core().EditView().Selection().ColumnMode)
             TQxEditOps::DeleteColumnBlock(memo->Core(), true, true, false,
                                           !memo->Core().EditView().HasSelection());
         else
@@ -289,7 +289,7 @@ void TEditCommands::InsertLineBreaks()
 void TEditCommands::SetBookmark(int n)
 {
     if (TQxMemo *memo = FForm.ActiveMemo())
-        memo->Core().BookmarkList().Set(n, memo->Core().Selection().CaretLine);
+        memo->Core().BookmarkList().Set(n, memo->Core().EditView().Selection().CaretLine);
     else if (TQxHexView *hex = FForm.DocumentTabs().ActiveHex())
         hex->SetBookmark(n);
 }
@@ -350,8 +350,8 @@ void TEditCommands::Update()
     set(cmd::Redo,
         documents && ((text && memo->Core().UndoList().CanRedo() && noSync) || (hex && hexRedo)));
     set(cmd::SelectAll, FForm.DocumentTabs().EditorPageShown() && focused);
-    set(cmd::ColumnFill, text && memo->Core().Selection().ColumnMode);
-    set(cmd::ColumnClear, text && memo->Core().Selection().ColumnMode);
+    set(cmd::ColumnFill, text && memo->Core().EditView().Selection().ColumnMode);
+    set(cmd::ColumnClear, text && memo->Core().EditView().Selection().ColumnMode);
     set(cmd::TimeDate, documents && text && memo->hasFocus() && noSync);
     if (!guard) {
         set(cmd::DupLine, caret && noSync);

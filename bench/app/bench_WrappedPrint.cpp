@@ -56,7 +56,7 @@ int RunChild(int argc, char **argv, const QString &file)
     choices.Syntax = true;
 
     const int middle = rows / 2;
-    TQxSelection selState = memo->Core().Selection();
+    TQxSelection selState = memo->Core().EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = middle;
     selState.SelEndCol = 1;

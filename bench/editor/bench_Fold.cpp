@@ -175,7 +175,7 @@ void BM_ScrollToEndCollapsed(benchmark::State &state)
     memo.HiddenRows().CollapseAll();
     for (auto _ : state) {
         memo.EditView().SetTopLine(INT_MAX / 2);
-        benchmark::DoNotOptimize(memo.Metrics().TopLine);
+        benchmark::DoNotOptimize(memo.EditView().Metrics().TopLine);
         state.PauseTiming();
         memo.EditView().SetTopLine(0);
         state.ResumeTiming();
@@ -193,7 +193,7 @@ void CaretMove(benchmark::State &state, int col, int line)
     memo.EditView().SetCaretPos({line, col + 1});
     for (auto _ : state) {
         memo.EditView().SetCaretCol(col);
-        benchmark::DoNotOptimize(memo.PaintState().BracePos2);
+        benchmark::DoNotOptimize(memo.EditView().PaintState().BracePos2);
         state.PauseTiming();
         memo.EditView().SetCaretCol(col + 1);
         state.ResumeTiming();
@@ -217,14 +217,14 @@ void BM_CaretMovePartner1000Lines(benchmark::State &state)
     CaretMove(state, 0, 2);
     TQxMemoCore &m = Document(false).memo;
     m.EditView().SetCaretCol(0);
-    if (m.PaintState().BracePos2.y() != 1003) {
+    if (m.EditView().PaintState().BracePos2.y() != 1003) {
         const std::string why = QStringLiteral("partner not found: (%1,%2) (%3,%4) caret %5,%6")
-                                    .arg(m.PaintState().BracePos1.x())
-                                    .arg(m.PaintState().BracePos1.y())
-                                    .arg(m.PaintState().BracePos2.x())
-                                    .arg(m.PaintState().BracePos2.y())
-                                    .arg(m.Selection().CaretCol)
-                                    .arg(m.Selection().CaretLine)
+                                    .arg(m.EditView().PaintState().BracePos1.x())
+                                    .arg(m.EditView().PaintState().BracePos1.y())
+                                    .arg(m.EditView().PaintState().BracePos2.x())
+                                    .arg(m.EditView().PaintState().BracePos2.y())
+                                    .arg(m.EditView().Selection().CaretCol)
+                                    .arg(m.EditView().Selection().CaretLine)
                                     .toStdString();
         state.SkipWithError(why.c_str());
     }

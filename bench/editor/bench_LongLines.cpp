@@ -76,10 +76,10 @@ void OpenAndMatch(benchmark::State &state, const TOpenCase &c)
         memo->SetLines(QStringList{c.Line});
         memo->EditView().SetCaretPos({0, 0});
         memo->MatchBracket();
-        benchmark::DoNotOptimize(memo->PaintState().BracePos2);
+        benchmark::DoNotOptimize(memo->EditView().PaintState().BracePos2);
         state.PauseTiming();
         rows = memo->Lines()->Count();
-        partnerRow = memo->PaintState().BracePos2.y();
+        partnerRow = memo->EditView().PaintState().BracePos2.y();
         memo.reset();
         view.reset();
         state.ResumeTiming();
@@ -113,12 +113,12 @@ void BM_MatchBracketsOnOneLine(benchmark::State &state)
     LoadSyntax(memo, QStringLiteral("JavaScript"));
     memo.SetLines(QStringList{QString(n, QLatin1Char('(')) + QString(n, QLatin1Char(')'))});
     for (auto _ : state) {
-        TQxSelection selState = memo.Selection();
+        TQxSelection selState = memo.EditView().Selection();
         selState.CaretCol = 0;
         selState.CaretLine = 0;
         memo.EditView().Selection() = selState;
         memo.MatchBracket();
-        benchmark::DoNotOptimize(memo.PaintState().BracePos2);
+        benchmark::DoNotOptimize(memo.EditView().PaintState().BracePos2);
     }
     state.SetItemsProcessed(state.iterations() * 2 * n);
     state.SetLabel("brackets/s");

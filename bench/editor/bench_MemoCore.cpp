@@ -178,7 +178,7 @@ void BM_PageDownThroughDocument(benchmark::State &state)
         PlaceCaret(memo, 3, 0);
         memo.EditView().SetTopLine(0);
         pages = 0;
-        while (memo.Selection().CaretLine < DocumentLines - 1) {
+        while (memo.EditView().Selection().CaretLine < DocumentLines - 1) {
             memo.EditView().MovePage(1, 0);
             ++pages;
         }

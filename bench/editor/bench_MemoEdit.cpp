@@ -133,7 +133,7 @@ void BM_Paste10k(benchmark::State &state)
         TQxEditOps::SetSelText(memo, text);
     };
     auto removePasted = [&] {
-        TQxSelection selState = memo.Selection();
+        TQxSelection selState = memo.EditView().Selection();
         selState.SelStartCol = 0;
         selState.SelStartLine = line;
         selState.SelEndCol = selState.CaretCol;

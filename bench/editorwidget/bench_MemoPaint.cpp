@@ -67,8 +67,8 @@ std::unique_ptr<TQxMemo> MakeMemo(int lines, int columns, int rows)
     const QRect text = memo->ComputeTextRect();
     const int extraW = memo->width() - text.width();
     const int extraH = memo->height() - text.height();
-    memo->resize(columns * memo->Core().Metrics().CharWidth + extraW + 20,
-                 rows * memo->Core().Metrics().LineHeight + extraH + 20);
+    memo->resize(columns * memo->Core().EditView().Metrics().CharWidth + extraW + 20,
+                 rows * memo->Core().EditView().Metrics().LineHeight + extraH + 20);
     QCoreApplication::processEvents();
     return memo;
 }
@@ -114,8 +114,8 @@ void BM_PageDown(benchmark::State &state)
         memo->Scanner().InvalidateAllStyles();
         memo->Core().EditView().SetTopLine(0);
         state.ResumeTiming();
-        while (memo->Core().Metrics().TopLine < memo->Core().HiddenRows().MaxTopLine()) {
-            memo->Core().EditView().SetTopLine(memo->Core().Metrics().TopLine + page);
+        while (memo->Core().EditView().Metrics().TopLine < memo->Core().HiddenRows().MaxTopLine()) {
+            memo->Core().EditView().SetTopLine(memo->Core().EditView().Metrics().TopLine + page);
             PaintOnce(*memo, image);
             ++pages;
         }

@@ -83,14 +83,15 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
             line = m.HiddenRows().PrevVisibleLine(line);
         return std::max(line, 0);
     };
-    if (m.HiddenRows().IsLineHidden(m.Metrics().TopLine))
-        memo_p::TState::Metrics(m).TopLine = visibleAncestor(m.Metrics().TopLine);
-    const bool endHidden = m.EditView().HasSelection()
-        && (m.HiddenRows().IsLineHidden(m.Selection().SelStartLine) || m.HiddenRows().IsLineHidden(m.Selection().SelEndLine));
-    if (m.HiddenRows().IsLineHidden(m.Selection().CaretLine)) {
+    if (m.HiddenRows().IsLineHidden(m.EditView().Metrics().TopLine))
+        memo_p::TState::Metrics(m).TopLine = visibleAncestor(m.EditView().Metrics().TopLine);
+    const bool endHidden = m.EditView().HasSelection() &&
+                           (m.HiddenRows().IsLineHidden(m.EditView().Selection().SelStartLine) ||
+                            m.HiddenRows().IsLineHidden(m.EditView().Selection().SelEndLine));
+    if (m.HiddenRows().IsLineHidden(m.EditView().Selection().CaretLine)) {
         const int target = regionStart >= 0 && !m.HiddenRows().IsLineHidden(regionStart)
                                ? regionStart
-                               : visibleAncestor(m.Selection().CaretLine);
+                               : visibleAncestor(m.EditView().Selection().CaretLine);
         m.EditView().SetCaretLine(target);
     }
     if (endHidden)
@@ -228,7 +229,7 @@ void TQxHiddenRows::CollapseNestedRegions2(int line)
 
 static void CollapseChildOf(TQxMemoCore &m, TKind kind)
 {
-    const TAttribute *a = m.LineRecords().Attribute(m.Selection().CaretLine);
+    const TAttribute *a = m.LineRecords().Attribute(m.EditView().Selection().CaretLine);
     if (!m.Folding().FoldingInForce() || !a)
         return;
     int s = kind == kFold ? a->FoldStart() : a->RegionStart();

@@ -70,13 +70,14 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
     case 2:
         // Over a column block the keys delete columns of the block, as they
         // did when recorded.
-        if (value == 1 && memo.Selection().ColumnMode && options.DelErase &&
+        if (value == 1 && memo.EditView().Selection().ColumnMode && options.DelErase &&
             memo.EditView().HasSelection())
             TQxEditOps::DeleteColumnBlock(memo, true, true, false, true);
-        else if (value == -1 && memo.Selection().ColumnMode && options.DelErase &&
+        else if (value == -1 && memo.EditView().Selection().ColumnMode && options.DelErase &&
                  memo.EditView().HasSelection())
-            TQxEditOps::DeleteColumnBlock(
-                memo, true, true, true, memo.Selection().SelStartCol == memo.Selection().SelEndCol);
+            TQxEditOps::DeleteColumnBlock(memo, true, true, true,
+                                          memo.EditView().Selection().SelStartCol ==
+                                              memo.EditView().Selection().SelEndCol);
         else if (value == 1)
             TQxEditOps::DeleteChar(memo, {-1, -1});
         else if (value == -1)

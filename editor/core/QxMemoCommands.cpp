@@ -50,7 +50,7 @@ struct TRange
 
 TRange Normalised(const TQxMemoCore &m)
 {
-    const TQxSelRange sel = m.Selection().SelRange();
+    const TQxSelRange sel = m.EditView().Selection().SelRange();
     TRange r{sel.First().Col, sel.First().Line, sel.Last().Col, sel.Last().Line};
     const int last = std::max(0, Count(m) - 1);
     r.L1 = std::clamp(r.L1, 0, last);
@@ -72,8 +72,8 @@ TRange NormalisedInText(const TQxMemoCore &m)
 
 bool HasStreamSelection(const TQxMemoCore &m)
 {
-    return m.Selection().SelStartCol != m.Selection().SelEndCol ||
-           m.Selection().SelStartLine != m.Selection().SelEndLine;
+    return m.EditView().Selection().SelStartCol != m.EditView().Selection().SelEndCol ||
+           m.EditView().Selection().SelStartLine != m.EditView().Selection().SelEndLine;
 }
 
 // Under soft wrap a line range grows to whole logical lines.
@@ -155,8 +155,8 @@ void PushRun(TQxMemoCore &m, int first, const QStringList &oldLines, const QStri
     record->After = TLineRunUndo::PlaceOf(m);
     record->StartCol = before.SelStartCol;
     record->StartLine = before.SelStartLine;
-    record->EndCol = m.Selection().CaretCol;
-    record->EndLine = m.Selection().CaretLine;
+    record->EndCol = m.EditView().Selection().CaretCol;
+    record->EndLine = m.EditView().Selection().CaretLine;
     m.PushUndo(std::move(record));
     // After the record: a line grown past the long-line limit switches wrap,
     // which clears the records (the new one with them).
@@ -200,10 +200,10 @@ void PlaceAfterBlock(TQxMemoCore &m, const TRange &r, int last)
     m.EditView().SetCaretCol(col);
     memo_p::TState::Selection(m).SelStartCol = 0;
     memo_p::TState::Selection(m).SelStartLine = r.L1;
-    memo_p::TState::Selection(m).SelEndCol = m.Selection().CaretCol;
-    memo_p::TState::Selection(m).SelEndLine = m.Selection().CaretLine;
-    memo_p::TState::Selection(m).TrackCol = m.Selection().CaretCol;
-    memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
+    memo_p::TState::Selection(m).SelEndCol = m.EditView().Selection().CaretCol;
+    memo_p::TState::Selection(m).SelEndLine = m.EditView().Selection().CaretLine;
+    memo_p::TState::Selection(m).TrackCol = m.EditView().Selection().CaretCol;
+    memo_p::TState::Selection(m).TrackLine = m.EditView().Selection().CaretLine;
     m.DoSelectionChange();
     if (m.View())
         m.View()->InvalidateAll();
@@ -221,8 +221,9 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
     const TRange r = NormalisedInText(m);
     if (r.L1 == r.L2 && r.C1 >= r.C2)
         return;
-    const int saved[4] = {m.Selection().SelStartCol, m.Selection().SelStartLine,
-                          m.Selection().SelEndCol, m.Selection().SelEndLine};
+    const int saved[4] = {m.EditView().Selection().SelStartCol,
+                          m.EditView().Selection().SelStartLine, m.EditView().Selection().SelEndCol,
+                          m.EditView().Selection().SelEndLine};
     auto map = [&m, kind](const QString &piece) {
         switch (kind) {
         case ckUpper:
@@ -265,8 +266,10 @@ static void ChangeCaseColumn(TQxMemoCore &m, TCaseKind kind)
 {
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive || m.WrapRows().IsWrapped())
         return;
-    const int c1 = std::max(0, std::min(m.Selection().SelStartCol, m.Selection().SelEndCol));
-    const int c2 = std::max(m.Selection().SelStartCol, m.Selection().SelEndCol);
+    const int c1 = std::max(
+        0, std::min(m.EditView().Selection().SelStartCol, m.EditView().Selection().SelEndCol));
+    const int c2 =
+        std::max(m.EditView().Selection().SelStartCol, m.EditView().Selection().SelEndCol);
     const TRange r = Normalised(m);
     if (c1 == c2)
         return;

@@ -296,12 +296,12 @@ TLineRunUndo::TLineRunUndo(int first, const QStringList &oldLines, const QString
 TLineRunUndo::TPlace TLineRunUndo::PlaceOf(const TQxMemoCore &m)
 {
     TPlace p;
-    p.CaretCol = m.Selection().CaretCol;
-    p.CaretLine = m.Selection().CaretLine;
-    p.SelStartCol = m.Selection().SelStartCol;
-    p.SelStartLine = m.Selection().SelStartLine;
-    p.SelEndCol = m.Selection().SelEndCol;
-    p.SelEndLine = m.Selection().SelEndLine;
+    p.CaretCol = m.EditView().Selection().CaretCol;
+    p.CaretLine = m.EditView().Selection().CaretLine;
+    p.SelStartCol = m.EditView().Selection().SelStartCol;
+    p.SelStartLine = m.EditView().Selection().SelStartLine;
+    p.SelEndCol = m.EditView().Selection().SelEndCol;
+    p.SelEndLine = m.EditView().Selection().SelEndLine;
     return p;
 }
 
@@ -389,13 +389,15 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     // A place recorded with the free caret may lie beyond a line's end,
     // where the notepad caret (or a wrapped row) has no room.
     if (m.EditOptions().NotepadCursor || m.WrapRows().IsWrapped()) {
-        memo_p::TState::Selection(m).SelStartCol = std::min(
-            m.Selection().SelStartCol, int(StoreLine(s, m.Selection().SelStartLine).size()));
+        memo_p::TState::Selection(m).SelStartCol =
+            std::min(m.EditView().Selection().SelStartCol,
+                     int(StoreLine(s, m.EditView().Selection().SelStartLine).size()));
         memo_p::TState::Selection(m).SelEndCol =
-            std::min(m.Selection().SelEndCol, int(StoreLine(s, m.Selection().SelEndLine).size()));
+            std::min(m.EditView().Selection().SelEndCol,
+                     int(StoreLine(s, m.EditView().Selection().SelEndLine).size()));
     }
-    memo_p::TState::Selection(m).TrackCol = m.Selection().CaretCol;
-    memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
+    memo_p::TState::Selection(m).TrackCol = m.EditView().Selection().CaretCol;
+    memo_p::TState::Selection(m).TrackLine = m.EditView().Selection().CaretLine;
     m.DoSelectionChange();
     if (m.View())
         m.View()->InvalidateAll();

@@ -52,9 +52,10 @@ TQxCompletion::TQxCompletion(TQxMemoCore &memo) : FMemo(memo)
 QString TQxCompletion::CaretLineText() const
 {
     const TQxMemoStrings *store = FMemo.CurrentLines();
-    if (!store || FMemo.Selection().CaretLine < 0 || FMemo.Selection().CaretLine >= store->Count())
+    if (!store || FMemo.EditView().Selection().CaretLine < 0 ||
+        FMemo.EditView().Selection().CaretLine >= store->Count())
         return QString();
-    return store->Get(FMemo.Selection().CaretLine);
+    return store->Get(FMemo.EditView().Selection().CaretLine);
 }
 
 void TQxCompletion::RecordStep(int code, int value, const QString &text)
@@ -93,14 +94,14 @@ void TQxCompletion::ShowUserMenu()
 
 void TQxCompletion::ManualParameterHint()
 {
-    if (FMemo.PopupState().AutoHintParameters != hpNone)
+    if (FMemo.EditView().PopupState().AutoHintParameters != hpNone)
         ShowParameterHint();
 }
 
 bool TQxCompletion::TypedCharStartsTimer(QChar typed) const
 {
     const QString line = CaretLineText();
-    const int col = std::min<int>(FMemo.Selection().CaretCol, int(line.size()));
+    const int col = std::min<int>(FMemo.EditView().Selection().CaretCol, int(line.size()));
     if (Active) {
         if (typed == QLatin1Char('.'))
             return true;
@@ -127,8 +128,8 @@ void TQxCompletion::CompletionTimerTick()
     const QString t = TQxMemoWords::TagTokenAtCaret(FMemo);
     if ((!t.isEmpty() && t != QLatin1String(".")) || (FMemo.Syntax().TagMode && t.isEmpty() && IsCaretInTag())) {
         memo_p::TState::PopupState(FMemo).CompletionOpen = true;
-        memo_p::TState::PopupState(FMemo).CompletionCol = FMemo.Selection().CaretCol;
-        memo_p::TState::PopupState(FMemo).CompletionLine = FMemo.Selection().CaretLine;
+        memo_p::TState::PopupState(FMemo).CompletionCol = FMemo.EditView().Selection().CaretCol;
+        memo_p::TState::PopupState(FMemo).CompletionLine = FMemo.EditView().Selection().CaretLine;
         ShowCompletion();
     }
 }
@@ -143,13 +144,13 @@ bool TQxCompletion::ShowCompletion()
         memo_p::TState::PopupState(m).CompletionOpen = false;
         return false;
     }
-    const bool typed = m.PopupState().CompletionOpen;
+    const bool typed = m.EditView().PopupState().CompletionOpen;
     QString token = TQxMemoWords::BlankWordBeforeCaret(m);
     if (!m.Syntax().CaseSensitive)
         token = token.toLower();
 
     const QString line = CaretLineText();
-    const int col = std::min<int>(m.Selection().CaretCol, int(line.size()));
+    const int col = std::min<int>(m.EditView().Selection().CaretCol, int(line.size()));
     TCompletionKind kind = ckWords;
     QString header;
     bool tagContext = false;
@@ -176,8 +177,8 @@ bool TQxCompletion::ShowCompletion()
         }
     }
     if (!tagContext)
-        header = TQxMemoWords::WordAt(
-            m, {m.Selection().CaretLine, std::max(0, m.Selection().CaretCol - 1)});
+        header = TQxMemoWords::WordAt(m, {m.EditView().Selection().CaretLine,
+                                          std::max(0, m.EditView().Selection().CaretCol - 1)});
     Header = header;
     Token = token;
 
@@ -234,8 +235,8 @@ bool TQxCompletion::ShowCompletion()
     // The first candidate, or the one the word at the opening place begins.
     Selected = 0;
     if (typed && kind != ckTagNames) {
-        const QString word =
-            TQxMemoWords::TokenAt(m, {m.PopupState().CompletionLine, m.PopupState().CompletionCol});
+        const QString word = TQxMemoWords::TokenAt(
+            m, {m.EditView().PopupState().CompletionLine, m.EditView().PopupState().CompletionCol});
         if (!word.isEmpty())
             SelectCompletionItem(word.toUpper());
     }
@@ -308,14 +309,15 @@ void TQxCompletion::AcceptCompletion()
     }
 
     // The word left of the caret gives way to the entry.
-    const int wordLength =
-        int(TQxMemoWords::TokenBefore(m, {m.Selection().CaretLine, m.Selection().CaretCol}).size());
-    memo_p::TState::Selection(m).SelStartCol = m.Selection().CaretCol - wordLength;
-    memo_p::TState::Selection(m).SelStartLine = m.Selection().CaretLine;
-    memo_p::TState::Selection(m).SelEndCol = m.Selection().CaretCol;
-    memo_p::TState::Selection(m).SelEndLine = m.Selection().CaretLine;
-    memo_p::TState::Selection(m).TrackCol = m.Selection().SelStartCol;
-    memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
+    const int wordLength = int(TQxMemoWords::TokenBefore(m, {m.EditView().Selection().CaretLine,
+                                                             m.EditView().Selection().CaretCol})
+                                   .size());
+    memo_p::TState::Selection(m).SelStartCol = m.EditView().Selection().CaretCol - wordLength;
+    memo_p::TState::Selection(m).SelStartLine = m.EditView().Selection().CaretLine;
+    memo_p::TState::Selection(m).SelEndCol = m.EditView().Selection().CaretCol;
+    memo_p::TState::Selection(m).SelEndLine = m.EditView().Selection().CaretLine;
+    memo_p::TState::Selection(m).TrackCol = m.EditView().Selection().SelStartCol;
+    memo_p::TState::Selection(m).TrackLine = m.EditView().Selection().CaretLine;
     if (OnAutoCompletion)
         OnAutoCompletion();
     // Recorded as the keys that redo it: the word backspaced away, then the
@@ -341,7 +343,8 @@ void TQxCompletion::AcceptCompletion()
     TQxEditOps::SetSelText(m, entry);
     memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
     if (p >= 0 && oneLine) {
-        m.EditView().SetCaretCol(std::max(0, m.Selection().CaretCol - int(entry.size() - (p + 1))));
+        m.EditView().SetCaretCol(
+            std::max(0, m.EditView().Selection().CaretCol - int(entry.size() - (p + 1))));
         ShowParameterHint();
     }
     HideCompletion();
@@ -378,13 +381,14 @@ bool TQxCompletion::CompletionKeyDown(int key)
         memo_p::TState::EditOptions(m).MacroRecording = false;
         TQxEditOps::Backspace(m);
         memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
-        const bool typed = m.PopupState().CompletionOpen;
+        const bool typed = m.EditView().PopupState().CompletionOpen;
         const QString w =
-            (typed ? TQxMemoWords::TokenAt(
-                         m, {m.PopupState().CompletionLine, m.PopupState().CompletionCol})
-                   : TQxMemoWords::TokenAt(m, {m.Selection().CaretLine, m.Selection().CaretCol}))
+            (typed ? TQxMemoWords::TokenAt(m, {m.EditView().PopupState().CompletionLine,
+                                               m.EditView().PopupState().CompletionCol})
+                   : TQxMemoWords::TokenAt(m, {m.EditView().Selection().CaretLine,
+                                               m.EditView().Selection().CaretCol}))
                 .toUpper();
-        if (typed && m.Selection().CaretCol < m.PopupState().CompletionCol)
+        if (typed && m.EditView().Selection().CaretCol < m.EditView().PopupState().CompletionCol)
             HideCompletion();
         else
             SelectCompletionItem(w);
@@ -434,9 +438,10 @@ void TQxCompletion::CompletionKeyPress(QChar c)
     if (c.unicode() < '!')
         return;
     InsertTyped(c);
-    const int line =
-        m.PopupState().CompletionOpen ? m.PopupState().CompletionLine : m.Selection().CaretLine;
-    QString w = TQxMemoWords::TokenBefore(m, {line, m.Selection().CaretCol}).toUpper();
+    const int line = m.EditView().PopupState().CompletionOpen
+                         ? m.EditView().PopupState().CompletionLine
+                         : m.EditView().Selection().CaretLine;
+    QString w = TQxMemoWords::TokenBefore(m, {line, m.EditView().Selection().CaretCol}).toUpper();
     if (m.Syntax().TagMode && w.startsWith(QLatin1Char('/')))
         w.remove(0, 1);
     SelectCompletionItem(w);
@@ -448,13 +453,14 @@ bool TQxCompletion::IsCaretInTag() const
     if (!m.Syntax().TagMode)
         return false;
     const TQxMemoStrings *store = m.CurrentLines();
-    if (!store || m.Selection().CaretLine < 0 || m.Selection().CaretLine >= store->Count())
+    if (!store || m.EditView().Selection().CaretLine < 0 ||
+        m.EditView().Selection().CaretLine >= store->Count())
         return false;
-    const QString line = store->Get(m.Selection().CaretLine);
-    const int col = std::min<int>(m.Selection().CaretCol, int(line.size()));
-    TStyle s = m.States().LineStartState(m.Selection().CaretLine);
+    const QString line = store->Get(m.EditView().Selection().CaretLine);
+    const int col = std::min<int>(m.EditView().Selection().CaretCol, int(line.size()));
+    TStyle s = m.States().LineStartState(m.EditView().Selection().CaretLine);
     if (col > 0)
-        m.States().LineScanner().ScanLineState(m.Selection().CaretLine, 1, s, col);
+        m.States().LineScanner().ScanLineState(m.EditView().Selection().CaretLine, 1, s, col);
 
     const TQxCustomMemoStyles *styles = m.Syntax().Styles.get();
     const QString noTagsStart = styles ? styles->NoTagsStart : QString();
@@ -465,7 +471,7 @@ bool TQxCompletion::IsCaretInTag() const
             return false;
         if (!noTagsStart.isEmpty()) {
             const qsizetype at = line.indexOf(noTagsStart);
-            if (at >= 0 && (at + 1) + noTagsStart.size() + 1 < m.Selection().CaretCol)
+            if (at >= 0 && (at + 1) + noTagsStart.size() + 1 < m.EditView().Selection().CaretCol)
                 return false;
         }
     }
@@ -482,16 +488,17 @@ QString TQxCompletion::TagNameAtCaret() const
 {
     const TQxMemoCore &m = FMemo;
     const TQxMemoStrings *store = m.CurrentLines();
-    if (!m.Syntax().TagMode || !store || m.Selection().CaretLine < 0 ||
-        m.Selection().CaretLine >= store->Count())
+    if (!m.Syntax().TagMode || !store || m.EditView().Selection().CaretLine < 0 ||
+        m.EditView().Selection().CaretLine >= store->Count())
         return QString();
-    const QString caretLine = store->Get(m.Selection().CaretLine);
-    const int col = std::min<int>(m.Selection().CaretCol, int(caretLine.size()));
+    const QString caretLine = store->Get(m.EditView().Selection().CaretLine);
+    const int col = std::min<int>(m.EditView().Selection().CaretCol, int(caretLine.size()));
     if (col > 0 && caretLine.at(col - 1) == QLatin1Char('<'))
         return QString();
-    for (int l = m.Selection().CaretLine; l >= 0; --l) {
-        const QString text = l == m.Selection().CaretLine ? caretLine.left(col) : store->Get(l);
-        if (l != m.Selection().CaretLine && text.isEmpty())
+    for (int l = m.EditView().Selection().CaretLine; l >= 0; --l) {
+        const QString text =
+            l == m.EditView().Selection().CaretLine ? caretLine.left(col) : store->Get(l);
+        if (l != m.EditView().Selection().CaretLine && text.isEmpty())
             return QString();
         for (int i = int(text.size()) - 1; i >= 0; --i) {
             const QChar c = text.at(i);
@@ -562,13 +569,14 @@ bool TQxCompletion::PrepareParameterHint()
     if (!styles || styles->SyntaxName.isEmpty() || !store || store->Count() == 0)
         return false;
     const bool fold = !m.Syntax().CaseSensitive;
-    QString line =
-        m.Selection().CaretLine < store->Count() ? store->Get(m.Selection().CaretLine) : QString();
+    QString line = m.EditView().Selection().CaretLine < store->Count()
+                       ? store->Get(m.EditView().Selection().CaretLine)
+                       : QString();
     if (fold)
         line = line.toUpper();
     int paramIndex = 0;
     QString name;
-    if (FindCallStart(line, m.Selection().CaretCol, paramIndex, name) < 0) {
+    if (FindCallStart(line, m.EditView().Selection().CaretCol, paramIndex, name) < 0) {
         HideParameterHint();
         return false;
     }
@@ -637,15 +645,16 @@ void TQxCompletion::ShowParameterHint()
     TQxMemoCore &m = FMemo;
     if (!m.Syntax().Styles || m.Syntax().Styles->SyntaxName.isEmpty())
         return;
-    if (m.Selection().CaretLine < m.Metrics().TopLine ||
-        m.Selection().CaretLine > m.Metrics().TopLine + m.HiddenRows().VisibleLineCount())
+    if (m.EditView().Selection().CaretLine < m.EditView().Metrics().TopLine ||
+        m.EditView().Selection().CaretLine >
+            m.EditView().Metrics().TopLine + m.HiddenRows().VisibleLineCount())
         return;
     if (!PrepareParameterHint()) {
         HideParameterHint();
         return;
     }
     if (AnchorCol < 0)
-        AnchorCol = m.Selection().CaretCol;
+        AnchorCol = m.EditView().Selection().CaretCol;
     memo_p::TState::PopupState(m).ParamHintOpen = true;
     HintVisible = true;
     if (View)
@@ -676,7 +685,7 @@ bool TQxCompletion::WordComplete()
         return false;
     // Only a word that ends at the caret is replaced: inside a word the
     // replacement would cover other characters than the word's.
-    if (start - 1 + word.size() != m.Selection().CaretCol)
+    if (start - 1 + word.size() != m.EditView().Selection().CaretCol)
         return false;
     QString newWord = word;
     for (int i = 0; i < AutoCorrectOld.size() && i < AutoCorrectNew.size(); ++i) {
@@ -692,11 +701,11 @@ bool TQxCompletion::WordComplete()
     // One undo record for the replacement, so that later undos stay in step
     // with the text.
     memo_p::TState::Selection(m).SelStartCol = start - 1;
-    memo_p::TState::Selection(m).SelStartLine = m.Selection().CaretLine;
-    memo_p::TState::Selection(m).SelEndCol = m.Selection().CaretCol;
-    memo_p::TState::Selection(m).SelEndLine = m.Selection().CaretLine;
-    memo_p::TState::Selection(m).TrackCol = m.Selection().SelStartCol;
-    memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
+    memo_p::TState::Selection(m).SelStartLine = m.EditView().Selection().CaretLine;
+    memo_p::TState::Selection(m).SelEndCol = m.EditView().Selection().CaretCol;
+    memo_p::TState::Selection(m).SelEndLine = m.EditView().Selection().CaretLine;
+    memo_p::TState::Selection(m).TrackCol = m.EditView().Selection().SelStartCol;
+    memo_p::TState::Selection(m).TrackLine = m.EditView().Selection().CaretLine;
     for (int i = 0; i < word.size(); ++i)
         RecordStep(2, -1);
     RecordStep(1, 0, newWord);

@@ -643,14 +643,9 @@ public:
     void Clear();
 
     // ---- state groups ------------------------------------------------------
-    // The view's, to read (written through EditView()).
-    const TQxSelection &Selection() const { return FEditView.Selection(); }
-    const TQxPopupState &PopupState() const { return FEditView.PopupState(); }
-    const TQxMouseState &MouseState() const { return FEditView.MouseState(); }
-    const TQxPrintState &PrintState() const { return FEditView.PrintState(); }
-
-    // The rest of the state, read through these and written in place
-    // through the mutable ones (stored only); the setters among them do more.
+    // The view's are its own (EditView().Selection(), ...). The rest of the
+    // state, read through these and written in place through the mutable
+    // ones (stored only); the setters among them do more.
     const TQxMemoEvents &Events() const { return FEvents; }
     TQxMemoEvents &Events() { return FEvents; }
     const TQxFileState &FileState() const { return FDocument->File(); }
@@ -672,8 +667,6 @@ public:
     }
     const TQxLineRecords &LineRecords() const { return FRecords; }
     TQxLineRecords &LineRecords() { return FRecords; }
-    const TQxMetrics &Metrics() const { return FEditView.Metrics(); }
-    const TQxPaintState &PaintState() const { return FEditView.PaintState(); }
 
     // Measures the longest line again for the horizontal scroll bar.
     void UpdateMaxLineWidth(bool joined);

@@ -253,8 +253,8 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     int c1 = selection.CaretCol, l1 = selection.CaretLine, c2 = selection.CaretCol,
         l2 = selection.CaretLine;
     if (hadSel) {
-        const TQxPos first = m.Selection().SelRange().First(),
-                     end = m.Selection().SelRange().Last();
+        const TQxPos first = m.EditView().Selection().SelRange().First(),
+                     end = m.EditView().Selection().SelRange().Last();
         const int last = StoreCount(s) - 1;
         l1 = std::clamp(first.Line, 0, last);
         l2 = std::clamp(end.Line, 0, last);
@@ -470,7 +470,7 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
     ClampCaretLine(m);
     int pCol = m.EditView().Selection().CaretCol, pLine = m.EditView().Selection().CaretLine;
     if (m.EditView().HasSelection()) {
-        const TQxPos first = m.Selection().SelRange().First();
+        const TQxPos first = m.EditView().Selection().SelRange().First();
         pCol = first.Col;
         pLine = std::clamp(first.Line, 0, StoreCount(m.CurrentLines()) - 1);
     }
@@ -535,8 +535,8 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     int c1 = selection.CaretCol, l1 = selection.CaretLine, c2 = selection.CaretCol,
         l2 = selection.CaretLine;
     if (hadSel) {
-        const TQxPos first = m.Selection().SelRange().First(),
-                     end = m.Selection().SelRange().Last();
+        const TQxPos first = m.EditView().Selection().SelRange().First(),
+                     end = m.EditView().Selection().SelRange().Last();
         const int last = StoreCount(s) - 1;
         l1 = std::clamp(first.Line, 0, last);
         l2 = std::clamp(end.Line, 0, last);
@@ -779,8 +779,8 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
     TQxMemoCore::TEditGuard edit(&m);
     TQxMemoStrings *s = m.CurrentLines();
     const int count = StoreCount(s);
-    auto [l1, c1] = m.Selection().SelRange().First();
-    auto [l2, c2] = m.Selection().SelRange().Last();
+    auto [l1, c1] = m.EditView().Selection().SelRange().First();
+    auto [l2, c2] = m.EditView().Selection().SelRange().Last();
     if (count == 0 || l1 < 0 || l2 >= count) {
         selection.SelStartCol = selection.SelStartLine = selection.SelEndCol =
             selection.SelEndLine = 0;

@@ -49,8 +49,8 @@ TQxHtmlExportOptions Options(const TQxMemoCore &memo, bool coloured, bool fragme
     o.Encoding = memo.FileState().Format.Encoding;
     o.CodePage = memo.FileState().Format.CodePage;
     o.FileName = memo.FileState().FileName;
-    o.FontName = memo.Metrics().Font.family();
-    o.FontSize = FontPoints(memo.Metrics().Font);
+    o.FontName = memo.EditView().Metrics().Font.family();
+    o.FontSize = FontPoints(memo.EditView().Metrics().Font);
     o.TabSize = std::max(1, memo.EditOptions().TabSize);
     o.Colours.FontColor = clBlack;
     o.Colours.BkColor = memo.Look().ViewStyle().BkColor;
@@ -110,7 +110,7 @@ void TQxMemoExport::ExportPlainHtml(TQxMemoCore &memo, QStringList &lines)
 
 QString TQxMemoExport::HtmlFragment(TQxMemoCore &memo, bool coloured)
 {
-    const TQxSelection &sel = memo.Selection();
+    const TQxSelection &sel = memo.EditView().Selection();
     const int a = memo.EditView().HasSelection() ? std::min(sel.SelStartLine, sel.SelEndLine) : sel.CaretLine;
     const int b = memo.EditView().HasSelection() ? std::max(sel.SelStartLine, sel.SelEndLine) : sel.CaretLine;
     TBusyScope scope(memo);

@@ -132,8 +132,8 @@ void SelectRange(TQxMemoCore &m, int c1, int l1, int c2, int l2)
     memo_p::TState::Selection(m).SelStartLine = std::clamp(l1, 0, last);
     memo_p::TState::Selection(m).SelEndCol = std::max(0, c2);
     memo_p::TState::Selection(m).SelEndLine = std::clamp(l2, 0, last);
-    memo_p::TState::Selection(m).TrackCol = m.Selection().CaretCol;
-    memo_p::TState::Selection(m).TrackLine = m.Selection().CaretLine;
+    memo_p::TState::Selection(m).TrackCol = m.EditView().Selection().CaretCol;
+    memo_p::TState::Selection(m).TrackLine = m.EditView().Selection().CaretLine;
 }
 
 } // namespace
@@ -280,8 +280,8 @@ void TInsertCharUndo::DoUndo()
         // Backspace takes a surrogate pair as one character.
         const qsizetype n = PairEndsAt(Text, i) ? 2 : 1;
         i -= n - 1;
-        const int col = m.Selection().CaretCol;
-        const QString line = UndoLineOf(m, m.Selection().CaretLine);
+        const int col = m.EditView().Selection().CaretCol;
+        const QString line = UndoLineOf(m, m.EditView().Selection().CaretLine);
         const bool match = wrapped || (col >= n && col <= line.size() &&
                                        QStringView(line).mid(col - n, n) == QStringView(Text).mid(i, n));
         if (match)
@@ -311,7 +311,7 @@ void TOverwriteCharUndo::DoUndo()
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     m.EditView().SetCaretCol(EndCol);
-    const int line = m.Selection().CaretLine;
+    const int line = m.EditView().Selection().CaretLine;
     QString text = UndoLineOf(m, line);
     if (EndCol >= 0 && EndCol < text.size() && !Text.isEmpty()) {
         const QString typed = text.mid(EndCol, CharLength(text, EndCol));
@@ -335,9 +335,9 @@ void TOverwriteCharUndo::DoRedo()
     // since the undo as the caret left the line: it goes back first, or the
     // redo would type nothing and leave the caret one column on.
     if (!m.WrapRows().IsWrapped())
-        PadLine(m, m.Selection().CaretLine, StartCol + 1);
+        PadLine(m, m.EditView().Selection().CaretLine, StartCol + 1);
     m.EditView().SetCaretCol(StartCol);
-    const int line = m.Selection().CaretLine;
+    const int line = m.EditView().Selection().CaretLine;
     QString text = UndoLineOf(m, line);
     if (StartCol >= 0 && StartCol < text.size() && !Text.isEmpty()) {
         const QString old = text.mid(StartCol, CharLength(text, StartCol));
@@ -400,14 +400,15 @@ void TDeleteCharUndo::DoRedo()
     // behind blanks up to the caret; the notepad caret (on since, maybe)
     // stops at the end, so the blanks go in first.
     if (!Backward && !Wrapped && Text.startsWith(QLatin1Char('\r')) &&
-        m.Selection().CaretLine == StartLine && m.Selection().CaretCol < StartCol) {
+        m.EditView().Selection().CaretLine == StartLine &&
+        m.EditView().Selection().CaretCol < StartCol) {
         PadLine(m, StartLine, StartCol);
         m.EditView().SetCaretCol(StartCol);
     }
     // Blanks it deleted at a line end may have been cut since the undo, as
     // the caret left the line: they go back first, or the redo would delete
     // the line break behind them.
-    if (!Backward && !Wrapped && m.Selection().CaretLine == StartLine) {
+    if (!Backward && !Wrapped && m.EditView().Selection().CaretLine == StartLine) {
         qsizetype blanks = 0;
         while (blanks < Text.size() && Text.at(blanks) == QLatin1Char(' '))
             ++blanks;
@@ -439,7 +440,7 @@ void TDeleteLineUndo::DoUndo()
         if (m.WrapRows().IsWrapped())
             m.WrapRows().Rewrap(0, false, false);
     } else if (Place == 1) {
-        const bool tracking = m.Selection().CaretTracking;
+        const bool tracking = m.EditView().Selection().CaretTracking;
         memo_p::TState::Selection(m).CaretTracking = false;
         s->InsertRaw(s->Count(), Text);
         m.SetWrapJoin(s->Count() - 1, false);
@@ -485,7 +486,8 @@ void TPasteUndo::DoRedo()
     // Blanks in front of the paste may have been cut since the undo, as the
     // caret left the line (and the notepad caret, on since, stops at the
     // end): they go back first, so the text lands where it did.
-    if (!Wrapped && !ColumnMode && m.Selection().CaretLine == StartLine && m.Selection().CaretCol < StartCol) {
+    if (!Wrapped && !ColumnMode && m.EditView().Selection().CaretLine == StartLine &&
+        m.EditView().Selection().CaretCol < StartCol) {
         PadLine(m, StartLine, StartCol);
         m.EditView().SetCaretCol(StartCol);
     }

@@ -49,7 +49,7 @@ std::optional<QString> CaretLineText(const TQxMemoCore &memo)
     const int count = StoreCount(store);
     if (count == 0)
         return std::nullopt;
-    const TQxSelection &sel = memo.Selection();
+    const TQxSelection &sel = memo.EditView().Selection();
     const int line = std::min(sel.CaretLine, count - 1);
     QString text = line >= 0 ? StoreCopy(store, line) : QString();
     if (sel.CaretCol < 0 || sel.CaretCol > text.size())
@@ -92,7 +92,7 @@ QString TQxMemoWords::WordAroundCaret(const TQxMemoCore &memo, int &start)
     const std::optional<QString> text = CaretLineText(memo);
     if (!text)
         return QString();
-    const int col = memo.Selection().CaretCol;
+    const int col = memo.EditView().Selection().CaretCol;
     if (memo.SyncState().SyncEditActive)
         return RunAround(
             *text, col, [&memo](QChar c) { return !memo.IsWordBreak(c); }, &start);
@@ -112,7 +112,7 @@ QString TQxMemoWords::BlankWordBeforeCaret(const TQxMemoCore &memo)
     if (!line)
         return QString();
     const QString &text = *line;
-    const int col = memo.Selection().CaretCol;
+    const int col = memo.EditView().Selection().CaretCol;
     int a = col;
     while (a > 0 && text.at(a - 1) != QLatin1Char(' ') && text.at(a - 1) != QLatin1Char('\t'))
         --a;
@@ -126,7 +126,7 @@ QString TQxMemoWords::TagTokenAtCaret(const TQxMemoCore &memo)
         return QString();
     const QString &text = *line;
     auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    const int col = memo.Selection().CaretCol;
+    const int col = memo.EditView().Selection().CaretCol;
     int a = col;
     while (a > 0 && !blank(text.at(a - 1)) && text.at(a - 1) != QLatin1Char('>'))
         --a;

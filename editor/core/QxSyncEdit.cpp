@@ -16,7 +16,7 @@ void TQxSyncEdit::Refresh(TQxMemoCore &memo)
 {
     if (!SyncEditActive)
         return;
-    const int caretLine = memo.Selection().CaretLine;
+    const int caretLine = memo.EditView().Selection().CaretLine;
     if (caretLine < SyncStartLine || caretLine > SyncEndLine) {
         SyncEditActive = false;
         Update(memo);
@@ -37,7 +37,7 @@ void TQxSyncEdit::Clear()
 void TQxSyncEdit::Update(TQxMemoCore &memo)
 {
     if (SyncEditActive) {
-        const TQxSelRange range = memo.Selection().SelRange();
+        const TQxSelRange range = memo.EditView().Selection().SelRange();
         const TQxPos first = range.First(), last = range.Last();
         SyncStartCol = first.Col;
         SyncStartLine = first.Line;
@@ -71,7 +71,7 @@ void TQxSyncEdit::CollectOccurrences(const TQxMemoCore &memo)
 {
     int start = 0;
     const QString word = TQxMemoWords::WordAroundCaret(memo, start);
-    const int caretLine = memo.Selection().CaretLine;
+    const int caretLine = memo.EditView().Selection().CaretLine;
     if ((caretLine == SyncStartLine && start <= SyncStartCol)
         || (caretLine == SyncEndLine && start - 1 + word.size() > SyncEndCol) || word.isEmpty()) {
         SyncWord.clear();
@@ -120,18 +120,18 @@ int TQxSyncEdit::PlaceInWord(const TQxMemoCore &memo) const
 {
     int start = 0;
     TQxMemoWords::WordAroundCaret(memo, start);
-    return memo.Selection().CaretCol - start + 2;
+    return memo.EditView().Selection().CaretCol - start + 2;
 }
 
 void TQxSyncEdit::InsertChar(TQxMemoCore &memo, QChar ch)
 {
     if (memo.IsWordBreak(ch) || SyncWord.isEmpty())
         return;
-    const int caretCol = memo.Selection().CaretCol;
+    const int caretCol = memo.EditView().Selection().CaretCol;
     // The collected occurrences that start at or before the caret move it
     // (each grows by one in front of it); uncollected text stays as it is.
     int n = 0;
-    if (const TSyncRow *row = RowOf(memo.Selection().CaretLine))
+    if (const TSyncRow *row = RowOf(memo.EditView().Selection().CaretLine))
         for (int c : row->Columns)
             n += c - 1 <= caretCol ? 1 : 0;
     const int k = PlaceInWord(memo);
@@ -140,7 +140,7 @@ void TQxSyncEdit::InsertChar(TQxMemoCore &memo, QChar ch)
     SyncWordBefore = SyncWord;
     SyncWord.insert(k - 1, ch);
     Apply(memo);
-    memo.EditView().SetCaretCol(memo.Selection().CaretCol + std::max(n, 1));
+    memo.EditView().SetCaretCol(memo.EditView().Selection().CaretCol + std::max(n, 1));
     SyncEdited = true;
 }
 
@@ -148,20 +148,20 @@ void TQxSyncEdit::DeleteChar(TQxMemoCore &memo)
 {
     if (SyncWord.isEmpty())
         return;
-    const int caretCol = memo.Selection().CaretCol;
+    const int caretCol = memo.EditView().Selection().CaretCol;
     const int k = PlaceInWord(memo);
     // Only a character of the word right of the caret is deleted.
     if (k < 1 || k > SyncWord.size())
         return;
     const int len = int(SyncWord.size());
     int n = 0;
-    if (const TSyncRow *row = RowOf(memo.Selection().CaretLine))
+    if (const TSyncRow *row = RowOf(memo.EditView().Selection().CaretLine))
         for (int c : row->Columns)
             n += (c - 1) + len <= caretCol ? 1 : 0;
     SyncWordBefore = SyncWord;
     SyncWord.remove(k - 1, 1);
     Apply(memo);
-    memo.EditView().SetCaretCol(memo.Selection().CaretCol - n);
+    memo.EditView().SetCaretCol(memo.EditView().Selection().CaretCol - n);
     SyncEdited = true;
 }
 

@@ -101,8 +101,8 @@ void TQxViewLook::PlaceGutter()
 {
     TQxGutterState &gutter = Style().Gutter;
     const int width = Style().GutterWidth;
-    if (FMemo.Metrics().BorderStyle == bsSingle) {
-        gutter.Left = gutter.Top = FMemo.Metrics().Ctl3D ? 2 : 1;
+    if (FMemo.EditView().Metrics().BorderStyle == bsSingle) {
+        gutter.Left = gutter.Top = FMemo.EditView().Metrics().Ctl3D ? 2 : 1;
         gutter.Width = width;
     } else {
         gutter.Left = gutter.Top = 0;

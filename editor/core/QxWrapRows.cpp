@@ -74,9 +74,12 @@ struct TSelectionOffsets
     qint64 Start = 0, End = 0, Track = 0;
     explicit TSelectionOffsets(const TQxMemoCore &m)
         : Had(m.EditView().HasSelection()),
-          Start(m.EditView().PosToOffset({m.Selection().SelStartLine, m.Selection().SelStartCol})),
-          End(m.EditView().PosToOffset({m.Selection().SelEndLine, m.Selection().SelEndCol})),
-          Track(m.EditView().PosToOffset({m.Selection().TrackLine, m.Selection().TrackCol}))
+          Start(m.EditView().PosToOffset(
+              {m.EditView().Selection().SelStartLine, m.EditView().Selection().SelStartCol})),
+          End(m.EditView().PosToOffset(
+              {m.EditView().Selection().SelEndLine, m.EditView().Selection().SelEndCol})),
+          Track(m.EditView().PosToOffset(
+              {m.EditView().Selection().TrackLine, m.EditView().Selection().TrackCol}))
     {
     }
     // The selection on the new rows, the caret placed already (a tracking

@@ -255,9 +255,10 @@ void TQxCompletionPopup::FillList()
 
 void TQxCompletionPopup::PlaceBelowCaret()
 {
-    const QRect caret = FMemo->Core().EditView().PosToRect(
-        {FMemo->Core().Selection().CaretLine, FMemo->Core().Selection().CaretCol});
-    const QPoint local(caret.left(), caret.top() + FMemo->Core().Metrics().LineHeight);
+    const QRect caret =
+        FMemo->Core().EditView().PosToRect({FMemo->Core().EditView().Selection().CaretLine,
+                                            FMemo->Core().EditView().Selection().CaretCol});
+    const QPoint local(caret.left(), caret.top() + FMemo->Core().EditView().Metrics().LineHeight);
     move(FMemo->viewport()->mapToGlobal(local));
 }
 

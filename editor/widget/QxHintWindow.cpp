@@ -80,11 +80,12 @@ void TQxHintWindow::ShowHint()
 
     // At the column where the hint first showed; under the caret line, or
     // ending above it.
-    const int anchor = logic.AnchorCol >= 0 ? logic.AnchorCol : FMemo->Core().Selection().CaretCol;
-    const QRect r =
-        FMemo->Core().EditView().PosToRect({FMemo->Core().Selection().CaretLine, anchor});
-    QPoint local(r.left(), r.top() + FMemo->Core().Metrics().LineHeight);
-    if (FMemo->Core().PopupState().AutoHintParameterPosition == hpAboveCode)
+    const int anchor =
+        logic.AnchorCol >= 0 ? logic.AnchorCol : FMemo->Core().EditView().Selection().CaretCol;
+    const QRect r = FMemo->Core().EditView().PosToRect(
+        {FMemo->Core().EditView().Selection().CaretLine, anchor});
+    QPoint local(r.left(), r.top() + FMemo->Core().EditView().Metrics().LineHeight);
+    if (FMemo->Core().EditView().PopupState().AutoHintParameterPosition == hpAboveCode)
         local.setY(r.top() - size.height());
     move(FMemo->viewport()->mapToGlobal(local));
     show();

@@ -154,14 +154,16 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         if (selection.ColumnMode) {
             const int l1 = std::min(selection.SelStartLine, selection.SelEndLine),
                       l2 = std::max(selection.SelStartLine, selection.SelEndLine);
-            const int d1 = core.CharsToColumn(core.Selection().SelRange().Anchor),
-                      d2 = core.CharsToColumn(core.Selection().SelRange().Caret);
+            const int d1 = core.CharsToColumn(core.EditView().Selection().SelRange().Anchor),
+                      d2 = core.CharsToColumn(core.EditView().Selection().SelRange().Caret);
             const int c1 = std::min(d1, d2), c2 = std::max(d1, d2);
             const int c = core.CharsToColumn({line, col});
             inside = line >= l1 && line <= l2 && c > c1 && c < c2;
         } else {
-            const qint64 a = core.EditView().PosToOffset(core.Selection().SelRange().First()),
-                         b = core.EditView().PosToOffset(core.Selection().SelRange().Last());
+            const qint64 a = core.EditView().PosToOffset(
+                             core.EditView().Selection().SelRange().First()),
+                         b = core.EditView().PosToOffset(
+                             core.EditView().Selection().SelRange().Last());
             const qint64 o = core.EditView().PosToOffset({line, col});
             inside = o > a && o < b;
         }

@@ -34,7 +34,7 @@ void QueueStateCatchUp(TQxCustomMemo &memo)
 {
     auto &core = memo.Core();
     constexpr int kSliceMs = 25;
-    if (core.PaintState().CatchUpQueued)
+    if (core.EditView().PaintState().CatchUpQueued)
         return;
     core.EditView().PaintState().CatchUpQueued = true;
     QTimer::singleShot(0, &memo, [&memo, &core] {
@@ -115,7 +115,7 @@ struct TQxLinePainter
             SelL2 = last.Line;
             HasSel = SelC1 != SelC2 || SelL1 != SelL2;
         } else if (HasSel) {
-            const TQxSelRange sel = M.Core().Selection().SelRange();
+            const TQxSelRange sel = M.Core().EditView().Selection().SelRange();
             TQxPos first = sel.Anchor, last = sel.Caret;
             if (selection.ColumnMode) {
                 if (first.Line > last.Line)

@@ -655,9 +655,9 @@ void tst_Documents::longDocumentOpensAtItsFirstLine()
     auto form = MakeForm();
     QVERIFY(OpenTextFile(*form, QStringLiteral("long.txt"), text));
     TQxMemo *memo = form->ActiveMemo();
-    QCOMPARE(memo->Core().Metrics().TopLine, 0);
+    QCOMPARE(memo->Core().EditView().Metrics().TopLine, 0);
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
-    QCOMPARE(memo->Core().Selection().CaretLine, 0);
+    QCOMPARE(memo->Core().EditView().Selection().CaretLine, 0);
 }
 
 QTEST_MAIN(tst_Documents)

@@ -294,7 +294,8 @@ void tst_EditCommands::caretKeys()
     memo->Core().EditView().SetCaretPos({start[1], start[0]});
     memo->Core().EditView().ClearSelection(true);
     Run(*form, action);
-    QCOMPARE(QList<int>({memo->Core().Selection().CaretCol, memo->Core().Selection().CaretLine}),
+    QCOMPARE(QList<int>({memo->Core().EditView().Selection().CaretCol,
+                         memo->Core().EditView().Selection().CaretLine}),
              caret);
     QCOMPARE(memo->Core().EditView().GetSelText(), selected);
     QCOMPARE(Text(memo), QStringLiteral("one two\nthree four\nsix")); // moves change no text
@@ -366,7 +367,7 @@ void tst_EditCommands::hexTabStates()
     form->DocumentController().SetNextReading(OpenReadingOfChoice(0));
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(memo);
-    QVERIFY(memo->Core().Selection().ColumnMode);
+    QVERIFY(memo->Core().EditView().Selection().ColumnMode);
     form->UpdateEditCommands();
     QVERIFY(form->Action(QStringLiteral("ColumnFillAction"))->isEnabled());
 }
@@ -450,16 +451,16 @@ void tst_EditCommands::wrapAndColumnMode()
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(memo);
     Run(*form, QStringLiteral("ColumnModeAction"));
-    QVERIFY(memo->Core().Selection().ColumnMode);
+    QVERIFY(memo->Core().EditView().Selection().ColumnMode);
     Run(*form, QStringLiteral("WrapAction"));
     QVERIFY(memo->Core().WrapState().WordWrap);
-    QVERIFY(!memo->Core().Selection().ColumnMode);
+    QVERIFY(!memo->Core().EditView().Selection().ColumnMode);
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("ColumnModeAction"))->isEnabled());
     Run(*form, QStringLiteral("WrapAction"));
     QVERIFY(!memo->Core().WrapState().WordWrap);
     // Column mode comes back from the menu switch... which the wrapped editor turned off.
-    QCOMPARE(memo->Core().Selection().ColumnMode,
+    QCOMPARE(memo->Core().EditView().Selection().ColumnMode,
              form->Action(QStringLiteral("ColumnModeAction"))->isChecked());
 
     // Insert/overwrite toggles through its key.
@@ -474,18 +475,18 @@ void tst_EditCommands::gotoLineAndBookmarks()
     QVERIFY(memo);
     FPrompts.PushInput(QStringLiteral("3"));
     Run(*form, QStringLiteral("GotoLineAction"));
-    QCOMPARE(memo->Core().Selection().CaretLine, 2);
+    QCOMPARE(memo->Core().EditView().Selection().CaretLine, 2);
     FPrompts.PushInput(QStringLiteral("x3"));
     Run(*form, QStringLiteral("GotoLineAction"));
-    QCOMPARE(memo->Core().Selection().CaretLine, 2);
+    QCOMPARE(memo->Core().EditView().Selection().CaretLine, 2);
 
     Run(*form, QStringLiteral("SetBook4"));
     QCOMPARE(memo->Core().BookmarkList().Get(4), 2);
     memo->Core().EditView().SetCaretPos({0, 0});
     Run(*form, QStringLiteral("GotoBook4"));
-    QCOMPARE(memo->Core().Selection().CaretLine, 2);
+    QCOMPARE(memo->Core().EditView().Selection().CaretLine, 2);
     Run(*form, QStringLiteral("GotoBook5")); // unset: stays
-    QCOMPARE(memo->Core().Selection().CaretLine, 2);
+    QCOMPARE(memo->Core().EditView().Selection().CaretLine, 2);
 }
 
 void tst_EditCommands::insertLineBreaksDialog()
@@ -527,7 +528,7 @@ void tst_EditCommands::columnFillAndClear()
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("ColumnFillAction"))->isEnabled()); // column mode is off
     Run(*form, QStringLiteral("ColumnModeAction"));
-    QVERIFY(memo->Core().Selection().ColumnMode);
+    QVERIFY(memo->Core().EditView().Selection().ColumnMode);
     Select(memo, 1, 0, 3, 1);
     FPrompts.PushInput(QString()); // cancelled: nothing happens
     Run(*form, QStringLiteral("ColumnFillAction"));

@@ -217,7 +217,7 @@ void tst_EditorConfig::nonNumericSizesFallBackToTheDefaults()
     ini.WriteString(QStringLiteral("Text"), QStringLiteral("FontEx"), QStringLiteral(""));
     TQxMemo memo;
     ApplyTextColors(memo, ini, false);
-    QCOMPARE(memo.Core().Metrics().Font.pointSize(), 10);
+    QCOMPARE(memo.Core().EditView().Metrics().Font.pointSize(), 10);
     QCOMPARE(memo.Core().EditOptions().TabSize, 4);
     QCOMPARE(memo.Core().Look().ViewStyle().ExtraLineSpacing, 2);
 }

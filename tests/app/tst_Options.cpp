@@ -429,10 +429,10 @@ void TestOptions::plainHighlighterColours()
     dialog->Control<QComboBox>("cboHighlighter")->setCurrentIndex(0);
     emit highlighter->activated(0);
     dialog->Control<QComboBox>("TextSize")->setCurrentText(QStringLiteral("14"));
-    QCOMPARE(dialog->MemoText->Core().Metrics().Font.pointSize(), 14);
+    QCOMPARE(dialog->MemoText->Core().EditView().Metrics().Font.pointSize(), 14);
     // A size that is no number changes nothing in the preview and is written as it stands.
     dialog->Control<QComboBox>("TextSize")->setCurrentText(QStringLiteral("big"));
-    QCOMPARE(dialog->MemoText->Core().Metrics().Font.pointSize(), 14);
+    QCOMPARE(dialog->MemoText->Core().EditView().Metrics().Font.pointSize(), 14);
     dialog->BitBtn1Click();
     QCOMPARE(Value("Terminal", "SelColor"), QString::number(0x00FF00));
     QCOMPARE(Value("Text", "FontSize"), QStringLiteral("big"));

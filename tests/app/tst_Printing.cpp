@@ -328,7 +328,7 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
     // number column is grey, never black.
     const int digitsWidth =
         (3 + 2) * QFontMetrics([&] {
-                      QFont f(form->ActiveMemo()->Core().Metrics().Font.family());
+                      QFont f(form->ActiveMemo()->Core().EditView().Metrics().Font.family());
                       f.setPixelSize(int(std::lround(10.0 * printer.Resolution() / 72)));
                       return f;
                   }())
@@ -404,7 +404,7 @@ void tst_Printing::selectionEitherWayAndAbort()
     TQxMemo *memo = form->ActiveMemo();
     const std::pair<int, int> ways[] = {{2, 9}, {9, 2}}; // lines 3..10, down and up
     for (const auto &[from, to] : ways) {
-        TQxSelection selState = memo->Core().Selection();
+        TQxSelection selState = memo->Core().EditView().Selection();
         selState.SelStartCol = 1;
         selState.SelStartLine = from;
         selState.SelEndCol = 2;
@@ -416,9 +416,9 @@ void tst_Printing::selectionEitherWayAndAbort()
                  qPrintable(page));
         QVERIFY(!page.contains(QStringLiteral("row 2\n")) && !page.contains(QStringLiteral("row 11")));
         // The selection is back as it was.
-        QCOMPARE(memo->Core().Selection().SelStartLine, from);
-        QCOMPARE(memo->Core().Selection().SelEndLine, to);
-        QCOMPARE(memo->Core().Selection().SelStartCol, 1);
+        QCOMPARE(memo->Core().EditView().Selection().SelStartLine, from);
+        QCOMPARE(memo->Core().EditView().Selection().SelEndLine, to);
+        QCOMPARE(memo->Core().EditView().Selection().SelStartCol, 1);
     }
 
     // An abort stops before the next line: nothing recorded or printed.

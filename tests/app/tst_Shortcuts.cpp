@@ -538,7 +538,7 @@ void tst_Shortcuts::columnModeKeyIsNoMenu()
     QTest::keyClick(memo, Qt::Key_C, Qt::AltModifier);
     QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(column->isChecked());
-    QVERIFY(memo->Core().Selection().ColumnMode);
+    QVERIFY(memo->Core().EditView().Selection().ColumnMode);
 }
 
 void tst_Shortcuts::undoAfterClosingAMenuWithEsc()

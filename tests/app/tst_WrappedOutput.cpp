@@ -252,7 +252,7 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
             line9 = row;
     }
     QVERIFY(line6 > 0 && line9 > line6 + 2);
-    TQxSelection selState = memo->Core().Selection();
+    TQxSelection selState = memo->Core().EditView().Selection();
     selState.SelStartCol = 1;
     selState.SelStartLine = line9;
     selState.SelEndCol = 2;
@@ -264,8 +264,8 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     QVERIFY2(page.contains(QStringLiteral("6: line 6 word")) && page.contains(QStringLiteral("9: line 9 word")),
              qPrintable(page));
     QVERIFY2(!page.contains(QStringLiteral("line 5")) && !page.contains(QStringLiteral("line 10")), qPrintable(page));
-    QCOMPARE(memo->Core().Selection().SelStartLine, line9);
-    QCOMPARE(memo->Core().Selection().SelEndLine, line6);
+    QCOMPARE(memo->Core().EditView().Selection().SelStartLine, line9);
+    QCOMPARE(memo->Core().EditView().Selection().SelEndLine, line6);
     QCOMPARE(memo->Core().Lines()->ToStringList(), rows);
     QVERIFY(!memo->Core().WrapState().WrapHeld);
 }

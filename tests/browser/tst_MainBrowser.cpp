@@ -534,10 +534,12 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     TQxMemo *memo = form->ActiveMemo();
     // A point at the start of the second line: the clip goes there.
     const QRect text = memo->ComputeTextRect();
-    QVERIFY(memo->Core().Metrics().LineHeight > 0);
+    QVERIFY(memo->Core().EditView().Metrics().LineHeight > 0);
     QVERIFY(DropClipText(
-        *memo, QPoint(text.left(), text.top() + memo->Core().Metrics().LineHeight * 3 / 2), "<b>"));
-    QCOMPARE(memo->Core().Selection().CaretLine, 1);
+        *memo,
+        QPoint(text.left(), text.top() + memo->Core().EditView().Metrics().LineHeight * 3 / 2),
+        "<b>"));
+    QCOMPARE(memo->Core().EditView().Selection().CaretLine, 1);
     QVERIFY(memo->Core().Lines()->GetTextStr().contains("<b>second line"));
     QVERIFY(!DropClipText(*memo, QPoint(text.left(), text.top() + 1), QString()));
 
@@ -548,13 +550,13 @@ void TestMainBrowser::clipDropInsertsAtPoint()
                       TClipText{QString::fromUtf8("\u00a9 "), QString(), QString()});
     QMimeData clip;
     clip.setData(kClipMimeType, QByteArray("(Default)\\Signs\\copy"));
-    const QPoint first(text.left(), text.top() + memo->Core().Metrics().LineHeight / 2);
+    const QPoint first(text.left(), text.top() + memo->Core().EditView().Metrics().LineHeight / 2);
     QDragEnterEvent enter(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &enter);
     QVERIFY(enter.isAccepted());
     QDragMoveEvent move(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &move);
-    QCOMPARE(memo->Core().Selection().CaretLine, 0);
+    QCOMPARE(memo->Core().EditView().Selection().CaretLine, 0);
     QDropEvent drop(first, Qt::CopyAction, &clip, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &drop);
     QVERIFY(drop.isAccepted());
@@ -562,11 +564,12 @@ void TestMainBrowser::clipDropInsertsAtPoint()
     // Other drags (files) pass on to the window: the caret stays.
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(file)});
-    const int caret = memo->Core().Selection().CaretLine;
-    const QPoint second(text.left(), text.top() + memo->Core().Metrics().LineHeight * 3 / 2);
+    const int caret = memo->Core().EditView().Selection().CaretLine;
+    const QPoint second(text.left(),
+                        text.top() + memo->Core().EditView().Metrics().LineHeight * 3 / 2);
     QDragMoveEvent other(second, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &other);
-    QCOMPARE(memo->Core().Selection().CaretLine, caret);
+    QCOMPARE(memo->Core().EditView().Selection().CaretLine, caret);
 }
 
 void TestMainBrowser::keysReachThePreview()

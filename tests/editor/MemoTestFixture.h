@@ -37,7 +37,7 @@ struct TMemoFixture
     {
         memo.EditView().Selection().ColumnMode = column;
         memo.EditView().SetCaretPos({l2, c2});
-        TQxSelection selState = memo.Selection();
+        TQxSelection selState = memo.EditView().Selection();
         selState.SelStartCol = c1;
         selState.SelStartLine = l1;
         selState.SelEndCol = c2;

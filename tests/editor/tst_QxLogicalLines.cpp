@@ -106,9 +106,10 @@ struct TSnapshot
     explicit TSnapshot(const TQxMemoCore &m)
         : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()),
           Modified(m.FileState().Modified), UndoCount(m.UndoList().Count()),
-          Pending(m.WrapRows().WrapPending()), CaretCol(m.Selection().CaretCol),
-          CaretLine(m.Selection().CaretLine), SelStartLine(m.Selection().SelStartLine),
-          SelEndLine(m.Selection().SelEndLine)
+          Pending(m.WrapRows().WrapPending()), CaretCol(m.EditView().Selection().CaretCol),
+          CaretLine(m.EditView().Selection().CaretLine),
+          SelStartLine(m.EditView().Selection().SelStartLine),
+          SelEndLine(m.EditView().Selection().SelEndLine)
     {
         for (int row = 0; row < m.Lines()->Count(); ++row)
             Joins << m.IsWrapJoin(row);
@@ -236,14 +237,14 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         QVERIFY2(page == expected, qPrintable(what));
         const int a = int(rng.bounded(quint32(rows)));
         const int b = std::min(rows - 1, a + int(rng.bounded(8)));
-        TQxSelection selState = wrapped.memo.Selection();
+        TQxSelection selState = wrapped.memo.EditView().Selection();
         selState.SelStartCol = 0;
         selState.SelStartLine = a;
         selState.SelEndCol = 1;
         selState.SelEndLine = b;
         wrapped.memo.EditView().Selection() = selState;
         {
-            TQxSelection selState = reference.memo.Selection();
+            TQxSelection selState = reference.memo.EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelStartLine = lineOf[a];
             selState.SelEndCol = 1;
@@ -259,7 +260,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
                  qPrintable(what));
         QVERIFY2(TSnapshot(wrapped.memo) == selected, qPrintable(what));
         {
-            TQxSelection selState = wrapped.memo.Selection();
+            TQxSelection selState = wrapped.memo.EditView().Selection();
             selState.SelStartLine = before.SelStartLine;
             selState.SelEndLine = before.SelEndLine;
             selState.SelStartCol = selState.SelEndCol = 0;

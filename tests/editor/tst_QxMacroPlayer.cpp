@@ -33,12 +33,12 @@ struct TFixture
     {
         return QStringLiteral("%1|%2,%3|%4,%5-%6,%7")
             .arg(memo.Lines()->ToStringList().join(QLatin1Char('/')))
-            .arg(memo.Selection().CaretCol)
-            .arg(memo.Selection().CaretLine)
-            .arg(memo.Selection().SelStartCol)
-            .arg(memo.Selection().SelStartLine)
-            .arg(memo.Selection().SelEndCol)
-            .arg(memo.Selection().SelEndLine);
+            .arg(memo.EditView().Selection().CaretCol)
+            .arg(memo.EditView().Selection().CaretLine)
+            .arg(memo.EditView().Selection().SelStartCol)
+            .arg(memo.EditView().Selection().SelStartLine)
+            .arg(memo.EditView().Selection().SelEndCol)
+            .arg(memo.EditView().Selection().SelEndLine);
     }
 };
 
@@ -131,7 +131,7 @@ void tst_QxMacroPlayer::textCodes()
     f.memo.EditView().SetCaretPos({10, 3});
     QVERIFY(TQxMacroPlayer::ReplayStep(f.memo, code, value, text));
     QCOMPARE(f.memo.Lines()->At(10).left(line.size() + 1), line);
-    QCOMPARE(f.memo.Selection().CaretCol, caret);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, caret);
     // The step went in as one undoable change.
     if (f.memo.UndoList().CanUndo()) {
         f.memo.UndoList().Undo();
@@ -156,8 +156,9 @@ void tst_QxMacroPlayer::snippetSurvivesTheFile()
     QVERIFY(g.memo.Macros().LoadMacro(QStringLiteral("snip")));
     QVERIFY(TQxMacroPlayer::Replay(g.memo, g.memo.Macros()));
     QCOMPARE(g.memo.Lines()->ToStringList(), recorded);
-    QCOMPARE(QPoint(g.memo.Selection().CaretCol, g.memo.Selection().CaretLine),
-             QPoint(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine));
+    QCOMPARE(
+        QPoint(g.memo.EditView().Selection().CaretCol, g.memo.EditView().Selection().CaretLine),
+        QPoint(f.memo.EditView().Selection().CaretCol, f.memo.EditView().Selection().CaretLine));
     // Codes outside the control's are not replayed here.
     QVERIFY(!TQxMacroPlayer::ReplayStep(g.memo, 12, 0, QString()));
     QVERIFY(!TQxMacroPlayer::ReplayStep(g.memo, 44, 0, QString()));
@@ -263,7 +264,9 @@ void tst_QxMacroPlayer::stepsBeyondTheDocumentStayInIt()
     QVERIFY(TQxMacroPlayer::Replay(f.memo, holder));
     // A line that long is soft-wrapped: the caret stands after the "Z" in
     // its row, and the logical line holds it where the caret was.
-    QCOMPARE(f.memo.Lines()->At(f.memo.Selection().CaretLine).at(f.memo.Selection().CaretCol - 1),
+    QCOMPARE(f.memo.Lines()
+                 ->At(f.memo.EditView().Selection().CaretLine)
+                 .at(f.memo.EditView().Selection().CaretCol - 1),
              QLatin1Char('Z'));
     const QStringList lines = test::LogicalLines(f.memo);
     QCOMPARE(lines.size(), 20);

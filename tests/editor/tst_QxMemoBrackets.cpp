@@ -43,7 +43,7 @@ struct TFixture
     // Caret placed directly, then matched as the caret setter would.
     bool MatchAt(int col, int line)
     {
-        TQxSelection selState = memo.Selection();
+        TQxSelection selState = memo.EditView().Selection();
         selState.CaretCol = col;
         selState.CaretLine = line;
         memo.EditView().Selection() = selState;
@@ -134,31 +134,31 @@ void tst_QxMemoBrackets::pairs()
     QFETCH(QPoint, second);
     TFixture f(lines);
     f.MatchAt(caret.x(), caret.y());
-    QCOMPARE(f.memo.PaintState().BracePos1, first);
-    QCOMPARE(f.memo.PaintState().BracePos2, second);
+    QCOMPARE(f.memo.EditView().PaintState().BracePos1, first);
+    QCOMPARE(f.memo.EditView().PaintState().BracePos2, second);
 }
 
 void tst_QxMemoBrackets::gotoJumpsBothWays()
 {
     TFixture f({"f(a(b)c)"});
     f.memo.EditView().SetCaretPos({0, 1});
-    QCOMPARE(f.memo.PaintState().BracePos1, QPoint(2, 0));
-    QCOMPARE(f.memo.PaintState().BracePos2, QPoint(8, 0));
+    QCOMPARE(f.memo.EditView().PaintState().BracePos1, QPoint(2, 0));
+    QCOMPARE(f.memo.EditView().PaintState().BracePos2, QPoint(8, 0));
     TQxMemoBrackets::GotoMatchingBracket(f.memo);
-    QCOMPARE(f.memo.Selection().CaretCol, 7);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 7);
     TQxMemoBrackets::GotoMatchingBracket(f.memo);
-    QCOMPARE(f.memo.Selection().CaretCol, 1);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 1);
     // Not on a bracket of the pair: nothing.
-    TQxSelection selState = f.memo.Selection();
+    TQxSelection selState = f.memo.EditView().Selection();
     selState.CaretCol = 2;
     f.memo.EditView().Selection() = selState;
     TQxMemoBrackets::GotoMatchingBracket(f.memo);
-    QCOMPARE(f.memo.Selection().CaretCol, 2);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 2);
     // No partner: no jump.
     TFixture g({"f(a"});
     g.memo.EditView().SetCaretPos({0, 1});
     TQxMemoBrackets::GotoMatchingBracket(g.memo);
-    QCOMPARE(g.memo.Selection().CaretCol, 1);
+    QCOMPARE(g.memo.EditView().Selection().CaretCol, 1);
 }
 
 void tst_QxMemoBrackets::partnerFarAway()
@@ -169,9 +169,9 @@ void tst_QxMemoBrackets::partnerFarAway()
     lines << "}";
     TFixture f(lines);
     f.MatchAt(11, 0);
-    QCOMPARE(f.memo.PaintState().BracePos2, QPoint(1, 1000));
+    QCOMPARE(f.memo.EditView().PaintState().BracePos2, QPoint(1, 1000));
     f.MatchAt(0, 1000);
-    QCOMPARE(f.memo.PaintState().BracePos1, QPoint(12, 0));
+    QCOMPARE(f.memo.EditView().PaintState().BracePos1, QPoint(12, 0));
 }
 
 // A line of many brackets is scanned a fixed number of times per match,
@@ -183,11 +183,12 @@ void tst_QxMemoBrackets::longLineScannedOnce()
     TQxLineScanner &scanner = f.memo.Folding().FoldScanner();
     scanner.ScannedLines = 0;
     f.MatchAt(0, 0);
-    QCOMPARE(f.memo.PaintState().BracePos2, QPoint(int(f.memo.Lines()->At(0).size()), 0));
+    QCOMPARE(f.memo.EditView().PaintState().BracePos2,
+             QPoint(int(f.memo.Lines()->At(0).size()), 0));
     QVERIFY2(scanner.ScannedLines <= 4, qPrintable(QString::number(scanner.ScannedLines)));
     scanner.ScannedLines = 0;
     f.MatchAt(int(f.memo.Lines()->At(0).size()) - 1, 0);
-    QCOMPARE(f.memo.PaintState().BracePos1, QPoint(1, 0));
+    QCOMPARE(f.memo.EditView().PaintState().BracePos1, QPoint(1, 0));
     QVERIFY2(scanner.ScannedLines <= 4, qPrintable(QString::number(scanner.ScannedLines)));
 }
 
@@ -255,7 +256,9 @@ void tst_QxMemoBrackets::randomTextsMatchBracketByBracket()
             f.MatchAt(b.col, b.line);
             const QString where = QStringLiteral("seed %1, bracket at %2:%3 in\n%4")
                                       .arg(seed).arg(b.line).arg(b.col).arg(lines.join(QLatin1Char('\n')));
-            QVERIFY2(f.memo.PaintState().BracePos1 == first && f.memo.PaintState().BracePos2 == second, qPrintable(where));
+            QVERIFY2(f.memo.EditView().PaintState().BracePos1 == first &&
+                         f.memo.EditView().PaintState().BracePos2 == second,
+                     qPrintable(where));
         }
     }
 }
@@ -267,11 +270,11 @@ void tst_QxMemoBrackets::changeReport()
     QVERIFY(f.MatchAt(0, 0));
     QVERIFY(!f.MatchAt(0, 0)); // the same pair again
     QVERIFY(!f.MatchAt(1, 0)); // only cleared
-    QCOMPARE(f.memo.PaintState().BracePos1, QPoint(-1, -1));
+    QCOMPARE(f.memo.EditView().PaintState().BracePos1, QPoint(-1, -1));
     QVERIFY(f.MatchAt(0, 1));
     f.memo.Look().Style().HighlightBraces = false;
     QVERIFY(!f.MatchAt(0, 1));
-    QCOMPARE(f.memo.PaintState().BracePos1, QPoint(-1, -1));
+    QCOMPARE(f.memo.EditView().PaintState().BracePos1, QPoint(-1, -1));
 }
 
 void tst_QxMemoBrackets::bracketStringsHoldCodeOnly()
@@ -318,21 +321,21 @@ void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()
     QVERIFY(memo.Syntax().Styles);
     memo.SetTagMode(true);
     memo.SetLines({"<p>(x)</p>", "<script>", "f(1);", "</script>"});
-    TQxSelection selState = memo.Selection();
+    TQxSelection selState = memo.EditView().Selection();
     selState.CaretCol = 3;
     selState.CaretLine = 0;
     memo.EditView().Selection() = selState;
     memo.MatchBracket();
-    QCOMPARE(memo.PaintState().BracePos1, QPoint(-1, -1));
+    QCOMPARE(memo.EditView().PaintState().BracePos1, QPoint(-1, -1));
     {
-        TQxSelection selState = memo.Selection();
+        TQxSelection selState = memo.EditView().Selection();
         selState.CaretCol = 1;
         selState.CaretLine = 2;
         memo.EditView().Selection() = selState;
     }
     memo.MatchBracket();
-    QCOMPARE(memo.PaintState().BracePos1, QPoint(2, 2));
-    QCOMPARE(memo.PaintState().BracePos2, QPoint(4, 2));
+    QCOMPARE(memo.EditView().PaintState().BracePos1, QPoint(2, 2));
+    QCOMPARE(memo.EditView().PaintState().BracePos2, QPoint(4, 2));
 }
 
 void tst_QxMemoBrackets::autoCloseTag_data()
@@ -372,8 +375,8 @@ void tst_QxMemoBrackets::autoCloseTag()
     memo.EditView().SetCaretPos({last, col});
     TQxMemoBrackets::AutoCloseTag(memo);
     QCOMPARE(memo.Lines()->At(last), want);
-    QCOMPARE(memo.Selection().CaretLine, last);
-    QCOMPARE(memo.Selection().CaretCol, col);
+    QCOMPARE(memo.EditView().Selection().CaretLine, last);
+    QCOMPARE(memo.EditView().Selection().CaretCol, col);
     if (want != lines.last()) {
         QVERIFY(memo.UndoList().CanUndo());
         memo.UndoList().Undo();

@@ -384,8 +384,8 @@ void tst_QxMemoCommands::hardWrapClearsUndo()
              (QStringList{"y" + QString(14, 'x'), QString(15, 'x'), QString(11, 'x'), "short"}));
     // A whole new layout: the old records would replay at the wrong lines.
     QVERIFY(!f.memo.UndoList().CanUndo());
-    QCOMPARE(f.memo.Selection().CaretLine, 0);
-    QCOMPARE(f.memo.Selection().CaretCol, 0);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 0);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 0);
     QVERIFY(f.memo.GetModified());
 
     // Under soft wrap the logical lines are cut, and soft wrap goes off.
@@ -416,10 +416,10 @@ void tst_QxMemoCommands::fillLeavesZeroWidthBlock()
     TFixture f({"abc", "abc", "abc", "abc", "abc"});
     f.Select(1, 0, 1, 4, true);
     TQxEditCommands::FillColumnBlock(f.memo, "X");
-    QCOMPARE(f.memo.Selection().SelStartCol, 2);
-    QCOMPARE(f.memo.Selection().SelEndCol, 2);
-    QCOMPARE(f.memo.Selection().SelStartLine, 0);
-    QCOMPARE(f.memo.Selection().SelEndLine, 4);
+    QCOMPARE(f.memo.EditView().Selection().SelStartCol, 2);
+    QCOMPARE(f.memo.EditView().Selection().SelEndCol, 2);
+    QCOMPARE(f.memo.EditView().Selection().SelStartLine, 0);
+    QCOMPARE(f.memo.EditView().Selection().SelEndLine, 4);
     // The next fill goes on the same rows.
     TQxEditCommands::FillColumnBlock(f.memo, "Y");
     QCOMPARE(f.Lines(), (QStringList(5, "aXYbc")));
@@ -430,8 +430,8 @@ void tst_QxMemoCommands::fillLeavesZeroWidthBlock()
     QCOMPARE(record->FillRows, quint8(1));
     f.memo.UndoList().Undo();
     // Undo gives the block back, so a fill after it lands where it did.
-    QCOMPARE(f.memo.Selection().SelStartCol, 2);
-    QCOMPARE(f.memo.Selection().SelEndLine, 4);
+    QCOMPARE(f.memo.EditView().Selection().SelStartCol, 2);
+    QCOMPARE(f.memo.EditView().Selection().SelEndLine, 4);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList(5, "abc")));
 
@@ -447,10 +447,10 @@ void tst_QxMemoCommands::blockCommandsPlaceSelection()
     f.Select(0, 0, 0, 3);
     TQxEditCommands::BlockComment(f.memo);
     // The left-out end line keeps the caret at its column 0.
-    QCOMPARE(f.memo.Selection().CaretLine, 3);
-    QCOMPARE(f.memo.Selection().CaretCol, 0);
-    QCOMPARE(f.memo.Selection().SelStartCol, 0);
-    QCOMPARE(f.memo.Selection().SelStartLine, 0);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 3);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 0);
+    QCOMPARE(f.memo.EditView().Selection().SelStartCol, 0);
+    QCOMPARE(f.memo.EditView().Selection().SelStartLine, 0);
     auto *record = UndoRecord(f.memo.UndoList(), 0);
     QCOMPARE(record->ClassName(), "TBlockCommentUndo");
     QCOMPARE(record->Text, QStringLiteral("//"));
@@ -459,13 +459,13 @@ void tst_QxMemoCommands::blockCommandsPlaceSelection()
     g.Select(0, 0, 2, 2);
     TQxEditCommands::BlockUnindent(g.memo);
     QCOMPARE(UndoRecord(g.memo.UndoList(), 0)->Text, QStringLiteral("2;2;$;"));
-    QCOMPARE(g.memo.Selection().CaretCol, g.memo.Lines()->At(2).size());
+    QCOMPARE(g.memo.EditView().Selection().CaretCol, g.memo.Lines()->At(2).size());
     g.memo.UndoList().Undo();
     QCOMPARE(g.Lines(), (QStringList{"      a", "  b", "\tc"}));
     // Undo gives the old selection back.
-    QCOMPARE(g.memo.Selection().SelStartLine, 0);
-    QCOMPARE(g.memo.Selection().SelEndCol, 2);
-    QCOMPARE(g.memo.Selection().SelEndLine, 2);
+    QCOMPARE(g.memo.EditView().Selection().SelStartLine, 0);
+    QCOMPARE(g.memo.EditView().Selection().SelEndCol, 2);
+    QCOMPARE(g.memo.EditView().Selection().SelEndLine, 2);
 
     TFixture h({"      a"});
     h.Select(0, 0, 3, 0);
@@ -491,7 +491,7 @@ void tst_QxMemoCommands::unindentCommandInColumnModeOnlyMoves()
     f.Select(5, 0, 5, 0, true);
     TQxEditCommands::UnindentCommand(f.memo);
     QCOMPARE(f.Lines(), (QStringList{"abc def"}));
-    QCOMPARE(f.memo.Selection().CaretCol, 4);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 4);
     QCOMPARE(f.memo.UndoList().Count(), 0);
 }
 
@@ -521,12 +521,12 @@ void tst_QxMemoCommands::charTwoLeftOfCaret()
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar('b'));
     f.memo.EditView().SetCaretPos({0, 1});
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar(0));
-    TQxSelection selState = f.memo.Selection();
+    TQxSelection selState = f.memo.EditView().Selection();
     selState.CaretCol = 9;
     f.memo.EditView().Selection() = selState;
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar(0));
     {
-        TQxSelection selState = f.memo.Selection();
+        TQxSelection selState = f.memo.EditView().Selection();
         selState.CaretCol = 4;
         selState.CaretLine = 7;
         f.memo.EditView().Selection() = selState;
@@ -617,52 +617,52 @@ void tst_QxMemoCommands::navigation()
     f.memo.EditView().SetCaretPos({50, 3});
     f.memo.EditView().ClearSelection(false);
     TQxEditCommands::GotoDocumentStart(f.memo);
-    QCOMPARE(f.memo.Selection().CaretLine, 0);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 0);
     QVERIFY(!f.memo.EditView().HasSelection());
     TQxEditCommands::GotoDocumentEnd(f.memo);
-    QCOMPARE(f.memo.Selection().CaretLine, 99);
-    QCOMPARE(f.memo.Selection().CaretCol, 7);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 99);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 7);
     TQxEditCommands::GotoLine(f.memo, 10);
-    QCOMPARE(f.memo.Selection().CaretLine, 9);
-    QCOMPARE(f.memo.Selection().CaretCol, 0);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 9);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 0);
     TQxEditCommands::GotoLine(f.memo, 1000); // no such line: the caret stays
-    QCOMPARE(f.memo.Selection().CaretLine, 9);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 9);
     TQxEditCommands::SelectLineDown(f.memo);
     TQxEditCommands::SelectCharRight(f.memo);
-    QCOMPARE(f.memo.Selection().SelEndLine, 10);
-    QCOMPARE(f.memo.Selection().SelEndCol, 1);
-    QCOMPARE(f.memo.Selection().SelStartLine, 9);
+    QCOMPARE(f.memo.EditView().Selection().SelEndLine, 10);
+    QCOMPARE(f.memo.EditView().Selection().SelEndCol, 1);
+    QCOMPARE(f.memo.EditView().Selection().SelStartLine, 9);
     TQxEditCommands::SelectToLineEnd(f.memo);
-    QCOMPARE(f.memo.Selection().SelEndCol, 7);
+    QCOMPARE(f.memo.EditView().Selection().SelEndCol, 7);
     TQxEditCommands::GotoLineHome(f.memo);
     QVERIFY(!f.memo.EditView().HasSelection());
-    QCOMPARE(f.memo.Selection().CaretCol, 0);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 0);
     // A page up from near the top ends on line 0.
     TQxEditCommands::GotoLine(f.memo, 5);
     TQxEditCommands::SelectPageUp(f.memo);
-    QCOMPARE(f.memo.Selection().CaretLine, 0);
-    QCOMPARE(f.memo.Selection().SelStartLine, 4);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 0);
+    QCOMPARE(f.memo.EditView().Selection().SelStartLine, 4);
     TQxEditCommands::SelectToDocumentEnd(f.memo);
-    QCOMPARE(f.memo.Selection().SelEndLine, 99);
-    QCOMPARE(f.memo.Selection().SelStartLine, 4);
+    QCOMPARE(f.memo.EditView().Selection().SelEndLine, 99);
+    QCOMPARE(f.memo.EditView().Selection().SelStartLine, 4);
 
     // Near the end a page down selects to the last line.
     TQxEditCommands::GotoLine(f.memo, 90);
     TQxEditCommands::SelectPageDown(f.memo);
-    QCOMPARE(f.memo.Selection().CaretLine, 99);
-    QCOMPARE(f.memo.Selection().SelStartLine, 89);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 99);
+    QCOMPARE(f.memo.EditView().Selection().SelStartLine, 89);
     TQxEditCommands::GotoLine(f.memo, 1);
     TQxEditCommands::PageDown(f.memo);
-    QVERIFY(f.memo.Selection().CaretLine > 10);
+    QVERIFY(f.memo.EditView().Selection().CaretLine > 10);
     QVERIFY(!f.memo.EditView().HasSelection());
     TQxEditCommands::GotoViewTop(f.memo);
-    QCOMPARE(f.memo.Selection().CaretLine, f.memo.Metrics().TopLine);
-    const int top = f.memo.Metrics().TopLine;
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, f.memo.EditView().Metrics().TopLine);
+    const int top = f.memo.EditView().Metrics().TopLine;
     TQxEditCommands::ScrollLineDown(f.memo);
-    QCOMPARE(f.memo.Metrics().TopLine, top + 1);
+    QCOMPARE(f.memo.EditView().Metrics().TopLine, top + 1);
     TQxEditCommands::GotoViewBottom(f.memo);
-    QVERIFY(f.memo.Selection().CaretLine > f.memo.Metrics().TopLine + 10);
-    QVERIFY(f.memo.Selection().CaretLine < f.memo.Metrics().TopLine + 25);
+    QVERIFY(f.memo.EditView().Selection().CaretLine > f.memo.EditView().Metrics().TopLine + 10);
+    QVERIFY(f.memo.EditView().Selection().CaretLine < f.memo.EditView().Metrics().TopLine + 25);
 
     bool asked = false;
     f.memo.Events().OnOverwriteToggle = [&asked](TQxMemoCore *, bool &allow) {
@@ -693,7 +693,8 @@ void tst_QxMemoCommands::commandsRecordMacroSteps()
     TQxEditCommands::DuplicateLine(f.memo);
     TQxEditCommands::GotoDocumentStart(f.memo);
     TQxEditCommands::DeleteLine(f.memo);
-    const QPoint caret(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine);
+    const QPoint caret(f.memo.EditView().Selection().CaretCol,
+                       f.memo.EditView().Selection().CaretLine);
     TQxEditCommands::PageDown(f.memo); // records nothing
     f.memo.EditOptions().MacroRecording = false;
 
@@ -711,13 +712,15 @@ void tst_QxMemoCommands::commandsRecordMacroSteps()
     TFixture g(lines);
     TQxEditCommands::GotoLine(g.memo, 60);
     TQxEditCommands::SelectPageUp(g.memo);
-    const int pageLine = g.memo.Selection().CaretLine;
+    const int pageLine = g.memo.EditView().Selection().CaretLine;
     QVERIFY(pageLine < 58);
     TFixture h(lines);
     TQxEditCommands::GotoLine(h.memo, 60);
     QVERIFY(TQxMacroPlayer::Replay(h.memo, f.memo.Macros()));
     QCOMPARE(h.Lines(), f.Lines());
-    QCOMPARE(QPoint(h.memo.Selection().CaretCol, h.memo.Selection().CaretLine), caret);
+    QCOMPARE(
+        QPoint(h.memo.EditView().Selection().CaretCol, h.memo.EditView().Selection().CaretLine),
+        caret);
 }
 
 void tst_QxMemoCommands::foldedText()
@@ -757,7 +760,7 @@ void tst_QxMemoCommands::foldedText()
     // Block commands over fold words keep the fold data in step.
     memo.HiddenRows().ExpandAll();
     memo.EditView().SetCaretPos({4, 0});
-    TQxSelection selState = memo.Selection();
+    TQxSelection selState = memo.EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
     selState.SelEndCol = 0;
@@ -865,14 +868,14 @@ void tst_QxMemoCommands::undoUnderNotepadCaretKeepsSelectionInLines()
     f.memo.EditView().ExtendSelectionToCaret();
     f.memo.EditView().SetCaretPos({0, 6});
     f.memo.EditView().ExtendSelectionToCaret();
-    QCOMPARE(f.memo.Selection().SelEndCol, 6);
+    QCOMPARE(f.memo.EditView().Selection().SelEndCol, 6);
     TQxEditCommands::DuplicateLine(f.memo);
     f.memo.SetNotepadCursor(true);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"abc", "de"}));
-    QVERIFY(f.memo.Selection().SelStartCol <= 3);
-    QVERIFY(f.memo.Selection().SelEndCol <= 3);
-    QVERIFY(f.memo.Selection().CaretCol <= 3);
+    QVERIFY(f.memo.EditView().Selection().SelStartCol <= 3);
+    QVERIFY(f.memo.EditView().Selection().SelEndCol <= 3);
+    QVERIFY(f.memo.EditView().Selection().CaretCol <= 3);
 }
 
 void tst_QxMemoCommands::selectPageKeepsCaretInTheLine_data()
@@ -900,10 +903,10 @@ void tst_QxMemoCommands::selectPageKeepsCaretInTheLine()
         f.memo.EditView().SetTopLine(10);
         TQxEditCommands::SelectPageUp(f.memo);
     }
-    QCOMPARE(f.memo.Selection().CaretLine, down ? 39 : 0);
-    QVERIFY2(f.memo.Selection().CaretCol <= 1,
-             qPrintable(QString::number(f.memo.Selection().CaretCol)));
-    QCOMPARE(f.memo.Selection().SelEndCol, f.memo.Selection().CaretCol);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, down ? 39 : 0);
+    QVERIFY2(f.memo.EditView().Selection().CaretCol <= 1,
+             qPrintable(QString::number(f.memo.EditView().Selection().CaretCol)));
+    QCOMPARE(f.memo.EditView().Selection().SelEndCol, f.memo.EditView().Selection().CaretCol);
     QVERIFY(f.memo.EditView().HasSelection());
 }
 

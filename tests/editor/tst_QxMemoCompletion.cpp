@@ -169,7 +169,7 @@ void tst_QxMemoCompletion::whichListOpens()
     if (typed)
         QCOMPARE(f.AskedToken, token);
     QCOMPARE(f.popups.ListShown, 1);
-    QCOMPARE(f.memo.PopupState().CompletionOpen, typed);
+    QCOMPARE(f.memo.EditView().PopupState().CompletionOpen, typed);
     QCOMPARE(f.C().IsUserMenu, !typed);
     QVERIFY(f.C().Selected >= 0);
 }
@@ -186,7 +186,7 @@ void tst_QxMemoCompletion::userMenuWithoutItemsShowsNothing()
     g.C().OnGetAutoCompletionList = nullptr;
     g.C().CompletionTimerTick();
     QCOMPARE(g.popups.ListShown, 0);
-    QVERIFY(!g.memo.PopupState().CompletionOpen);
+    QVERIFY(!g.memo.EditView().PopupState().CompletionOpen);
 
     // The host may refuse.
     TFixture h({QStringLiteral("abc.")}, 4);
@@ -272,7 +272,7 @@ void tst_QxMemoCompletion::acceptPlacesCaret()
     f.C().AcceptCompletion();
     QCOMPARE(mapped, entry);
     QCOMPARE(f.Lines(), QStringList{result});
-    QCOMPARE(f.memo.Selection().CaretCol, caret);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, caret);
     QVERIFY(!f.C().ListVisible);
     QCOMPARE(f.popups.ListHidden, 1);
     // One step back restores the typed word.
@@ -289,7 +289,7 @@ void tst_QxMemoCompletion::acceptUserMenuInsertsItsText()
     QVERIFY(f.C().ShowImages);
     f.C().CompletionKeyDown(ckvReturn);
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("go <a href=\"\"></a>")});
-    QCOMPARE(f.memo.Selection().CaretCol, 3 + 9); // between the quotes
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 3 + 9); // between the quotes
     QVERIFY(!f.C().IsUserMenu);
 }
 
@@ -316,7 +316,7 @@ void tst_QxMemoCompletion::listKeys()
     g.C().CompletionTimerTick();
     g.C().CompletionKeyDown(ckvLeft);
     QVERIFY(!g.C().ListVisible);
-    QCOMPARE(g.memo.Selection().CaretCol, 3);
+    QCOMPARE(g.memo.EditView().Selection().CaretCol, 3);
     // Keys the list box keeps (arrows, pages) are not the logic's.
     QVERIFY(!g.C().CompletionKeyDown(38));
 
@@ -381,8 +381,8 @@ void tst_QxMemoCompletion::timerDecision()
     f.C().CompletionTimerTick();
     QCOMPARE(f.C().ListVisible, opens);
     if (opens) {
-        QCOMPARE(f.memo.PopupState().CompletionCol, col);
-        QCOMPARE(f.memo.PopupState().CompletionLine, 0);
+        QCOMPARE(f.memo.EditView().PopupState().CompletionCol, col);
+        QCOMPARE(f.memo.EditView().PopupState().CompletionLine, 0);
     }
 }
 
@@ -449,7 +449,7 @@ void tst_QxMemoCompletion::hintParameters()
     TFixture f({line}, int(line.size()));
     f.C().ShowParameterHint();
     QCOMPARE(f.C().HintVisible, shown);
-    QCOMPARE(f.memo.PopupState().ParamHintOpen, shown);
+    QCOMPARE(f.memo.EditView().PopupState().ParamHintOpen, shown);
     if (!shown)
         return;
     QCOMPARE(f.C().Entries, entries);
@@ -494,7 +494,7 @@ void tst_QxMemoCompletion::autoCorrectKeepsUndoAligned()
     QVERIFY(f.C().WordComplete());
     TQxEditOps::InsertChar(f.memo, QLatin1Char(' '));
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("x the ")});
-    QCOMPARE(f.memo.Selection().CaretCol, 6);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 6);
     // Undo walks back through the replacement to the typed text.
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{QStringLiteral("x the")});
@@ -549,7 +549,7 @@ void tst_QxMemoCompletion::tooltips()
     };
     QVERIFY(f.C().HintFor({0, 2}, hint));
     QCOMPARE(hint, QStringLiteral("W a.b(c)"));
-    QCOMPARE(f.memo.PopupState().HintCol, 2);
+    QCOMPARE(f.memo.EditView().PopupState().HintCol, 2);
     // The word's event declines: the token's runs, and Show stays false.
     wordShows = false;
     asked.clear();
@@ -567,7 +567,7 @@ void tst_QxMemoCompletion::tooltips()
     QVERIFY(h.C().HintVisible);
     h.C().SetAutoHintParameters(hpManual);
     QVERIFY(!h.C().HintVisible);
-    QCOMPARE(h.memo.PopupState().AutoHintParameters, hpManual);
+    QCOMPARE(h.memo.EditView().PopupState().AutoHintParameters, hpManual);
 }
 
 void tst_QxMemoCompletion::firstTopLevelSpace_data()

@@ -97,23 +97,23 @@ void tst_QxMemoCore::newControlHoldsOneEmptyLineAndDefaults()
     TQxMemoCore memo(&view);
     QCOMPARE(memo.Lines()->Count(), 1);
     QCOMPARE(memo.Lines()->At(0), QString());
-    QCOMPARE(memo.Selection().CaretCol, 0);
-    QCOMPARE(memo.Selection().CaretLine, 0);
+    QCOMPARE(memo.EditView().Selection().CaretCol, 0);
+    QCOMPARE(memo.EditView().Selection().CaretLine, 0);
     QCOMPARE(int(memo.LineRecords().Attributes.size()), 101);
     QCOMPARE(memo.BookmarkList().Slots(), TIntList(10, -1));
     QCOMPARE(memo.FileState().Format.Encoding, platform::TTextEncoding::Ansi);
     QCOMPARE(memo.UndoList().Limit(), 100);
     QCOMPARE(memo.EditOptions().TabSize, 4);
-    QCOMPARE(memo.Metrics().MaxLineWidth, 400);
+    QCOMPARE(memo.EditView().Metrics().MaxLineWidth, 400);
     QCOMPARE(memo.Look().ViewStyle().HScrollMargin, 10);
     QCOMPARE(memo.Syntax().Separators.size(), 32);
     QVERIFY(memo.EditOptions().PreserveTabs);
     QVERIFY(memo.EditOptions().TabAsSpaces);
-    QVERIFY(memo.Selection().CaretTracking);
+    QVERIFY(memo.EditView().Selection().CaretTracking);
     QVERIFY(memo.EditOptions().DelErase);
     QVERIFY(!memo.EditView().HasSelection());
-    QCOMPARE(memo.Metrics().CharWidth, 8);
-    QCOMPARE(memo.Metrics().LineHeight, 16);
+    QCOMPARE(memo.EditView().Metrics().CharWidth, 8);
+    QCOMPARE(memo.EditView().Metrics().LineHeight, 16);
     QCOMPARE(memo.CurrentLines(), memo.Lines());
 }
 
@@ -147,7 +147,7 @@ void tst_QxMemoCore::settersAndEvents()
     QVERIFY(status >= 2);
     f->SetLines({QStringLiteral("x"), QStringLiteral("yy"), QStringLiteral("z")});
     QCOMPARE(changes, 1);
-    QCOMPARE(f->Selection().CaretLine, 2); // clamped into the new text
+    QCOMPARE(f->EditView().Selection().CaretLine, 2); // clamped into the new text
     QCOMPARE(f->Lines()->Count(), 3);
 
     f->SetTabOptions(false, false);
@@ -172,7 +172,7 @@ void tst_QxMemoCore::settersAndEvents()
     f->Look().SetIndexedColor(2, 0x123456);
     QCOMPARE(f->Look().ViewStyle().SelBkColor, TColor(0x123456));
     f->Look().SetExtraLineSpacing(4);
-    QCOMPARE(f->Metrics().LineHeight, 20);
+    QCOMPARE(f->EditView().Metrics().LineHeight, 20);
 }
 
 void tst_QxMemoCore::bookmarkSetsToggleAndStayOnePerLine()
@@ -230,13 +230,13 @@ void tst_QxMemoCore::gotoBookmarkScrollsAndPlacesCaret()
     TFixture f(QStringList(200, QStringLiteral("line text")));
     f->EditView().SetCaretPos({0, 5});
     f->BookmarkList().Goto(2); // unset: nothing
-    QCOMPARE(f->Selection().CaretCol, 5);
+    QCOMPARE(f->EditView().Selection().CaretCol, 5);
     f->BookmarkList().Set(2, 150);
     f->BookmarkList().Goto(2);
-    QCOMPARE(f->Selection().CaretLine, 150);
-    QCOMPARE(f->Selection().CaretCol, 0);
-    QCOMPARE(f->Metrics().LeftCol, 0);
-    QCOMPARE(f->Metrics().TopLine, 150 - 25 / 2);
+    QCOMPARE(f->EditView().Selection().CaretLine, 150);
+    QCOMPARE(f->EditView().Selection().CaretCol, 0);
+    QCOMPARE(f->EditView().Metrics().LeftCol, 0);
+    QCOMPARE(f->EditView().Metrics().TopLine, 150 - 25 / 2);
 }
 
 void tst_QxMemoCore::undoLimitIsClamped_data()
@@ -409,9 +409,9 @@ void tst_QxMemoCore::columnConversionsSaturate()
     QCOMPARE(f->EditView().ColumnToCharIndex(0, most), most - 3);
     QCOMPARE(f->EditView().ColumnToX({0, most}, false), most);
     f->EditView().SetCaretPos({0, most});
-    QCOMPARE(f->Selection().CaretCol, 2 + TQxMemoCore::kMaxFreeColumns);
+    QCOMPARE(f->EditView().Selection().CaretCol, 2 + TQxMemoCore::kMaxFreeColumns);
     f->EditView().MoveCaret(most, most, 0);
-    QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine),
+    QCOMPARE(QPoint(f->EditView().Selection().CaretCol, f->EditView().Selection().CaretLine),
              QPoint(2 + TQxMemoCore::kMaxFreeColumns, 0));
 }
 
@@ -435,7 +435,8 @@ void tst_QxMemoCore::leftAtColumnZero()
     f->EditView().SetCaretPos({5, 0});
     f->EditOptions().BackspaceMove = backspace;
     f->EditView().MoveCaret(-1, 0, 0);
-    QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), expected);
+    QCOMPARE(QPoint(f->EditView().Selection().CaretCol, f->EditView().Selection().CaretLine),
+             expected);
     QVERIFY(!f->EditOptions().BackspaceMove);
 }
 
@@ -459,7 +460,7 @@ void tst_QxMemoCore::leavingLineTrimsTrailingSpaces()
     f->WrapRows().SetWordWrap(wrapped);
     f->EditView().SetCaretPos({0, 1});
     f->EditView().MoveCaret(0, 1, 0);
-    QCOMPARE(f->Selection().CaretLine, 1);
+    QCOMPARE(f->EditView().Selection().CaretLine, 1);
     QCOMPARE(f->Lines()->At(0), firstLine);
     // Tabs are not spaces: they stay.
     f->SetLines({QStringLiteral("ab\t"), QStringLiteral("cd")});
@@ -502,7 +503,7 @@ void tst_QxMemoCore::homeAndEnd()
             f->EditView().MoveHome(0);
         else
             f->EditView().MoveEnd(0);
-        QCOMPARE(f->Selection().CaretCol, stop);
+        QCOMPARE(f->EditView().Selection().CaretCol, stop);
     }
 }
 
@@ -534,12 +535,13 @@ void tst_QxMemoCore::wordMoves()
     QFETCH(QPoint, expected);
     TFixture f(text);
     // Placed directly, so that no line loses its trailing blanks first.
-    TQxSelection selState = f->Selection();
+    TQxSelection selState = f->EditView().Selection();
     selState.CaretCol = selState.TrackCol = start.x();
     selState.CaretLine = selState.TrackLine = start.y();
     f->EditView().Selection() = selState;
     f->EditView().MoveCaret(direction, 0, mfWord);
-    QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), expected);
+    QCOMPARE(QPoint(f->EditView().Selection().CaretCol, f->EditView().Selection().CaretLine),
+             expected);
 }
 
 void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
@@ -547,20 +549,20 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
     TFixture f({QStringLiteral("hello world")});
     f->EditView().MoveCaret(2, 0, 0); // a tracked move
     f->EditView().MoveCaret(1, 0, mfExtend);
-    QCOMPARE(f->Selection().SelStartCol, 2);
-    QCOMPARE(f->Selection().SelEndCol, 3);
+    QCOMPARE(f->EditView().Selection().SelStartCol, 2);
+    QCOMPARE(f->EditView().Selection().SelEndCol, 3);
     QCOMPARE(f->EditView().GetSelText(), QStringLiteral("l"));
     f->EditView().MoveCaret(2, 0, mfExtend);
     QCOMPARE(f->EditView().GetSelText(), QStringLiteral("llo"));
 
     // A command that does not track the selection: Shift starts afresh.
     f->EditView().SetCaretPos({0, 6});
-    TQxSelection selState = f->Selection();
+    TQxSelection selState = f->EditView().Selection();
     selState.CaretCol = 7;
     f->EditView().Selection() = selState;
     f->EditView().MoveCaret(1, 0, mfExtend);
     QVERIFY(!f->EditView().HasSelection());
-    QCOMPARE(f->Selection().CaretCol, 8);
+    QCOMPARE(f->EditView().Selection().CaretCol, 8);
     f->EditView().MoveCaret(1, 0, mfExtend);
     QCOMPARE(f->EditView().GetSelText(), QStringLiteral("r"));
 }
@@ -570,19 +572,22 @@ void tst_QxMemoCore::pageMovesExtendSelection()
     TFixture f(QStringList(100, QStringLiteral("line")), 80, 10);
     f->EditView().SetCaretPos({3, 2});
     f->EditView().MovePage(1, 0);
-    QCOMPARE(f->Selection().CaretLine, 13);
-    QCOMPARE(f->Metrics().TopLine, 10);
+    QCOMPARE(f->EditView().Selection().CaretLine, 13);
+    QCOMPARE(f->EditView().Metrics().TopLine, 10);
     f->EditView().MovePage(1, mfExtend);
-    QCOMPARE(f->Selection().CaretLine, 23);
-    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(2, 13));
-    QCOMPARE(QPoint(f->Selection().SelEndCol, f->Selection().SelEndLine), QPoint(2, 23));
+    QCOMPARE(f->EditView().Selection().CaretLine, 23);
+    QCOMPARE(QPoint(f->EditView().Selection().SelStartCol, f->EditView().Selection().SelStartLine),
+             QPoint(2, 13));
+    QCOMPARE(QPoint(f->EditView().Selection().SelEndCol, f->EditView().Selection().SelEndLine),
+             QPoint(2, 23));
     f->EditView().MovePage(-1, mfExtend);
-    QCOMPARE(f->Selection().CaretLine, 13);
-    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(2, 13));
+    QCOMPARE(f->EditView().Selection().CaretLine, 13);
+    QCOMPARE(QPoint(f->EditView().Selection().SelStartCol, f->EditView().Selection().SelStartLine),
+             QPoint(2, 13));
     QVERIFY(!f->EditView().HasSelection());
     // Ctrl+PageDown: the last full row of the page.
     f->EditView().MovePage(1, mfWord);
-    QCOMPARE(f->Selection().CaretLine, 10 + 9);
+    QCOMPARE(f->EditView().Selection().CaretLine, 10 + 9);
 }
 
 void tst_QxMemoCore::strictModeKeepsCaretInView()
@@ -592,38 +597,38 @@ void tst_QxMemoCore::strictModeKeepsCaretInView()
     f->EditView().Metrics().ScrollMode = smStrict;
     const int lastVisible = f->EditView().VisibleMetric(0);
     f->EditView().SetCaretPos({0, lastVisible});
-    QCOMPARE(f->Selection().CaretCol, lastVisible);
+    QCOMPARE(f->EditView().Selection().CaretCol, lastVisible);
     f->EditView().MoveCaret(1, 0, 0);
-    QCOMPARE(f->Selection().CaretCol, lastVisible);
-    QCOMPARE(f->Metrics().LeftCol, 0);
+    QCOMPARE(f->EditView().Selection().CaretCol, lastVisible);
+    QCOMPARE(f->EditView().Metrics().LeftCol, 0);
 
     // The same holds for lines below the last visible row.
     TFixture g(QStringList(100, QStringLiteral("y")), 40, 10);
     g->SetScrollBars(ssNone);
     g->EditView().Metrics().ScrollMode = smStrict;
     g->EditView().SetCaretPos({50, 0});
-    QCOMPARE(g->Selection().CaretLine, 9);
-    QCOMPARE(g->Metrics().TopLine, 0);
+    QCOMPARE(g->EditView().Selection().CaretLine, 9);
+    QCOMPARE(g->EditView().Metrics().TopLine, 0);
 
     // With a scroll bar the view scrolls instead.
     f->SetScrollBars(ssBoth);
     f->EditView().MoveCaret(1, 0, 0);
-    QCOMPARE(f->Selection().CaretCol, lastVisible + 1);
-    QCOMPARE(f->Metrics().LeftCol, 1 + 10);
+    QCOMPARE(f->EditView().Selection().CaretCol, lastVisible + 1);
+    QCOMPARE(f->EditView().Metrics().LeftCol, 1 + 10);
 }
 
 void tst_QxMemoCore::caretScrollsIntoView()
 {
     TFixture f(QStringList(500, QStringLiteral("text")), 80, 20);
     f->EditView().SetCaretPos({100, 0});
-    QVERIFY(f->Metrics().TopLine <= 100 && 100 < f->Metrics().TopLine + 19);
+    QVERIFY(f->EditView().Metrics().TopLine <= 100 && 100 < f->EditView().Metrics().TopLine + 19);
     f->EditView().SetCaretPos({10, 0});
-    QCOMPARE(f->Metrics().TopLine, 10);
+    QCOMPARE(f->EditView().Metrics().TopLine, 10);
     f->EditView().GotoLineCol({300, 2});
-    QCOMPARE(f->Metrics().TopLine, 300 - 10);
+    QCOMPARE(f->EditView().Metrics().TopLine, 300 - 10);
     QVERIFY(!f->EditOptions().CenterOnScroll);
     f->EditView().SetCaretPos({499, 0});
-    QCOMPARE(f->Metrics().TopLine, f->HiddenRows().MaxTopLine());
+    QCOMPARE(f->EditView().Metrics().TopLine, f->HiddenRows().MaxTopLine());
     QCOMPARE(f->HiddenRows().MaxTopLine(), 500 - 20 + 1);
 }
 
@@ -634,16 +639,16 @@ void tst_QxMemoCore::viewWithoutRowsScrollsToTheCaretLine()
     for (int rows : {0, 1}) {
         TFixture f(QStringList(500, QStringLiteral("text")), 80, rows);
         f->EditView().SetCaretPos({0, 0});
-        QCOMPARE(f->Metrics().TopLine, 0);
+        QCOMPARE(f->EditView().Metrics().TopLine, 0);
         f->EditView().SetCaretPos({100, 0});
-        QCOMPARE(f->Metrics().TopLine, 100);
+        QCOMPARE(f->EditView().Metrics().TopLine, 100);
         f->EditView().SetCaretPos({40, 0});
-        QCOMPARE(f->Metrics().TopLine, 40);
+        QCOMPARE(f->EditView().Metrics().TopLine, 40);
         f->EditView().SetCaretPos({0, 0});
-        QCOMPARE(f->Metrics().TopLine, 0);
+        QCOMPARE(f->EditView().Metrics().TopLine, 0);
         f->SetLines(QStringList(600, QStringLiteral("new")));
         f->EditView().SetCaretPos({0, 0});
-        QCOMPARE(f->Metrics().TopLine, 0);
+        QCOMPARE(f->EditView().Metrics().TopLine, 0);
     }
 }
 
@@ -685,7 +690,7 @@ void tst_QxMemoCore::selectionText()
     if (joinLine >= 0)
         f->SetWrapJoin(joinLine, true);
     f->EditView().Selection().ColumnMode = column;
-    TQxSelection selState = f->Selection();
+    TQxSelection selState = f->EditView().Selection();
     selState.SelStartCol = sel.x();
     selState.SelStartLine = sel.y();
     selState.SelEndCol = sel.width();
@@ -699,15 +704,17 @@ void tst_QxMemoCore::selStartAndLength()
 {
     TFixture f({QStringLiteral("abc"), QStringLiteral("defg"), QStringLiteral("hi")});
     f->EditView().SetSelStart(5);
-    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(0, 1));
+    QCOMPARE(QPoint(f->EditView().Selection().SelStartCol, f->EditView().Selection().SelStartLine),
+             QPoint(0, 1));
     f->EditView().SetSelLength(7);
-    QCOMPARE(QPoint(f->Selection().SelEndCol, f->Selection().SelEndLine), QPoint(1, 2));
+    QCOMPARE(QPoint(f->EditView().Selection().SelEndCol, f->EditView().Selection().SelEndLine),
+             QPoint(1, 2));
     QCOMPARE(f->EditView().GetSelStart(), qint64(5));
     QCOMPARE(f->EditView().GetSelLength(), qint64(7));
     QCOMPARE(f->EditView().GetSelText(), QStringLiteral("defg\r\nh"));
 
     // The column of the start is not clamped to its line.
-    TQxSelection selState = f->Selection();
+    TQxSelection selState = f->EditView().Selection();
     selState.SelStartCol = 9;
     selState.SelStartLine = 0;
     selState.SelEndCol = 9;
@@ -716,9 +723,11 @@ void tst_QxMemoCore::selStartAndLength()
     QCOMPARE(f->EditView().GetSelStart(), qint64(9));
 
     f->EditView().SelectAll();
-    QCOMPARE(QPoint(f->Selection().SelEndCol, f->Selection().SelEndLine), QPoint(2, 2));
+    QCOMPARE(QPoint(f->EditView().Selection().SelEndCol, f->EditView().Selection().SelEndLine),
+             QPoint(2, 2));
     QCOMPARE(f->EditView().GetSelText(), QStringLiteral("abc\r\ndefg\r\nhi"));
-    QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine), QPoint(0, 0));
+    QCOMPARE(QPoint(f->EditView().Selection().CaretCol, f->EditView().Selection().CaretLine),
+             QPoint(0, 0));
 }
 
 void tst_QxMemoCore::wordsAtPosition_data()
@@ -776,7 +785,7 @@ void tst_QxMemoCore::wordsAtCaret()
     QFETCH(QString, tagToken);
     TFixture f({line, QStringLiteral("next")});
     f->EditView().SetCaretPos({0, col});
-    QCOMPARE(f->Selection().CaretCol, col);
+    QCOMPARE(f->EditView().Selection().CaretCol, col);
     int at = -1;
     QCOMPARE(TQxMemoWords::WordAroundCaret(*f, at), word);
     QCOMPARE(at, start);
@@ -895,16 +904,17 @@ void tst_QxMemoCore::findTextOptions()
     f->EditView().SetCaretPos({caret.y(), caret.x()});
     f->EditView().ClearSelection(false); // a click leaves the empty selection at the caret
     QCOMPARE(TQxMemoFind::FindText(*f, what, options), result);
-    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), selStart);
+    QCOMPARE(QPoint(f->EditView().Selection().SelStartCol, f->EditView().Selection().SelStartLine),
+             selStart);
     if (result > 0) {
         QCOMPARE(f->EditView().GetSelText().toLower(), what.toLower());
-        QCOMPARE(QPoint(f->Selection().CaretCol, f->Selection().CaretLine),
+        QCOMPARE(QPoint(f->EditView().Selection().CaretCol, f->EditView().Selection().CaretLine),
                  QPoint(selStart.x() + int(what.size()), selStart.y()));
         QCOMPARE(f->EditView().GetSelStart() + 1, qint64(result));
     } else {
         QVERIFY(!f->EditView().HasSelection());
     }
-    QVERIFY(!f->Metrics().PageMoving);
+    QVERIFY(!f->EditView().Metrics().PageMoving);
 }
 
 void tst_QxMemoCore::findNextWalksEveryHit()
@@ -933,7 +943,7 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
     TFixture f({QStringLiteral("abc"), QStringLiteral("def")});
     int selectionEvents = 0;
     f->Events().OnSelectionChange = [&](TQxMemoCore *) { ++selectionEvents; };
-    TQxSelection selState = f->Selection();
+    TQxSelection selState = f->EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelEndCol = 2;
     selState.CaretCol = 2;
@@ -950,14 +960,16 @@ void tst_QxMemoCore::findSelectionNextUsesWordAtCaret()
     f->EditView().SetCaretPos({0, 7});
     f->EditView().ClearSelection(false);
     TQxMemoFind::FindSelectionNext(*f);
-    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(0, 1));
+    QCOMPARE(QPoint(f->EditView().Selection().SelStartCol, f->EditView().Selection().SelStartLine),
+             QPoint(0, 1));
     QCOMPARE(f->EditView().GetSelText(), QStringLiteral("BETA"));
     TQxMemoFind::FindSelectionNext(*f); // now the selected text
     QVERIFY(!f->EditView().HasSelection());
     f->EditView().SetCaretPos({1, 2});
     f->EditView().ClearSelection(false);
     TQxMemoFind::FindSelectionPrev(*f);
-    QCOMPARE(QPoint(f->Selection().SelStartCol, f->Selection().SelStartLine), QPoint(6, 0));
+    QCOMPARE(QPoint(f->EditView().Selection().SelStartCol, f->EditView().Selection().SelStartLine),
+             QPoint(6, 0));
 }
 
 void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
@@ -969,7 +981,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     f->LineRecords().Attribute(2)->ChangeCount = 3;
 
     // A split in line 1 (caret column above 0) inserts line 2.
-    TQxSelection selState = f->Selection();
+    TQxSelection selState = f->EditView().Selection();
     selState.CaretCol = 1;
     f->EditView().Selection() = selState;
     f->ShiftAttributesDown(2);
@@ -982,7 +994,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
 
     // Back up again over the removed line.
     {
-        TQxSelection selState = f->Selection();
+        TQxSelection selState = f->EditView().Selection();
         selState.CaretCol = 0;
         f->EditView().Selection() = selState;
     }
@@ -996,7 +1008,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     f->BookmarkList().Set(5, 2);
     f->BookmarkList().Set(6, 3);
     {
-        TQxSelection selState = f->Selection();
+        TQxSelection selState = f->EditView().Selection();
         selState.CaretCol = 1;
         f->EditView().Selection() = selState;
     }
@@ -1020,28 +1032,28 @@ void tst_QxMemoCore::scrollBarsFollowText()
     QCOMPARE(f.view.VMax, 100);
     QCOMPARE(f.view.VPage, 25);
     f->EditView().ScrollBy(sbVertical, 30);
-    QCOMPARE(f->Metrics().TopLine, 30);
+    QCOMPARE(f->EditView().Metrics().TopLine, 30);
     QCOMPARE(f.view.VPos, 30);
     f->EditView().ScrollBy(sbVertical, 1000);
-    QCOMPARE(f->Metrics().TopLine, f->HiddenRows().MaxTopLine());
+    QCOMPARE(f->EditView().Metrics().TopLine, f->HiddenRows().MaxTopLine());
     f->EditView().ScrollPages(sbVertical, -1);
-    QCOMPARE(f->Metrics().TopLine, f->HiddenRows().MaxTopLine() - 25);
+    QCOMPARE(f->EditView().Metrics().TopLine, f->HiddenRows().MaxTopLine() - 25);
 
     f->SetLines({QString(500, QLatin1Char('z'))});
     QVERIFY(f.view.HVisible);
     QCOMPARE(f.view.HMax, 501);
     QCOMPARE(f.view.HPage, 80);
     f->EditView().ScrollBy(sbHorizontal, 50);
-    QCOMPARE(f->Metrics().LeftCol, 50);
+    QCOMPARE(f->EditView().Metrics().LeftCol, 50);
     f->EditView().ScrollBarScrolled(sbHorizontal, 70);
-    QCOMPARE(f->Metrics().LeftCol, 70);
+    QCOMPARE(f->EditView().Metrics().LeftCol, 70);
     // A position past the last page lands one beyond it, as the bar does.
     f->EditView().ScrollBarChanged(sbHorizontal, 490);
-    QCOMPARE(f->Metrics().LeftCol, 501 - 80 + 2);
+    QCOMPARE(f->EditView().Metrics().LeftCol, 501 - 80 + 2);
     f->Clear();
     QCOMPARE(f->Lines()->Count(), 1);
-    QCOMPARE(f->Metrics().LeftCol, 0);
-    QCOMPARE(f->Metrics().TopLine, 0);
+    QCOMPARE(f->EditView().Metrics().LeftCol, 0);
+    QCOMPARE(f->EditView().Metrics().TopLine, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoCore)

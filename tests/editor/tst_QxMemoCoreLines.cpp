@@ -112,7 +112,7 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
             break;
         }
         memo.UpdateMaxLineWidth(false);
-        QCOMPARE(memo.Metrics().MaxLineWidth, NaiveExtent(memo));
+        QCOMPARE(memo.EditView().Metrics().MaxLineWidth, NaiveExtent(memo));
         const int probe = int(rng.bounded(memo.Lines()->Count() + 1));
         const int col = int(rng.bounded(15));
         QCOMPARE(memo.EditView().PosToOffset({probe, col}), NaiveOffset(memo, col, probe));
@@ -191,7 +191,8 @@ void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine()
     memo.SetLines(text);
     memo.EditView().SetCaretPos({caret.y(), caret.x()});
     memo.Lines()->Delete(index);
-    QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), expected);
+    QCOMPARE(QPoint(memo.EditView().Selection().CaretCol, memo.EditView().Selection().CaretLine),
+             expected);
     const int left = std::max(1, int(text.size()) - 1);
     QCOMPARE(memo.Lines()->Count(), left);
     QCOMPARE(memo.HiddenRows().VisibleCount, left);
@@ -243,7 +244,8 @@ void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
     memo.Clear();
     QCOMPARE(memo.Lines()->Count(), 1);
     QCOMPARE(memo.BookmarkList().Slots(), TIntList(10, -1));
-    QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(0, 0));
+    QCOMPARE(QPoint(memo.EditView().Selection().CaretCol, memo.EditView().Selection().CaretLine),
+             QPoint(0, 0));
 }
 
 void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
@@ -265,8 +267,9 @@ void tst_QxMemoCoreLines::loadingSetsEncodingAndResetsCaret()
     QCOMPARE(memo.Lines()->Count(), 3);
     QCOMPARE(memo.FileState().Format.Encoding, platform::TTextEncoding::Utf8);
     QVERIFY(memo.FileState().Format.Bom);
-    QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(0, 0));
-    QVERIFY(memo.Selection().CaretTracking);
+    QCOMPARE(QPoint(memo.EditView().Selection().CaretCol, memo.EditView().Selection().CaretLine),
+             QPoint(0, 0));
+    QVERIFY(memo.EditView().Selection().CaretTracking);
     QCOMPARE(memo.EditView().PosToOffset({2, 0}), qint64(20));
     QCOMPARE(memo.CurrentLines()->Count(), 3);
 }
@@ -288,7 +291,8 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     QCOMPARE(memo.BookmarkList().Get(3), 2);
     QVERIFY(memo.BookmarkList().HasFlag(2));
     QVERIFY(memo.IsWrapJoin(4));
-    QCOMPARE(QPoint(memo.Selection().CaretCol, memo.Selection().CaretLine), QPoint(2, 3));
+    QCOMPARE(QPoint(memo.EditView().Selection().CaretCol, memo.EditView().Selection().CaretLine),
+             QPoint(2, 3));
     // The settings of the control are every store's.
     QCOMPARE(memo.ExportLines()->Format().Encoding, platform::TTextEncoding::Utf16LE);
 }

@@ -94,14 +94,14 @@ void tst_QxMemoEdit::insertChar()
     f.memo.EditOptions().TabAsSpaces = tabAsSpaces;
     TQxEditOps::InsertChar(f.memo, QChar(ch));
     QCOMPARE(f.Lines(), QStringList{expected});
-    QCOMPARE(f.memo.Selection().CaretCol, caret);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, caret);
     QVERIFY(f.memo.GetModified());
 }
 
 void tst_QxMemoEdit::typingReplacesSelection()
 {
     TFixture f({"hello world"});
-    TQxSelection selState = f.memo.Selection();
+    TQxSelection selState = f.memo.EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelEndCol = 5;
     f.memo.EditView().Selection() = selState;
@@ -118,7 +118,7 @@ void tst_QxMemoEdit::typingOverSelectionBeyondEndUndoes()
     // The selected text is only free space: undo still takes the typed
     // character out.
     TFixture f({""});
-    TQxSelection selState = f.memo.Selection();
+    TQxSelection selState = f.memo.EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelEndCol = 3;
     f.memo.EditView().Selection() = selState;
@@ -135,13 +135,21 @@ void tst_QxMemoEdit::notepadCaretSwitchBringsCaretIntoLines()
 {
     TFixture f({"abc", "", "de"});
     f.Select(5, 0, 4, 1);
-    QCOMPARE(f.memo.Selection().CaretCol, 4);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 4);
     f.memo.SetNotepadCursor(true);
     QVERIFY(f.memo.EditOptions().NotepadCursor);
-    QCOMPARE(QPoint(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine), QPoint(0, 1));
-    QCOMPARE(QPoint(f.memo.Selection().SelStartCol, f.memo.Selection().SelStartLine), QPoint(3, 0));
-    QCOMPARE(QPoint(f.memo.Selection().SelEndCol, f.memo.Selection().SelEndLine), QPoint(0, 1));
-    QCOMPARE(QPoint(f.memo.Selection().TrackCol, f.memo.Selection().TrackLine), QPoint(0, 1));
+    QCOMPARE(
+        QPoint(f.memo.EditView().Selection().CaretCol, f.memo.EditView().Selection().CaretLine),
+        QPoint(0, 1));
+    QCOMPARE(QPoint(f.memo.EditView().Selection().SelStartCol,
+                    f.memo.EditView().Selection().SelStartLine),
+             QPoint(3, 0));
+    QCOMPARE(
+        QPoint(f.memo.EditView().Selection().SelEndCol, f.memo.EditView().Selection().SelEndLine),
+        QPoint(0, 1));
+    QCOMPARE(
+        QPoint(f.memo.EditView().Selection().TrackCol, f.memo.EditView().Selection().TrackLine),
+        QPoint(0, 1));
     f.memo.SetNotepadCursor(false);
     QVERIFY(!f.memo.EditOptions().NotepadCursor);
 }
@@ -183,13 +191,13 @@ void tst_QxMemoEdit::enterSplitsWithAutoIndent()
     f.memo.EditOptions().AutoIndent = autoIndent;
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.Lines(), expected);
-    QCOMPARE(f.memo.Selection().CaretLine, 1);
-    QCOMPARE(f.memo.Selection().CaretCol, caret);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 1);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, caret);
     QCOMPARE(f.memo.UndoList().Count(), 1);
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->ClassName(), "TPasteUndo");
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{"    foo bar"});
-    QCOMPARE(f.memo.Selection().CaretCol, 8);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 8);
 }
 
 void tst_QxMemoEdit::enterInOverwriteModeOnlyMovesCaret()
@@ -198,8 +206,8 @@ void tst_QxMemoEdit::enterInOverwriteModeOnlyMovesCaret()
     f.memo.SetOverwrite(true);
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.Lines(), (QStringList{"  ab", "cd"}));
-    QCOMPARE(f.memo.Selection().CaretLine, 1);
-    QCOMPARE(f.memo.Selection().CaretCol, 2);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 1);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 2);
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QString());
 }
 
@@ -293,7 +301,7 @@ void tst_QxMemoEdit::backspaceAndDeleteJoinLines()
     else
         TQxEditOps::DeleteChar(f.memo, {0, -1});
     QCOMPARE(f.Lines(), expected);
-    QCOMPARE(f.memo.Selection().CaretCol, caretCol);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, caretCol);
     if (f.memo.UndoList().CanUndo()) {
         QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("\r"));
         f.memo.UndoList().Undo();
@@ -309,7 +317,7 @@ void tst_QxMemoEdit::smartBackspaceUnindents()
     f.memo.EditOptions().SmartBackspace = true;
     TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Lines(), (QStringList{"    if", "    x"}));
-    QCOMPARE(f.memo.Selection().CaretCol, 4);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 4);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"    if", "        x"}));
 }
@@ -348,8 +356,8 @@ void tst_QxMemoEdit::setSelTextMultiLine()
     TFixture f({"abcdef", "ghi"}, 2, 0);
     TQxEditOps::SetSelText(f.memo, QStringLiteral("X\r\nY\r\nZ"));
     QCOMPARE(f.Lines(), (QStringList{"abX", "Y", "Zcdef", "ghi"}));
-    QCOMPARE(f.memo.Selection().CaretLine, 2);
-    QCOMPARE(f.memo.Selection().CaretCol, 1);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 2);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 1);
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->ClassName(), "TPasteUndo");
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"abcdef", "ghi"}));
@@ -402,14 +410,14 @@ void tst_QxMemoEdit::snippetCaretLandsOnMarker()
     f.memo.SetTabOptions(preserveTabs, true);
     TQxEditOps::InsertSnippet(f.memo, snippet, offset, 11);
     QCOMPARE(f.Lines(), expected);
-    QCOMPARE(f.memo.Selection().CaretLine, caretLine);
-    QCOMPARE(f.memo.Selection().CaretCol, caretCol);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, caretLine);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, caretCol);
 }
 
 void tst_QxMemoEdit::deleteSelectionAcrossLines()
 {
     TFixture f({"one", "two", "three"});
-    TQxSelection selState = f.memo.Selection();
+    TQxSelection selState = f.memo.EditView().Selection();
     selState.SelStartCol = 1;
     selState.SelStartLine = 0;
     selState.SelEndCol = 2;
@@ -427,7 +435,7 @@ void tst_QxMemoEdit::deleteSelectionAcrossLines()
 void tst_QxMemoEdit::deleteSelectionBeyondTextResets()
 {
     TFixture f({"one", "two"});
-    TQxSelection selState = f.memo.Selection();
+    TQxSelection selState = f.memo.EditView().Selection();
     selState.SelStartCol = 1;
     selState.SelEndLine = 7;
     f.memo.EditView().Selection() = selState;
@@ -441,7 +449,7 @@ void tst_QxMemoEdit::deleteColumnBlockSkipsShortLines()
 {
     TFixture f({"abcdef", "ab", "abcdef"});
     f.memo.EditView().Selection().ColumnMode = true;
-    TQxSelection selState = f.memo.Selection();
+    TQxSelection selState = f.memo.EditView().Selection();
     selState.SelStartCol = 2;
     selState.SelStartLine = 0;
     selState.SelEndCol = 4;
@@ -508,15 +516,17 @@ void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
     step([&] { TQxEditOps::Backspace(f.memo); }, "TDeleteCharUndo");
     step([&] { TQxEditOps::SetSelText(f.memo, QStringLiteral("p\r\nq")); }, "TPasteUndo");
     step([&] { TQxEditOps::DeleteCurrentLine(f.memo); }, "TDeleteLineUndo");
-    step([&] {
-        TQxSelection selState = f.memo.Selection();
-        selState.SelStartCol = 0;
-        selState.SelStartLine = 1;
-        selState.SelEndCol = 2;
-        selState.SelEndLine = 1;
-        f.memo.EditView().Selection() = selState;
-        TQxEditOps::DeleteSelection(f.memo, true, true, false);
-    }, "TDeleteBufUndo");
+    step(
+        [&] {
+            TQxSelection selState = f.memo.EditView().Selection();
+            selState.SelStartCol = 0;
+            selState.SelStartLine = 1;
+            selState.SelEndCol = 2;
+            selState.SelEndLine = 1;
+            f.memo.EditView().Selection() = selState;
+            TQxEditOps::DeleteSelection(f.memo, true, true, false);
+        },
+        "TDeleteBufUndo");
     QCOMPARE(events, 6);
 }
 
@@ -653,8 +663,8 @@ void tst_QxMemoEdit::insertionSplitsEveryBreak()
         break;
     case 4:
         TQxEditOps::InsertSnippet(f.memo, text, 3, -1);
-        QCOMPARE(f.memo.Selection().CaretLine, 1);
-        QCOMPARE(f.memo.Selection().CaretCol, 1);
+        QCOMPARE(f.memo.EditView().Selection().CaretLine, 1);
+        QCOMPARE(f.memo.EditView().Selection().CaretCol, 1);
         break;
     default:
         f.memo.EditView().Selection().ColumnMode = true;
@@ -740,10 +750,10 @@ void tst_QxMemoEdit::columnBackspaceAfterPairs()
     f.Select(col, 0, col, 1, true);
     TQxEditOps::Backspace(f.memo);
     QCOMPARE(f.Lines(), expected);
-    QCOMPARE(f.memo.Selection().CaretLine, 1);
-    QCOMPARE(f.memo.Selection().CaretCol, caret);
-    QCOMPARE(f.memo.Selection().SelStartCol, caret);
-    QCOMPARE(f.memo.Selection().SelEndCol, caret);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 1);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, caret);
+    QCOMPARE(f.memo.EditView().Selection().SelStartCol, caret);
+    QCOMPARE(f.memo.EditView().Selection().SelEndCol, caret);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), lines);
 }
@@ -804,7 +814,8 @@ void tst_QxMemoEdit::verticalBarFollowsRowCount()
     if (edit == QLatin1String("undo"))
         f.memo.UndoList().Undo();
     const int rows = f.memo.HiddenRows().VisibleLineCount();
-    QCOMPARE(f.memo.Metrics().VertScrollBar.Visible, rows >= f.memo.EditView().VisibleMetric(1));
+    QCOMPARE(f.memo.EditView().Metrics().VertScrollBar.Visible,
+             rows >= f.memo.EditView().VisibleMetric(1));
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoEdit)

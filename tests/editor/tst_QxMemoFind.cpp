@@ -95,9 +95,9 @@ void tst_QxMemoFind::hitInCollapsedRegionsIsShown()
     memo.EditView().SetCaretPos({options == 0x20 ? 9 : 0, 0});
 
     QVERIFY(TQxMemoFind::FindText(memo, QStringLiteral("needle"), options) > 0);
-    QCOMPARE(memo.Selection().CaretLine, 6);
-    QCOMPARE(memo.Selection().SelStartLine, 6);
-    QCOMPARE(memo.Selection().SelStartCol, 4);
+    QCOMPARE(memo.EditView().Selection().CaretLine, 6);
+    QCOMPARE(memo.EditView().Selection().SelStartLine, 6);
+    QCOMPARE(memo.EditView().Selection().SelStartCol, 4);
     QVERIFY(!memo.HiddenRows().IsLineHidden(6));
     int hidden = 0;
     for (int i = 0; i < memo.Lines()->Count(); ++i)

@@ -82,7 +82,7 @@ QString Table(TQxMemoCore &m)
     const int count = m.Lines()->Count();
     out += QStringLiteral("visible lines %1, top line %2, max top line %3\n")
                .arg(m.HiddenRows().VisibleLineCount())
-               .arg(m.Metrics().TopLine)
+               .arg(m.EditView().Metrics().TopLine)
                .arg(m.HiddenRows().MaxTopLine());
     out += QStringLiteral("line hidden LineToRow LineBelow+1 LineAbove-1 RowDistance(0,line)\n");
     for (int i = 0; i < count; ++i)
@@ -237,8 +237,8 @@ void tst_QxMemoFoldRows::commandsAtCaret()
     f.memo.EditView().SetCaretPos({3, 4}); // inside the inner region
     f.memo.HiddenRows().CollapseRegionAtCaret();
     QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(2));
-    QCOMPARE(f.memo.Selection().CaretLine, 2);
-    QCOMPARE(f.memo.Selection().CaretCol, 0);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 2);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 0);
     f.memo.HiddenRows().ExpandRegionAtCaret();
     QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(2));
     f.memo.EditView().SetCaretPos({15, 0});
@@ -298,13 +298,13 @@ void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
     f.memo.HiddenRows().CollapseRegion(0, false);
     f.memo.EditView().SetCaretPos({0, 0});
     f.memo.EditView().MoveCaret(0, 1, 0);
-    QCOMPARE(f.memo.Selection().CaretLine, 7);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 7);
     f.memo.EditView().MoveCaret(0, 1, 0);
-    QCOMPARE(f.memo.Selection().CaretLine, 8);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 8);
     f.memo.EditView().MoveCaret(0, -1, 0);
-    QCOMPARE(f.memo.Selection().CaretLine, 7);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 7);
     f.memo.EditView().MoveCaret(0, -1, 0);
-    QCOMPARE(f.memo.Selection().CaretLine, 0);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 0);
     // A collapsed region that reaches the last line stops the way down at
     // its start.
     TFixture g(30, {"a", "void f()", "{", "x;", "}"});
@@ -321,13 +321,13 @@ void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
     f.memo.HiddenRows().CollapseRegion(1, false);
     f.memo.EditView().SetCaretPos({0, 0});
     TQxEditCommands::GotoDocumentEnd(f.memo);
-    QCOMPARE(f.memo.Selection().CaretLine, 1);
-    QCOMPARE(f.memo.Selection().CaretCol, 8);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 1);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 8);
     f.memo.EditView().SetCaretPos({0, 0});
     TQxEditCommands::SelectToDocumentEnd(f.memo);
-    QCOMPARE(f.memo.Selection().CaretLine, 1);
-    QCOMPARE(f.memo.Selection().CaretCol, 8);
-    QCOMPARE(f.memo.Selection().SelEndLine, 1);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 1);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 8);
+    QCOMPARE(f.memo.EditView().Selection().SelEndLine, 1);
 }
 
 // A hidden line that starts a fold of its own, inside a marker region that
@@ -352,15 +352,16 @@ void tst_QxMemoFoldRows::scrollingCountsVisibleLines()
     // 18 lines, 9 hidden: 9 visible, 4 rows.
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 9);
     f.memo.EditView().LayoutScrollBars(false);
-    QCOMPARE(f.memo.Metrics().VertScrollBar.Max, 9);
+    QCOMPARE(f.memo.EditView().Metrics().VertScrollBar.Max, 9);
     const int maxTop = f.memo.HiddenRows().MaxTopLine();
     // As without folding, the last line stands on the second-to-last row.
     QCOMPARE(f.memo.HiddenRows().RowDistance(maxTop, 17), 2);
     f.memo.EditView().SetTopLine(100);
-    QCOMPARE(f.memo.Metrics().TopLine, maxTop);
-    QCOMPARE(f.memo.Metrics().VertScrollBar.Position, f.memo.HiddenRows().RowDistance(0, maxTop));
+    QCOMPARE(f.memo.EditView().Metrics().TopLine, maxTop);
+    QCOMPARE(f.memo.EditView().Metrics().VertScrollBar.Position,
+             f.memo.HiddenRows().RowDistance(0, maxTop));
     f.memo.EditView().ScrollBy(sbVertical, -2);
-    QCOMPARE(f.memo.HiddenRows().RowDistance(f.memo.Metrics().TopLine, maxTop), 2);
+    QCOMPARE(f.memo.HiddenRows().RowDistance(f.memo.EditView().Metrics().TopLine, maxTop), 2);
 }
 
 // An edit that ends the collapsed regions (a comment opened above them)
@@ -373,15 +374,15 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     TFixture f(18, lines);
     f.memo.HiddenRows().CollapseAll();
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 15);
-    QVERIFY(!f.memo.Metrics().VertScrollBar.Visible);
+    QVERIFY(!f.memo.EditView().Metrics().VertScrollBar.Visible);
     f.memo.EditView().SetCaretPos({0, 10});
-    TQxSelection selState = f.memo.Selection();
+    TQxSelection selState = f.memo.EditView().Selection();
     selState.SelStartCol = 10;
     selState.SelEndCol = 12;
     f.memo.EditView().Selection() = selState;
     TQxEditOps::SetSelText(f.memo, QStringLiteral("}"));
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
-    QVERIFY(f.memo.Metrics().VertScrollBar.Visible);
+    QVERIFY(f.memo.EditView().Metrics().VertScrollBar.Visible);
 }
 
 // A comment opened above a collapsed region takes the region away: its
@@ -391,7 +392,7 @@ void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
     TFixture f(4, {"/* a */", "void b()", "{", "    x();", "    y();", "}", "int z;"});
     f.memo.HiddenRows().CollapseRegion(1, false);
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 3);
-    QVERIFY(!f.memo.Metrics().VertScrollBar.Visible);
+    QVERIFY(!f.memo.EditView().Metrics().VertScrollBar.Visible);
     // The comment's closer replaced: it runs to the end now.
     f.memo.EditView().SetCaretPos({0, 5});
     f.memo.EditView().ExtendSelectionToCaret();
@@ -401,8 +402,8 @@ void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
     QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("/* a }"));
     QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(1));
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 7);
-    QVERIFY(f.memo.Metrics().VertScrollBar.Visible);
-    QCOMPARE(f.memo.Metrics().VertScrollBar.Max, 7);
+    QVERIFY(f.memo.EditView().Metrics().VertScrollBar.Visible);
+    QCOMPARE(f.memo.EditView().Metrics().VertScrollBar.Max, 7);
 }
 
 void tst_QxMemoFoldRows::lineAboveTopIsNegative()
@@ -423,9 +424,9 @@ void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
     f.memo.EditView().SetCaretPos({10, 3});
     f.memo.EditView().SetTopLine(10);
     f.memo.HiddenRows().CollapseRegion(8, false);
-    QVERIFY(!f.memo.HiddenRows().IsLineHidden(f.memo.Selection().CaretLine));
-    QVERIFY(!f.memo.HiddenRows().IsLineHidden(f.memo.Metrics().TopLine));
-    QCOMPARE(f.memo.Selection().CaretLine, 8);
+    QVERIFY(!f.memo.HiddenRows().IsLineHidden(f.memo.EditView().Selection().CaretLine));
+    QVERIFY(!f.memo.HiddenRows().IsLineHidden(f.memo.EditView().Metrics().TopLine));
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 8);
 }
 
 // Every hidden line lies in a collapsed region whose start is shown, and
@@ -434,7 +435,7 @@ static void CheckConsistent(TQxMemoCore &m)
 {
     const QString disagree = test::HiddenLinesDisagree(m);
     QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
-    QVERIFY(!m.HiddenRows().IsLineHidden(m.Selection().CaretLine));
+    QVERIFY(!m.HiddenRows().IsLineHidden(m.EditView().Selection().CaretLine));
 }
 
 void tst_QxMemoFoldRows::editsKeepRegionsInStep()
@@ -503,7 +504,7 @@ void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
     QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(8));
     QVERIFY(f.memo.HiddenRows().IsLineHidden(11));
     QVERIFY(!f.memo.HiddenRows().IsLineHidden(12));
-    QCOMPARE(f.memo.Selection().CaretLine, 13);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 13);
     CheckConsistent(f.memo);
     f.memo.UndoList().Undo();
     QCOMPARE(f.memo.Lines()->ToStringList(), kText);

@@ -75,11 +75,11 @@ void tst_QxMemoUndo::typingRunIsOneRecord()
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("xyz"));
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{"ab"});
-    QCOMPARE(f.memo.Selection().CaretCol, 1);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 1);
     QVERIFY(f.memo.UndoList().CanRedo());
     f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), QStringList{"axyzb"});
-    QCOMPARE(f.memo.Selection().CaretCol, 4);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 4);
 }
 
 void tst_QxMemoUndo::typingElsewhereStartsAnotherRecord()
@@ -104,7 +104,7 @@ void tst_QxMemoUndo::backspaceRunKeepsDocumentOrder()
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("cde"));
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{"abcdef"});
-    QCOMPARE(f.memo.Selection().CaretCol, 5);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 5);
     f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), QStringList{"abf"});
 }
@@ -164,11 +164,13 @@ void tst_QxMemoUndo::overwriteEnterBeyondLineEndRedoesAsAMove()
     f.memo.SetOverwrite(true);
     f.memo.EditView().SetCaretPos({0, 6});
     TQxEditOps::InsertLineBreak(f.memo);
-    QCOMPARE(f.memo.Selection().CaretLine, 1);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 1);
     f.memo.UndoList().Undo();
     f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), start);
-    QCOMPARE(QPoint(f.memo.Selection().CaretCol, f.memo.Selection().CaretLine), QPoint(0, 1));
+    QCOMPARE(
+        QPoint(f.memo.EditView().Selection().CaretCol, f.memo.EditView().Selection().CaretLine),
+        QPoint(0, 1));
 }
 
 void tst_QxMemoUndo::pairTypedAsTwoHalves_data()
@@ -221,7 +223,7 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     }
     QCOMPARE(f.Lines(), QStringList{expected});
     const int typedEnd = int(expected.indexOf(smile)) + 2;
-    QCOMPARE(f.memo.Selection().CaretCol, typedEnd);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, typedEnd);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), QStringList{line});
     QVERIFY(!f.memo.UndoList().CanUndo());
@@ -588,7 +590,7 @@ void tst_QxMemoUndo::replayChecksBounds()
     f.Type(QStringLiteral("!!"));
     f.memo.EditView().SetCaretPos({0, 3});
     TQxEditOps::InsertLineBreak(f.memo);
-    TQxSelection selState = f.memo.Selection();
+    TQxSelection selState = f.memo.EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
     selState.SelEndCol = 2;
@@ -808,15 +810,15 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
     auto select = [&] {
         switch (selection) {
         case 0:
-            if (memo.Selection().CaretCol == 0) {
-                memo.EditView().SetCaretPos({memo.Selection().CaretLine, 3});
+            if (memo.EditView().Selection().CaretCol == 0) {
+                memo.EditView().SetCaretPos({memo.EditView().Selection().CaretLine, 3});
                 memo.EditView().ClearSelection(false);
             }
             TQxEditCommands::SelectCharLeft(memo);
             break;
         case 1: {
             memo.EditView().SetCaretPos({0, 2});
-            TQxSelection selState = memo.Selection();
+            TQxSelection selState = memo.EditView().Selection();
             selState.SelStartCol = 2;
             selState.SelStartLine = 0;
             selState.SelEndCol = 3;
@@ -827,7 +829,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
         default:
             memo.EditView().Selection().ColumnMode = true;
             {
-                TQxSelection selState = memo.Selection();
+                TQxSelection selState = memo.EditView().Selection();
                 selState.SelStartCol = 1;
                 selState.SelStartLine = 0;
                 selState.SelEndCol = 4;
@@ -948,7 +950,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 const int l2 = std::min(rows - 1, line + pick(4));
                 const int c2 = memo.EditView().PairBoundary({l2, pick(memo.Lines()->At(l2).size() + 1)}, false);
                 memo.EditView().SetCaretPos({l2, c2});
-                TQxSelection selState = memo.Selection();
+                TQxSelection selState = memo.EditView().Selection();
                 selState.SelStartCol = col;
                 selState.SelStartLine = line;
                 selState.SelEndCol = c2;
@@ -964,7 +966,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 memo.EditView().Selection().ColumnMode = true;
                 memo.EditView().SetCaretPos({l2, c2});
                 {
-                    TQxSelection selState = memo.Selection();
+                    TQxSelection selState = memo.EditView().Selection();
                     selState.SelStartCol = col;
                     selState.SelStartLine = line;
                     selState.SelEndCol = c2;

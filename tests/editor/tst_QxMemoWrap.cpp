@@ -194,8 +194,8 @@ void tst_QxMemoWrap::typingMovesLastWordDown()
     for (QChar c : QStringLiteral("hh"))
         TQxEditOps::InsertChar(f.memo, c);
     QCOMPARE(f.Rows(), (QStringList{"aaaa bbbb cccc dddd eeee ffff gggg ", "hhhh"}));
-    QCOMPARE(f.memo.Selection().CaretLine, 1);
-    QCOMPARE(f.memo.Selection().CaretCol, 4);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 1);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 4);
     f.CheckRowsFit(39);
 }
 
@@ -224,8 +224,8 @@ void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
     const QStringList logical = f.Logical();
     QCOMPARE(logical.size(), 2);
     QCOMPARE(logical.join(QString()), line);
-    QVERIFY(!f.memo.IsWrapJoin(f.memo.Selection().CaretLine));
-    QCOMPARE(f.memo.Selection().CaretCol, 0);
+    QVERIFY(!f.memo.IsWrapJoin(f.memo.EditView().Selection().CaretLine));
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 0);
     f.CheckRowsFit(30);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Logical(), QStringList{line});
@@ -395,14 +395,16 @@ void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
     TFixture f(lines, 60);
     f.memo.WrapRows().SetWordWrap(true);
     f.memo.EditView().SetCaretPos({25, 7});
-    const qint64 caret =
-        f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
+    const qint64 caret = f.memo.EditView().PosToOffset(
+        {f.memo.EditView().Selection().CaretLine, f.memo.EditView().Selection().CaretCol});
     const int rows = f.memo.Lines()->Count();
     f.view.SetTextSize(32, 25);
     f.memo.WrapRows().ReflowAfterResize();
     QVERIFY(f.memo.Lines()->Count() > rows);
     f.CheckRowsFit(30);
-    QCOMPARE(f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}), caret);
+    QCOMPARE(f.memo.EditView().PosToOffset(
+                 {f.memo.EditView().Selection().CaretLine, f.memo.EditView().Selection().CaretCol}),
+             caret);
     QCOMPARE(f.Logical(), lines);
 }
 
@@ -485,8 +487,8 @@ void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches()
     }
     f.memo.EditView().MoveCaret(direction, 0, mfExtend);
     QCOMPARE(f.memo.EditView().GetSelText(), direction > 0 ? line.mid(50, 4) : line.mid(46, 4));
-    QCOMPARE(f.memo.Selection().TrackCol, f.memo.Selection().CaretCol);
-    QCOMPARE(f.memo.Selection().TrackLine, f.memo.Selection().CaretLine);
+    QCOMPARE(f.memo.EditView().Selection().TrackCol, f.memo.EditView().Selection().CaretCol);
+    QCOMPARE(f.memo.EditView().Selection().TrackLine, f.memo.EditView().Selection().CaretLine);
 }
 
 void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
@@ -613,8 +615,8 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
     }
     const int caretLine = int(rng.bounded(quint32(lines)));
     f.memo.EditView().SetCaretPos({caretLine, int(text.at(caretLine).size() / 2)});
-    const qint64 caret =
-        f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
+    const qint64 caret = f.memo.EditView().PosToOffset(
+        {f.memo.EditView().Selection().CaretLine, f.memo.EditView().Selection().CaretCol});
     bool on = false;
     for (int width : {70, 40, 25, 90, 40}) {
         f.view.SetTextSize(width + 2, 25);
@@ -634,7 +636,8 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
             row += int(expected.size());
         }
         QCOMPARE(row, f.memo.Lines()->Count());
-        QCOMPARE(f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}),
+        QCOMPARE(f.memo.EditView().PosToOffset({f.memo.EditView().Selection().CaretLine,
+                                                f.memo.EditView().Selection().CaretCol}),
                  caret);
         for (int b = 0; b < 5; ++b) {
             const int at = f.memo.BookmarkList().Get(b);
@@ -728,9 +731,10 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
         if (op < 30) {
             // One step of the slices: caret, top row and bookmark stay on their text.
             f.memo.BookmarkList().Set(0, int(rng.bounded(quint32(f.memo.Lines()->Count()))));
-            const qint64 caret =
-                f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol});
-            const qint64 top = f.memo.EditView().PosToOffset({f.memo.Metrics().TopLine, 0});
+            const qint64 caret = f.memo.EditView().PosToOffset(
+                {f.memo.EditView().Selection().CaretLine, f.memo.EditView().Selection().CaretCol});
+            const qint64 top =
+                f.memo.EditView().PosToOffset({f.memo.EditView().Metrics().TopLine, 0});
             const qint64 mark = f.memo.EditView().PosToOffset({f.memo.BookmarkList().Get(0), 0});
             qint64 selStart = 0, selLength = 0;
             if (rng.bounded(2) == 0) {
@@ -742,13 +746,15 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             const QString selected = f.memo.EditView().GetSelText();
             f.memo.WrapRows().RunWrapSlice(-1);
             QVERIFY2(f.memo.EditView().GetSelText() == selected, qPrintable(what));
-            QVERIFY2(f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == caret,
+            QVERIFY2(f.memo.EditView().PosToOffset({f.memo.EditView().Selection().CaretLine,
+                                                    f.memo.EditView().Selection().CaretCol}) ==
+                         caret,
                      qPrintable(what));
             if (selLength > 0) {
                 QVERIFY2(f.memo.EditView().GetSelStart() == selStart, qPrintable(what));
                 QVERIFY2(f.memo.EditView().GetSelLength() == selLength, qPrintable(what));
             }
-            const int t = f.memo.Metrics().TopLine;
+            const int t = f.memo.EditView().Metrics().TopLine;
             if (t + 30 < f.memo.Lines()->Count() && t > 0)
                 QVERIFY2(f.memo.EditView().PosToOffset({t, 0}) <= top && top < f.memo.EditView().PosToOffset({t + 1, 0}), qPrintable(what));
             const int b = f.memo.BookmarkList().Get(0);
@@ -763,9 +769,9 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             else if (rng.bounded(3) == 0)
                 piece = QString(40 + int(rng.bounded(60)), QLatin1Char('w'));
             f.memo.EditView().SetCaretPos(f.memo.EditView().OffsetToPos(at));
-            QVERIFY2(
-                f.memo.EditView().PosToOffset({f.memo.Selection().CaretLine, f.memo.Selection().CaretCol}) == at,
-                qPrintable(what));
+            QVERIFY2(f.memo.EditView().PosToOffset({f.memo.EditView().Selection().CaretLine,
+                                                    f.memo.EditView().Selection().CaretCol}) == at,
+                     qPrintable(what));
             TQxEditOps::SetSelText(f.memo, piece);
             model.insert(at, piece);
         } else if (op < 68) {
@@ -794,7 +800,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
         } else {
             // Scrolling onto rows still waiting: the next slice takes them first.
             f.memo.EditView().SetTopLine(int(rng.bounded(quint32(f.memo.Lines()->Count()))));
-            f.memo.EditView().SetCaretPos({f.memo.Metrics().TopLine, 0});
+            f.memo.EditView().SetCaretPos({f.memo.EditView().Metrics().TopLine, 0});
         }
         QVERIFY2(logical() == model, qPrintable(what));
         if (step % 25 == 24) {
@@ -882,8 +888,8 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     QTRY_VERIFY_WITH_TIMEOUT(!f.memo.WrapRows().WrapPending(), 60000);
     QCOMPARE(f.Logical(), text);
     QCOMPARE(f.Rows(), fresh(text));
-    QCOMPARE(f.memo.Selection().CaretLine, 0);
-    QCOMPARE(f.memo.Selection().CaretCol, 4);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 0);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 4);
     f.memo.UndoList().Undo();
     f.memo.UndoList().Undo();
     text[farLine].remove(0, 4);

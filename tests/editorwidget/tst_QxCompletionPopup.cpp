@@ -116,10 +116,12 @@ private slots:
         QVERIFY(FMemo->hasFocus());
         QVERIFY(!FPopup->isActiveWindow());
         // Left edge at the caret, top at the row below it.
-        const QRect caret = M().Core().EditView().PosToRect(
-            {M().Core().Selection().CaretLine, M().Core().Selection().CaretCol});
-        QCOMPARE(FPopup->pos(), FMemo->viewport()->mapToGlobal(QPoint(
-                                    caret.left(), caret.top() + M().Core().Metrics().LineHeight)));
+        const QRect caret =
+            M().Core().EditView().PosToRect({M().Core().EditView().Selection().CaretLine,
+                                             M().Core().EditView().Selection().CaretCol});
+        QCOMPARE(FPopup->pos(),
+                 FMemo->viewport()->mapToGlobal(QPoint(
+                     caret.left(), caret.top() + M().Core().EditView().Metrics().LineHeight)));
         QCOMPARE(FPopup->Header()->Caption(), QStringLiteral("document.t."));
         QCOMPARE(FPopup->ListBox()->count(), 8);
 
@@ -194,8 +196,8 @@ private slots:
         QCOMPARE(hint->Mode, 2);
         // Under the caret line, at the column where it opened.
         const QRect r = M().Core().EditView().PosToRect({2, int(kText.at(2).size())});
-        QCOMPARE(hint->pos(), FMemo->viewport()->mapToGlobal(
-                                  QPoint(r.left(), r.top() + M().Core().Metrics().LineHeight)));
+        QCOMPARE(hint->pos(), FMemo->viewport()->mapToGlobal(QPoint(
+                                  r.left(), r.top() + M().Core().EditView().Metrics().LineHeight)));
         QCoreApplication::processEvents();
         Save(Composite({hint}), "hint.png");
 

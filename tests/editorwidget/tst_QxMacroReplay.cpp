@@ -60,8 +60,8 @@ private:
     QPoint Cell(int col, int line)
     {
         const QRect r = M().Core().EditView().PosToRect({line, col});
-        return QPoint(r.left() + M().Core().Metrics().CharWidth / 2,
-                      r.top() + M().Core().Metrics().LineHeight / 2);
+        return QPoint(r.left() + M().Core().EditView().Metrics().CharWidth / 2,
+                      r.top() + M().Core().EditView().Metrics().LineHeight / 2);
     }
 
 private slots:
@@ -109,8 +109,8 @@ private slots:
         const int end = int(M().Core().Lines()->At(1).size());
         QVERIFY(M().Core().Lines()->At(1).endsWith(QStringLiteral("gamma teh")));
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(end, 1));
-        QCOMPARE(M().Core().Selection().CaretLine, 1);
-        QCOMPARE(M().Core().Selection().CaretCol, end);
+        QCOMPARE(M().Core().EditView().Selection().CaretLine, 1);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, end);
         QTest::keyClick(FMemo, Qt::Key_Space);
         QVERIFY(M().Core().Lines()->At(1).endsWith(QStringLiteral("gamma the ")));
         QTest::keyClick(FMemo, Qt::Key_Return);
@@ -125,8 +125,8 @@ private slots:
         M().Core().EditOptions().MacroRecording = false;
 
         const QStringList recorded = M().Core().Lines()->ToStringList();
-        const QPoint recordedCaret(M().Core().Selection().CaretCol,
-                                   M().Core().Selection().CaretLine);
+        const QPoint recordedCaret(M().Core().EditView().Selection().CaretCol,
+                                   M().Core().EditView().Selection().CaretLine);
         QVERIFY(recorded != kOriginal);
         // Every path left its step: typing, paste, delete keys, Tab, Enter,
         // arrows and click, the accepted entry.
@@ -144,7 +144,8 @@ private slots:
         QVERIFY(TQxMacroPlayer::Replay(M().Core(), M().Core().Macros(), &error));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(M().Core().Lines()->ToStringList(), recorded);
-        QCOMPARE(QPoint(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine),
+        QCOMPARE(QPoint(M().Core().EditView().Selection().CaretCol,
+                        M().Core().EditView().Selection().CaretLine),
                  recordedCaret);
         // Replay records nothing.
         QCOMPARE(M().Core().Macros().MacroName, QStringLiteral("edit"));
@@ -160,7 +161,8 @@ private slots:
                  (QStringList{QStringLiteral("6 2 "), QStringLiteral("5 2 ")}));
         Reset();
         TQxMacroPlayer::Replay(M().Core(), M().Core().Macros());
-        QCOMPARE(QPoint(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine),
+        QCOMPARE(QPoint(M().Core().EditView().Selection().CaretCol,
+                        M().Core().EditView().Selection().CaretLine),
                  QPoint(2, 2));
     }
 

@@ -114,8 +114,8 @@ void tst_QxMemoLazyStates::farJumpPaintsFirstAndCatchesUp()
     const TQxLineStateCache &cache = memo->Core().States().LineScanner().Cache();
     // Painted from a guess: nothing near the end holds a stored state.
     QVERIFY(memo->Core().States().StatesPending());
-    QVERIFY(!memo->Core().PaintState().PaintGuessing);
-    for (int line = memo->Core().Metrics().TopLine; line <= last; ++line)
+    QVERIFY(!memo->Core().EditView().PaintState().PaintGuessing);
+    for (int line = memo->Core().EditView().Metrics().TopLine; line <= last; ++line)
         QVERIFY2(!cache.IsValid(line), qPrintable(QString::number(line)));
 
     QTRY_VERIFY_WITH_TIMEOUT(!memo->Core().States().StatesPending(), 20000);
@@ -182,7 +182,7 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     memo->Core().EditView().GotoLineCol({last - 3, 0});
     QTest::keyClicks(memo.get(), QStringLiteral("{ "));
     QTRY_VERIFY_WITH_TIMEOUT(!memo->Core().States().FullStatesPending() &&
-                                 !memo->Core().PaintState().CatchUpQueued,
+                                 !memo->Core().EditView().PaintState().CatchUpQueued,
                              20000);
     // The Return above added a line: the text now ends one below `last`.
     // Trust comes with the state of the text's end line, which the repaint

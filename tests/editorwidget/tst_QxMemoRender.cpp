@@ -42,7 +42,7 @@ std::unique_ptr<TQxMemo> MakeMemo(const QString &syntax)
     memo->resize(900, 700);
     memo->Core().EditView().SetCaretLine(4);
     memo->Core().EditView().SetCaretCol(9);
-    TQxSelection selState = memo->Core().Selection();
+    TQxSelection selState = memo->Core().EditView().Selection();
     selState.SelStartLine = 2;
     selState.SelStartCol = 0;
     selState.SelEndLine = selState.TrackLine = 4;
@@ -119,10 +119,11 @@ private slots:
 
         auto memo = MakeMemo(SyntaxFile(syntax));
         QCOMPARE(image.size(), memo->size());
-        QVERIFY(memo->Core().Metrics().CharWidth > 0 && memo->Core().Metrics().LineHeight > 0);
+        QVERIFY(memo->Core().EditView().Metrics().CharWidth > 0 &&
+                memo->Core().EditView().Metrics().LineHeight > 0);
         const QRect text = memo->ComputeTextRect();
-        const int cw = memo->Core().Metrics().CharWidth;
-        const int lh = memo->Core().Metrics().LineHeight;
+        const int cw = memo->Core().EditView().Metrics().CharWidth;
+        const int lh = memo->Core().EditView().Metrics().LineHeight;
         const int rows = text.height() / lh;
 
         // The first token of each role outside the selection, as the painter
@@ -184,9 +185,8 @@ private slots:
                            ToQColor(memo->Core().Look().ViewStyle().Gutter.TextColor), 0x50) > 0);
 
         // Right margin at column 80 when it fits.
-        const int mx =
-            text.left() +
-            80 * QFontMetrics(memo->Core().Metrics().Font).horizontalAdvance(QLatin1Char('w'));
+        const int mx = text.left() + 80 * QFontMetrics(memo->Core().EditView().Metrics().Font)
+                                              .horizontalAdvance(QLatin1Char('w'));
         if (mx < text.right())
             QCOMPARE(QColor(image.pixel(mx, text.bottom() - 2)).rgb(),
                      ToQColor(memo->Core().Look().ViewStyle().RightMarginColor).rgb());
@@ -210,8 +210,8 @@ private slots:
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
         const QRect g = memo.GutterRect();
-        const int lh = memo.Core().Metrics().LineHeight;
-        const int cw = memo.Core().Metrics().CharWidth;
+        const int lh = memo.Core().EditView().Metrics().LineHeight;
+        const int cw = memo.Core().EditView().Metrics().CharWidth;
         const int right = g.left() + g.width();
         // Change bars: yellow on a modified line, lime on a saved one.
         QCOMPARE(QColor(image.pixel(right - 13, text.top() + lh + lh / 2)).rgb(), QColor(255, 255, 0).rgb());
@@ -239,7 +239,7 @@ private slots:
         memo.Core().EditView().SetCaretLine(1);
         QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
-        const int lh = memo.Core().Metrics().LineHeight;
+        const int lh = memo.Core().EditView().Metrics().LineHeight;
         // The text starts below the ruler.
         QVERIFY(text.top() >= memo.Core().Look().ViewStyle().RulerHeight);
         // The caret line without a selection takes the current-line colour.
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(QColor(image.pixel(text.right() - 20, text.top() + lh / 2)).rgb(),
                  ToQColor(memo.Core().Look().ViewStyle().BkColor).rgb());
         // With a selection it does not.
-        TQxSelection selState = memo.Core().Selection();
+        TQxSelection selState = memo.Core().EditView().Selection();
         selState.SelStartCol = 0;
         selState.SelEndCol = selState.TrackCol = 2;
         selState.SelStartLine = selState.SelEndLine = selState.TrackLine = 0;
@@ -295,7 +295,7 @@ private slots:
         QImage rows(size, QImage::Format_ARGB32_Premultiplied);
         rows.fill(Qt::magenta);
         const QRect text = memo->ComputeTextRect();
-        const int lh = memo->Core().Metrics().LineHeight;
+        const int lh = memo->Core().EditView().Metrics().LineHeight;
         QVERIFY(lh > 0);
         int painted = 0;
         for (int y = text.top() + 1; y <= text.bottom(); y += lh) {
@@ -406,8 +406,8 @@ private slots:
                                 .arg(step)
                                 .arg(x)
                                 .arg(y)
-                                .arg(memo.Core().Metrics().TopLine)
-                                .arg(memo.Core().Selection().CaretLine)));
+                                .arg(memo.Core().EditView().Metrics().TopLine)
+                                .arg(memo.Core().EditView().Selection().CaretLine)));
                 }
             ++compared;
         }
@@ -460,7 +460,8 @@ private slots:
         const QRgb behind = banded ? QColor(Qt::white).rgb() : from;
         int checked = 0;
         // Below the first line's cell, where only background and separator show.
-        for (int y = text.top() + memo.Core().Metrics().LineHeight + 2; y <= text.bottom(); ++y) {
+        for (int y = text.top() + memo.Core().EditView().Metrics().LineHeight + 2;
+             y <= text.bottom(); ++y) {
             QRgb expected = behind;
             if (style == 1)
                 expected = (y - top) % 2 == 0 ? line : bk;
@@ -499,7 +500,7 @@ private slots:
         QCoreApplication::processEvents();
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
-        const int lh = memo.Core().Metrics().LineHeight;
+        const int lh = memo.Core().EditView().Metrics().LineHeight;
         const QRect row(text.left(), text.top() + lh + 1, text.width(), lh);
         QImage stroked(row.width(), 1, QImage::Format_ARGB32);
         stroked.fill(ToQColor(memo.Core().Look().ViewStyle().LineHighlightColor));
@@ -510,7 +511,7 @@ private slots:
         }
         int gray = 0;
         // The caret's own cell and the frame at the far right stay out.
-        for (int x = memo.Core().Metrics().CharWidth * 4; x < row.width() - 4; ++x) {
+        for (int x = memo.Core().EditView().Metrics().CharWidth * 4; x < row.width() - 4; ++x) {
             const QRgb want = stroked.pixel(x, 0);
             QCOMPARE(QColor(image.pixel(row.left() + x, row.top())).rgb(), QColor(want).rgb());
             QCOMPARE(QColor(image.pixel(row.left() + x, row.bottom())).rgb(), QColor(want).rgb());
@@ -533,7 +534,7 @@ private slots:
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
         const QRect g = memo.GutterRect();
-        const int lh = memo.Core().Metrics().LineHeight;
+        const int lh = memo.Core().EditView().Metrics().LineHeight;
         const int right = g.left() + g.width();
         // Blue bars beside the rows of the wrapped line, not beside "short".
         QCOMPARE(QColor(image.pixel(right - 13, text.top() + lh + lh / 2)).rgb(), QColor(0, 0, 255).rgb());

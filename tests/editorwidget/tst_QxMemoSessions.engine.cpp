@@ -770,13 +770,15 @@ private:
 void TSessionRunner::Trace(size_t step, const TSessionAction &a)
 {
     TQxMemo &m = M();
-    std::fprintf(stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s%s\n", step,
-                 qPrintable(a.Format().left(80)), m.Core().Selection().CaretLine,
-                 m.Core().Selection().CaretCol, m.Core().Selection().SelStartLine,
-                 m.Core().Selection().SelStartCol, m.Core().Selection().SelEndLine,
-                 m.Core().Selection().SelEndCol, m.Core().Selection().TrackLine,
-                 m.Core().Selection().TrackCol, m.Core().Selection().ColumnMode ? " column" : "",
-                 m.Core().WrapState().LongLineWrap ? " long-line wrap" : "");
+    std::fprintf(
+        stderr, "-- %zu %s: caret %d:%d sel %d:%d-%d:%d track %d:%d%s%s\n", step,
+        qPrintable(a.Format().left(80)), m.Core().EditView().Selection().CaretLine,
+        m.Core().EditView().Selection().CaretCol, m.Core().EditView().Selection().SelStartLine,
+        m.Core().EditView().Selection().SelStartCol, m.Core().EditView().Selection().SelEndLine,
+        m.Core().EditView().Selection().SelEndCol, m.Core().EditView().Selection().TrackLine,
+        m.Core().EditView().Selection().TrackCol,
+        m.Core().EditView().Selection().ColumnMode ? " column" : "",
+        m.Core().WrapState().LongLineWrap ? " long-line wrap" : "");
     for (int i = 0; i < m.Core().Lines()->Count(); ++i) {
         const TAttribute *at = m.Core().LineRecords().Attribute(i);
         std::fprintf(
@@ -868,8 +870,8 @@ void TSessionRunner::SendKey(int key, Qt::KeyboardModifiers mods)
 QPoint TSessionRunner::CellCentre(int col, int row)
 {
     const QRect r = M().Core().EditView().PosToRect({row, col});
-    return QPoint(r.left() + std::max(1, M().Core().Metrics().CharWidth / 2),
-                  r.top() + std::max(1, M().Core().Metrics().LineHeight / 2));
+    return QPoint(r.left() + std::max(1, M().Core().EditView().Metrics().CharWidth / 2),
+                  r.top() + std::max(1, M().Core().EditView().Metrics().LineHeight / 2));
 }
 
 // A line shown on some row, from a drawn number.
@@ -935,17 +937,18 @@ QString TSessionRunner::StartMacro()
 {
     M().Core().HiddenRows().ExpandAll();
     FMacroText = Logical();
-    ToLogical(M().Core(), M().Core().Selection().CaretCol, M().Core().Selection().CaretLine,
-              FMacroCaret[0], FMacroCaret[1]);
+    ToLogical(M().Core(), M().Core().EditView().Selection().CaretCol,
+              M().Core().EditView().Selection().CaretLine, FMacroCaret[0], FMacroCaret[1]);
     FMacroRows = M().Core().Lines()->ToStringList();
-    FMacroRowCaret = QPoint(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine);
-    FMacroSel[0] = M().Core().Selection().SelStartCol;
-    FMacroSel[1] = M().Core().Selection().SelStartLine;
-    FMacroSel[2] = M().Core().Selection().SelEndCol;
-    FMacroSel[3] = M().Core().Selection().SelEndLine;
-    FMacroSel[4] = M().Core().Selection().TrackCol;
-    FMacroSel[5] = M().Core().Selection().TrackLine;
-    FMacroColumn = M().Core().Selection().ColumnMode;
+    FMacroRowCaret = QPoint(M().Core().EditView().Selection().CaretCol,
+                            M().Core().EditView().Selection().CaretLine);
+    FMacroSel[0] = M().Core().EditView().Selection().SelStartCol;
+    FMacroSel[1] = M().Core().EditView().Selection().SelStartLine;
+    FMacroSel[2] = M().Core().EditView().Selection().SelEndCol;
+    FMacroSel[3] = M().Core().EditView().Selection().SelEndLine;
+    FMacroSel[4] = M().Core().EditView().Selection().TrackCol;
+    FMacroSel[5] = M().Core().EditView().Selection().TrackLine;
+    FMacroColumn = M().Core().EditView().Selection().ColumnMode;
     // A longest line of exactly the long-line limit leaves that wrap as it
     // was (see CheckFresh): a load of the start text may not wrap where the
     // recording does, and the steps act otherwise there (a column insert,
@@ -978,10 +981,11 @@ QString TSessionRunner::EndMacro()
         return QString();
     const QStringList recorded = Logical();
     const QStringList recordedRows = M().Core().Lines()->ToStringList();
-    const QPoint recordedCaret(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine);
+    const QPoint recordedCaret(M().Core().EditView().Selection().CaretCol,
+                               M().Core().EditView().Selection().CaretLine);
     int caretCol = 0, caretLine = 0;
-    ToLogical(M().Core(), M().Core().Selection().CaretCol, M().Core().Selection().CaretLine,
-              caretCol, caretLine);
+    ToLogical(M().Core(), M().Core().EditView().Selection().CaretCol,
+              M().Core().EditView().Selection().CaretLine, caretCol, caretLine);
     const QString steps = M().Core().Macros().Steps.join(QLatin1String(" | "));
 
     // The start text again, the caret and selection where they were.
@@ -995,7 +999,7 @@ QString TSessionRunner::EndMacro()
     M().Core().EditView().ClearSelection(false);
     M().Core().EditView().SetCaretPos({row, col});
     M().Core().EditView().Selection().ColumnMode = FMacroColumn;
-    TQxSelection selState = M().Core().Selection();
+    TQxSelection selState = M().Core().EditView().Selection();
     selState.SelStartCol = FMacroSel[0];
     selState.SelStartLine = FMacroSel[1];
     selState.SelEndCol = FMacroSel[2];
@@ -1023,17 +1027,18 @@ QString TSessionRunner::EndMacro()
     // On the same rows the caret stands on the same row (the end of one
     // row and the start of the next are the same place in the text).
     if (M().Core().Lines()->ToStringList() == recordedRows &&
-        QPoint(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine) != recordedCaret)
+        QPoint(M().Core().EditView().Selection().CaretCol,
+               M().Core().EditView().Selection().CaretLine) != recordedCaret)
         return QStringLiteral("replayed macro leaves the caret on row %1 column %2, recorded row "
                               "%3 column %4 (steps %5)")
-            .arg(M().Core().Selection().CaretLine)
-            .arg(M().Core().Selection().CaretCol)
+            .arg(M().Core().EditView().Selection().CaretLine)
+            .arg(M().Core().EditView().Selection().CaretCol)
             .arg(recordedCaret.y())
             .arg(recordedCaret.x())
             .arg(steps);
     int c2 = 0, l2 = 0;
-    ToLogical(M().Core(), M().Core().Selection().CaretCol, M().Core().Selection().CaretLine, c2,
-              l2);
+    ToLogical(M().Core(), M().Core().EditView().Selection().CaretCol,
+              M().Core().EditView().Selection().CaretLine, c2, l2);
     if (c2 != caretCol || l2 != caretLine)
         return QStringLiteral("replayed macro leaves the caret at %1:%2, recorded %3:%4 (steps %5)")
             .arg(l2)
@@ -1118,13 +1123,14 @@ QString TSessionRunner::Do(const TSessionAction &a)
         FClip.Value = QStringLiteral("pasted");
         M().PasteFromClipboard();
     } else if (n == QLatin1String("gutter")) {
-        if (M().Core().Folding().FoldingInForce() && M().Core().Metrics().LineHeight > 0) {
+        if (M().Core().Folding().FoldingInForce() &&
+            M().Core().EditView().Metrics().LineHeight > 0) {
             const int visible = std::max(1, M().Core().EditView().VisibleMetric(1));
             const int row = std::abs(arg(0)) % visible;
             const QRect t = M().ComputeTextRect();
             const int x = t.left() - M().Core().Look().ViewStyle().TextMargin - 5;
-            const int y = t.top() + row * M().Core().Metrics().LineHeight + 1 +
-                          M().Core().Metrics().LineHeight / 2 + 2;
+            const int y = t.top() + row * M().Core().EditView().Metrics().LineHeight + 1 +
+                          M().Core().EditView().Metrics().LineHeight / 2 + 2;
             M().MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
             M().MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
         }
@@ -1138,10 +1144,12 @@ QString TSessionRunner::Do(const TSessionAction &a)
         // into the free space beyond a line end, which soft-wrapped rows
         // do not have: the blanks it read there are no text, and may go.
         const bool selected =
-            M().Core().EditView().HasSelection() && !M().Core().Selection().ColumnMode;
+            M().Core().EditView().HasSelection() && !M().Core().EditView().Selection().ColumnMode;
         const bool tracking = selected &&
-                              M().Core().Selection().TrackCol == M().Core().Selection().CaretCol &&
-                              M().Core().Selection().TrackLine == M().Core().Selection().CaretLine;
+                              M().Core().EditView().Selection().TrackCol ==
+                                  M().Core().EditView().Selection().CaretCol &&
+                              M().Core().EditView().Selection().TrackLine ==
+                                  M().Core().EditView().Selection().CaretLine;
         const auto selection = [&] {
             if (M().Core().EditOptions().NotepadCursor)
                 return M().Core().EditView().GetSelText();
@@ -1159,13 +1167,15 @@ QString TSessionRunner::Do(const TSessionAction &a)
         }
         if (selected && selection() != selText)
             return QStringLiteral("the rows changed the selection");
-        if (tracking && (M().Core().Selection().TrackCol != M().Core().Selection().CaretCol ||
-                         M().Core().Selection().TrackLine != M().Core().Selection().CaretLine))
+        if (tracking && (M().Core().EditView().Selection().TrackCol !=
+                             M().Core().EditView().Selection().CaretCol ||
+                         M().Core().EditView().Selection().TrackLine !=
+                             M().Core().EditView().Selection().CaretLine))
             return QStringLiteral("selection tracking left the caret at %1:%2, caret %3:%4")
-                .arg(M().Core().Selection().TrackLine)
-                .arg(M().Core().Selection().TrackCol)
-                .arg(M().Core().Selection().CaretLine)
-                .arg(M().Core().Selection().CaretCol);
+                .arg(M().Core().EditView().Selection().TrackLine)
+                .arg(M().Core().EditView().Selection().TrackCol)
+                .arg(M().Core().EditView().Selection().CaretLine)
+                .arg(M().Core().EditView().Selection().CaretCol);
     } else if (n == QLatin1String("over")) {
         M().Core().SetOverwrite(arg(0) != 0);
     } else if (n == QLatin1String("free")) {
@@ -1393,10 +1403,11 @@ QString TSessionRunner::CheckUndo()
     // narrow window left the others as they were): the caret goes back to
     // its place in the text, on its row while the rows are the same.
     const QStringList rows = M().Core().Lines()->ToStringList();
-    const QPoint caretRow(M().Core().Selection().CaretCol, M().Core().Selection().CaretLine);
+    const QPoint caretRow(M().Core().EditView().Selection().CaretCol,
+                          M().Core().EditView().Selection().CaretLine);
     int caretCol = 0, caretLine = 0;
-    ToLogical(M().Core(), M().Core().Selection().CaretCol, M().Core().Selection().CaretLine,
-              caretCol, caretLine);
+    ToLogical(M().Core(), M().Core().EditView().Selection().CaretCol,
+              M().Core().EditView().Selection().CaretLine, caretCol, caretLine);
     const int all = undo.Count();
     const int done = all - undo.UndoneCount();
     for (int i = 0; i < done; ++i)
@@ -1566,30 +1577,32 @@ QString TSessionRunner::Check(bool undoRoundTrip)
             return QStringLiteral("%1 inside a surrogate pair at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
         return QString();
     };
-    QString place =
-        placeFault("caret", m.Core().Selection().CaretCol, m.Core().Selection().CaretLine);
+    QString place = placeFault("caret", m.Core().EditView().Selection().CaretCol,
+                               m.Core().EditView().Selection().CaretLine);
     if (place.isEmpty() && m.Core().EditView().HasSelection()) {
-        place = placeFault("selection start", m.Core().Selection().SelStartCol,
-                           m.Core().Selection().SelStartLine);
+        place = placeFault("selection start", m.Core().EditView().Selection().SelStartCol,
+                           m.Core().EditView().Selection().SelStartLine);
         if (place.isEmpty())
-            place = placeFault("selection end", m.Core().Selection().SelEndCol,
-                               m.Core().Selection().SelEndLine);
-        if (place.isEmpty() &&
-            (m.Core().Selection().TrackLine < 0 || m.Core().Selection().TrackLine >= count))
+            place = placeFault("selection end", m.Core().EditView().Selection().SelEndCol,
+                               m.Core().EditView().Selection().SelEndLine);
+        if (place.isEmpty() && (m.Core().EditView().Selection().TrackLine < 0 ||
+                                m.Core().EditView().Selection().TrackLine >= count))
             place = QStringLiteral("selection tracking outside the rows at %1:%2")
-                        .arg(m.Core().Selection().TrackLine)
-                        .arg(m.Core().Selection().TrackCol);
+                        .arg(m.Core().EditView().Selection().TrackLine)
+                        .arg(m.Core().EditView().Selection().TrackCol);
     }
     if (!place.isEmpty())
         return place;
     // Wrapped rows have no free space past their end, whatever the caret.
     if (m.Core().WrapRows().IsWrapped() &&
-        m.Core().Selection().CaretCol > m.Core().Lines()->At(m.Core().Selection().CaretLine).size())
+        m.Core().EditView().Selection().CaretCol >
+            m.Core().Lines()->At(m.Core().EditView().Selection().CaretLine).size())
         return QStringLiteral("caret past the line end in wrapped rows at %1:%2")
-            .arg(m.Core().Selection().CaretLine)
-            .arg(m.Core().Selection().CaretCol);
-    if (m.Core().HiddenRows().IsLineHidden(m.Core().Selection().CaretLine))
-        return QStringLiteral("caret on hidden line %1").arg(m.Core().Selection().CaretLine);
+            .arg(m.Core().EditView().Selection().CaretLine)
+            .arg(m.Core().EditView().Selection().CaretCol);
+    if (m.Core().HiddenRows().IsLineHidden(m.Core().EditView().Selection().CaretLine))
+        return QStringLiteral("caret on hidden line %1")
+            .arg(m.Core().EditView().Selection().CaretLine);
     const QString hidden = HiddenLinesDisagree(m.Core());
     if (!hidden.isEmpty())
         return hidden;
@@ -1605,14 +1618,14 @@ QString TSessionRunner::Check(bool undoRoundTrip)
                     .arg(columns);
     }
     if (m.Core().WrapState().WordWrap && wrapsRows && m.Core().EditOptions().NotepadCursor &&
-        m.Core().Metrics().HorzScrollBar.Visible)
+        m.Core().EditView().Metrics().HorzScrollBar.Visible)
         return QStringLiteral("horizontal scroll bar shown in soft wrap (range %1, %2 columns)")
-            .arg(m.Core().Metrics().HorzScrollBar.Max)
+            .arg(m.Core().EditView().Metrics().HorzScrollBar.Max)
             .arg(m.Core().EditView().VisibleMetric(0));
-    if (m.Core().Metrics().VertScrollBar.Visible !=
+    if (m.Core().EditView().Metrics().VertScrollBar.Visible !=
         (m.Core().HiddenRows().VisibleLineCount() >= m.Core().EditView().VisibleMetric(1)))
         return QStringLiteral("vertical scroll bar shown %1 for %2 rows in %3")
-            .arg(int(m.Core().Metrics().VertScrollBar.Visible))
+            .arg(int(m.Core().EditView().Metrics().VertScrollBar.Visible))
             .arg(m.Core().HiddenRows().VisibleLineCount())
             .arg(m.Core().EditView().VisibleMetric(1));
     QString fault = CheckFresh();

@@ -132,8 +132,8 @@ private:
     QPoint Cell(int col, int line)
     {
         const QRect r = M().Core().EditView().PosToRect({line, col});
-        return QPoint(r.left() + M().Core().Metrics().CharWidth / 2,
-                      r.top() + M().Core().Metrics().LineHeight / 2);
+        return QPoint(r.left() + M().Core().EditView().Metrics().CharWidth / 2,
+                      r.top() + M().Core().EditView().Metrics().LineHeight / 2);
     }
     QString Line(int i) { return M().Core().Lines()->At(i); }
 
@@ -166,7 +166,7 @@ private slots:
         SetText({QString()});
         QTest::keyClicks(FMemo, QStringLiteral("int x;"));
         QCOMPARE(Line(0), QStringLiteral("int x;"));
-        QCOMPARE(M().Core().Selection().CaretCol, 6);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 6);
         // Input-method text arrives like typed text.
         QInputMethodEvent ime;
         ime.setCommitString(QStringLiteral("\u00e9\u4e2d"));
@@ -190,12 +190,12 @@ private slots:
         QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("llo world\r\nsecon"));
         // A plain arrow moves the caret; the control keeps the focus.
         QTest::keyClick(FMemo, Qt::Key_Left);
-        QCOMPARE(M().Core().Selection().CaretCol, 4);
-        QCOMPARE(M().Core().Selection().CaretLine, 1);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 4);
+        QCOMPARE(M().Core().EditView().Selection().CaretLine, 1);
         QVERIFY(FMemo->hasFocus());
         // Ctrl+Left is the main window's: the control does nothing.
         QTest::keyClick(FMemo, Qt::Key_Left, Qt::ControlModifier);
-        QCOMPARE(M().Core().Selection().CaretCol, 4);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 4);
     }
 
     void tabStaysInControl()
@@ -209,16 +209,16 @@ private slots:
         SetText({QStringLiteral("foo barbaz")}, 0, 7);
         QTest::keyClick(FMemo, Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(FMemo->hasFocus());
-        QCOMPARE(M().Core().Selection().CaretCol, 4);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 4);
         SetText({QStringLiteral("foo")}, 0, 0);
         QTest::keyClick(FMemo, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(M().Core().Selection().CaretCol, 0);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 0);
     }
 
     void tabIndentsSelectedLines()
     {
         SetText({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, 0, 0);
-        TQxSelection selState = M().Core().Selection();
+        TQxSelection selState = M().Core().EditView().Selection();
         selState.SelStartCol = 0;
         selState.SelStartLine = 0;
         selState.SelEndCol = selState.TrackCol = 1;
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(Line(0), QStringLiteral("adef"));
         // With a selection both keys delete it.
         {
-            TQxSelection selState = M().Core().Selection();
+            TQxSelection selState = M().Core().EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 2;
             M().Core().EditView().Selection() = selState;
@@ -270,8 +270,8 @@ private slots:
         QTest::keyClick(FMemo, Qt::Key_Return);
         QCOMPARE(M().Core().Lines()->Count(), 2);
         QCOMPARE(Line(0), QStringLiteral("    foo();"));
-        QCOMPARE(M().Core().Selection().CaretLine, 1);
-        QCOMPARE(M().Core().Selection().CaretCol, 4);
+        QCOMPARE(M().Core().EditView().Selection().CaretLine, 1);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 4);
         QTest::keyClicks(FMemo, QStringLiteral("x"));
         QCOMPARE(Line(1), QStringLiteral("    x"));
     }
@@ -292,17 +292,17 @@ private slots:
         SetText({QStringLiteral("alpha beta(gamma)"), QStringLiteral("next")}, 0, 0);
         const QPoint p = Cell(7, 0);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, p);
-        QCOMPARE(M().Core().Selection().CaretCol, 7);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 7);
         QTest::mouseDClick(FMemo->viewport(), Qt::LeftButton, {}, p);
         QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("beta"));
-        QCOMPARE(M().Core().Selection().CaretCol, 10);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 10);
         // The third click selects the line without its break.
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseRelease(FMemo->viewport(), Qt::LeftButton, {}, p);
         QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("alpha beta(gamma)"));
-        QCOMPARE(M().Core().Selection().CaretCol, 17);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 17);
         // A double click on a delimiter selects it alone.
-        QTest::qWait(M().Core().MouseState().DoubleClickTime + 50);
+        QTest::qWait(M().Core().EditView().MouseState().DoubleClickTime + 50);
         const QPoint q = Cell(10, 0);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, q);
         QTest::mouseDClick(FMemo->viewport(), Qt::LeftButton, {}, q);
@@ -327,15 +327,16 @@ private slots:
     {
         SetText({QStringLiteral("abc def")}, 0, 0);
         {
-            TQxSelection selState = M().Core().Selection();
+            TQxSelection selState = M().Core().EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 3;
             M().Core().EditView().Selection() = selState;
         }
         M().Core().EditView().SetCaretCol(3);
         QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("abc"));
-        const QPoint from = Cell(1, 0) - QPoint(M().Core().Metrics().CharWidth / 2 - 1, 0) +
-                            QPoint(M().Core().Metrics().CharWidth / 2, 0);
+        const QPoint from = Cell(1, 0) -
+                            QPoint(M().Core().EditView().Metrics().CharWidth / 2 - 1, 0) +
+                            QPoint(M().Core().EditView().Metrics().CharWidth / 2, 0);
         const QPoint to(M().Core().EditView().PosToRect({0, 7}).left() + 1, from.y());
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
         QMouseEvent move(QEvent::MouseMove, QPointF(to), FMemo->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
@@ -347,7 +348,7 @@ private slots:
         // Drag copy (Ctrl held at the drop) keeps the original.
         SetText({QStringLiteral("abc def")}, 0, 0);
         {
-            TQxSelection selState = M().Core().Selection();
+            TQxSelection selState = M().Core().EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 3;
             M().Core().EditView().Selection() = selState;
@@ -364,7 +365,7 @@ private slots:
         SetText({QStringLiteral("abcdef")}, 0, 0);
         M().DropText(Cell(0, 0).x(), Cell(0, 0).y(), true);  // no selection: inserts nothing
         {
-            TQxSelection selState = M().Core().Selection();
+            TQxSelection selState = M().Core().EditView().Selection();
             selState.SelStartCol = 1;
             selState.SelEndCol = selState.TrackCol = 5;
             M().Core().EditView().Selection() = selState;
@@ -379,7 +380,7 @@ private slots:
         SetText({QStringLiteral("abXYcd"), QStringLiteral("efZWgh"), QStringLiteral("ijklmn")}, 0, 0);
         M().Core().EditView().Selection().ColumnMode = true;
         {
-            TQxSelection selState = M().Core().Selection();
+            TQxSelection selState = M().Core().EditView().Selection();
             selState.SelStartCol = 2;
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 4;
@@ -427,7 +428,7 @@ private slots:
     {
         SetText({QStringLiteral("one"), QStringLiteral("two")}, 0, 1);
         {
-            TQxSelection selState = M().Core().Selection();
+            TQxSelection selState = M().Core().EditView().Selection();
             selState.SelStartCol = 1;
             selState.SelEndLine = selState.TrackLine = 1;
             selState.SelEndCol = selState.TrackCol = 2;
@@ -445,7 +446,7 @@ private slots:
         M().CopyToClipboard();
         QCOMPARE(FClip.Value, QString());
         {
-            TQxSelection selState = M().Core().Selection();
+            TQxSelection selState = M().Core().EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 2;
@@ -467,11 +468,11 @@ private slots:
         QTest::keyClicks(FMemo, QStringLiteral("q"));
         QCOMPARE(popup.Keys, (QList<int>{Qt::Key_Down, Qt::Key_Return, Qt::Key_Q}));
         QCOMPARE(Line(0), QStringLiteral("abc"));
-        QCOMPARE(M().Core().Selection().CaretCol, 1);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 1);
         QVERIFY(FMemo->hasFocus());
         popup.Open = false;
         QTest::keyClick(FMemo, Qt::Key_Right);
-        QCOMPARE(M().Core().Selection().CaretCol, 2);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 2);
         M().SetPopupKeySink(nullptr);
     }
 
@@ -485,12 +486,12 @@ private slots:
         };
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(10, 0));
         QCOMPARE(opened, QStringLiteral("http://example.org/a"));
-        QTest::qWait(M().Core().MouseState().DoubleClickTime + 50);
+        QTest::qWait(M().Core().EditView().MouseState().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell(40, 0));
         QCOMPARE(opened, QStringLiteral("mailto:x@y.z"));
         // A plain click opens nothing.
         opened.clear();
-        QTest::qWait(M().Core().MouseState().DoubleClickTime + 50);
+        QTest::qWait(M().Core().EditView().MouseState().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, Cell(10, 0));
         QVERIFY(opened.isEmpty());
         // The link ends before a terminator at the line end too, as drawn.
@@ -504,17 +505,17 @@ private slots:
         for (int i = 0; i < 300; ++i)
             lines << QStringLiteral("line %1").arg(i);
         SetText(lines, 2, 0);
-        QCOMPARE(M().Core().Metrics().TopLine, 0);
+        QCOMPARE(M().Core().EditView().Metrics().TopLine, 0);
         const QPoint p = Cell(1, 1);
         QWheelEvent down(QPointF(p), FMemo->viewport()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, -120),
                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(FMemo->viewport(), &down);
-        QCOMPARE(M().Core().Metrics().TopLine, QApplication::wheelScrollLines());
-        QCOMPARE(M().Core().Selection().CaretLine, 2);
+        QCOMPARE(M().Core().EditView().Metrics().TopLine, QApplication::wheelScrollLines());
+        QCOMPARE(M().Core().EditView().Selection().CaretLine, 2);
         QWheelEvent up(QPointF(p), FMemo->viewport()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, 120),
                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(FMemo->viewport(), &up);
-        QCOMPARE(M().Core().Metrics().TopLine, 0);
+        QCOMPARE(M().Core().EditView().Metrics().TopLine, 0);
     }
 
     void complexScriptHitTest()
@@ -556,14 +557,14 @@ private slots:
         const TAttribute *a = M().Core().LineRecords().Attribute(0);
         QVERIFY(a && a->FoldStart() == 0 && a->FoldEnd() > 0);
         const QRect text = M().ComputeTextRect();
-        const int lh = M().Core().Metrics().LineHeight;
+        const int lh = M().Core().EditView().Metrics().LineHeight;
         const QPoint button(text.left() - M().Core().Look().ViewStyle().TextMargin - 5,
                             text.top() + 1 + lh / 2 + 2);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
         QVERIFY(M().Core().HiddenRows().IsCollapsedRegionStart(0));
         QVERIFY(M().Core().HiddenRows().IsLineHidden(1));
         QCOMPARE(M().Core().HiddenRows().RowToLine(1), 3);
-        QTest::qWait(M().Core().MouseState().DoubleClickTime + 50);
+        QTest::qWait(M().Core().EditView().MouseState().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
         QVERIFY(!M().Core().HiddenRows().IsCollapsedRegionStart(0));
         QVERIFY(!M().Core().HiddenRows().IsLineHidden(1));
@@ -574,11 +575,11 @@ private slots:
         SetText({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, 0, 0);
         M().Core().Look().SetGutterWidth(40);
         const QRect text = M().ComputeTextRect();
-        const int lh = M().Core().Metrics().LineHeight;
+        const int lh = M().Core().EditView().Metrics().LineHeight;
         auto gutterRow = [&](int row) { return QPoint(5, text.top() + row * lh + lh / 2); };
         // The control's own handler takes the caret to the clicked line.
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(2));
-        QCOMPARE(M().Core().Selection().CaretLine, 2);
+        QCOMPARE(M().Core().EditView().Selection().CaretLine, 2);
         // Another handler gets the control and the line of the clicked row.
         QList<int> clicked;
         M().Core().Events().OnGutterClick = [&](TQxMemoCore *sender, int line) {
@@ -587,7 +588,7 @@ private slots:
         };
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(3));
         QCOMPARE(clicked, QList<int>{3});
-        QCOMPARE(M().Core().Selection().CaretLine, 2);
+        QCOMPARE(M().Core().EditView().Selection().CaretLine, 2);
         // Below the last line there is no line to report.
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, gutterRow(6));
         QCOMPARE(clicked, QList<int>{3});
@@ -616,7 +617,7 @@ private slots:
         QVERIFY(M().Core().HasCaret());
         // Overwrite mode shows a block caret one character wide.
         M().Core().SetOverwrite(true);
-        QCOMPARE(M().CaretRect().width(), M().Core().Metrics().CharWidth);
+        QCOMPARE(M().CaretRect().width(), M().Core().EditView().Metrics().CharWidth);
         M().Core().SetOverwrite(false);
         QCOMPARE(M().CaretRect().width(), 1);
     }
@@ -631,13 +632,13 @@ private slots:
         QVERIFY(FMemo->verticalScrollBar()->isVisible());
         QVERIFY(FMemo->horizontalScrollBar()->isVisible());
         FMemo->verticalScrollBar()->setValue(100);
-        QCOMPARE(M().Core().Metrics().TopLine, 100);
+        QCOMPARE(M().Core().EditView().Metrics().TopLine, 100);
         // Moving the caret below the view scrolls the bar with it.
         M().Core().EditView().GotoLineCol({400, 0});
-        QCOMPARE(FMemo->verticalScrollBar()->value(), M().Core().Metrics().TopLine);
-        QVERIFY(M().Core().Metrics().TopLine > 300);
+        QCOMPARE(FMemo->verticalScrollBar()->value(), M().Core().EditView().Metrics().TopLine);
+        QVERIFY(M().Core().EditView().Metrics().TopLine > 300);
         FMemo->horizontalScrollBar()->setValue(7);
-        QCOMPARE(M().Core().Metrics().LeftCol, 7);
+        QCOMPARE(M().Core().EditView().Metrics().LeftCol, 7);
     }
 
     void horizontalRangeFollowsTheLongestLine()
@@ -657,13 +658,14 @@ private slots:
             // At the far end the line's end shows, with room for the caret
             // behind it and no more.
             bar->setValue(bar->maximum());
-            const int last = M().Core().Metrics().LeftCol + M().Core().EditView().VisibleMetric(0);
+            const int last =
+                M().Core().EditView().Metrics().LeftCol + M().Core().EditView().VisibleMetric(0);
             const int end = M().Core().CharsToColumn({0, int(longLine.size())});
             QVERIFY2(last > end && last <= end + 2, qPrintable(QStringLiteral("%1 %2").arg(last).arg(end)));
         }
         // Scrolling by steps stops there too.
         M().Core().EditView().ScrollBy(sbHorizontal, 1000);
-        QCOMPARE(M().Core().Metrics().LeftCol, bar->maximum());
+        QCOMPARE(M().Core().EditView().Metrics().LeftCol, bar->maximum());
     }
 
     // A wide East Asian character takes two cells: the caret, the tab stops
@@ -672,7 +674,7 @@ private slots:
     {
         M().Core().SetTabSize(4);
         SetText({QString::fromUtf8("中文ab\tx"), QStringLiteral("abcdefgh")}, 0, 0);
-        const int cw = M().Core().Metrics().CharWidth;
+        const int cw = M().Core().EditView().Metrics().CharWidth;
         const int left = M().Core().EditView().PosToRect({0, 0}).left();
         const QList<int> cells{0, 2, 4, 5, 6, 8, 9};
         for (int col = 0; col < cells.size(); ++col) {
@@ -689,10 +691,10 @@ private slots:
         const int y = Cell(0, 0).y();
         for (const auto &[tenths, col] : clicks) {
             QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, QPoint(left + tenths * cw / 10, y));
-            QVERIFY2(M().Core().Selection().CaretCol == col,
+            QVERIFY2(M().Core().EditView().Selection().CaretCol == col,
                      qPrintable(QStringLiteral("x %1: col %2")
                                     .arg(tenths)
-                                    .arg(M().Core().Selection().CaretCol)));
+                                    .arg(M().Core().EditView().Selection().CaretCol)));
         }
 
         // Up from column 5 of the plain line lands on cell 5 ("b"); from
@@ -700,7 +702,7 @@ private slots:
         for (const auto &[from, to] : QList<QPair<int, int>>{{5, 3}, {3, 2}, {4, 2}}) {
             SetText({QString::fromUtf8("中文ab\tx"), QStringLiteral("abcdefgh")}, 1, from);
             QTest::keyClick(FMemo, Qt::Key_Up);
-            QCOMPARE(M().Core().Selection().CaretCol, to);
+            QCOMPARE(M().Core().EditView().Selection().CaretCol, to);
         }
 
         // A line that needs shaping (a combining mark) is measured by the
@@ -712,7 +714,7 @@ private slots:
         QVERIFY(M().Core().EditView().PosToRect({0, 2}).left() - left >= 2 * cw);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {},
                           QPoint(M().Core().EditView().PosToRect({0, 2}).left() + 1, y));
-        QCOMPARE(M().Core().Selection().CaretCol, 2);
+        QCOMPARE(M().Core().EditView().Selection().CaretCol, 2);
 
         // Soft wrap fits the rows to the window in cells.
         SetText({QString(300, QChar(0x4E2D))}, 0, 0);
@@ -727,7 +729,7 @@ private slots:
         // The selection of the first character covers both its cells.
         M().Core().EditView().SetCaretPos({0, 0});
         {
-            TQxSelection selState = M().Core().Selection();
+            TQxSelection selState = M().Core().EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 1;
@@ -760,19 +762,21 @@ private slots:
         SetText(lines, 0, 0);
         QFETCH(int, rowsBelow);
         QFETCH(int, step);
-        QVERIFY(M().Core().Metrics().LineHeight > 10 && M().Core().Metrics().LineHeight < 20);
+        QVERIFY(M().Core().EditView().Metrics().LineHeight > 10 &&
+                M().Core().EditView().Metrics().LineHeight < 20);
         const QRect text = M().ComputeTextRect();
         const int rows = M().Core().EditView().VisibleMetric(1);
-        TQxMouseState mouseState = M().Core().MouseState();
+        TQxMouseState mouseState = M().Core().EditView().MouseState();
         mouseState.MouseSelecting = true;
         mouseState.MouseX = text.left() + 2;
-        mouseState.MouseY = text.top() + (rows + rowsBelow) * M().Core().Metrics().LineHeight +
-                            M().Core().Metrics().LineHeight / 2;
+        mouseState.MouseY = text.top() +
+                            (rows + rowsBelow) * M().Core().EditView().Metrics().LineHeight +
+                            M().Core().EditView().Metrics().LineHeight / 2;
         M().Core().EditView().MouseState() = mouseState;
         M().AutoScrollTimerTick();
-        QCOMPARE(M().Core().Selection().CaretLine, step);
+        QCOMPARE(M().Core().EditView().Selection().CaretLine, step);
         {
-            TQxMouseState mouseState = M().Core().MouseState();
+            TQxMouseState mouseState = M().Core().EditView().MouseState();
             mouseState.MouseSelecting = false;
             M().Core().EditView().MouseState() = mouseState;
         }
@@ -825,7 +829,7 @@ private slots:
         } while (printed < text.size() && seen.size() < 10);
         QCOMPARE(seen, counters);
         // The screen metrics are back.
-        QVERIFY(M().Core().Metrics().CharWidth > 0);
+        QVERIFY(M().Core().EditView().Metrics().CharWidth > 0);
     }
 
     void printComplexLine()

@@ -49,13 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     memo.EditView().SetCaretPos({1, 3});
     TQxMacroPlayer::Replay(memo, played);
 
-    const int line = memo.Selection().CaretLine;
+    const int line = memo.EditView().Selection().CaretLine;
     fuzz::Check(line >= 0 && line < memo.Lines()->Count(), "the caret left the document",
                 QString::number(line));
-    fuzz::Check(memo.Selection().CaretCol >= 0 &&
-                    memo.Selection().CaretCol <=
+    fuzz::Check(memo.EditView().Selection().CaretCol >= 0 &&
+                    memo.EditView().Selection().CaretCol <=
                         memo.Lines()->At(line).size() + TQxMemoCore::kMaxFreeColumns,
                 "the caret stands further beyond its line end than the free caret may",
-                QString::number(memo.Selection().CaretCol));
+                QString::number(memo.EditView().Selection().CaretCol));
     return 0;
 }

@@ -157,16 +157,16 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
     list->setCurrentItem(warnings.first());
     Commands()->MessageListBoxDblClick();
     QCOMPARE(FForm->ActiveMemo(), source);
-    QCOMPARE(source->Core().Selection().CaretLine, 2);
-    QCOMPARE(source->Core().Selection().CaretCol, 6);
+    QCOMPARE(source->Core().EditView().Selection().CaretLine, 2);
+    QCOMPARE(source->Core().EditView().Selection().CaretCol, 6);
     QVERIFY(!source->Core().EditOptions().CenterOnScroll);
     // Tidy counts a tab to the next multiple of 8: "4:23" is the tag after two tabs.
     const QList<QListWidgetItem *> tabbed = list->findItems(QStringLiteral("4:23 Warning: "), Qt::MatchStartsWith);
     QCOMPARE(tabbed.size(), 1);
     list->setCurrentItem(tabbed.first());
     Commands()->MessageListBoxDblClick();
-    QCOMPARE(source->Core().Selection().CaretLine, 3);
-    QCOMPARE(source->Core().Selection().CaretCol, 8);
+    QCOMPARE(source->Core().EditView().Selection().CaretLine, 3);
+    QCOMPARE(source->Core().EditView().Selection().CaretCol, 8);
 
     // A checked document that was closed: nothing happens.
     Controls(FForm).PageControl()->setCurrentWidget(Controls(FForm).PageControl()->widget(1));

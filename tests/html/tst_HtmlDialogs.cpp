@@ -182,8 +182,8 @@ QString TestHtmlDialogs::Marked(TQxMemo &memo)
         return QStringLiteral("(selection left)");
     QString text = core.GetAllText();
     text.chop(2);
-    const qint64 caret =
-        core.EditView().PosToOffset({core.Selection().CaretLine, core.Selection().CaretCol});
+    const qint64 caret = core.EditView().PosToOffset(
+        {core.EditView().Selection().CaretLine, core.EditView().Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 

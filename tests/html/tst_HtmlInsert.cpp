@@ -104,8 +104,8 @@ QString TestHtmlInsert::Marked(TQxMemo &memo)
         return QStringLiteral("(selection left)");
     QString text = core.GetAllText();
     text.chop(2);
-    const qint64 caret =
-        core.EditView().PosToOffset({core.Selection().CaretLine, core.Selection().CaretCol});
+    const qint64 caret = core.EditView().PosToOffset(
+        {core.EditView().Selection().CaretLine, core.EditView().Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 
@@ -216,8 +216,8 @@ void TestHtmlInsert::eachLineWrapsLinesAndUndoesOneByOne()
     Run(QStringLiteral("phpToEchoEach"));
     QCOMPARE(memo->Core().GetAllText(),
              QStringLiteral("echo \"a\";\r\necho \"\";\r\necho \"b\";\r\n"));
-    QCOMPARE(memo->Core().Selection().CaretLine, 2);
-    QCOMPARE(memo->Core().Selection().CaretCol, 7); // after b, before the closing quote
+    QCOMPARE(memo->Core().EditView().Selection().CaretLine, 2);
+    QCOMPARE(memo->Core().EditView().Selection().CaretCol, 7); // after b, before the closing quote
     memo->Core().UndoList().Undo();
     QCOMPARE(memo->Core().GetAllText(), QStringLiteral("echo \"a\";\r\necho \"\";\r\nb\r\n"));
     memo->Core().UndoList().Undo();
@@ -232,7 +232,7 @@ void TestHtmlInsert::eachLineTakesTheLineASelectionEndsIn()
     QVERIFY(memo);
     // From the start of line 1 to the start of line 3 (0-based lines 0 to 2).
     memo->Core().EditView().SetCaretPos({0, 0});
-    TQxSelection selState = memo->Core().Selection();
+    TQxSelection selState = memo->Core().EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
     memo->Core().EditView().Selection() = selState;
@@ -259,7 +259,7 @@ void TestHtmlInsert::docBlockMakesWholeLinesABlock()
     QVERIFY(memo);
     // From the middle of line 2 into line 3.
     memo->Core().EditView().SetCaretPos({1, 3});
-    TQxSelection selState = memo->Core().Selection();
+    TQxSelection selState = memo->Core().EditView().Selection();
     selState.SelStartCol = 3;
     selState.SelStartLine = 1;
     memo->Core().EditView().Selection() = selState;

@@ -115,8 +115,8 @@ QString TestQuickMenus::Marked(TQxMemo &memo)
     QString text = core.GetAllText();
     if (text.endsWith(QLatin1String("\r\n")))
         text.chop(2);
-    const qint64 caret =
-        core.EditView().PosToOffset({core.Selection().CaretLine, core.Selection().CaretCol});
+    const qint64 caret = core.EditView().PosToOffset(
+        {core.EditView().Selection().CaretLine, core.EditView().Selection().CaretCol});
     return text.insert(int(caret), QLatin1Char('|'));
 }
 

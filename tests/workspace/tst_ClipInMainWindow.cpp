@@ -64,7 +64,7 @@ void TestClipInMainWindow::ctrlAltKeyInsertsItsClip()
     memo->Core().EditView().SelectAll();
     QTest::keyClick(memo, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(memo->Core().CurrentLines()->Get(0), QStringLiteral("<b>x</b>"));
-    QCOMPARE(memo->Core().Selection().CaretCol, 4);
+    QCOMPARE(memo->Core().EditView().Selection().CaretCol, 4);
 
     // A line whose clip file is gone is dropped the first time its key is pressed.
     QVERIFY(!FClips->PlayClipShortcut(QStringLiteral("Shift+Ctrl+Alt+G")));

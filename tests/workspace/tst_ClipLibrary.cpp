@@ -416,13 +416,13 @@ void TestClipLibrary::insertWrapsTheSelection()
     QCOMPARE(memo.Core().EditView().GetSelText(), QStringLiteral("x"));
     panel.InsertSelectedClip();
     QCOMPARE(memo.Core().CurrentLines()->Get(0), QStringLiteral("axb y"));
-    QCOMPARE(memo.Core().Selection().CaretCol, 2);
+    QCOMPARE(memo.Core().EditView().Selection().CaretCol, 2);
 
     // No selection: "ab" with the caret between a and b.
     memo.Core().EditView().GotoLineCol({0, 5});
     panel.InsertSelectedClip();
     QCOMPARE(memo.Core().CurrentLines()->Get(0), QStringLiteral("axb yab"));
-    QCOMPARE(memo.Core().Selection().CaretCol, 6);
+    QCOMPARE(memo.Core().EditView().Selection().CaretCol, 6);
 
     // Only while the clips tab is shown.
     FHost.ClipTab = false;

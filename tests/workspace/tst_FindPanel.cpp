@@ -145,8 +145,8 @@ void TestFindPanel::regexMatchAcrossLineBreak()
     FPanel->txtFind->setText(QStringLiteral("one\\r\\ntwo"));
     FPanel->btnFindNext->click();
     QCOMPARE(FMemo->Core().EditView().GetSelText(), QStringLiteral("one\r\ntwo"));
-    QCOMPARE(FMemo->Core().Selection().CaretLine, 1);
-    QCOMPARE(FMemo->Core().Selection().CaretCol, 3);
+    QCOMPARE(FMemo->Core().EditView().Selection().CaretLine, 1);
+    QCOMPARE(FMemo->Core().EditView().Selection().CaretCol, 3);
     // Backward regular searches find nothing, silently.
     QVERIFY(!FPanel->FindInDocument(true));
     QVERIFY(FHost->Messages.isEmpty());
@@ -194,14 +194,14 @@ void TestFindPanel::f3MovesPastEmptyRegexMatches()
     } steps[] = {{0, ""}, {2, "b"}, {2, ""}, {0, ""}, {2, "b"}};
     for (const auto &step : steps) {
         QVERIFY(FPanel->FindInDocument(false));
-        QCOMPARE(FMemo->Core().Selection().CaretCol, step.Caret);
+        QCOMPARE(FMemo->Core().EditView().Selection().CaretCol, step.Caret);
         QCOMPARE(FMemo->Core().EditView().GetSelText(), QString::fromLatin1(step.Selected));
     }
     // A pattern that matches only the empty string at the start still finds it after the wrap.
     FPanel->txtFind->setText(QStringLiteral("^"));
     QVERIFY(FPanel->FindInDocument(false));
     QVERIFY(FPanel->FindInDocument(false));
-    QCOMPARE(FMemo->Core().Selection().CaretCol, 0);
+    QCOMPARE(FMemo->Core().EditView().Selection().CaretCol, 0);
     QVERIFY(FHost->Messages.isEmpty());
 }
 
@@ -253,7 +253,7 @@ void TestFindPanel::replaceAllInColumnMode()
     FPanel->txtReplace->setText(QStringLiteral("r"));
     FPanel->ReplaceAllInDocument();
     QCOMPARE(Text(), QStringLiteral("rregion\r\nrregion\r\nend r"));
-    QVERIFY(FMemo->Core().Selection().ColumnMode);
+    QVERIFY(FMemo->Core().EditView().Selection().ColumnMode);
     FMemo->Core().UndoList().Undo();
     QCOMPARE(Text(), original);
     FMemo->Core().UndoList().Redo();
@@ -362,8 +362,8 @@ void TestFindPanel::findAllReportsLineColumnAndText()
     QCOMPARE(hit->data(0, rrLine).toInt(), 1);
     QCOMPARE(hit->data(0, rrColumn).toInt(), 7);
     QCOMPARE(hit->data(0, rrHitLength).toInt(), 3);
-    QCOMPARE(FMemo->Core().Selection().CaretLine, 0);
-    QCOMPARE(FMemo->Core().Selection().CaretCol, 0);
+    QCOMPARE(FMemo->Core().EditView().Selection().CaretLine, 0);
+    QCOMPARE(FMemo->Core().EditView().Selection().CaretCol, 0);
 }
 
 void TestFindPanel::invalidPatternShowsOffsetAndChangesNothing()
@@ -522,10 +522,10 @@ void TestFindPanel::softWrappedFindReportsLines()
     TQxSearchCommands commands(*FHost, &findPage, &resultsPage);
     commands.SearchListViewDblClick(FMemo->Core().FileState().FileName,
                                     last->data(0, rrLine).toInt(), last->data(0, rrColumn).toInt());
-    QCOMPARE(FMemo->Core().EditView().PosToOffset(
-                 {FMemo->Core().Selection().CaretLine, FMemo->Core().Selection().CaretCol}),
+    QCOMPARE(FMemo->Core().EditView().PosToOffset({FMemo->Core().EditView().Selection().CaretLine,
+                                                   FMemo->Core().EditView().Selection().CaretCol}),
              text.lastIndexOf(QStringLiteral("word6")));
-    QVERIFY(FMemo->Core().Selection().CaretLine > 4);
+    QVERIFY(FMemo->Core().EditView().Selection().CaretLine > 4);
     // Find Next, plain and regular, selects each hit, also one across a cut.
     for (bool regex : {false, true}) {
         FPanel->ElCheckRegular->setChecked(regex);

@@ -78,8 +78,8 @@ void TestSearchInMainWindow::findAllAndDoubleClick()
     emit results.itemDoubleClicked(second, 0);
     // The hit is selected, the caret at its end.
     QCOMPARE(memo->Core().EditView().GetSelText(), QStringLiteral("one"));
-    QCOMPARE(memo->Core().Selection().CaretLine, 1);
-    QCOMPARE(memo->Core().Selection().CaretCol, 10);
+    QCOMPARE(memo->Core().EditView().Selection().CaretLine, 1);
+    QCOMPARE(memo->Core().EditView().Selection().CaretCol, 10);
     QVERIFY(FPrompts.Asked.isEmpty());
 
     // A picture of the window with the find panel.
@@ -128,7 +128,7 @@ void TestSearchInMainWindow::hitInAFileNamedOutsideUtf8Opens()
     QCOMPARE(memo->Core().Lines()->At(0), QStringLiteral("a needle here"));
     // The hit is selected, the caret at its end.
     QCOMPARE(memo->Core().EditView().GetSelText(), QStringLiteral("needle"));
-    QCOMPARE(memo->Core().Selection().CaretCol, 8);
+    QCOMPARE(memo->Core().EditView().Selection().CaretCol, 8);
     const QString tab = Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex());
     QCOMPARE(platform::EncodeFileName(tab), QByteArray("caf\xE9 name.txt"));
 

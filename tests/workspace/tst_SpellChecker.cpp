@@ -252,7 +252,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
     QCOMPARE(checker->NextLine, 3);
     QCOMPARE(memo.Core().EditView().GetSelText(), QStringLiteral("wrold"));
-    QCOMPARE(memo.Core().Selection().CaretLine, 0);
+    QCOMPARE(memo.Core().EditView().Selection().CaretLine, 0);
     QVERIFY(dialog->Variants->count() > 0);
     QCOMPARE(dialog->Variants->item(0)->text(), QStringLiteral("world"));
     QVERIFY(dialog->ChangeAllButton->isEnabled());
@@ -269,7 +269,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     QCOMPARE(LineOf(memo, 2), QStringLiteral("Thereupon cat and teh dog."));
     QCOMPARE(checker->MisspelledWord, QStringLiteral("teh"));
     QCOMPARE(memo.Core().EditView().GetSelText(), QStringLiteral("teh"));
-    QCOMPARE(memo.Core().Selection().CaretLine, 2);
+    QCOMPARE(memo.Core().EditView().Selection().CaretLine, 2);
     dialog->SkipButton->click();
     SETTLE(checker);
 
@@ -284,7 +284,7 @@ void TestSpellChecker::realCheckerWalksTheDocumentInChunks()
     // Add Word resumed at the word, which passes now, like its second copy.
     QCOMPARE(checker->NextLine, 9);
     QCOMPARE(checker->MisspelledWord, QStringLiteral("qzxv"));
-    QCOMPARE(memo.Core().Selection().CaretLine, 6);
+    QCOMPARE(memo.Core().EditView().Selection().CaretLine, 6);
     QVERIFY(FMessages.isEmpty());
     dialog->SkipButton->click();
     SETTLE(checker);

@@ -90,7 +90,7 @@ void BindKeys(TQxMemo &m)
     bind(QKeySequence(Qt::Key_Insert),
          [&m] { m.Core().SetOverwrite(!m.Core().EditOptions().Overwrite); });
     bind(QKeySequence(Qt::ALT | Qt::Key_C), [&m] {
-        m.Core().EditView().Selection().ColumnMode = !m.Core().Selection().ColumnMode;
+        m.Core().EditView().Selection().ColumnMode = !m.Core().EditView().Selection().ColumnMode;
         m.viewport()->update();
     });
 }
@@ -157,11 +157,11 @@ void TimeKeystrokesAtEnd(TQxMemo &m)
     m.Core().EditView().GotoLineCol({m.Core().Lines()->Count() - 1, 0});
     m.Core().EditView().MoveEnd(0);
     SettleAndPaint(m);
-    while (m.Core().States().StatesPending() || m.Core().PaintState().CatchUpQueued ||
+    while (m.Core().States().StatesPending() || m.Core().EditView().PaintState().CatchUpQueued ||
            m.Core().States().FullStatesPending())
         QApplication::processEvents();
     qxbench::PrintKeystrokes(m, *m.viewport(), [&m] {
-        return m.Core().States().StatesPending() || m.Core().PaintState().CatchUpQueued;
+        return m.Core().States().StatesPending() || m.Core().EditView().PaintState().CatchUpQueued;
     });
 }
 
@@ -330,7 +330,7 @@ int main(int argc, char *argv[])
         if (r.size() == 2 && ParsePos(r[0], l1, c1) && ParsePos(r[1], l2, c2)) {
             memo.Core().EditView().SetCaretLine(l2);
             memo.Core().EditView().SetCaretCol(c2);
-            TQxSelection range = memo.Core().Selection();
+            TQxSelection range = memo.Core().EditView().Selection();
             range.SelStartLine = l1;
             range.SelStartCol = c1;
             range.SelEndLine = range.TrackLine = l2;
@@ -363,7 +363,8 @@ int main(int argc, char *argv[])
             // With folding on, the fold data follows the colours: the time
             // the screen was coloured is noted apart.
             double longest = 0, coloured = -1;
-            while (memo.Core().States().StatesPending() || memo.Core().PaintState().CatchUpQueued ||
+            while (memo.Core().States().StatesPending() ||
+                   memo.Core().EditView().PaintState().CatchUpQueued ||
                    memo.Core().WrapRows().WrapPending() ||
                    memo.Core().States().FullStatesPending()) {
                 QElapsedTimer pass;
