@@ -114,10 +114,9 @@ QString LineAt(const TQxMemoCore &memo, int line)
 void SelectWholeLines(TQxMemoCore &memo, int first, int last)
 {
     memo.EditView().SetCaretPos({first, 0});
-    TQxSelection anchor = memo.EditView().Selection();
+    TQxSelection &anchor = memo.EditView().Selection();
     anchor.SelStartCol = 0;
     anchor.SelStartLine = first;
-    memo.EditView().Selection() = anchor;
     memo.EditView().SetCaretLine(last);
     memo.EditView().SetCaretCol(int(LineAt(memo, last).size()));
     memo.EditView().ExtendSelectionToCaret();

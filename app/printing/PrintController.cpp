@@ -239,12 +239,11 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         FAborted = false; // an Abort clicked after the last line must not stop the next print
         QApplication::processEvents();
         if (hadSelection) {
-            TQxSelection kept = memo->Core().EditView().Selection();
+            TQxSelection &kept = memo->Core().EditView().Selection();
             kept.SelStartCol = selStartCol;
             kept.SelStartLine = selStartLine;
             kept.SelEndCol = selEndCol;
             kept.SelEndLine = selEndLine;
-            memo->Core().EditView().Selection() = kept;
             memo->viewport()->update();
         }
         auto finish = [&] {

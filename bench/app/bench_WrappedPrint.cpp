@@ -56,12 +56,11 @@ int RunChild(int argc, char **argv, const QString &file)
     choices.Syntax = true;
 
     const int middle = rows / 2;
-    TQxSelection selState = memo->Core().EditView().Selection();
+    TQxSelection &selState = memo->Core().EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = middle;
     selState.SelEndCol = 1;
     selState.SelEndLine = std::min(rows - 1, middle + 20);
-    memo->Core().EditView().Selection() = selState;
     qint64 before = ResetPeak();
     QElapsedTimer timer;
     timer.start();

@@ -113,10 +113,9 @@ void BM_MatchBracketsOnOneLine(benchmark::State &state)
     LoadSyntax(memo, QStringLiteral("JavaScript"));
     memo.SetLines(QStringList{QString(n, QLatin1Char('(')) + QString(n, QLatin1Char(')'))});
     for (auto _ : state) {
-        TQxSelection selState = memo.EditView().Selection();
+        TQxSelection &selState = memo.EditView().Selection();
         selState.CaretCol = 0;
         selState.CaretLine = 0;
-        memo.EditView().Selection() = selState;
         memo.MatchBracket();
         benchmark::DoNotOptimize(memo.EditView().PaintState().BracePos2);
     }

@@ -133,12 +133,11 @@ void BM_Paste10k(benchmark::State &state)
         TQxEditOps::SetSelText(memo, text);
     };
     auto removePasted = [&] {
-        TQxSelection selState = memo.EditView().Selection();
+        TQxSelection &selState = memo.EditView().Selection();
         selState.SelStartCol = 0;
         selState.SelStartLine = line;
         selState.SelEndCol = selState.CaretCol;
         selState.SelEndLine = selState.CaretLine;
-        memo.EditView().Selection() = selState;
         TQxEditOps::DeleteSelection(memo, true, true, false);
     };
     for (auto _ : state) {

@@ -404,12 +404,11 @@ void tst_Printing::selectionEitherWayAndAbort()
     TQxMemo *memo = form->ActiveMemo();
     const std::pair<int, int> ways[] = {{2, 9}, {9, 2}}; // lines 3..10, down and up
     for (const auto &[from, to] : ways) {
-        TQxSelection selState = memo->Core().EditView().Selection();
+        TQxSelection &selState = memo->Core().EditView().Selection();
         selState.SelStartCol = 1;
         selState.SelStartLine = from;
         selState.SelEndCol = 2;
         selState.SelEndLine = to;
-        memo->Core().EditView().Selection() = selState;
         QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
         const QString page = PdfPageTexts(form->Printing().Printer().PdfFileName).value(0);
         QVERIFY2(page.contains(QStringLiteral(" 3: row 3")) && page.contains(QStringLiteral("10: row 10")),

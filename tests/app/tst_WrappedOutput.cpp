@@ -252,12 +252,11 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
             line9 = row;
     }
     QVERIFY(line6 > 0 && line9 > line6 + 2);
-    TQxSelection selState = memo->Core().EditView().Selection();
+    TQxSelection &selState = memo->Core().EditView().Selection();
     selState.SelStartCol = 1;
     selState.SelStartLine = line9;
     selState.SelEndCol = 2;
     selState.SelEndLine = line6;
-    memo->Core().EditView().Selection() = selState;
     const QStringList rows = memo->Core().Lines()->ToStringList();
     QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
     const QString page = PdfText(printer.PdfFileName);

@@ -37,14 +37,13 @@ struct TMemoFixture
     {
         memo.EditView().Selection().ColumnMode = column;
         memo.EditView().SetCaretPos({l2, c2});
-        TQxSelection selState = memo.EditView().Selection();
+        TQxSelection &selState = memo.EditView().Selection();
         selState.SelStartCol = c1;
         selState.SelStartLine = l1;
         selState.SelEndCol = c2;
         selState.SelEndLine = l2;
         selState.TrackCol = c2;
         selState.TrackLine = l2;
-        memo.EditView().Selection() = selState;
     }
 };
 

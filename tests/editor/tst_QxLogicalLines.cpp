@@ -237,19 +237,17 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         QVERIFY2(page == expected, qPrintable(what));
         const int a = int(rng.bounded(quint32(rows)));
         const int b = std::min(rows - 1, a + int(rng.bounded(8)));
-        TQxSelection selState = wrapped.memo.EditView().Selection();
+        TQxSelection &selState = wrapped.memo.EditView().Selection();
         selState.SelStartCol = 0;
         selState.SelStartLine = a;
         selState.SelEndCol = 1;
         selState.SelEndLine = b;
-        wrapped.memo.EditView().Selection() = selState;
         {
-            TQxSelection selState = reference.memo.EditView().Selection();
+            TQxSelection &selState = reference.memo.EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelStartLine = lineOf[a];
             selState.SelEndCol = 1;
             selState.SelEndLine = lineOf[b];
-            reference.memo.EditView().Selection() = selState;
         }
         const TSnapshot selected(wrapped.memo);
         QVERIFY2(TQxMemoExport::HtmlFragment(wrapped.memo, true) ==
@@ -260,11 +258,10 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
                  qPrintable(what));
         QVERIFY2(TSnapshot(wrapped.memo) == selected, qPrintable(what));
         {
-            TQxSelection selState = wrapped.memo.EditView().Selection();
+            TQxSelection &selState = wrapped.memo.EditView().Selection();
             selState.SelStartLine = before.SelStartLine;
             selState.SelEndLine = before.SelEndLine;
             selState.SelStartCol = selState.SelEndCol = 0;
-            wrapped.memo.EditView().Selection() = selState;
         }
 
         // Start states of the lines as a scan of the unwrapped text has them.

@@ -43,10 +43,9 @@ struct TFixture
     // Caret placed directly, then matched as the caret setter would.
     bool MatchAt(int col, int line)
     {
-        TQxSelection selState = memo.EditView().Selection();
+        TQxSelection &selState = memo.EditView().Selection();
         selState.CaretCol = col;
         selState.CaretLine = line;
-        memo.EditView().Selection() = selState;
         return memo.MatchBracket();
     }
 };
@@ -149,9 +148,8 @@ void tst_QxMemoBrackets::gotoJumpsBothWays()
     TQxMemoBrackets::GotoMatchingBracket(f.memo);
     QCOMPARE(f.memo.EditView().Selection().CaretCol, 1);
     // Not on a bracket of the pair: nothing.
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.CaretCol = 2;
-    f.memo.EditView().Selection() = selState;
     TQxMemoBrackets::GotoMatchingBracket(f.memo);
     QCOMPARE(f.memo.EditView().Selection().CaretCol, 2);
     // No partner: no jump.
@@ -321,17 +319,15 @@ void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()
     QVERIFY(memo.Syntax().Styles);
     memo.SetTagMode(true);
     memo.SetLines({"<p>(x)</p>", "<script>", "f(1);", "</script>"});
-    TQxSelection selState = memo.EditView().Selection();
+    TQxSelection &selState = memo.EditView().Selection();
     selState.CaretCol = 3;
     selState.CaretLine = 0;
-    memo.EditView().Selection() = selState;
     memo.MatchBracket();
     QCOMPARE(memo.EditView().PaintState().BracePos1, QPoint(-1, -1));
     {
-        TQxSelection selState = memo.EditView().Selection();
+        TQxSelection &selState = memo.EditView().Selection();
         selState.CaretCol = 1;
         selState.CaretLine = 2;
-        memo.EditView().Selection() = selState;
     }
     memo.MatchBracket();
     QCOMPARE(memo.EditView().PaintState().BracePos1, QPoint(2, 2));

@@ -521,15 +521,13 @@ void tst_QxMemoCommands::charTwoLeftOfCaret()
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar('b'));
     f.memo.EditView().SetCaretPos({0, 1});
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar(0));
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.CaretCol = 9;
-    f.memo.EditView().Selection() = selState;
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar(0));
     {
-        TQxSelection selState = f.memo.EditView().Selection();
+        TQxSelection &selState = f.memo.EditView().Selection();
         selState.CaretCol = 4;
         selState.CaretLine = 7;
-        f.memo.EditView().Selection() = selState;
     }
     QCOMPARE(TQxEditCommands::CharTwoLeftOfCaret(f.memo), QChar('c'));
 }
@@ -760,12 +758,11 @@ void tst_QxMemoCommands::foldedText()
     // Block commands over fold words keep the fold data in step.
     memo.HiddenRows().ExpandAll();
     memo.EditView().SetCaretPos({4, 0});
-    TQxSelection selState = memo.EditView().Selection();
+    TQxSelection &selState = memo.EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
     selState.SelEndCol = 0;
     selState.SelEndLine = 4;
-    memo.EditView().Selection() = selState;
     TQxEditCommands::BlockComment(memo);
     QCOMPARE(memo.Lines()->ToStringList(),
              (QStringList{"//void f()", "//{", "//  a();", "//}", "int c;"}));

@@ -535,10 +535,9 @@ void tst_QxMemoCore::wordMoves()
     QFETCH(QPoint, expected);
     TFixture f(text);
     // Placed directly, so that no line loses its trailing blanks first.
-    TQxSelection selState = f->EditView().Selection();
+    TQxSelection &selState = f->EditView().Selection();
     selState.CaretCol = selState.TrackCol = start.x();
     selState.CaretLine = selState.TrackLine = start.y();
-    f->EditView().Selection() = selState;
     f->EditView().MoveCaret(direction, 0, mfWord);
     QCOMPARE(QPoint(f->EditView().Selection().CaretCol, f->EditView().Selection().CaretLine),
              expected);
@@ -557,9 +556,8 @@ void tst_QxMemoCore::shiftExtendsOnlyFromTrackedCaret()
 
     // A command that does not track the selection: Shift starts afresh.
     f->EditView().SetCaretPos({0, 6});
-    TQxSelection selState = f->EditView().Selection();
+    TQxSelection &selState = f->EditView().Selection();
     selState.CaretCol = 7;
-    f->EditView().Selection() = selState;
     f->EditView().MoveCaret(1, 0, mfExtend);
     QVERIFY(!f->EditView().HasSelection());
     QCOMPARE(f->EditView().Selection().CaretCol, 8);
@@ -690,12 +688,11 @@ void tst_QxMemoCore::selectionText()
     if (joinLine >= 0)
         f->SetWrapJoin(joinLine, true);
     f->EditView().Selection().ColumnMode = column;
-    TQxSelection selState = f->EditView().Selection();
+    TQxSelection &selState = f->EditView().Selection();
     selState.SelStartCol = sel.x();
     selState.SelStartLine = sel.y();
     selState.SelEndCol = sel.width();
     selState.SelEndLine = sel.height();
-    f->EditView().Selection() = selState;
     QCOMPARE(f->EditView().GetSelText(), expected);
     QVERIFY(!f->View() || !static_cast<TQxHeadlessView *>(f->View())->Busy);
 }
@@ -714,12 +711,11 @@ void tst_QxMemoCore::selStartAndLength()
     QCOMPARE(f->EditView().GetSelText(), QStringLiteral("defg\r\nh"));
 
     // The column of the start is not clamped to its line.
-    TQxSelection selState = f->EditView().Selection();
+    TQxSelection &selState = f->EditView().Selection();
     selState.SelStartCol = 9;
     selState.SelStartLine = 0;
     selState.SelEndCol = 9;
     selState.SelEndLine = 0;
-    f->EditView().Selection() = selState;
     QCOMPARE(f->EditView().GetSelStart(), qint64(9));
 
     f->EditView().SelectAll();
@@ -943,12 +939,11 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
     TFixture f({QStringLiteral("abc"), QStringLiteral("def")});
     int selectionEvents = 0;
     f->Events().OnSelectionChange = [&](TQxMemoCore *) { ++selectionEvents; };
-    TQxSelection selState = f->EditView().Selection();
+    TQxSelection &selState = f->EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelEndCol = 2;
     selState.CaretCol = 2;
     selState.TrackCol = 2;
-    f->EditView().Selection() = selState;
     QCOMPARE(TQxMemoFind::FindText(*f, QStringLiteral("zzz"), 0), -1);
     QVERIFY(!f->EditView().HasSelection());
     QCOMPARE(selectionEvents, 1);
@@ -981,9 +976,8 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     f->LineRecords().Attribute(2)->ChangeCount = 3;
 
     // A split in line 1 (caret column above 0) inserts line 2.
-    TQxSelection selState = f->EditView().Selection();
+    TQxSelection &selState = f->EditView().Selection();
     selState.CaretCol = 1;
-    f->EditView().Selection() = selState;
     f->ShiftAttributesDown(2);
     QCOMPARE(f->BookmarkList().Get(0), 1);
     QCOMPARE(f->BookmarkList().Get(1), 3);
@@ -994,9 +988,8 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
 
     // Back up again over the removed line.
     {
-        TQxSelection selState = f->EditView().Selection();
+        TQxSelection &selState = f->EditView().Selection();
         selState.CaretCol = 0;
-        f->EditView().Selection() = selState;
     }
     f->ShiftAttributesUp(2);
     QCOMPARE(f->BookmarkList().Get(1), 2);
@@ -1008,9 +1001,8 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     f->BookmarkList().Set(5, 2);
     f->BookmarkList().Set(6, 3);
     {
-        TQxSelection selState = f->EditView().Selection();
+        TQxSelection &selState = f->EditView().Selection();
         selState.CaretCol = 1;
-        f->EditView().Selection() = selState;
     }
     f->ShiftAttributesDown(0);
     QCOMPARE(f->BookmarkList().Get(5), 3);

@@ -101,10 +101,9 @@ void tst_QxMemoEdit::insertChar()
 void tst_QxMemoEdit::typingReplacesSelection()
 {
     TFixture f({"hello world"});
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelEndCol = 5;
-    f.memo.EditView().Selection() = selState;
     TQxEditOps::InsertChar(f.memo, QLatin1Char('J'));
     QCOMPARE(f.Lines(), QStringList{"J world"});
     QCOMPARE(f.memo.UndoList().Count(), 1);
@@ -118,10 +117,9 @@ void tst_QxMemoEdit::typingOverSelectionBeyondEndUndoes()
     // The selected text is only free space: undo still takes the typed
     // character out.
     TFixture f({""});
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelEndCol = 3;
-    f.memo.EditView().Selection() = selState;
     TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     QCOMPARE(f.Lines(), QStringList{"x"});
     f.memo.UndoList().Undo();
@@ -417,12 +415,11 @@ void tst_QxMemoEdit::snippetCaretLandsOnMarker()
 void tst_QxMemoEdit::deleteSelectionAcrossLines()
 {
     TFixture f({"one", "two", "three"});
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.SelStartCol = 1;
     selState.SelStartLine = 0;
     selState.SelEndCol = 2;
     selState.SelEndLine = 2;
-    f.memo.EditView().Selection() = selState;
     TQxEditOps::DeleteSelection(f.memo, true, true, false);
     QCOMPARE(f.Lines(), QStringList{"oree"});
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("ne\r\ntwo\r\nth"));
@@ -435,10 +432,9 @@ void tst_QxMemoEdit::deleteSelectionAcrossLines()
 void tst_QxMemoEdit::deleteSelectionBeyondTextResets()
 {
     TFixture f({"one", "two"});
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.SelStartCol = 1;
     selState.SelEndLine = 7;
-    f.memo.EditView().Selection() = selState;
     TQxEditOps::DeleteSelection(f.memo, true, true, false);
     QCOMPARE(f.Lines(), (QStringList{"one", "two"}));
     QVERIFY(!f.memo.EditView().HasSelection());
@@ -449,12 +445,11 @@ void tst_QxMemoEdit::deleteColumnBlockSkipsShortLines()
 {
     TFixture f({"abcdef", "ab", "abcdef"});
     f.memo.EditView().Selection().ColumnMode = true;
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.SelStartCol = 2;
     selState.SelStartLine = 0;
     selState.SelEndCol = 4;
     selState.SelEndLine = 2;
-    f.memo.EditView().Selection() = selState;
     TQxEditOps::DeleteColumnBlock(f.memo, true, true, false, false);
     QCOMPARE(f.Lines(), (QStringList{"abef", "ab", "abef"}));
     QCOMPARE(UndoRecord(f.memo.UndoList(), 0)->Text, QStringLiteral("cd\n\n\n\ncd\n\n"));
@@ -518,12 +513,11 @@ void tst_QxMemoEdit::eachPrimitivePushesOneRecord()
     step([&] { TQxEditOps::DeleteCurrentLine(f.memo); }, "TDeleteLineUndo");
     step(
         [&] {
-            TQxSelection selState = f.memo.EditView().Selection();
+            TQxSelection &selState = f.memo.EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelStartLine = 1;
             selState.SelEndCol = 2;
             selState.SelEndLine = 1;
-            f.memo.EditView().Selection() = selState;
             TQxEditOps::DeleteSelection(f.memo, true, true, false);
         },
         "TDeleteBufUndo");

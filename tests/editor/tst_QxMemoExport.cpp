@@ -172,9 +172,8 @@ void tst_QxMemoExport::fragmentHoldsSelectedLinesWhole()
 {
     TFixture f({QStringLiteral("zero"), QStringLiteral("one key"), QStringLiteral("two"), QStringLiteral("three")});
     f.memo.EditView().SetSelectionRange({1, 2}, 2);
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.SelEndCol = 1;
-    f.memo.EditView().Selection() = selState;
     const QStringList plain = TQxMemoExport::HtmlFragment(f.memo, false).split(QLatin1Char('\n'));
     QCOMPARE(plain, (QStringList{plain.first(), "one key", "two", "</pre>"}));
     QVERIFY(plain.first().startsWith(QLatin1String("<pre ")));
@@ -185,9 +184,8 @@ void tst_QxMemoExport::fragmentHoldsSelectedLinesWhole()
     // Without a selection: the caret line.
     f.memo.EditView().ClearSelection(false);
     {
-        TQxSelection selState = f.memo.EditView().Selection();
+        TQxSelection &selState = f.memo.EditView().Selection();
         selState.CaretLine = 3;
-        f.memo.EditView().Selection() = selState;
     }
     QCOMPARE(Body(TQxMemoExport::HtmlFragment(f.memo, false).split(QLatin1Char('\n'))),
              QStringList{"three"});

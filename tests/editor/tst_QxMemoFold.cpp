@@ -423,13 +423,12 @@ void tst_QxMemoFold::caretLeavingHiddenLineStaysInItsLine()
     f.memo.SetNotepadCursor(true);
     f.memo.HiddenRows().CollapseRegion(0, false);
     QVERIFY(f.memo.HiddenRows().IsLineHidden(1));
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.CaretLine = 1;
     selState.CaretCol = 2;
     selState.SelStartLine = selState.SelEndLine = 1;
     selState.SelStartCol = 2;
     selState.SelEndCol = 3;
-    f.memo.EditView().Selection() = selState;
     TQxEditOps::SetSelText(f.memo, QStringLiteral("a_rather_long_name"));
     QCOMPARE(f.memo.Lines()->Get(1), QStringLiteral("  a_rather_long_name = 1;"));
     QCOMPARE(f.memo.EditView().Selection().CaretLine, 0);
@@ -681,9 +680,8 @@ void tst_QxMemoFold::commandsMatchFreshScan()
     } else if (command == QLatin1String("column delete")) {
         f.memo.EditView().Selection().ColumnMode = true;
         f.memo.EditView().SetSelectionRange({line, col}, line + 1);
-        TQxSelection selState = f.memo.EditView().Selection();
+        TQxSelection &selState = f.memo.EditView().Selection();
         selState.SelEndCol = col + 2;
-        f.memo.EditView().Selection() = selState;
         TQxEditOps::DeleteColumnBlock(f.memo, true, true, false, false);
     } else if (command.startsWith(QLatin1String("column "))) {
         f.memo.EditView().Selection().ColumnMode = true;

@@ -376,10 +376,9 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 15);
     QVERIFY(!f.memo.EditView().Metrics().VertScrollBar.Visible);
     f.memo.EditView().SetCaretPos({0, 10});
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.SelStartCol = 10;
     selState.SelEndCol = 12;
-    f.memo.EditView().Selection() = selState;
     TQxEditOps::SetSelText(f.memo, QStringLiteral("}"));
     QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
     QVERIFY(f.memo.EditView().Metrics().VertScrollBar.Visible);

@@ -27,18 +27,16 @@ struct TFixture
     // The range from (c1, l1) to (c2, l2), then the caret moved to (col, line).
     void Start(int c1, int l1, int c2, int l2, int col, int line)
     {
-        TQxSelection selState = memo.EditView().Selection();
+        TQxSelection &selState = memo.EditView().Selection();
         selState.SelStartCol = c1;
         selState.SelStartLine = l1;
         selState.SelEndCol = c2;
         selState.SelEndLine = l2;
-        memo.EditView().Selection() = selState;
         memo.SetSyncEditActive(true);
         {
-            TQxSelection selState = memo.EditView().Selection();
+            TQxSelection &selState = memo.EditView().Selection();
             selState.CaretCol = col - 1;
             selState.CaretLine = line;
-            memo.EditView().Selection() = selState;
         }
         memo.EditView().MoveCaret(1, 0, 0);
     }
@@ -74,9 +72,8 @@ void tst_QxMemoSyncEdit::fiveOccurrencesUndoneInOneStep()
     const int records = f.memo.UndoList().Count();
     f.Start(0, 0, 11, 2, 5, 0); // caret inside the second foo of line 0
     QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.CaretCol = 6; // between "fo" and "o"
-    f.memo.EditView().Selection() = selState;
     TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
     QCOMPARE(f.Text(), (QStringList{"foxo(foxo, foxo);", "bar = foxo + foo2 + xfoo;",
                                     "return foxo;", "foo outside;"}));
@@ -146,9 +143,8 @@ void tst_QxMemoSyncEdit::breaksAndNoWordInsertNothing()
     TQxEditOps::InsertChar(f.memo, QLatin1Char('.'));
     QCOMPARE(f.Text(), kText);
     // Between "," and " ": on no word, nothing typed.
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.CaretCol = 7;
-    f.memo.EditView().Selection() = selState;
     f.memo.EditView().MoveCaret(1, 0, 0);
     QCOMPARE(f.memo.EditView().Selection().CaretCol, 8);
     QVERIFY(f.memo.SyncState().SyncWord.isEmpty());
@@ -163,9 +159,8 @@ void tst_QxMemoSyncEdit::deletingShrinksEveryOccurrence()
     TFixture f;
     f.Start(0, 0, 11, 2, 9, 0); // in the third foo of line 0, before its second o
     {
-        TQxSelection selState = f.memo.EditView().Selection();
+        TQxSelection &selState = f.memo.EditView().Selection();
         selState.CaretCol = 10; // before the first "o" of the third foo
-        f.memo.EditView().Selection() = selState;
     }
     f.memo.SyncState().CollectOccurrences(f.memo);
     QCOMPARE(f.memo.SyncState().SyncWord, QStringLiteral("foo"));

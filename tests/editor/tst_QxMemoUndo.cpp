@@ -590,12 +590,11 @@ void tst_QxMemoUndo::replayChecksBounds()
     f.Type(QStringLiteral("!!"));
     f.memo.EditView().SetCaretPos({0, 3});
     TQxEditOps::InsertLineBreak(f.memo);
-    TQxSelection selState = f.memo.EditView().Selection();
+    TQxSelection &selState = f.memo.EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
     selState.SelEndCol = 2;
     selState.SelEndLine = 2;
-    f.memo.EditView().Selection() = selState;
     TQxEditOps::DeleteSelection(f.memo, true, true, false);
     // Someone rewrites the text behind the list's back.
     f.memo.Lines()->Clear();
@@ -818,23 +817,21 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
             break;
         case 1: {
             memo.EditView().SetCaretPos({0, 2});
-            TQxSelection selState = memo.EditView().Selection();
+            TQxSelection &selState = memo.EditView().Selection();
             selState.SelStartCol = 2;
             selState.SelStartLine = 0;
             selState.SelEndCol = 3;
             selState.SelEndLine = 2;
-            memo.EditView().Selection() = selState;
             break;
         }
         default:
             memo.EditView().Selection().ColumnMode = true;
             {
-                TQxSelection selState = memo.EditView().Selection();
+                TQxSelection &selState = memo.EditView().Selection();
                 selState.SelStartCol = 1;
                 selState.SelStartLine = 0;
                 selState.SelEndCol = 4;
                 selState.SelEndLine = 2;
-                memo.EditView().Selection() = selState;
             }
             break;
         }
@@ -950,14 +947,13 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 const int l2 = std::min(rows - 1, line + pick(4));
                 const int c2 = memo.EditView().PairBoundary({l2, pick(memo.Lines()->At(l2).size() + 1)}, false);
                 memo.EditView().SetCaretPos({l2, c2});
-                TQxSelection selState = memo.EditView().Selection();
+                TQxSelection &selState = memo.EditView().Selection();
                 selState.SelStartCol = col;
                 selState.SelStartLine = line;
                 selState.SelEndCol = c2;
                 selState.SelEndLine = l2;
                 selState.TrackCol = c2;
                 selState.TrackLine = l2;
-                memo.EditView().Selection() = selState;
             };
             // A column block, zero-width or not, over up to five lines.
             const auto selectColumn = [&](bool zeroWidth) {
@@ -966,14 +962,13 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 memo.EditView().Selection().ColumnMode = true;
                 memo.EditView().SetCaretPos({l2, c2});
                 {
-                    TQxSelection selState = memo.EditView().Selection();
+                    TQxSelection &selState = memo.EditView().Selection();
                     selState.SelStartCol = col;
                     selState.SelStartLine = line;
                     selState.SelEndCol = c2;
                     selState.SelEndLine = l2;
                     selState.TrackCol = c2;
                     selState.TrackLine = l2;
-                    memo.EditView().Selection() = selState;
                 }
             };
             const auto selectSome = [&] {

@@ -36,9 +36,8 @@ void tst_QxMemoHtmlCopy::offersHtmlAndItsSource()
     memo.Core().SetLines(
         {QStringLiteral("first"), QStringLiteral("a < b & c"), QStringLiteral("last")});
     memo.Core().EditView().SetSelectionRange({1, 1}, 1);
-    TQxSelection selState = memo.Core().EditView().Selection();
+    TQxSelection &selState = memo.Core().EditView().Selection();
     selState.SelEndCol = 3;
-    memo.Core().EditView().Selection() = selState;
     if (coloured)
         memo.CopyAsHtml();
     else

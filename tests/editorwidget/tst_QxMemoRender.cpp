@@ -42,12 +42,11 @@ std::unique_ptr<TQxMemo> MakeMemo(const QString &syntax)
     memo->resize(900, 700);
     memo->Core().EditView().SetCaretLine(4);
     memo->Core().EditView().SetCaretCol(9);
-    TQxSelection selState = memo->Core().EditView().Selection();
+    TQxSelection &selState = memo->Core().EditView().Selection();
     selState.SelStartLine = 2;
     selState.SelStartCol = 0;
     selState.SelEndLine = selState.TrackLine = 4;
     selState.SelEndCol = selState.TrackCol = 9;
-    memo->Core().EditView().Selection() = selState;
     memo->setAttribute(Qt::WA_DontShowOnScreen);
     memo->show();
     QCoreApplication::processEvents();
@@ -249,11 +248,10 @@ private slots:
         QCOMPARE(QColor(image.pixel(text.right() - 20, text.top() + lh / 2)).rgb(),
                  ToQColor(memo.Core().Look().ViewStyle().BkColor).rgb());
         // With a selection it does not.
-        TQxSelection selState = memo.Core().EditView().Selection();
+        TQxSelection &selState = memo.Core().EditView().Selection();
         selState.SelStartCol = 0;
         selState.SelEndCol = selState.TrackCol = 2;
         selState.SelStartLine = selState.SelEndLine = selState.TrackLine = 0;
-        memo.Core().EditView().Selection() = selState;
         image = memo.RenderToImage();
         QCOMPARE(QColor(image.pixel(inRow)).rgb(),
                  ToQColor(memo.Core().Look().ViewStyle().BkColor).rgb());

@@ -999,14 +999,13 @@ QString TSessionRunner::EndMacro()
     M().Core().EditView().ClearSelection(false);
     M().Core().EditView().SetCaretPos({row, col});
     M().Core().EditView().Selection().ColumnMode = FMacroColumn;
-    TQxSelection selState = M().Core().EditView().Selection();
+    TQxSelection &selState = M().Core().EditView().Selection();
     selState.SelStartCol = FMacroSel[0];
     selState.SelStartLine = FMacroSel[1];
     selState.SelEndCol = FMacroSel[2];
     selState.SelEndLine = FMacroSel[3];
     selState.TrackCol = FMacroSel[4];
     selState.TrackLine = FMacroSel[5];
-    M().Core().EditView().Selection() = selState;
     FBaseline = FMacroText;
     FUndoDropped = false;
     QString error;

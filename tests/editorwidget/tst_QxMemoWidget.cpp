@@ -218,12 +218,11 @@ private slots:
     void tabIndentsSelectedLines()
     {
         SetText({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, 0, 0);
-        TQxSelection selState = M().Core().EditView().Selection();
+        TQxSelection &selState = M().Core().EditView().Selection();
         selState.SelStartCol = 0;
         selState.SelStartLine = 0;
         selState.SelEndCol = selState.TrackCol = 1;
         selState.SelEndLine = selState.TrackLine = 1;
-        M().Core().EditView().Selection() = selState;
         M().Core().EditView().SetCaretLine(1);
         M().Core().EditView().SetCaretCol(1);
         QTest::keyClick(FMemo, Qt::Key_Tab);
@@ -249,10 +248,9 @@ private slots:
         QCOMPARE(Line(0), QStringLiteral("adef"));
         // With a selection both keys delete it.
         {
-            TQxSelection selState = M().Core().EditView().Selection();
+            TQxSelection &selState = M().Core().EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 2;
-            M().Core().EditView().Selection() = selState;
         }
         M().Core().EditView().SetCaretCol(2);
         QTest::keyClick(FMemo, Qt::Key_Backspace);
@@ -327,10 +325,9 @@ private slots:
     {
         SetText({QStringLiteral("abc def")}, 0, 0);
         {
-            TQxSelection selState = M().Core().EditView().Selection();
+            TQxSelection &selState = M().Core().EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 3;
-            M().Core().EditView().Selection() = selState;
         }
         M().Core().EditView().SetCaretCol(3);
         QCOMPARE(M().Core().EditView().GetSelText(), QStringLiteral("abc"));
@@ -348,10 +345,9 @@ private slots:
         // Drag copy (Ctrl held at the drop) keeps the original.
         SetText({QStringLiteral("abc def")}, 0, 0);
         {
-            TQxSelection selState = M().Core().EditView().Selection();
+            TQxSelection &selState = M().Core().EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelEndCol = selState.TrackCol = 3;
-            M().Core().EditView().Selection() = selState;
         }
         M().Core().EditView().SetCaretCol(3);
         QTest::mousePress(FMemo->viewport(), Qt::LeftButton, {}, from);
@@ -365,10 +361,9 @@ private slots:
         SetText({QStringLiteral("abcdef")}, 0, 0);
         M().DropText(Cell(0, 0).x(), Cell(0, 0).y(), true);  // no selection: inserts nothing
         {
-            TQxSelection selState = M().Core().EditView().Selection();
+            TQxSelection &selState = M().Core().EditView().Selection();
             selState.SelStartCol = 1;
             selState.SelEndCol = selState.TrackCol = 5;
-            M().Core().EditView().Selection() = selState;
         }
         const QPoint inside(M().Core().EditView().PosToRect({0, 3}).left() + 1, Cell(3, 0).y());
         M().DropText(inside.x(), inside.y(), true);
@@ -380,12 +375,11 @@ private slots:
         SetText({QStringLiteral("abXYcd"), QStringLiteral("efZWgh"), QStringLiteral("ijklmn")}, 0, 0);
         M().Core().EditView().Selection().ColumnMode = true;
         {
-            TQxSelection selState = M().Core().EditView().Selection();
+            TQxSelection &selState = M().Core().EditView().Selection();
             selState.SelStartCol = 2;
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 4;
             selState.SelEndLine = selState.TrackLine = 1;
-            M().Core().EditView().Selection() = selState;
         }
         const QPoint to(M().Core().EditView().PosToRect({0, 6}).left() + 1, Cell(6, 0).y());
         M().DropText(to.x(), to.y(), true);
@@ -428,11 +422,10 @@ private slots:
     {
         SetText({QStringLiteral("one"), QStringLiteral("two")}, 0, 1);
         {
-            TQxSelection selState = M().Core().EditView().Selection();
+            TQxSelection &selState = M().Core().EditView().Selection();
             selState.SelStartCol = 1;
             selState.SelEndLine = selState.TrackLine = 1;
             selState.SelEndCol = selState.TrackCol = 2;
-            M().Core().EditView().Selection() = selState;
         }
         M().CopyToClipboard();
         QCOMPARE(FClip.Value, QStringLiteral("ne\ntw"));
@@ -446,12 +439,11 @@ private slots:
         M().CopyToClipboard();
         QCOMPARE(FClip.Value, QString());
         {
-            TQxSelection selState = M().Core().EditView().Selection();
+            TQxSelection &selState = M().Core().EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 2;
             selState.SelEndLine = selState.TrackLine = 0;
-            M().Core().EditView().Selection() = selState;
         }
         M().CutToClipboard();
         QCOMPARE(FClip.Value, QStringLiteral("on"));
@@ -729,12 +721,11 @@ private slots:
         // The selection of the first character covers both its cells.
         M().Core().EditView().SetCaretPos({0, 0});
         {
-            TQxSelection selState = M().Core().EditView().Selection();
+            TQxSelection &selState = M().Core().EditView().Selection();
             selState.SelStartCol = 0;
             selState.SelStartLine = 0;
             selState.SelEndCol = selState.TrackCol = 1;
             selState.SelEndLine = selState.TrackLine = 0;
-            M().Core().EditView().Selection() = selState;
         }
         TQxViewStyle viewStyle = M().Core().Look().ViewStyle();
         viewStyle.SelBkColor = 0x00FF0000; // blue

@@ -232,10 +232,9 @@ void TestHtmlInsert::eachLineTakesTheLineASelectionEndsIn()
     QVERIFY(memo);
     // From the start of line 1 to the start of line 3 (0-based lines 0 to 2).
     memo->Core().EditView().SetCaretPos({0, 0});
-    TQxSelection selState = memo->Core().EditView().Selection();
+    TQxSelection &selState = memo->Core().EditView().Selection();
     selState.SelStartCol = 0;
     selState.SelStartLine = 0;
-    memo->Core().EditView().Selection() = selState;
     memo->Core().EditView().SetCaretLine(2);
     memo->Core().EditView().SetCaretCol(0);
     memo->Core().EditView().ExtendSelectionToCaret();
@@ -259,10 +258,9 @@ void TestHtmlInsert::docBlockMakesWholeLinesABlock()
     QVERIFY(memo);
     // From the middle of line 2 into line 3.
     memo->Core().EditView().SetCaretPos({1, 3});
-    TQxSelection selState = memo->Core().EditView().Selection();
+    TQxSelection &selState = memo->Core().EditView().Selection();
     selState.SelStartCol = 3;
     selState.SelStartLine = 1;
-    memo->Core().EditView().Selection() = selState;
     memo->Core().EditView().SetCaretLine(2);
     memo->Core().EditView().SetCaretCol(2);
     memo->Core().EditView().ExtendSelectionToCaret();

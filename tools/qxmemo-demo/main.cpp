@@ -330,12 +330,11 @@ int main(int argc, char *argv[])
         if (r.size() == 2 && ParsePos(r[0], l1, c1) && ParsePos(r[1], l2, c2)) {
             memo.Core().EditView().SetCaretLine(l2);
             memo.Core().EditView().SetCaretCol(c2);
-            TQxSelection range = memo.Core().EditView().Selection();
+            TQxSelection &range = memo.Core().EditView().Selection();
             range.SelStartLine = l1;
             range.SelStartCol = c1;
             range.SelEndLine = range.TrackLine = l2;
             range.SelEndCol = range.TrackCol = c2;
-            memo.Core().EditView().Selection() = range;
         }
     }
 
