@@ -56,7 +56,7 @@ void TQxBookmarks::Goto(int index)
     if (line < 0)
         return;
     const int rows = FMemo.EditView().VisibleMetric(1);
-    TQxMetrics &metrics = memo_p::TState::Metrics(FMemo);
+    TQxMetrics &metrics = FMemo.EditView().Metrics();
     if (line < metrics.TopLine || line > metrics.TopLine + rows)
         FMemo.EditView().SetTopLine(std::max(0, line - rows / 2));
     metrics.LeftCol = 0;
@@ -68,7 +68,7 @@ void TQxBookmarks::Clear()
 {
     for (int &b : FSlots)
         b = -1;
-    for (TAttribute &a : memo_p::TState::LineRecords(FMemo).Attributes)
+    for (TAttribute &a : FMemo.LineRecords().Attributes)
         a.Bookmarked = false;
 }
 

@@ -96,8 +96,8 @@ void TQxFoldData::BeginLineScan(int line)
     // The once-per-line guards start afresh with every whole-line scan, so
     // a line scanned again (after an edit, or by the painter) is handled
     // again rather than skipped.
-    memo_p::TState::FoldState(*Memo).FoldEventLine = -1;
-    memo_p::TState::FoldState(*Memo).SkipNextFoldWord = false;
+    Memo->Folding().FoldEventLine = -1;
+    Memo->Folding().SkipNextFoldWord = false;
     SelfCloseLine = -1;
     Memo->LineRecords().ClearLineBrackets(line);
 }

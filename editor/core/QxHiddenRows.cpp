@@ -52,13 +52,13 @@ static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
         return false;
     SetCollapsedFlag(*a, kind, collapsed);
     m.HiddenRows().CollapsedAny = m.HiddenRows().CollapsedAny || collapsed;
-    const int end = std::min(RegionEndOf(*a, kind), int(memo_p::TState::LineRecords(m).Attributes.size()) - 1);
+    const int end = std::min(RegionEndOf(*a, kind), int(m.LineRecords().Attributes.size()) - 1);
     // How far the collapsed regions that open up here hid lines: one that
     // starts on this region's last line ("} else {") reaches past its end.
     int reach = end;
     for (int k = line + 1; k <= end; ++k) {
         m.HiddenRows().SetLineHidden(k, collapsed);
-        TAttribute &b = memo_p::TState::LineRecords(m).Attributes[size_t(k)];
+        TAttribute &b = m.LineRecords().Attributes[size_t(k)];
         if (b.FoldCollapsed && b.FoldStart() == k)
             reach = std::max(reach, b.FoldEnd());
         if (b.RegionCollapsed && b.RegionStart() == k)
@@ -84,7 +84,7 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
         return std::max(line, 0);
     };
     if (m.HiddenRows().IsLineHidden(m.EditView().Metrics().TopLine))
-        memo_p::TState::Metrics(m).TopLine = visibleAncestor(m.EditView().Metrics().TopLine);
+        m.EditView().Metrics().TopLine = visibleAncestor(m.EditView().Metrics().TopLine);
     const bool endHidden = m.EditView().HasSelection() &&
                            (m.HiddenRows().IsLineHidden(m.EditView().Selection().SelStartLine) ||
                             m.HiddenRows().IsLineHidden(m.EditView().Selection().SelEndLine));
@@ -202,9 +202,9 @@ static void CollapseNestedOf(TQxMemoCore &m, int line, TKind kind)
     if (!m.Folding().FoldingInForce() || !a || !StartsRegion(*a, line, kind))
         return;
     const int level = kind == kFold ? a->FoldLevel() : a->RegionLevel();
-    const int end = std::min(RegionEndOf(*a, kind), int(memo_p::TState::LineRecords(m).Attributes.size()) - 1);
+    const int end = std::min(RegionEndOf(*a, kind), int(m.LineRecords().Attributes.size()) - 1);
     for (int i = line + 1; i < end;) {
-        TAttribute &b = memo_p::TState::LineRecords(m).Attributes[size_t(i)];
+        TAttribute &b = m.LineRecords().Attributes[size_t(i)];
         const int bLevel = kind == kFold ? b.FoldLevel() : b.RegionLevel();
         if (StartsRegion(b, i, kind) && !CollapsedFlag(b, kind) && bLevel > level) {
             SetCollapsed(m, i, kind, true);
@@ -235,7 +235,7 @@ static void CollapseChildOf(TQxMemoCore &m, TKind kind)
     int s = kind == kFold ? a->FoldStart() : a->RegionStart();
     // Up through the enclosing regions to the outermost one.
     while (s >= 0) {
-        const TAttribute &r = memo_p::TState::LineRecords(m).Attributes[size_t(s)];
+        const TAttribute &r = m.LineRecords().Attributes[size_t(s)];
         const int level = kind == kFold ? r.FoldLevel() : r.RegionLevel();
         if (level <= 1 || s == 0)
             break;
@@ -264,9 +264,10 @@ static void CollapseWalk(TQxMemoCore &m, int minLevel)
 {
     if (!m.Folding().FoldingInForce())
         return;
-    const int count = std::min(StoreCount(m.CurrentLines()), int(memo_p::TState::LineRecords(m).Attributes.size()));
+    const int count =
+        std::min(StoreCount(m.CurrentLines()), int(m.LineRecords().Attributes.size()));
     for (int i = 0; i < count;) {
-        TAttribute &a = memo_p::TState::LineRecords(m).Attributes[size_t(i)];
+        TAttribute &a = m.LineRecords().Attributes[size_t(i)];
         if (StartsRegion(a, i, kFold) && !a.FoldCollapsed && a.FoldLevel() >= minLevel) {
             SetCollapsed(m, i, kFold, true);
             i = a.FoldEnd() + 1;

@@ -51,9 +51,9 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
         if (text.size() == 1) {
             // Typed in insert mode whatever the control's mode is now.
             const bool overwrite = options.Overwrite;
-            memo_p::TState::EditOptions(memo).Overwrite = false;
+            memo.EditOptions().Overwrite = false;
             TQxEditOps::InsertChar(memo, text.at(0));
-            memo_p::TState::EditOptions(memo).Overwrite = overwrite;
+            memo.EditOptions().Overwrite = overwrite;
         } else if (!text.isEmpty()) {
             memo.EditView().ClearSelection(false);
             TQxEditOps::SetSelText(memo, text);
@@ -131,7 +131,7 @@ bool TQxMacroPlayer::Replay(TQxMemoCore &memo, const TMacroHolder &holder, QStri
 {
     // Playing must not append to the steps it plays.
     const bool recording = memo.EditOptions().MacroRecording;
-    memo_p::TState::EditOptions(memo).MacroRecording = false;
+    memo.EditOptions().MacroRecording = false;
     bool ok = true;
     for (int i = 0; i < holder.GetCount(); ++i) {
         int code = 0;
@@ -150,7 +150,7 @@ bool TQxMacroPlayer::Replay(TQxMemoCore &memo, const TMacroHolder &holder, QStri
         if (!ReplayStep(memo, code, value, text) && other)
             other(code, value, text);
     }
-    memo_p::TState::EditOptions(memo).MacroRecording = recording;
+    memo.EditOptions().MacroRecording = recording;
     return ok;
 }
 

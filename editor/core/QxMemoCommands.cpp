@@ -98,23 +98,22 @@ int LastBlockLine(const TRange &r)
 // record, or a paste record when the range is empty).
 void ReplaceRange(TQxMemoCore &m, int c1, int l1, int c2, int l2, const QString &text)
 {
-    QScopedValueRollback<bool> mode(memo_p::TState::Selection(m).ColumnMode, false);
-    memo_p::TState::Selection(m).SelStartCol = c1;
-    memo_p::TState::Selection(m).SelStartLine = l1;
-    memo_p::TState::Selection(m).SelEndCol = c2;
-    memo_p::TState::Selection(m).SelEndLine = l2;
-    memo_p::TState::Selection(m).TrackCol = memo_p::TState::Selection(m).CaretCol = c2;
-    memo_p::TState::Selection(m).TrackLine = memo_p::TState::Selection(m).CaretLine = l2;
+    QScopedValueRollback<bool> mode(m.EditView().Selection().ColumnMode, false);
+    m.EditView().Selection().SelStartCol = c1;
+    m.EditView().Selection().SelStartLine = l1;
+    m.EditView().Selection().SelEndCol = c2;
+    m.EditView().Selection().SelEndLine = l2;
+    m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol = c2;
+    m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine = l2;
     TQxEditOps::SetSelText(m, text);
 }
 
 QString RangeText(TQxMemoCore &m, int c1, int l1, int c2, int l2)
 {
-    QScopedValueRollback<bool> mode(memo_p::TState::Selection(m).ColumnMode, false);
-    QScopedValueRollback<int> a(memo_p::TState::Selection(m).SelStartCol, c1),
-        b(memo_p::TState::Selection(m).SelStartLine, l1),
-        c(memo_p::TState::Selection(m).SelEndCol, c2),
-        d(memo_p::TState::Selection(m).SelEndLine, l2);
+    QScopedValueRollback<bool> mode(m.EditView().Selection().ColumnMode, false);
+    QScopedValueRollback<int> a(m.EditView().Selection().SelStartCol, c1),
+        b(m.EditView().Selection().SelStartLine, l1), c(m.EditView().Selection().SelEndCol, c2),
+        d(m.EditView().Selection().SelEndLine, l2);
     return m.EditView().GetSelText();
 }
 
@@ -198,12 +197,12 @@ void PlaceAfterBlock(TQxMemoCore &m, const TRange &r, int last)
     const int col = last < r.L2 ? 0 : LenOf(m, r.L2);
     m.EditView().SetCaretLine(r.L2);
     m.EditView().SetCaretCol(col);
-    memo_p::TState::Selection(m).SelStartCol = 0;
-    memo_p::TState::Selection(m).SelStartLine = r.L1;
-    memo_p::TState::Selection(m).SelEndCol = m.EditView().Selection().CaretCol;
-    memo_p::TState::Selection(m).SelEndLine = m.EditView().Selection().CaretLine;
-    memo_p::TState::Selection(m).TrackCol = m.EditView().Selection().CaretCol;
-    memo_p::TState::Selection(m).TrackLine = m.EditView().Selection().CaretLine;
+    m.EditView().Selection().SelStartCol = 0;
+    m.EditView().Selection().SelStartLine = r.L1;
+    m.EditView().Selection().SelEndCol = m.EditView().Selection().CaretCol;
+    m.EditView().Selection().SelEndLine = m.EditView().Selection().CaretLine;
+    m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol;
+    m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
     m.DoSelectionChange();
     if (m.View())
         m.View()->InvalidateAll();
@@ -247,10 +246,10 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
         changed << text.left(a) + map(piece) + text.mid(b);
     }
     PutLines(m, r.L1, changed);
-    memo_p::TState::Selection(m).SelStartCol = saved[0];
-    memo_p::TState::Selection(m).SelStartLine = saved[1];
-    memo_p::TState::Selection(m).SelEndCol = saved[2];
-    memo_p::TState::Selection(m).SelEndLine = saved[3];
+    m.EditView().Selection().SelStartCol = saved[0];
+    m.EditView().Selection().SelStartLine = saved[1];
+    m.EditView().Selection().SelEndCol = saved[2];
+    m.EditView().Selection().SelEndLine = saved[3];
     const bool wrapped = m.WrapRows().IsWrapped();
     const qint64 o1 = wrapped ? m.EditView().PosToOffset({r.L1, r.C1}) : 0;
     const qint64 o2 = wrapped ? m.EditView().PosToOffset({r.L2, r.C2}) : 0;

@@ -382,22 +382,22 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     const int last = std::max(0, StoreCount(s) - 1);
     m.EditView().SetCaretLine(std::clamp(place.CaretLine, 0, last));
     m.EditView().SetCaretCol(std::max(0, place.CaretCol));
-    memo_p::TState::Selection(m).SelStartCol = place.SelStartCol;
-    memo_p::TState::Selection(m).SelStartLine = std::clamp(place.SelStartLine, 0, last);
-    memo_p::TState::Selection(m).SelEndCol = place.SelEndCol;
-    memo_p::TState::Selection(m).SelEndLine = std::clamp(place.SelEndLine, 0, last);
+    m.EditView().Selection().SelStartCol = place.SelStartCol;
+    m.EditView().Selection().SelStartLine = std::clamp(place.SelStartLine, 0, last);
+    m.EditView().Selection().SelEndCol = place.SelEndCol;
+    m.EditView().Selection().SelEndLine = std::clamp(place.SelEndLine, 0, last);
     // A place recorded with the free caret may lie beyond a line's end,
     // where the notepad caret (or a wrapped row) has no room.
     if (m.EditOptions().NotepadCursor || m.WrapRows().IsWrapped()) {
-        memo_p::TState::Selection(m).SelStartCol =
+        m.EditView().Selection().SelStartCol =
             std::min(m.EditView().Selection().SelStartCol,
                      int(StoreLine(s, m.EditView().Selection().SelStartLine).size()));
-        memo_p::TState::Selection(m).SelEndCol =
+        m.EditView().Selection().SelEndCol =
             std::min(m.EditView().Selection().SelEndCol,
                      int(StoreLine(s, m.EditView().Selection().SelEndLine).size()));
     }
-    memo_p::TState::Selection(m).TrackCol = m.EditView().Selection().CaretCol;
-    memo_p::TState::Selection(m).TrackLine = m.EditView().Selection().CaretLine;
+    m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol;
+    m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
     m.DoSelectionChange();
     if (m.View())
         m.View()->InvalidateAll();

@@ -72,7 +72,7 @@ void TQxCompletion::SetDelay(int ms)
 
 void TQxCompletion::SetAutoHintParameters(TAutoHintParameters value)
 {
-    memo_p::TState::PopupState(FMemo).AutoHintParameters = value;
+    FMemo.EditView().PopupState().AutoHintParameters = value;
     HideParameterHint();
 }
 
@@ -88,7 +88,7 @@ void TQxCompletion::ShowUserMenu()
 {
     if (!Active)
         return;
-    memo_p::TState::PopupState(FMemo).CompletionOpen = false;
+    FMemo.EditView().PopupState().CompletionOpen = false;
     ShowCompletion();
 }
 
@@ -127,9 +127,9 @@ void TQxCompletion::CompletionTimerTick()
         return;
     const QString t = TQxMemoWords::TagTokenAtCaret(FMemo);
     if ((!t.isEmpty() && t != QLatin1String(".")) || (FMemo.Syntax().TagMode && t.isEmpty() && IsCaretInTag())) {
-        memo_p::TState::PopupState(FMemo).CompletionOpen = true;
-        memo_p::TState::PopupState(FMemo).CompletionCol = FMemo.EditView().Selection().CaretCol;
-        memo_p::TState::PopupState(FMemo).CompletionLine = FMemo.EditView().Selection().CaretLine;
+        FMemo.EditView().PopupState().CompletionOpen = true;
+        FMemo.EditView().PopupState().CompletionCol = FMemo.EditView().Selection().CaretCol;
+        FMemo.EditView().PopupState().CompletionLine = FMemo.EditView().Selection().CaretLine;
         ShowCompletion();
     }
 }
@@ -141,7 +141,7 @@ bool TQxCompletion::ShowCompletion()
     TQxMemoCore &m = FMemo;
     const TQxCustomMemoStyles *styles = m.Syntax().Styles.get();
     if (!Active || m.EditOptions().ReadOnly || !styles || styles->SyntaxName.isEmpty()) {
-        memo_p::TState::PopupState(m).CompletionOpen = false;
+        m.EditView().PopupState().CompletionOpen = false;
         return false;
     }
     const bool typed = m.EditView().PopupState().CompletionOpen;
@@ -186,7 +186,7 @@ bool TQxCompletion::ShowCompletion()
     if (OnBeforeAutoCompletion)
         OnBeforeAutoCompletion(token, show);
     if (!show) {
-        memo_p::TState::PopupState(m).CompletionOpen = false;
+        m.EditView().PopupState().CompletionOpen = false;
         return false;
     }
 
@@ -220,15 +220,15 @@ bool TQxCompletion::ShowCompletion()
             (*ask)(token, Items);
     }
     if (Items.isEmpty()) {
-        memo_p::TState::PopupState(m).CompletionOpen = false;
+        m.EditView().PopupState().CompletionOpen = false;
         IsUserMenu = false;
         Kind = ckNone;
         return false;
     }
     Kind = kind;
-    memo_p::TState::PopupState(m).CompletionItems.clear();
+    m.EditView().PopupState().CompletionItems.clear();
     for (const TCompletionItem &item : std::as_const(Items))
-        memo_p::TState::PopupState(m).CompletionItems.append(item.Caption);
+        m.EditView().PopupState().CompletionItems.append(item.Caption);
     if (OnStartAutoCompletion)
         OnStartAutoCompletion();
 
@@ -248,7 +248,7 @@ bool TQxCompletion::ShowCompletion()
 
 void TQxCompletion::HideCompletion()
 {
-    memo_p::TState::PopupState(FMemo).CompletionOpen = false;
+    FMemo.EditView().PopupState().CompletionOpen = false;
     IsUserMenu = false;
     if (ListVisible) {
         ListVisible = false;
@@ -312,12 +312,12 @@ void TQxCompletion::AcceptCompletion()
     const int wordLength = int(TQxMemoWords::TokenBefore(m, {m.EditView().Selection().CaretLine,
                                                              m.EditView().Selection().CaretCol})
                                    .size());
-    memo_p::TState::Selection(m).SelStartCol = m.EditView().Selection().CaretCol - wordLength;
-    memo_p::TState::Selection(m).SelStartLine = m.EditView().Selection().CaretLine;
-    memo_p::TState::Selection(m).SelEndCol = m.EditView().Selection().CaretCol;
-    memo_p::TState::Selection(m).SelEndLine = m.EditView().Selection().CaretLine;
-    memo_p::TState::Selection(m).TrackCol = m.EditView().Selection().SelStartCol;
-    memo_p::TState::Selection(m).TrackLine = m.EditView().Selection().CaretLine;
+    m.EditView().Selection().SelStartCol = m.EditView().Selection().CaretCol - wordLength;
+    m.EditView().Selection().SelStartLine = m.EditView().Selection().CaretLine;
+    m.EditView().Selection().SelEndCol = m.EditView().Selection().CaretCol;
+    m.EditView().Selection().SelEndLine = m.EditView().Selection().CaretLine;
+    m.EditView().Selection().TrackCol = m.EditView().Selection().SelStartCol;
+    m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
     if (OnAutoCompletion)
         OnAutoCompletion();
     // Recorded as the keys that redo it: the word backspaced away, then the
@@ -339,9 +339,9 @@ void TQxCompletion::AcceptCompletion()
     // The step replays with the caret where it ends here.
     RecordStep(11, p >= 0 && oneLine ? int(p + 1) : int(entry.size()), entry);
     const bool wasRecording = m.EditOptions().MacroRecording;
-    memo_p::TState::EditOptions(m).MacroRecording = false;
+    m.EditOptions().MacroRecording = false;
     TQxEditOps::SetSelText(m, entry);
-    memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
+    m.EditOptions().MacroRecording = wasRecording;
     if (p >= 0 && oneLine) {
         m.EditView().SetCaretCol(
             std::max(0, m.EditView().Selection().CaretCol - int(entry.size() - (p + 1))));
@@ -378,9 +378,9 @@ bool TQxCompletion::CompletionKeyDown(int key)
             return true;
         RecordStep(2, -1);
         const bool wasRecording = m.EditOptions().MacroRecording;
-        memo_p::TState::EditOptions(m).MacroRecording = false;
+        m.EditOptions().MacroRecording = false;
         TQxEditOps::Backspace(m);
-        memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
+        m.EditOptions().MacroRecording = wasRecording;
         const bool typed = m.EditView().PopupState().CompletionOpen;
         const QString w =
             (typed ? TQxMemoWords::TokenAt(m, {m.EditView().PopupState().CompletionLine,
@@ -398,9 +398,9 @@ bool TQxCompletion::CompletionKeyDown(int key)
         if (!m.EditOptions().ReadOnly) {
             RecordStep(2, 1);
             const bool wasRecording = m.EditOptions().MacroRecording;
-            memo_p::TState::EditOptions(m).MacroRecording = false;
+            m.EditOptions().MacroRecording = false;
             TQxEditOps::DeleteChar(m, {-1, -1});
-            memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
+            m.EditOptions().MacroRecording = wasRecording;
         }
         return true;
     default:
@@ -414,9 +414,9 @@ void TQxCompletion::InsertTyped(QChar c)
         return;
     RecordStep(0, 0, QString(c));
     const bool wasRecording = FMemo.EditOptions().MacroRecording;
-    memo_p::TState::EditOptions(FMemo).MacroRecording = false;
+    FMemo.EditOptions().MacroRecording = false;
     TQxEditOps::InsertChar(FMemo, c);
-    memo_p::TState::EditOptions(FMemo).MacroRecording = wasRecording;
+    FMemo.EditOptions().MacroRecording = wasRecording;
 }
 
 void TQxCompletion::CompletionKeyPress(QChar c)
@@ -655,7 +655,7 @@ void TQxCompletion::ShowParameterHint()
     }
     if (AnchorCol < 0)
         AnchorCol = m.EditView().Selection().CaretCol;
-    memo_p::TState::PopupState(m).ParamHintOpen = true;
+    m.EditView().PopupState().ParamHintOpen = true;
     HintVisible = true;
     if (View)
         View->ShowHintWindow();
@@ -663,7 +663,7 @@ void TQxCompletion::ShowParameterHint()
 
 void TQxCompletion::HideParameterHint()
 {
-    memo_p::TState::PopupState(FMemo).ParamHintOpen = false;
+    FMemo.EditView().PopupState().ParamHintOpen = false;
     AnchorCol = -1;
     if (HintVisible) {
         HintVisible = false;
@@ -700,19 +700,19 @@ bool TQxCompletion::WordComplete()
         return false;
     // One undo record for the replacement, so that later undos stay in step
     // with the text.
-    memo_p::TState::Selection(m).SelStartCol = start - 1;
-    memo_p::TState::Selection(m).SelStartLine = m.EditView().Selection().CaretLine;
-    memo_p::TState::Selection(m).SelEndCol = m.EditView().Selection().CaretCol;
-    memo_p::TState::Selection(m).SelEndLine = m.EditView().Selection().CaretLine;
-    memo_p::TState::Selection(m).TrackCol = m.EditView().Selection().SelStartCol;
-    memo_p::TState::Selection(m).TrackLine = m.EditView().Selection().CaretLine;
+    m.EditView().Selection().SelStartCol = start - 1;
+    m.EditView().Selection().SelStartLine = m.EditView().Selection().CaretLine;
+    m.EditView().Selection().SelEndCol = m.EditView().Selection().CaretCol;
+    m.EditView().Selection().SelEndLine = m.EditView().Selection().CaretLine;
+    m.EditView().Selection().TrackCol = m.EditView().Selection().SelStartCol;
+    m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
     for (int i = 0; i < word.size(); ++i)
         RecordStep(2, -1);
     RecordStep(1, 0, newWord);
     const bool wasRecording = m.EditOptions().MacroRecording;
-    memo_p::TState::EditOptions(m).MacroRecording = false;
+    m.EditOptions().MacroRecording = false;
     TQxEditOps::SetSelText(m, newWord);
-    memo_p::TState::EditOptions(m).MacroRecording = wasRecording;
+    m.EditOptions().MacroRecording = wasRecording;
     return true;
 }
 
@@ -720,8 +720,8 @@ bool TQxCompletion::WordComplete()
 
 bool TQxCompletion::HintFor(TQxPos pos, QString &hint)
 {
-    memo_p::TState::PopupState(FMemo).HintCol = pos.Col;
-    memo_p::TState::PopupState(FMemo).HintLine = pos.Line;
+    FMemo.EditView().PopupState().HintCol = pos.Col;
+    FMemo.EditView().PopupState().HintLine = pos.Line;
     // Show starts true and passes from the word's event to the token's.
     bool show = true;
     if (OnHintForWord) {

@@ -739,7 +739,7 @@ protected:
 
 private:
     friend class TQxMemoLineStore;
-    // The core's own parts (QxMemo_p.h) change the state groups in place.
+    // The core's own parts (QxMemo_p.h) repaint the whole text area.
     friend struct memo_p::TState;
     // The editing commands and primitives work on the control as its
     // methods did.

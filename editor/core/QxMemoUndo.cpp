@@ -128,12 +128,12 @@ void PlaceCaret(TQxMemoCore &m, int col, int line)
 void SelectRange(TQxMemoCore &m, int c1, int l1, int c2, int l2)
 {
     const int last = std::max(0, LineCount(m) - 1);
-    memo_p::TState::Selection(m).SelStartCol = std::max(0, c1);
-    memo_p::TState::Selection(m).SelStartLine = std::clamp(l1, 0, last);
-    memo_p::TState::Selection(m).SelEndCol = std::max(0, c2);
-    memo_p::TState::Selection(m).SelEndLine = std::clamp(l2, 0, last);
-    memo_p::TState::Selection(m).TrackCol = m.EditView().Selection().CaretCol;
-    memo_p::TState::Selection(m).TrackLine = m.EditView().Selection().CaretLine;
+    m.EditView().Selection().SelStartCol = std::max(0, c1);
+    m.EditView().Selection().SelStartLine = std::clamp(l1, 0, last);
+    m.EditView().Selection().SelEndCol = std::max(0, c2);
+    m.EditView().Selection().SelEndLine = std::clamp(l2, 0, last);
+    m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol;
+    m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
 }
 
 } // namespace
@@ -209,7 +209,7 @@ void TUndo::Undo()
     }
     PlaceCaret(m, EndCol, EndLine);
     {
-        QScopedValueRollback<bool> mode(memo_p::TState::Selection(m).ColumnMode, ColumnMode != 0);
+        QScopedValueRollback<bool> mode(m.EditView().Selection().ColumnMode, ColumnMode != 0);
         DoUndo();
     }
     if (WrapInForce())
@@ -229,7 +229,7 @@ void TUndo::Redo()
     }
     PlaceCaret(m, StartCol, StartLine);
     {
-        QScopedValueRollback<bool> mode(memo_p::TState::Selection(m).ColumnMode, ColumnMode != 0);
+        QScopedValueRollback<bool> mode(m.EditView().Selection().ColumnMode, ColumnMode != 0);
         DoRedo();
     }
     if (WrapInForce())
@@ -274,7 +274,7 @@ void TInsertCharUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
-    QScopedValueRollback<bool> smart(memo_p::TState::EditOptions(m).SmartBackspace, false);
+    QScopedValueRollback<bool> smart(m.EditOptions().SmartBackspace, false);
     const bool wrapped = m.WrapRows().IsWrapped();
     for (qsizetype i = Text.size() - 1; i >= 0; --i) {
         // Backspace takes a surrogate pair as one character.
@@ -294,7 +294,7 @@ void TInsertCharUndo::DoUndo()
 void TInsertCharUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> overwrite(memo_p::TState::EditOptions(m).Overwrite, false);
+    QScopedValueRollback<bool> overwrite(m.EditOptions().Overwrite, false);
     PlaceCaret(m, StartCol, StartLine);
     for (QChar c : std::as_const(Text))
         TQxEditOps::InsertChar(m, c == QLatin1Char('\t') ? QChar(26) : c);
@@ -375,7 +375,7 @@ void TDeleteCharUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
-    QScopedValueRollback<bool> overwrite(memo_p::TState::EditOptions(m).Overwrite, false);
+    QScopedValueRollback<bool> overwrite(m.EditOptions().Overwrite, false);
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text.at(i);
         if (c == QLatin1Char('\r')) {
@@ -395,7 +395,7 @@ void TDeleteCharUndo::DoUndo()
 void TDeleteCharUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
-    QScopedValueRollback<bool> smart(memo_p::TState::EditOptions(m).SmartBackspace, false);
+    QScopedValueRollback<bool> smart(m.EditOptions().SmartBackspace, false);
     // Delete with the free caret beyond a line end joins the next line
     // behind blanks up to the caret; the notepad caret (on since, maybe)
     // stops at the end, so the blanks go in first.
@@ -441,10 +441,10 @@ void TDeleteLineUndo::DoUndo()
             m.WrapRows().Rewrap(0, false, false);
     } else if (Place == 1) {
         const bool tracking = m.EditView().Selection().CaretTracking;
-        memo_p::TState::Selection(m).CaretTracking = false;
+        m.EditView().Selection().CaretTracking = false;
         s->InsertRaw(s->Count(), Text);
         m.SetWrapJoin(s->Count() - 1, false);
-        memo_p::TState::Selection(m).CaretTracking = tracking;
+        m.EditView().Selection().CaretTracking = tracking;
         m.LineModified(s->Count() - 1);
         m.LinesChanged(false);
         m.Folding().UpdateFolding(s->Count() - 1, true);
@@ -656,7 +656,7 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
 {
     auto &record = static_cast<TUndo &>(undoRecord);
     TQxMemoCore *memo = FMemo;
-    QScopedValueRollback<bool> autoIndent(memo_p::TState::EditOptions(*memo).AutoIndent, false);
+    QScopedValueRollback<bool> autoIndent(memo->EditOptions().AutoIndent, false);
     // A record acts on its own positions only: a selection the user
     // made, or one left by the replay of another record, would be
     // replaced or deleted by the primitives the record calls.

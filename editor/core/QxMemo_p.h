@@ -12,54 +12,11 @@
 
 namespace qx::memo_p {
 
-// The state groups of the control, writable, for the core's own parts (fold
-// data, undo records, commands, completion, macros); everyone else reads
-// them through the control's const accessors and sets them through its
-// setters.
+// What the core's own parts (fold data, undo records, commands, completion,
+// macros) may ask of the control beyond its public face; its state they
+// write in place through the parts' accessors as any caller does.
 struct TState
 {
-    static TQxSelection &Selection(TQxMemoCore &m) { return m.FEditView.Selection(); }
-    static const TQxSelection &Selection(const TQxMemoCore &m) { return m.FEditView.Selection(); }
-    static TQxViewStyle &ViewStyle(TQxMemoCore &m) { return m.FLook.Style(); }
-    static const TQxViewStyle &ViewStyle(const TQxMemoCore &m) { return m.FLook.Style(); }
-    static TQxPopupState &PopupState(TQxMemoCore &m) { return m.FEditView.PopupState(); }
-    static const TQxPopupState &PopupState(const TQxMemoCore &m)
-    {
-        return m.FEditView.PopupState();
-    }
-    static TQxMouseState &MouseState(TQxMemoCore &m) { return m.FEditView.MouseState(); }
-    static const TQxMouseState &MouseState(const TQxMemoCore &m)
-    {
-        return m.FEditView.MouseState();
-    }
-    static TQxPrintState &PrintState(TQxMemoCore &m) { return m.FEditView.PrintState(); }
-    static const TQxPrintState &PrintState(const TQxMemoCore &m)
-    {
-        return m.FEditView.PrintState();
-    }
-    static TQxMemoEvents &Events(TQxMemoCore &m) { return m.FEvents; }
-    static const TQxMemoEvents &Events(const TQxMemoCore &m) { return m.FEvents; }
-    static TQxFileState &FileState(TQxMemoCore &m) { return m.Document().File(); }
-    static const TQxFileState &FileState(const TQxMemoCore &m) { return m.FileState(); }
-    static TQxSyntaxState &Syntax(TQxMemoCore &m) { return m.FSyntax; }
-    static const TQxSyntaxState &Syntax(const TQxMemoCore &m) { return m.FSyntax; }
-    static TQxEditOptions &EditOptions(TQxMemoCore &m) { return m.FOptions; }
-    static const TQxEditOptions &EditOptions(const TQxMemoCore &m) { return m.FOptions; }
-    static TQxWrapState &WrapState(TQxMemoCore &m) { return m.FWrapRows; }
-    static const TQxWrapState &WrapState(const TQxMemoCore &m) { return m.FWrapRows; }
-    static TQxFoldState &FoldState(TQxMemoCore &m) { return m.FFolding; }
-    static const TQxFoldState &FoldState(const TQxMemoCore &m) { return m.FFolding; }
-    static TQxSyncEdit &SyncState(TQxMemoCore &m) { return m.FSyncEdit; }
-    static const TQxSyncEdit &SyncState(const TQxMemoCore &m) { return m.FSyncEdit; }
-    static TQxLineRecords &LineRecords(TQxMemoCore &m) { return m.FRecords; }
-    static const TQxLineRecords &LineRecords(const TQxMemoCore &m) { return m.FRecords; }
-    static TQxMetrics &Metrics(TQxMemoCore &m) { return m.FEditView.Metrics(); }
-    static const TQxMetrics &Metrics(const TQxMemoCore &m) { return m.FEditView.Metrics(); }
-    static TQxPaintState &PaintState(TQxMemoCore &m) { return m.FEditView.PaintState(); }
-    static const TQxPaintState &PaintState(const TQxMemoCore &m)
-    {
-        return m.FEditView.PaintState();
-    }
     static void RepaintAll(TQxMemoCore &m) { m.RepaintAll(); }
 };
 
@@ -128,7 +85,8 @@ inline int SaturatedSum(int a, int b)
 class TTrackingOff
 {
 public:
-    explicit TTrackingOff(TQxMemoCore *memo) : FGuard(TState::Selection(*memo).CaretTracking, false)
+    explicit TTrackingOff(TQxMemoCore *memo)
+        : FGuard(memo->EditView().Selection().CaretTracking, false)
     {
     }
 

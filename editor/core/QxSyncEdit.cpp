@@ -48,7 +48,7 @@ void TQxSyncEdit::Update(TQxMemoCore &memo)
         memo.EditView().ClearSelection(true);
     } else if (!SyncOriginalText.isEmpty()) {
         if (SyncEdited) {
-            TQxSelection &sel = TState::Selection(memo);
+            TQxSelection &sel = memo.EditView().Selection();
             sel.SelStartCol = SyncStartCol;
             sel.SelStartLine = SyncStartLine;
             sel.SelEndCol = SyncEndCol;

@@ -55,7 +55,7 @@ void RestoreBookmarks(TQxMemoCore &memo, const TIntList &offsets)
 // offsets in the rows as they are now.
 void PlaceSelection(TQxMemoCore &m, qint64 start, qint64 end, qint64 track)
 {
-    TQxSelection &sel = memo_p::TState::Selection(m);
+    TQxSelection &sel = m.EditView().Selection();
     const TQxPos anchor = m.EditView().OffsetToPos(start), last = m.EditView().OffsetToPos(end);
     const TQxPos from = m.EditView().OffsetToPos(track);
     sel.SelStartCol = anchor.Col;
@@ -89,7 +89,7 @@ struct TSelectionOffsets
         if (!Had)
             return false;
         PlaceSelection(m, Start, End, Track);
-        TQxSelection &sel = memo_p::TState::Selection(m);
+        TQxSelection &sel = m.EditView().Selection();
         if (Track == caretOffset) {
             sel.TrackCol = sel.CaretCol;
             sel.TrackLine = sel.CaretLine;
