@@ -1519,7 +1519,10 @@ void TQxFolding::UpdateFolding(int line, bool force)
     if (!FoldingInForce() || !FMemo.Syntax().Styles)
         return;
     const int count = StoreCount(FMemo.CurrentLines());
-    if (line < 0 || line >= count)
+    // Lines removed at the end leave `line` past it: the folds above that
+    // reached into them end on the last line now.
+    line = std::min(line, count - 1);
+    if (line < 0)
         return;
     TQxLineScanner &scanner = FoldScanner();
     const TQxLineScanner::TPendingEdits &pending = scanner.PendingEdits();

@@ -1353,6 +1353,24 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"T\""),
         QStringLiteral("key 3 0"),
     };
+    QTest::newRow("undoing a duplicated last line ends the folds above that reached it")
+        << QStringList{
+               QStringLiteral(
+                   "set html fold=1 wrap=0 over=1 free=1 indent=0 smartbs=0 width=220 undo=end"),
+               QStringLiteral("text \"<p>text \\u6f22\\u5b57\""),
+               QStringLiteral("text \"<body>\""),
+               QStringLiteral("longcol 1 356 822 3 687 \"z\""),
+               QStringLiteral("paste \"<\""),
+               QStringLiteral("key 4 0"),
+               QStringLiteral("undo 3"),
+               QStringLiteral("type \"}\""),
+               QStringLiteral("type \"<p>\""),
+               QStringLiteral("key 8 0"),
+               QStringLiteral("type \"<!--\""),
+               QStringLiteral("cmd 24"),
+               QStringLiteral("raw \"<\""),
+               QStringLiteral("undo 2"),
+           };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
