@@ -56,7 +56,7 @@ QString LogicalText(TQxMemo &memo)
     // by a soft break go out as one line.
     const TQxMemoStrings &rows = *memo.Core().CurrentLines();
     const int count = rows.Count();
-    const bool joins = memo.Core().WrapRows().IsWrapped();
+    const bool joins = memo.Core().EditView().WrapRows().IsWrapped();
     QString text;
     text.reserve(qsizetype(rows.TotalUnits()) + 2 * qsizetype(count));
     for (int i = 0; i < count; ++i) {

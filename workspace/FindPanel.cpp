@@ -227,7 +227,7 @@ void TFindPanel::UpdateSearchOptions(bool newSearch)
         FSearchOptions |= soSkipTags;
     if (ElCheckRegular->isChecked())
         FSearchOptions |= soRegex;
-    memo->Core().HiddenRows().ExpandAll();
+    memo->Core().EditView().HiddenRows().ExpandAll();
 }
 
 TQxSearchQuery TFindPanel::Query() const

@@ -124,7 +124,7 @@ void TQxMacroCommands::tbMacroManageClick()
 void TQxMacroCommands::tbMacroRecClick()
 {
     if (TQxMemo *memo = FHost.ActiveMemo())
-        memo->Core().HiddenRows().ExpandAll();
+        memo->Core().EditView().HiddenRows().ExpandAll();
     TMacroDialog dialog(FHost.Window(), [this](const QString &s, const QString &k, const QString &d) {
         return FHost.Text(s, k, d);
     });

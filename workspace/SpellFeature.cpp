@@ -156,7 +156,7 @@ void TQxSpellFeature::CheckSpelling()
     auto *memo = qobject_cast<TQxMemo *>(FWindow->ActiveEditor());
     if (!memo || memo->Core().SyncState().SyncEditActive)
         return;
-    memo->Core().HiddenRows().ExpandAll();
+    memo->Core().EditView().HiddenRows().ExpandAll();
     TSpellDialogTexts &t = FChecker->Texts;
     t.Caption = Text("SpellCheck", "010", "Spell Check");
     t.Suggestions = Text("SpellCheck", "003", "Suggestions");

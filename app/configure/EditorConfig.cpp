@@ -148,6 +148,7 @@ void ApplyEditorOptions(TQxCustomMemo &memo, const TSettingsIni &ini)
 void ApplyFoldOptions(TQxCustomMemo &memo, const TEditorOptions &options)
 {
     auto &core = memo.Core();
+    auto &hiddenRows = core.EditView().HiddenRows();
     const bool all = options.CollapseAll;
     const bool inner = !all && options.CollapseInner;
     // Fold data is otherwise built as lines are scanned for painting; only
@@ -155,10 +156,10 @@ void ApplyFoldOptions(TQxCustomMemo &memo, const TEditorOptions &options)
     if ((all || inner) && core.Lines()->Count() > 0 && core.Folding().FoldingInForce())
         core.Folding().ResetFolding(0, core.Lines()->Count() - 1);
     if (all)
-        core.HiddenRows().CollapseAll();
+        hiddenRows.CollapseAll();
     else if (inner)
-        core.HiddenRows().CollapseInnerRegions();
-    core.HiddenRows().SetKeepInnerCollapsed(options.KeepInnerCollapsed);
+        hiddenRows.CollapseInnerRegions();
+    hiddenRows.SetKeepInnerCollapsed(options.KeepInnerCollapsed);
 }
 
 void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini)

@@ -171,9 +171,9 @@ bool TDocumentController::ReloadText(TQxMemo &memo, const QString &path, QString
     }
     // The line store decodes the whole file before it replaces anything, so
     // a failed read keeps the text.
-    const bool wrapped = core.WrapState().WordWrap;
+    const bool wrapped = core.EditView().WrapState().WordWrap;
     if (wrapped)
-        core.WrapRows().SetWordWrap(false);
+        core.EditView().WrapRows().SetWordWrap(false);
     bool ok = true;
     try {
         core.Lines()->LoadFromFile(path);
@@ -182,7 +182,7 @@ bool TDocumentController::ReloadText(TQxMemo &memo, const QString &path, QString
         ok = false;
     }
     if (wrapped)
-        core.WrapRows().SetWordWrap(true);
+        core.EditView().WrapRows().SetWordWrap(true);
     if (ok) {
         core.SetModified(false);
         if (auto *document = qobject_cast<TDocumentTab *>(memo.parentWidget()))

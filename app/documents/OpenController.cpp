@@ -153,7 +153,7 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
         TEditorOptions options;
         options.Load(ini);
         if (options.WordWrap)
-            memo.Core().WrapRows().SetWordWrap(true);
+            memo.Core().EditView().WrapRows().SetWordWrap(true);
         label += QLatin1Char(' ') + FTabs.LineEndName(memo.Core().FileState().Format.LineBreak);
         FTabs.ShowConversionItems(memo.Core().FileState().Format.LineBreak);
     }

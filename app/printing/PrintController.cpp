@@ -190,13 +190,14 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
         std::optional<bool> heldBefore;
         auto releaseHold = [&] {
             if (heldBefore)
-                memo->Core().WrapRows().SetWrapHeld(*std::exchange(heldBefore, std::nullopt));
+                memo->Core().EditView().WrapRows().SetWrapHeld(
+                    *std::exchange(heldBefore, std::nullopt));
         };
         const auto held = qScopeGuard(releaseHold);
         std::optional<TQxLogicalLines> lines;
         if (memo) {
-            heldBefore = memo->Core().WrapState().WrapHeld;
-            memo->Core().WrapRows().SetWrapHeld(true);
+            heldBefore = memo->Core().EditView().WrapState().WrapHeld;
+            memo->Core().EditView().WrapRows().SetWrapHeld(true);
             lines.emplace(memo->Core());
         }
         int first = 0, last = 0;

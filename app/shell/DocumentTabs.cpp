@@ -417,7 +417,7 @@ TDocumentTab *TDocumentTabs::NewDocument(const QString &name, platform::TTextEnc
     TEditorOptions options;
     options.Load(*FServices.Main->Settings());
     if (options.WordWrap)
-        memo.Core().WrapRows().SetWordWrap(true);
+        memo.Core().EditView().WrapRows().SetWordWrap(true);
     InsertDocumentTab(document, QLatin1Char('*') + QFileInfo(name).fileName());
     SetStatusPanel(4, name);
     SetStatusPanel(0, label + QLatin1Char(' ') + LineEndName(platform::TLineBreak::CrLf));

@@ -182,7 +182,7 @@ void TEditCommands::ToggleColumnMode()
     // The action has flipped its check already; `was` is the switch before.
     const bool was = !action->isChecked();
     TQxMemo *memo = FForm.ActiveMemo();
-    if (memo && memo->Core().WrapRows().IsWrapped()) {
+    if (memo && memo->Core().EditView().WrapRows().IsWrapped()) {
         action->setChecked(was);
         return;
     }
@@ -216,11 +216,11 @@ void TEditCommands::ToggleWrap()
     TQxMemo *memo = FForm.ActiveMemo();
     if (!memo || memo->Core().SyncState().SyncEditActive)
         return;
-    const bool wrap = !memo->Core().WrapState().WordWrap;
-    memo->Core().WrapRows().SetWordWrap(wrap);
+    const bool wrap = !memo->Core().EditView().WrapState().WordWrap;
+    memo->Core().EditView().WrapRows().SetWordWrap(wrap);
     memo->Core().EditView().Selection().ColumnMode =
         wrap ? false : FForm.Action(cmd::ColumnMode)->isChecked();
-    FForm.Action(cmd::Wrap)->setChecked(memo->Core().WrapState().WordWrap);
+    FForm.Action(cmd::Wrap)->setChecked(memo->Core().EditView().WrapState().WordWrap);
 }
 
 void TEditCommands::FillColumn()
@@ -317,8 +317,8 @@ void TEditCommands::Update()
     const bool caret = text && memo->Core().HasCaret();
     const bool selection = text && memo->Core().EditView().HasSelection();
     const bool noSync = text && !memo->Core().SyncState().SyncEditActive;
-    const bool unwrapped =
-        text && !memo->Core().WrapState().WordWrap && !memo->Core().WrapState().LongLineWrap;
+    const bool unwrapped = text && !memo->Core().EditView().WrapState().WordWrap &&
+                           !memo->Core().EditView().WrapState().LongLineWrap;
     const bool focused = caret;
     const bool hexSelection = hex && hex->HasSelection();
     const bool hexUndo = hex && hex->CanUndo(), hexRedo = hex && hex->CanRedo();
@@ -372,7 +372,8 @@ void TEditCommands::Update()
 
     // Column mode follows the editor only for text documents.
     if (QAction *column = FForm.Action(cmd::ColumnMode); column && text) {
-        if (memo->Core().WrapState().WordWrap || memo->Core().WrapState().LongLineWrap ||
+        if (memo->Core().EditView().WrapState().WordWrap ||
+            memo->Core().EditView().WrapState().LongLineWrap ||
             memo->Core().SyncState().SyncEditActive) {
             memo->Core().EditView().Selection().ColumnMode = false;
             column->setChecked(false);
@@ -410,7 +411,7 @@ void TEditCommands::Update()
         const bool on = documents && text && noSync;
         wrap->setEnabled(on);
         if (on)
-            wrap->setChecked(memo->Core().WrapState().WordWrap);
+            wrap->setChecked(memo->Core().EditView().WrapState().WordWrap);
     }
     set(cmd::InsLineBreaks, text);
     set(cmd::DelLineBreaks, text);

@@ -46,8 +46,8 @@ int RunChild(int argc, char **argv, const QString &file)
     if (!form.OpenFile(file))
         return 2;
     TQxMemo *memo = form.ActiveMemo();
-    memo->Core().WrapRows().SetWordWrap(true);
-    memo->Core().WrapRows().FinishWrap();
+    memo->Core().EditView().WrapRows().SetWordWrap(true);
+    memo->Core().EditView().WrapRows().FinishWrap();
     const int rows = memo->Core().Lines()->Count();
     TQxPrinter &printer = form.Printing().Printer();
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));

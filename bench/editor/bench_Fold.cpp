@@ -143,14 +143,15 @@ BENCHMARK(BM_FoldScanWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_CollapseAll(benchmark::State &state)
 {
     TQxMemoCore &memo = Document(state.range(0) != 0).memo;
+    auto &hiddenRows = memo.EditView().HiddenRows();
     for (auto _ : state) {
         state.PauseTiming();
-        memo.HiddenRows().ExpandAll();
+        hiddenRows.ExpandAll();
         state.ResumeTiming();
-        memo.HiddenRows().CollapseAll();
+        hiddenRows.CollapseAll();
     }
-    state.counters["visible"] = memo.HiddenRows().VisibleLineCount();
-    memo.HiddenRows().ExpandAll();
+    state.counters["visible"] = hiddenRows.VisibleLineCount();
+    hiddenRows.ExpandAll();
     state.SetLabel(state.range(0) ? "HTML" : "C");
 }
 BENCHMARK(BM_CollapseAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -160,9 +161,9 @@ void BM_ExpandAll(benchmark::State &state)
     TQxMemoCore &memo = Document(state.range(0) != 0).memo;
     for (auto _ : state) {
         state.PauseTiming();
-        memo.HiddenRows().CollapseAll();
+        memo.EditView().HiddenRows().CollapseAll();
         state.ResumeTiming();
-        memo.HiddenRows().ExpandAll();
+        memo.EditView().HiddenRows().ExpandAll();
     }
     state.SetLabel(state.range(0) ? "HTML" : "C");
 }
@@ -172,7 +173,8 @@ BENCHMARK(BM_ExpandAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_ScrollToEndCollapsed(benchmark::State &state)
 {
     TQxMemoCore &memo = Document(false).memo;
-    memo.HiddenRows().CollapseAll();
+    auto &hiddenRows = memo.EditView().HiddenRows();
+    hiddenRows.CollapseAll();
     for (auto _ : state) {
         memo.EditView().SetTopLine(INT_MAX / 2);
         benchmark::DoNotOptimize(memo.EditView().Metrics().TopLine);
@@ -180,8 +182,8 @@ void BM_ScrollToEndCollapsed(benchmark::State &state)
         memo.EditView().SetTopLine(0);
         state.ResumeTiming();
     }
-    state.counters["visible"] = memo.HiddenRows().VisibleLineCount();
-    memo.HiddenRows().ExpandAll();
+    state.counters["visible"] = hiddenRows.VisibleLineCount();
+    hiddenRows.ExpandAll();
 }
 BENCHMARK(BM_ScrollToEndCollapsed)->Unit(benchmark::kMicrosecond);
 

@@ -42,7 +42,7 @@ struct TDocument
     {
         memo.SetLines(MakeLines(DocumentLines));
         if (wrapped)
-            memo.WrapRows().SetWordWrap(true);
+            memo.EditView().WrapRows().SetWordWrap(true);
         memo.UndoList().Clear();
     }
 };
@@ -215,9 +215,9 @@ void BM_SetWordWrap10MB(benchmark::State &state)
         bytes += l.size() + 2;
     memo.SetLines(lines);
     for (auto _ : state) {
-        memo.WrapRows().SetWordWrap(true);
+        memo.EditView().WrapRows().SetWordWrap(true);
         state.PauseTiming();
-        memo.WrapRows().SetWordWrap(false);
+        memo.EditView().WrapRows().SetWordWrap(false);
         state.ResumeTiming();
     }
     state.SetLabel(QStringLiteral("%1 MB, %2 lines").arg(bytes / 1e6, 0, 'f', 1).arg(lines.size()).toStdString());
@@ -231,10 +231,10 @@ void BM_ReflowAfterResize(benchmark::State &state)
     for (auto _ : state) {
         narrow = !narrow;
         doc.view.SetTextSize(narrow ? 62 : 82, 40);
-        doc.memo.WrapRows().ReflowAfterResize();
+        doc.memo.EditView().WrapRows().ReflowAfterResize();
     }
     doc.view.SetTextSize(82, 40);
-    doc.memo.WrapRows().ReflowAfterResize();
+    doc.memo.EditView().WrapRows().ReflowAfterResize();
     state.SetLabel("1,000,000 lines, 80 <-> 60 columns");
 }
 BENCHMARK(BM_ReflowAfterResize)->Unit(benchmark::kMillisecond)->Iterations(4);

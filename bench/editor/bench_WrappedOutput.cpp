@@ -47,8 +47,8 @@ TWrapped *Wrapped(const char *name)
             return nullptr;
         slot = std::make_unique<TWrapped>();
         slot->Memo.Lines()->LoadFromFile(path);
-        slot->Memo.WrapRows().SetWordWrap(true);
-        slot->Memo.WrapRows().FinishWrap();
+        slot->Memo.EditView().WrapRows().SetWordWrap(true);
+        slot->Memo.EditView().WrapRows().FinishWrap();
         slot->Memo.UndoList().Clear();
     }
     return slot.get();

@@ -114,7 +114,8 @@ void BM_PageDown(benchmark::State &state)
         memo->Scanner().InvalidateAllStyles();
         memo->Core().EditView().SetTopLine(0);
         state.ResumeTiming();
-        while (memo->Core().EditView().Metrics().TopLine < memo->Core().HiddenRows().MaxTopLine()) {
+        while (memo->Core().EditView().Metrics().TopLine <
+               memo->Core().EditView().HiddenRows().MaxTopLine()) {
             memo->Core().EditView().SetTopLine(memo->Core().EditView().Metrics().TopLine + page);
             PaintOnce(*memo, image);
             ++pages;

@@ -27,7 +27,7 @@ int TQxBookmarks::Get(int index) const
 void TQxBookmarks::Set(int index, int line)
 {
     CheckIndex(index);
-    if (FMemo.WrapRows().IsWrapped())
+    if (FMemo.EditView().WrapRows().IsWrapped())
         while (line > 0 && FMemo.IsWrapJoin(line))
             --line;
     if (line >= 0) {

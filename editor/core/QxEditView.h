@@ -1,7 +1,9 @@
 #pragma once
 
+#include "editor/core/QxHiddenRows.h"
 #include "editor/core/QxPosition.h"
 #include "editor/core/QxViewState.h"
+#include "editor/core/QxWrapRows.h"
 #include "text/QxGapVector.h"
 
 #include <QRect>
@@ -18,10 +20,11 @@ enum TScrollBarKind
 };
 
 // The control's view of its text: the caret and its moves, the selection,
-// offsets, and the geometry and scrolling of the text area. The control
-// holds one (TQxMemoCore::EditView()); the view holds the caret,
-// selection, metrics, scroll values and the rest of its state
-// (QxViewState.h).
+// offsets, the rows soft wrap and folding make of the lines, and the
+// geometry and scrolling of the text area. The control holds one
+// (TQxMemoCore::EditView()); the view holds the caret, selection, metrics,
+// scroll values and the rest of its state (QxViewState.h), and the row map
+// (WrapRows(), HiddenRows()).
 class TQxEditView
 {
 public:
@@ -45,6 +48,14 @@ public:
     const TQxPopupState &PopupState() const { return FPopup; }
     TQxPrintState &PrintState() { return FPrint; }
     const TQxPrintState &PrintState() const { return FPrint; }
+
+    // ---- the row map -------------------------------------------------------
+    // The rows soft wrap splits the lines into, and the rows folding hides.
+    TQxWrapRows &WrapRows() { return FWrapRows; }
+    const TQxWrapRows &WrapRows() const { return FWrapRows; }
+    const TQxWrapState &WrapState() const { return FWrapRows; }
+    TQxHiddenRows &HiddenRows() { return FHiddenRows; }
+    const TQxHiddenRows &HiddenRows() const { return FHiddenRows; }
 
     // ---- caret (QxEditViewCaret.cpp) ---------------------------------------
     void SetCaretPos(TQxPos pos);
@@ -130,6 +141,8 @@ private:
     TQxMouseState FMouse;
     TQxPopupState FPopup;
     TQxPrintState FPrint;
+    TQxWrapRows FWrapRows{FMemo, *this};
+    TQxHiddenRows FHiddenRows{FMemo, *this};
 
     const TQxOffsetGapVector &LineStarts() const;
     QString ColumnSelText() const;

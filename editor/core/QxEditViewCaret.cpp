@@ -19,7 +19,7 @@ int TQxEditView::MaxCaretCol(int line) const
 
 void TQxEditView::SetCaretCol(int value)
 {
-    const bool clampToLine = FMemo.WrapRows().IsWrapped() || FMemo.EditOptions().NotepadCursor;
+    const bool clampToLine = FWrapRows.IsWrapped() || FMemo.EditOptions().NotepadCursor;
     if (!clampToLine && value == FSelection.CaretCol)
         return;
     value = std::clamp(value, 0, MaxCaretCol(FSelection.CaretLine));
@@ -79,7 +79,7 @@ void TQxEditView::SetCaretLine(int value)
             // undo replays: it must give back exactly what it took; nor
             // while a redo waits that finds its place by text offsets: the
             // cut would shift that place).
-            if (!FMemo.WrapRows().IsWrapped() && !FMemo.EditOptions().NotepadCursor &&
+            if (!FWrapRows.IsWrapped() && !FMemo.EditOptions().NotepadCursor &&
                 !FMemo.UndoList().Replaying() && !UndoneReplayByOffset(FMemo.UndoList())) {
                 const QString text = StoreCopy(lines, oldLine);
                 if (text.endsWith(QLatin1Char(' '))) {
@@ -98,7 +98,7 @@ void TQxEditView::SetCaretLine(int value)
     // The notepad caret stands inside its line, and so does any caret on
     // wrapped rows (they have no free space past their end): a move by line
     // alone must not leave one there that SetCaretCol would not.
-    const bool inside = FMemo.EditOptions().NotepadCursor || FMemo.WrapRows().IsWrapped();
+    const bool inside = FMemo.EditOptions().NotepadCursor || FWrapRows.IsWrapped();
     const int most =
         inside ? std::min(FMemo.LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
     FSelection.CaretCol =
@@ -135,14 +135,14 @@ void TQxEditView::MoveLeftPastStart()
 {
     auto &options = FMemo.EditOptions();
     bool stay;
-    if (!FMemo.WrapRows().IsWrapped())
+    if (!FWrapRows.IsWrapped())
         stay = !options.BackspaceMove && !options.NotepadCursor;
     else
         stay = !options.BackspaceMove && !FMemo.IsWrapJoin(FSelection.CaretLine);
     if (stay || FSelection.CaretLine == 0) {
         SetCaretCol(0);
     } else {
-        SetCaretLine(FMemo.HiddenRows().LineAbove(FSelection.CaretLine, FSelection.CaretLine - 1));
+        SetCaretLine(FHiddenRows.LineAbove(FSelection.CaretLine, FSelection.CaretLine - 1));
         SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
     }
 }
@@ -158,7 +158,7 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
         else if (deltaCol < 0)
             MoveWordLeft();
     } else {
-        const bool clamped = FMemo.WrapRows().IsWrapped() || options.NotepadCursor;
+        const bool clamped = FWrapRows.IsWrapped() || options.NotepadCursor;
         // Distances come from macro files too: any int must do.
         const int col = SaturatedSum(FSelection.CaretCol, deltaCol);
         const int line = std::clamp(SaturatedSum(FSelection.CaretLine, deltaLine), 0,
@@ -168,8 +168,7 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
         } else if (clamped && deltaLine == 0 && deltaCol > 0 &&
                    col > FMemo.LineLength(FSelection.CaretLine)) {
             // The next line shown: a collapsed region's lines are stepped over.
-            const int next =
-                FMemo.HiddenRows().LineBelow(FSelection.CaretLine, FSelection.CaretLine + 1);
+            const int next = FHiddenRows.LineBelow(FSelection.CaretLine, FSelection.CaretLine + 1);
             if (next > FSelection.CaretLine && (FMemo.IsWrapJoin(next) || options.NotepadCursor)) {
                 SetCaretLine(next);
                 SetCaretCol(0);
@@ -179,9 +178,9 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
             }
         } else {
             if (deltaLine > 0)
-                SetCaretLine(FMemo.HiddenRows().LineBelow(FSelection.CaretLine, line));
+                SetCaretLine(FHiddenRows.LineBelow(FSelection.CaretLine, line));
             else if (deltaLine < 0)
-                SetCaretLine(FMemo.HiddenRows().LineAbove(FSelection.CaretLine, line));
+                SetCaretLine(FHiddenRows.LineAbove(FSelection.CaretLine, line));
             else if (!clamped)
                 SetCaretLine(FSelection.CaretLine);
             SetCaretCol(SaturatedSum(FSelection.CaretCol, deltaCol));
@@ -224,8 +223,7 @@ void TQxEditView::MoveWordLeft()
         start = int(t.size()) - 1;
     if (start < 0) {
         if (FSelection.CaretLine > 0) {
-            SetCaretLine(
-                FMemo.HiddenRows().LineAbove(FSelection.CaretLine, FSelection.CaretLine - 1));
+            SetCaretLine(FHiddenRows.LineAbove(FSelection.CaretLine, FSelection.CaretLine - 1));
             SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
         } else {
             SetCaretCol(0);
@@ -245,8 +243,7 @@ void TQxEditView::MoveWordRight()
     if (start > t.size()) {
         if (FSelection.ColumnMode)
             return;
-        const int next =
-            FMemo.HiddenRows().LineBelow(FSelection.CaretLine, FSelection.CaretLine + 1);
+        const int next = FHiddenRows.LineBelow(FSelection.CaretLine, FSelection.CaretLine + 1);
         if (next > FSelection.CaretLine) {
             SetCaretLine(next);
             SetCaretCol(0);
@@ -277,7 +274,7 @@ void TQxEditView::MovePage(int direction, int flags)
     } else {
         ScrollPages(sbVertical, direction > 0 ? 1 : -1);
         MoveCaret(0, direction > 0 ? r + 1 : -(r + 1), 0);
-        FMetrics.VertScrollBar.Position = FMemo.HiddenRows().RowDistance(0, FMetrics.TopLine);
+        FMetrics.VertScrollBar.Position = FHiddenRows.RowDistance(0, FMetrics.TopLine);
         PushScrollBars();
     }
     if (extend) {
@@ -328,12 +325,12 @@ void TQxEditView::MoveEnd(int flags)
         // A collapsed region that reaches the last line ends the document
         // at its start line.
         int last = StoreCount(FMemo.CurrentLines()) - 1;
-        if (FMemo.HiddenRows().IsLineHidden(last))
-            last = std::max(0, FMemo.HiddenRows().PrevVisibleLine(last));
+        if (FHiddenRows.IsLineHidden(last))
+            last = std::max(0, FHiddenRows.PrevVisibleLine(last));
         SetCaretLine(last);
         SetCaretCol(FMemo.LineLength(last));
     }
-    if (FMemo.WrapRows().IsWrapped() || FMemo.EditOptions().NotepadCursor)
+    if (FWrapRows.IsWrapped() || FMemo.EditOptions().NotepadCursor)
         SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
     else
         SetCaretCol(int(TrimTrailingSpaces(FMemo.LineText(FSelection.CaretLine)).size()));

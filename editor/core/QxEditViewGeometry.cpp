@@ -75,7 +75,7 @@ int TQxEditView::VisibleMetric(int kind)
     case 2:
         return (TextWidth() - 1) / FMetrics.CharWidth + FMetrics.LeftCol - 1;
     case 3:
-        return FMemo.HiddenRows().RowToLine(TextHeight() / FMetrics.LineHeight - 1);
+        return FHiddenRows.RowToLine(TextHeight() / FMetrics.LineHeight - 1);
     default:
         return 0;
     }
@@ -140,7 +140,7 @@ TQxPos TQxEditView::PointToPos(int x, int y, bool printing)
         return {};
     const QRect text = FMemo.FView->TextRect();
     const int row = FloorDiv(y - text.top(), FMetrics.LineHeight);
-    const int line = std::max(0, FMemo.HiddenRows().RowToLine(row));
+    const int line = std::max(0, FHiddenRows.RowToLine(row));
     const QString display = ExpandTabs(FMemo.LineText(line), FMemo.EditOptions().TabSize);
     const int d = x + FMetrics.LeftCol * FMetrics.CharWidth - text.left();
     const IQxShaper &shaper = FMemo.FView->Shaper();
@@ -168,7 +168,7 @@ TQxPos TQxEditView::XToPos(int x, int y, bool printing)
         return {};
     int line = FloorDiv(y, FMetrics.LineHeight);
     if (!printing)
-        line = FMemo.HiddenRows().RowToLine(line);
+        line = FHiddenRows.RowToLine(line);
     const QString display = ExpandTabs(FMemo.LineText(line), FMemo.EditOptions().TabSize);
     const IQxShaper &shaper = FMemo.FView->Shaper();
     int visual;
@@ -198,14 +198,14 @@ QRect TQxEditView::PosToRect(TQxPos pos)
     }
     const QRect text = FMemo.FView->TextRect();
     const int left = x + text.left() - FMetrics.LeftCol * FMetrics.CharWidth;
-    const int top = FMemo.HiddenRows().LineToRow(line) * FMetrics.LineHeight + text.top() + 1;
+    const int top = FHiddenRows.LineToRow(line) * FMetrics.LineHeight + text.top() + 1;
     return QRect(left, top, FMetrics.CharWidth, FMetrics.LineHeight);
 }
 
 QRect TQxEditView::LineRect(int line)
 {
     const QRect text = FMemo.FView->TextRect();
-    return QRect(text.left(), FMemo.HiddenRows().LineToRow(line) * FMetrics.LineHeight + text.top(),
+    return QRect(text.left(), FHiddenRows.LineToRow(line) * FMetrics.LineHeight + text.top(),
                  text.width(), FMetrics.LineHeight);
 }
 
@@ -271,21 +271,21 @@ void TQxEditView::EnsureCaretVisible(bool horizontal, bool vertical)
             if (!VerticalBarInUse(FMetrics.ScrollBars) && FMetrics.ScrollMode == smStrict)
                 FSelection.CaretLine = b / FMetrics.LineHeight;
             else if (options.CenterOnScroll)
-                SetTopLine(FMemo.HiddenRows().LineBelow(FMetrics.TopLine,
-                                                        FSelection.CaretLine - rows / 2));
+                SetTopLine(
+                    FHiddenRows.LineBelow(FMetrics.TopLine, FSelection.CaretLine - rows / 2));
             else
-                SetTopLine(FMemo.HiddenRows().LineBelow(
+                SetTopLine(FHiddenRows.LineBelow(
                     FMetrics.TopLine,
-                    FMetrics.TopLine + FMemo.HiddenRows().VisibleLinesBetween(
-                                           lastVisible - 1, FSelection.CaretLine)));
+                    FMetrics.TopLine +
+                        FHiddenRows.VisibleLinesBetween(lastVisible - 1, FSelection.CaretLine)));
         }
     }
 }
 
 void TQxEditView::SetTopLine(int line)
 {
-    line = std::max(0, std::min(line, FMemo.HiddenRows().MaxTopLine()));
-    const int rows = FMemo.HiddenRows().RowDistance(FMetrics.TopLine, line);
+    line = std::max(0, std::min(line, FHiddenRows.MaxTopLine()));
+    const int rows = FHiddenRows.RowDistance(FMetrics.TopLine, line);
     FMetrics.VertScrollBar.Position += rows;
     FMetrics.TopLine = line;
     PushScrollBars();
@@ -313,9 +313,9 @@ void TQxEditView::ScrollBy(TScrollBarKind bar, int delta)
         return;
     if (bar == sbVertical) {
         if (delta > 0)
-            SetTopLine(FMemo.HiddenRows().LineBelow(FMetrics.TopLine, FMetrics.TopLine + delta));
+            SetTopLine(FHiddenRows.LineBelow(FMetrics.TopLine, FMetrics.TopLine + delta));
         else if (FMetrics.TopLine > 1)
-            SetTopLine(FMemo.HiddenRows().LineAbove(FMetrics.TopLine, FMetrics.TopLine + delta));
+            SetTopLine(FHiddenRows.LineAbove(FMetrics.TopLine, FMetrics.TopLine + delta));
         else
             SetTopLine(0);
         if (FSelection.CaretLine >= FMetrics.TopLine)
@@ -382,10 +382,10 @@ int TQxEditView::HorizontalRange()
             FMemo.FLongestStore = store;
         }
         longest = FMemo.FLongestLine;
-    } else if (FMemo.FWrapRows.WordWrap) {
+    } else if (FWrapRows.WordWrap) {
         // Soft-wrapped rows are split within the wrap width: the extent of
         // the unwrapped text says nothing of them.
-        longest = std::min(longest, FMemo.WrapRows().WrapWidth(0));
+        longest = std::min(longest, FWrapRows.WrapWidth(0));
     }
     return std::max(longest, FMemo.CharsToColumn({FSelection.CaretLine, FSelection.CaretCol})) + 1;
 }
@@ -396,7 +396,7 @@ void TQxEditView::LayoutScrollBars(bool repaintGutter)
         FMetrics.VertScrollBar.Visible = false;
     if (!HorizontalBarInUse(FMetrics.ScrollBars))
         FMetrics.HorzScrollBar.Visible = false;
-    if (!FSelection.CaretTracking || FMemo.FWrapRows.InRewrap) {
+    if (!FSelection.CaretTracking || FWrapRows.InRewrap) {
         PushScrollBars();
         return;
     }
@@ -409,10 +409,10 @@ void TQxEditView::LayoutScrollBars(bool repaintGutter)
         const bool hWas = FMetrics.HorzScrollBar.Visible;
         if (VerticalBarInUse(FMetrics.ScrollBars)) {
             const int rows = VisibleMetric(1);
-            const int total = FMemo.HiddenRows().VisibleLineCount();
+            const int total = FHiddenRows.VisibleLineCount();
             // Soft-wrapped text that fills the window beside the bar may fit
             // without it, as it does when loaded: no bar then.
-            if (rows <= 0 || total < rows || FMemo.WrapRows().FitsWithoutVerticalBar(rows)) {
+            if (rows <= 0 || total < rows || FWrapRows.FitsWithoutVerticalBar(rows)) {
                 FMetrics.VertScrollBar.PageSize = -1;
                 FMetrics.VertScrollBar.Visible = false;
                 FMetrics.TopLine = 0;
@@ -420,9 +420,8 @@ void TQxEditView::LayoutScrollBars(bool repaintGutter)
                 FMetrics.VertScrollBar.Max = total;
                 FMetrics.VertScrollBar.PageSize = rows;
                 FMetrics.TopLine =
-                    std::max(0, std::min(FMetrics.TopLine, FMemo.HiddenRows().MaxTopLine()));
-                FMetrics.VertScrollBar.Position =
-                    FMemo.HiddenRows().RowDistance(0, FMetrics.TopLine);
+                    std::max(0, std::min(FMetrics.TopLine, FHiddenRows.MaxTopLine()));
+                FMetrics.VertScrollBar.Position = FHiddenRows.RowDistance(0, FMetrics.TopLine);
                 FMetrics.VertScrollBar.Visible = true;
             }
             // The horizontal bar is weighed against the columns this leaves.
@@ -454,10 +453,10 @@ void TQxEditView::LayoutScrollBars(bool repaintGutter)
     // way the bar stays then: narrower rows only add rows, and wider ones
     // are those the window fits without it.
     const bool again = FMemo.FBarsReflow == 1;
-    if (FMemo.FWrapRows.WordWrap && VisibleMetric(0) != columnsBefore &&
+    if (FWrapRows.WordWrap && VisibleMetric(0) != columnsBefore &&
         (FMemo.FBarsReflow == 0 || again)) {
         QScopedValueRollback<int> once(FMemo.FBarsReflow, FMemo.FBarsReflow + 1);
-        FMemo.WrapRows().ReflowAfterResize();
+        FWrapRows.ReflowAfterResize();
         return;
     }
     if (repaintGutter) {

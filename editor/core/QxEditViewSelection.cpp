@@ -226,7 +226,7 @@ void TQxEditView::ClampSelectionToRows()
     // Wrapped rows, and lines under the notepad caret, have no free space
     // beyond their ends: a selection column there would read (and later
     // restore) blanks that are not in the text.
-    if (!FMemo.WrapRows().IsWrapped() && !FMemo.EditOptions().NotepadCursor)
+    if (!FWrapRows.IsWrapped() && !FMemo.EditOptions().NotepadCursor)
         return;
     FSelection.SelStartCol =
         std::min(FSelection.SelStartCol, FMemo.LineLength(FSelection.SelStartLine));

@@ -266,6 +266,7 @@ bool TQxFolding::UpdateFoldingAvailable()
 
 void TQxFolding::SetAllowFolding(bool value)
 {
+    auto &hiddenRows = FMemo.EditView().HiddenRows();
     const bool was = FoldingInForce();
     AllowFolding = value;
     UpdateFoldingAvailable();
@@ -274,13 +275,13 @@ void TQxFolding::SetAllowFolding(bool value)
         for (int i = 0; i < int(FMemo.LineRecords().Attributes.size()); ++i) {
             TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
             if (a.Hidden)
-                FMemo.HiddenRows().SetLineHidden(i, false);
+                hiddenRows.SetLineHidden(i, false);
             a.ClearFold();
         }
-        FMemo.HiddenRows().MayHideLines = false;
+        hiddenRows.MayHideLines = false;
         FoldDataEnd = 0;
         if (FMemo.Lines())
-            FMemo.HiddenRows().VisibleCount = StoreCount(FMemo.Lines());
+            hiddenRows.VisibleCount = StoreCount(FMemo.Lines());
         FMemo.EditView().LayoutScrollBars(true);
     } else if (!was && FoldingInForce() && StoreCount(FMemo.CurrentLines()) > 0) {
         ResetFolding(0, StoreCount(FMemo.CurrentLines()) - 1);
@@ -950,10 +951,10 @@ void TQxFolding::ClearFoldData(int first, int last)
                                      std::max(a.FoldCollapsed ? a.FoldEnd() : -1,
                                               a.RegionCollapsed ? a.RegionEnd() : -1));
             for (int k = i + 1; k <= end; ++k)
-                FMemo.HiddenRows().SetLineHidden(k, false);
+                FMemo.EditView().HiddenRows().SetLineHidden(k, false);
         }
         a.ClearFold();
-        FMemo.HiddenRows().SetLineHidden(i, false);
+        FMemo.EditView().HiddenRows().SetLineHidden(i, false);
     }
 }
 
@@ -1465,7 +1466,7 @@ void TQxFolding::RefreshFolds(int first, int last)
         else
             a->FoldCollapsed = true;
         for (int k = line + 1; k <= end && k < count; ++k)
-            FMemo.HiddenRows().SetLineHidden(k, true);
+            FMemo.EditView().HiddenRows().SetLineHidden(k, true);
     }
 }
 
@@ -1488,7 +1489,8 @@ bool TQxFolding::DropFoldsFrom(int edit)
     constexpr int kRescanLimit = 4096;
     TQxLineScanner &scanner = FoldScanner();
     const int known = ScannedEnd(FMemo, scanner, StoreCount(FMemo.CurrentLines()));
-    if (known - edit <= kRescanLimit || FMemo.HiddenRows().MayHideLines || FMemo.HiddenRows().CollapsedAny)
+    if (known - edit <= kRescanLimit || FMemo.EditView().HiddenRows().MayHideLines ||
+        FMemo.EditView().HiddenRows().CollapsedAny)
         return false;
     int from = std::max(edit, 0);
     for (;;) {
@@ -1556,7 +1558,7 @@ void TQxFolding::UpdateFolding(int line, bool force)
             return;
     }
     RefreshFolds(line, line);
-    FMemo.HiddenRows().SyncHiddenLines();
+    FMemo.EditView().HiddenRows().SyncHiddenLines();
     FMemo.EditView().LayoutScrollBars(true);
     FMemo.RepaintAll();
 }

@@ -47,17 +47,18 @@ void SetCollapsedFlag(TAttribute &a, TKind kind, bool value)
 // own collapsed flags (inner regions open up with the outer one).
 static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
 {
+    auto &hiddenRows = m.EditView().HiddenRows();
     TAttribute *a = m.LineRecords().Attribute(line);
     if (!a || !StartsRegion(*a, line, kind))
         return false;
     SetCollapsedFlag(*a, kind, collapsed);
-    m.HiddenRows().CollapsedAny = m.HiddenRows().CollapsedAny || collapsed;
+    hiddenRows.CollapsedAny = hiddenRows.CollapsedAny || collapsed;
     const int end = std::min(RegionEndOf(*a, kind), int(m.LineRecords().Attributes.size()) - 1);
     // How far the collapsed regions that open up here hid lines: one that
     // starts on this region's last line ("} else {") reaches past its end.
     int reach = end;
     for (int k = line + 1; k <= end; ++k) {
-        m.HiddenRows().SetLineHidden(k, collapsed);
+        hiddenRows.SetLineHidden(k, collapsed);
         TAttribute &b = m.LineRecords().Attributes[size_t(k)];
         if (b.FoldCollapsed && b.FoldStart() == k)
             reach = std::max(reach, b.FoldEnd());
@@ -68,8 +69,8 @@ static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
     }
     // Lines past the end, or a start hidden in another collapsed region:
     // the hidden flags are taken afresh from the collapsed regions.
-    if (reach > end || m.HiddenRows().IsLineHidden(line))
-        m.HiddenRows().SyncHiddenLines();
+    if (reach > end || hiddenRows.IsLineHidden(line))
+        hiddenRows.SyncHiddenLines();
     return true;
 }
 
@@ -78,18 +79,19 @@ static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
 // it (Tab indenting the block, say) would put the caret on that end.
 static void KeepVisible(TQxMemoCore &m, int regionStart)
 {
-    auto visibleAncestor = [&m](int line) {
-        while (line > 0 && m.HiddenRows().IsLineHidden(line))
-            line = m.HiddenRows().PrevVisibleLine(line);
+    auto &hiddenRows = m.EditView().HiddenRows();
+    auto visibleAncestor = [&hiddenRows](int line) {
+        while (line > 0 && hiddenRows.IsLineHidden(line))
+            line = hiddenRows.PrevVisibleLine(line);
         return std::max(line, 0);
     };
-    if (m.HiddenRows().IsLineHidden(m.EditView().Metrics().TopLine))
+    if (hiddenRows.IsLineHidden(m.EditView().Metrics().TopLine))
         m.EditView().Metrics().TopLine = visibleAncestor(m.EditView().Metrics().TopLine);
     const bool endHidden = m.EditView().HasSelection() &&
-                           (m.HiddenRows().IsLineHidden(m.EditView().Selection().SelStartLine) ||
-                            m.HiddenRows().IsLineHidden(m.EditView().Selection().SelEndLine));
-    if (m.HiddenRows().IsLineHidden(m.EditView().Selection().CaretLine)) {
-        const int target = regionStart >= 0 && !m.HiddenRows().IsLineHidden(regionStart)
+                           (hiddenRows.IsLineHidden(m.EditView().Selection().SelStartLine) ||
+                            hiddenRows.IsLineHidden(m.EditView().Selection().SelEndLine));
+    if (hiddenRows.IsLineHidden(m.EditView().Selection().CaretLine)) {
+        const int target = regionStart >= 0 && !hiddenRows.IsLineHidden(regionStart)
                                ? regionStart
                                : visibleAncestor(m.EditView().Selection().CaretLine);
         m.EditView().SetCaretLine(target);
@@ -132,6 +134,7 @@ void TQxHiddenRows::CollapseRegion2(int line, bool expand)
 
 static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
 {
+    auto &hiddenRows = m.EditView().HiddenRows();
     if (!m.Folding().FoldingInForce())
         return;
     TAttribute *a = m.LineRecords().Attribute(line);
@@ -142,11 +145,11 @@ static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
     if (noRefresh)
         return;
     m.EditView().ClearSelection(true);
-    if (!collapse && m.HiddenRows().KeepInnerCollapsed) {
+    if (!collapse && hiddenRows.KeepInnerCollapsed) {
         if (kind == kFold)
-            m.HiddenRows().CollapseNestedRegions(line);
+            hiddenRows.CollapseNestedRegions(line);
         else
-            m.HiddenRows().CollapseNestedRegions2(line);
+            hiddenRows.CollapseNestedRegions2(line);
     }
     m.EditView().SetCaretLine(line);
     m.EditView().SetCaretCol(0);
@@ -190,7 +193,7 @@ bool TQxHiddenRows::ExpandCollapsedAt(int line)
     if (IsCollapsedRegion2Start(line))
         any = SetCollapsed(FMemo, line, kRegion, false) || any;
     if (any) {
-        FMemo.EditView().LayoutScrollBars(true);
+        FView.LayoutScrollBars(true);
         FMemo.RepaintAll();
     }
     return any;
@@ -317,21 +320,21 @@ void TQxHiddenRows::ExpandAll()
 
 void TQxHiddenRows::CollapseRegionAtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.EditView().Selection().CaretLine);
+    const TAttribute *a = FMemo.LineRecords().Attribute(FView.Selection().CaretLine);
     if (FMemo.Folding().FoldingInForce() && a && a->FoldStart() >= 0 && !FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxHiddenRows::ExpandRegionAtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.EditView().Selection().CaretLine);
+    const TAttribute *a = FMemo.LineRecords().Attribute(FView.Selection().CaretLine);
     if (FMemo.Folding().FoldingInForce() && a && a->FoldStart() >= 0 && FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxHiddenRows::CollapseRegion2AtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.EditView().Selection().CaretLine);
+    const TAttribute *a = FMemo.LineRecords().Attribute(FView.Selection().CaretLine);
     if (FMemo.Folding().FoldingInForce() && a && a->RegionStart() >= 0
         && !FMemo.LineRecords().Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
@@ -339,7 +342,7 @@ void TQxHiddenRows::CollapseRegion2AtCaret()
 
 void TQxHiddenRows::ExpandRegion2AtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FMemo.EditView().Selection().CaretLine);
+    const TAttribute *a = FMemo.LineRecords().Attribute(FView.Selection().CaretLine);
     if (FMemo.Folding().FoldingInForce() && a && a->RegionStart() >= 0
         && FMemo.LineRecords().Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
@@ -427,7 +430,7 @@ void TQxHiddenRows::SyncHiddenLines()
     // lines they move as shown.
     VisibleCount = visible + std::max(0, StoreCount(FMemo.CurrentLines()) - count);
     // A record that replays may stand on a line it is about to show.
-    if (FMemo.EditView().Selection().CaretTracking && !FMemo.UndoList().Replaying())
+    if (FView.Selection().CaretTracking && !FMemo.UndoList().Replaying())
         KeepVisible(FMemo, -1);
 }
 
@@ -515,25 +518,25 @@ int TQxHiddenRows::PrevVisibleLine(int line) const
 // region that hides it.
 static int ShownAt(const TQxMemoCore &m, int line)
 {
-    if (!m.HiddenRows().IsLineHidden(line))
+    if (!m.EditView().HiddenRows().IsLineHidden(line))
         return line;
-    return std::max(0, m.HiddenRows().PrevVisibleLine(line));
+    return std::max(0, m.EditView().HiddenRows().PrevVisibleLine(line));
 }
 
 // Visible lines from a up to b (a <= b, both shown).
 static int CountVisible(const TQxMemoCore &m, int a, int b)
 {
-    if (!m.HiddenRows().MayHideLines)
+    if (!m.EditView().HiddenRows().MayHideLines)
         return std::max(0, b - a);
     int n = 0;
-    for (int line = a; line < b; line = m.HiddenRows().NextVisibleLine(line))
+    for (int line = a; line < b; line = m.EditView().HiddenRows().NextVisibleLine(line))
         ++n;
     return n;
 }
 
 int TQxHiddenRows::MaxTopLine() const
 {
-    const int base = StoreCount(FMemo.CurrentLines()) - FMemo.EditView().VisibleRows() + 1;
+    const int base = StoreCount(FMemo.CurrentLines()) - FView.VisibleRows() + 1;
     if (!FMemo.Folding().FoldingInForce())
         return base;
     if (base <= 0)
@@ -543,7 +546,7 @@ int TQxHiddenRows::MaxTopLine() const
 
 int TQxHiddenRows::RowToLine(int row) const
 {
-    auto &metrics = FMemo.EditView().Metrics();
+    auto &metrics = FView.Metrics();
     if (!FMemo.Folding().FoldingInForce())
         return row + metrics.TopLine;
     if (!MayHideLines)
@@ -608,7 +611,7 @@ int TQxHiddenRows::LineAbove(int from, int target) const
 
 int TQxHiddenRows::LineToRow(int line) const
 {
-    auto &metrics = FMemo.EditView().Metrics();
+    auto &metrics = FView.Metrics();
     if (!FMemo.Folding().FoldingInForce())
         return std::min(line, int(FMemo.LineRecords().Attributes.size()) - 1) - metrics.TopLine;
     if (line >= int(FMemo.LineRecords().Attributes.size()) || line >= StoreCount(FMemo.CurrentLines()))

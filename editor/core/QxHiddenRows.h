@@ -3,6 +3,7 @@
 namespace qx {
 
 class TQxMemoCore;
+class TQxEditView;
 
 // Which lines collapsed folds hide.
 struct TQxHiddenState
@@ -22,12 +23,12 @@ struct TQxHiddenState
 // The rows folding leaves: collapsing and expanding fold regions hides and
 // shows the lines inside them (a flag in each line's record), and rows on
 // screen map to the lines shown. Without folding a row is a line. The
-// control holds one (TQxMemoCore::HiddenRows()); the records, caret and top
-// line it reads and moves are the control's.
+// view holds one (TQxEditView::HiddenRows()) and keeps its caret and top
+// line there; the records it reads and flags are the control's.
 class TQxHiddenRows : public TQxHiddenState
 {
 public:
-    explicit TQxHiddenRows(TQxMemoCore &memo) : FMemo(memo) {}
+    TQxHiddenRows(TQxMemoCore &memo, TQxEditView &view) : FMemo(memo), FView(view) {}
     TQxHiddenRows(const TQxHiddenRows &) = delete;
     TQxHiddenRows &operator=(const TQxHiddenRows &) = delete;
 
@@ -86,6 +87,7 @@ public:
 
 private:
     TQxMemoCore &FMemo;
+    TQxEditView &FView;
 };
 
 } // namespace qx

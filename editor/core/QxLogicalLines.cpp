@@ -16,7 +16,7 @@ TQxLogicalLines::TQxLogicalLines(const TQxMemoCore &memo) : FStore(memo.CurrentL
 {
     FRows = StoreCount(FStore);
     // Joins count only while wrapped (a record may keep a stale one).
-    const bool wrapped = memo.WrapRows().IsWrapped();
+    const bool wrapped = memo.EditView().WrapRows().IsWrapped();
     int joins = 0;
     if (wrapped)
         for (int row = 1; row < FRows; ++row)

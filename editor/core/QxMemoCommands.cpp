@@ -79,7 +79,7 @@ bool HasStreamSelection(const TQxMemoCore &m)
 // Under soft wrap a line range grows to whole logical lines.
 void ToLogical(const TQxMemoCore &m, int &l1, int &l2)
 {
-    if (!m.WrapRows().IsWrapped())
+    if (!m.EditView().WrapRows().IsWrapped())
         return;
     while (l1 > 0 && m.IsWrapJoin(l1))
         --l1;
@@ -250,7 +250,7 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
     m.EditView().Selection().SelStartLine = saved[1];
     m.EditView().Selection().SelEndCol = saved[2];
     m.EditView().Selection().SelEndLine = saved[3];
-    const bool wrapped = m.WrapRows().IsWrapped();
+    const bool wrapped = m.EditView().WrapRows().IsWrapped();
     const qint64 o1 = wrapped ? m.EditView().PosToOffset({r.L1, r.C1}) : 0;
     const qint64 o2 = wrapped ? m.EditView().PosToOffset({r.L2, r.C2}) : 0;
     auto record =
@@ -263,7 +263,8 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
 
 static void ChangeCaseColumn(TQxMemoCore &m, TCaseKind kind)
 {
-    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive || m.WrapRows().IsWrapped())
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive ||
+        m.EditView().WrapRows().IsWrapped())
         return;
     const int c1 = std::max(
         0, std::min(m.EditView().Selection().SelStartCol, m.EditView().Selection().SelEndCol));
@@ -407,7 +408,7 @@ void TQxEditCommands::AppendBrToLines(TQxMemoCore &m)
 
 void TQxEditCommands::BlockComment(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.WrapRows().IsWrapped() ||
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.EditView().WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
         return;
     const QString marker = CommentMarker(m);
@@ -435,7 +436,7 @@ void TQxEditCommands::BlockComment(TQxMemoCore &m)
 void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
 {
     auto &selection = m.EditView().Selection();
-    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.WrapRows().IsWrapped() ||
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.EditView().WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
         return;
     const QString marker = CommentMarker(m);
@@ -465,7 +466,7 @@ void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
 
 void TQxEditCommands::ToggleComment(TQxMemoCore &m)
 {
-    if (m.WrapRows().IsWrapped())
+    if (m.EditView().WrapRows().IsWrapped())
         return;
     const QString marker = CommentMarker(m);
     if (marker.isEmpty())
@@ -498,7 +499,8 @@ void TQxEditCommands::UnindentCommand(TQxMemoCore &m)
 void TQxEditCommands::BlockIndent(TQxMemoCore &m)
 {
     auto &options = m.EditOptions();
-    if (!m.CanEdit() || options.ReadOnly || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || options.ReadOnly || m.EditView().WrapRows().IsWrapped() ||
+        m.FSyncEdit.SyncEditActive)
         return;
     if (!HasStreamSelection(m)) {
         TQxEditOps::InsertChar(m, QLatin1Char('\t'));
@@ -524,7 +526,7 @@ void TQxEditCommands::BlockIndent(TQxMemoCore &m)
 
 void TQxEditCommands::BlockUnindent(TQxMemoCore &m)
 {
-    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.WrapRows().IsWrapped() ||
+    if (!m.CanEdit() || m.EditOptions().ReadOnly || m.EditView().WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
         return;
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
@@ -689,8 +691,8 @@ void TQxEditCommands::ReplaceLogicalText(TQxMemoCore &m, const QStringList &line
     }
     m.SetModified(true);
     m.LinesChanged(false);
-    if (m.WrapRows().IsWrapped())
-        m.WrapRows().WrapAll();
+    if (m.EditView().WrapRows().IsWrapped())
+        m.EditView().WrapRows().WrapAll();
     if (m.Folding().FoldingInForce())
         m.Folding().UpdateFolding(0, true);
     m.DoSelectionChange();
@@ -703,8 +705,8 @@ void TQxEditCommands::HardWrap(TQxMemoCore &m, int width)
         return;
     const QStringList lines = LogicalLines(m);
     const QStringList wrapped = HardWrapLines(lines, width);
-    if (m.WrapState().WordWrap)
-        m.WrapRows().SetWordWrap(false);
+    if (m.EditView().WrapState().WordWrap)
+        m.EditView().WrapRows().SetWordWrap(false);
     ReplaceLogicalText(m, wrapped);
     // A whole new layout: no record fits it any more.
     m.UndoList().Clear();
@@ -738,8 +740,8 @@ void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
     }
     format.CodePage = codePage;
     m.LinesChanged(false);
-    if (m.WrapRows().IsWrapped())
-        m.WrapRows().WrapAll();
+    if (m.EditView().WrapRows().IsWrapped())
+        m.EditView().WrapRows().WrapAll();
     m.UndoList().Clear();
     m.RepaintAll();
 }
@@ -772,7 +774,7 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
         return;
     TQxMemoStrings *s = m.CurrentLines();
     index = std::clamp(index, 0, StoreCount(s));
-    if (m.WrapRows().IsWrapped()) {
+    if (m.EditView().WrapRows().IsWrapped()) {
         // Rows are not lines here: a line break goes in at a logical line's
         // start (or after the last line), which its record replays by offset.
         QScopedValueRollback<bool> mode(selection.ColumnMode, false);
@@ -809,11 +811,11 @@ void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
 {
     auto &selection = m.EditView().Selection();
     if (m.FSyncEdit.SyncEditActive || selection.CaretLine < 0 || selection.CaretLine >= Count(m) ||
-        m.HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
-        m.HiddenRows().IsCollapsedRegion2Start(selection.CaretLine))
+        m.EditView().HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
+        m.EditView().HiddenRows().IsCollapsedRegion2Start(selection.CaretLine))
         return;
     m.RecordMacroStep(9, 0);
-    if (!m.WrapRows().IsWrapped()) {
+    if (!m.EditView().WrapRows().IsWrapped()) {
         InsertLine(m, selection.CaretLine + 1, LineOf(m, selection.CaretLine));
         return;
     }
@@ -836,8 +838,8 @@ void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 {
     auto &selection = m.EditView().Selection();
     if (m.FSyncEdit.SyncEditActive || selection.CaretLine < 0 || selection.CaretLine >= Count(m) ||
-        m.HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
-        m.HiddenRows().IsCollapsedRegion2Start(selection.CaretLine))
+        m.EditView().HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
+        m.EditView().HiddenRows().IsCollapsedRegion2Start(selection.CaretLine))
         return;
     m.RecordMacroStep(10, 0);
     TQxEditOps::DeleteCurrentLine(m);
@@ -850,7 +852,8 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
     auto &selection = m.EditView().Selection();
     auto &options = m.EditOptions();
     const QString text = commands::CrLfBreaks(given);
-    if (!m.CanEdit() || options.ReadOnly || m.FSyncEdit.SyncEditActive || m.WrapRows().IsWrapped())
+    if (!m.CanEdit() || options.ReadOnly || m.FSyncEdit.SyncEditActive ||
+        m.EditView().WrapRows().IsWrapped())
         return;
     TQxMemoStrings *s = m.CurrentLines();
     if (StoreCount(s) == 0) {
@@ -1121,8 +1124,8 @@ void TQxEditCommands::SelectPageDown(TQxMemoCore &m)
     // The last line shown: a collapsed region at the end hides the lines
     // after its head.
     const int count = Count(m);
-    const int last = m.HiddenRows().LineAbove(count, count - 1);
-    if (m.EditView().Metrics().TopLine >= m.HiddenRows().MaxTopLine() &&
+    const int last = m.EditView().HiddenRows().LineAbove(count, count - 1);
+    if (m.EditView().Metrics().TopLine >= m.EditView().HiddenRows().MaxTopLine() &&
         m.EditView().Selection().CaretLine != last && last >= 0) {
         m.EditView().SetCaretLine(last);
         m.EditView().SetCaretCol(m.EditView().Selection().CaretCol);
@@ -1145,8 +1148,8 @@ void TQxEditCommands::GotoDocumentEnd(TQxMemoCore &m)
     // A collapsed region that reaches the last line ends the document at
     // its start line.
     int last = std::max(0, Count(m) - 1);
-    if (m.HiddenRows().IsLineHidden(last))
-        last = std::max(0, m.HiddenRows().PrevVisibleLine(last));
+    if (m.EditView().HiddenRows().IsLineHidden(last))
+        last = std::max(0, m.EditView().HiddenRows().PrevVisibleLine(last));
     m.EditView().SetCaretLine(last);
     m.EditView().SetCaretCol(LenOf(m, last));
     m.EditView().ClearSelection(true);
@@ -1161,16 +1164,16 @@ void TQxEditCommands::GotoViewTop(TQxMemoCore &m)
 
 void TQxEditCommands::GotoViewBottom(TQxMemoCore &m)
 {
+    auto &hiddenRows = m.EditView().HiddenRows();
     const int rows = std::max(1, m.EditView().VisibleRows());
-    const int bottom = m.HiddenRows().RowToLine(
-        m.HiddenRows().LineToRow(m.EditView().Metrics().TopLine) + rows - 1);
-    int line =
-        std::max(m.EditView().Metrics().TopLine, m.HiddenRows().LineAbove(bottom, bottom - 1));
+    const int bottom =
+        hiddenRows.RowToLine(hiddenRows.LineToRow(m.EditView().Metrics().TopLine) + rows - 1);
+    int line = std::max(m.EditView().Metrics().TopLine, hiddenRows.LineAbove(bottom, bottom - 1));
     // Rows past the text's end stand for the last line shown, never for
     // one a collapsed region hides.
     const int last = Count(m) - 1;
     if (line >= last)
-        line = m.HiddenRows().IsLineHidden(last) ? std::max(0, m.HiddenRows().PrevVisibleLine(last)) : last;
+        line = hiddenRows.IsLineHidden(last) ? std::max(0, hiddenRows.PrevVisibleLine(last)) : last;
     m.EditView().SetCaretLine(line);
     m.EditView().ClearSelection(true);
 }

@@ -388,7 +388,7 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     m.EditView().Selection().SelEndLine = std::clamp(place.SelEndLine, 0, last);
     // A place recorded with the free caret may lie beyond a line's end,
     // where the notepad caret (or a wrapped row) has no room.
-    if (m.EditOptions().NotepadCursor || m.WrapRows().IsWrapped()) {
+    if (m.EditOptions().NotepadCursor || m.EditView().WrapRows().IsWrapped()) {
         m.EditView().Selection().SelStartCol =
             std::min(m.EditView().Selection().SelStartCol,
                      int(StoreLine(s, m.EditView().Selection().SelStartLine).size()));

@@ -647,7 +647,7 @@ void TQxCompletion::ShowParameterHint()
         return;
     if (m.EditView().Selection().CaretLine < m.EditView().Metrics().TopLine ||
         m.EditView().Selection().CaretLine >
-            m.EditView().Metrics().TopLine + m.HiddenRows().VisibleLineCount())
+            m.EditView().Metrics().TopLine + m.EditView().HiddenRows().VisibleLineCount())
         return;
     if (!PrepareParameterHint()) {
         HideParameterHint();

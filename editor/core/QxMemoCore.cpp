@@ -61,7 +61,7 @@ public:
         FCore->RecomputeMaxLineWidth();
         FCore->RebuildAfterReload();
         FCore->RepaintAll();
-        FCore->HiddenRows().VisibleCount = Count();
+        FCore->EditView().HiddenRows().VisibleCount = Count();
     }
     using TQxMemoStrings::Assign;
 
@@ -106,7 +106,7 @@ class TQxWrapBreaks final : public IQxSoftBreaks
 public:
     explicit TQxWrapBreaks(const TQxMemoCore *core) : C(core) {}
 
-    bool Any() const override { return C->WrapRows().IsWrapped(); }
+    bool Any() const override { return C->EditView().WrapRows().IsWrapped(); }
     bool SoftBefore(int line) const override { return C->IsWrapJoin(line); }
 
 private:
@@ -298,7 +298,7 @@ void TQxMemoCore::BeginLinePut(int index)
     const TQxMemoStrings *store = Lines();
     FPutOldLength = int(store->Length(index));
     ++FTextRevision;
-    FWrapRows.WrapRowsShifted(index, 0);
+    FEditView.WrapRows().WrapRowsShifted(index, 0);
     // The scanner hears of the edit before the store reports its change:
     // what runs on that report (the bracket match of the caret moved) may
     // scan the line, and must not store its new state over the old one
@@ -510,12 +510,12 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     int extent = 400;
     int longest = 0;
     bool measured = false;
-    if (FWrapRows.WordWrap) {
+    if (FEditView.WrapRows().WordWrap) {
         // Under the user's wrap the rows are what shows, and the long-line
         // switch changes nothing: the cached extent of the rows will do.
         extent = ExtentUnjoined();
-        longest = FWrapRows.LongLineWrap ? LongLineLimit + 1 : 0;
-    } else if (!FWrapRows.IsWrapped() && !FJoinsMaybe) {
+        longest = FEditView.WrapRows().LongLineWrap ? LongLineLimit + 1 : 0;
+    } else if (!FEditView.WrapRows().IsWrapped() && !FJoinsMaybe) {
         extent = ExtentUnjoined();
         if (extent < LongLineLimit)
             longest = extent == 400 ? 0 : extent - 100;
@@ -548,12 +548,12 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
 
     if (longest > LongLineLimit) {
         EditView().Metrics().MaxLineWidth = LongLineExtent;
-        if (!FWrapRows.LongLineWrap && !FLongWrapApplying) {
-            FWrapRows.LongLineWrap = true;
+        if (!FEditView.WrapRows().LongLineWrap && !FLongWrapApplying) {
+            FEditView.WrapRows().LongLineWrap = true;
             LongLineWrapChanged(true);
         }
-    } else if (longest < LongLineLimit && FWrapRows.LongLineWrap && !FLongWrapApplying) {
-        FWrapRows.LongLineWrap = false;
+    } else if (longest < LongLineLimit && FEditView.WrapRows().LongLineWrap && !FLongWrapApplying) {
+        FEditView.WrapRows().LongLineWrap = false;
         LongLineWrapChanged(false);
     }
 
@@ -696,7 +696,7 @@ void TQxMemoCore::SetCtl3D(bool value)
 
 void TQxMemoCore::SetLines(const QStringList &source)
 {
-    const bool longWrapped = FWrapRows.LongLineWrap && !FWrapRows.WordWrap;
+    const bool longWrapped = FEditView.WrapRows().LongLineWrap && !FEditView.WrapRows().WordWrap;
     {
         TTrackingOff off(this);
         Lines()->BeginUpdate();
@@ -710,8 +710,8 @@ void TQxMemoCore::SetLines(const QStringList &source)
     LinesChanged(false);
     // The lines come in whole: with the long-line wrap already in force
     // (no switch to make) they are wrapped here.
-    if (longWrapped && FWrapRows.LongLineWrap && !FWrapRows.WordWrap)
-        FWrapRows.WrapAll();
+    if (longWrapped && FEditView.WrapRows().LongLineWrap && !FEditView.WrapRows().WordWrap)
+        FEditView.WrapRows().WrapAll();
     RepaintAll();
     DoSelectionChange();
 }
@@ -883,7 +883,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
     fresh.WrapJoin = false;
     fresh.ChangeCount = 0;
     ShiftTextCaches(line, 1, std::max(0, from - 1));
-    FHiddenRows.ShiftFoldLines(from, 1);
+    FEditView.HiddenRows().ShiftFoldLines(from, 1);
 
     // The store calls this with the new line already in place.
     if (count - 1 > 1) {
@@ -921,7 +921,7 @@ void TQxMemoCore::ShiftAttributesUp(int line)
                 FRecords.Attributes[size_t(b) - 1].Bookmarked = false;
     }
     TextChangedFrom(std::max(0, from - 2));
-    FHiddenRows.ShiftFoldLines(from - 1, -1);
+    FEditView.HiddenRows().ShiftFoldLines(from - 1, -1);
 
     const int last = StoreCount(CurrentLines()) - 1;
     for (int i = 0; i < TQxBookmarks::kCount; ++i) {
@@ -953,7 +953,7 @@ void TQxMemoCore::LineModified(int line)
     TAttribute *a = FRecords.Attribute(line);
     if (!a)
         return;
-    if (FWrapRows.WordWrap) {
+    if (FEditView.WrapRows().WordWrap) {
         a->Modified = false;
         a->ChangeCount = 0;
         return;
@@ -1059,7 +1059,7 @@ void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
     }
     FHiddenRemoved = 0;
     for (int i = change.First; i < change.First + change.Removed; ++i)
-        FHiddenRemoved += FHiddenRows.IsLineHidden(i) ? 1 : 0;
+        FHiddenRemoved += FEditView.HiddenRows().IsLineHidden(i) ? 1 : 0;
 }
 
 void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
@@ -1071,24 +1071,25 @@ void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
         return;
     }
     if (change.Kind == TQxStoreChange::TKind::Reload) {
-        FHiddenRows.VisibleCount = StoreCount(Lines());
+        FEditView.HiddenRows().VisibleCount = StoreCount(Lines());
         LinesReplaced();
         return;
     }
     if (change.Appended) {
         // The line-change rebuild covers lines added at the end.
-        FHiddenRows.VisibleCount += change.Inserted;
+        FEditView.HiddenRows().VisibleCount += change.Inserted;
         return;
     }
     if (change.Inserted > 0) {
         LinesInserted(change.First, change.Inserted);
-        FHiddenRows.VisibleCount += change.Inserted;
+        FEditView.HiddenRows().VisibleCount += change.Inserted;
     }
     if (change.Removed > 0) {
         LinesRemoved(change.First, change.Removed);
-        FHiddenRows.VisibleCount -= change.Removed - FHiddenRemoved;
-        if (FHiddenRows.VisibleCount < 0)
-            FHiddenRows.VisibleCount = FHiddenRows.RowDistance(0, StoreCount(CurrentLines()) - 1);
+        FEditView.HiddenRows().VisibleCount -= change.Removed - FHiddenRemoved;
+        if (FEditView.HiddenRows().VisibleCount < 0)
+            FEditView.HiddenRows().VisibleCount =
+                FEditView.HiddenRows().RowDistance(0, StoreCount(CurrentLines()) - 1);
     }
 }
 
@@ -1134,7 +1135,7 @@ void TQxMemoCore::DeleteLineUndoable(int line)
 
 void TQxMemoCore::LinesInserted(int line, int count)
 {
-    FWrapRows.WrapRowsShifted(line, count);
+    FEditView.WrapRows().WrapRowsShifted(line, count);
     if (count == 1) {
         FStates.ScanLinesInserted(line, 1, RecordsMoveFrom(line));
         ShiftAttributesDown(line);
@@ -1152,14 +1153,14 @@ void TQxMemoCore::LinesInserted(int line, int count)
     FRecords.Ensure(lines);
     FBookmarks.LinesInserted(line, count);
     ShiftTextCaches(line, count, line);
-    FHiddenRows.ShiftFoldLines(line, count);
+    FEditView.HiddenRows().ShiftFoldLines(line, count);
 }
 
 void TQxMemoCore::LinesRemoved(int line, int count)
 {
     if (count <= 0 || line < 0)
         return;
-    FWrapRows.WrapRowsShifted(line, -count);
+    FEditView.WrapRows().WrapRowsShifted(line, -count);
     FStates.ScanLinesRemoved(line, count);
     const size_t first = std::min<size_t>(size_t(line), FRecords.Attributes.size());
     const size_t last = std::min<size_t>(first + size_t(count), FRecords.Attributes.size());
@@ -1169,7 +1170,7 @@ void TQxMemoCore::LinesRemoved(int line, int count)
     FRecords.Ensure(StoreCount(CurrentLines()));
     FBookmarks.LinesRemoved(line, count);
     ShiftTextCaches(line, -count, line);
-    FHiddenRows.ShiftFoldLines(line, -count);
+    FEditView.HiddenRows().ShiftFoldLines(line, -count);
 }
 
 const QByteArray &TQxLineBytes::Empty()
@@ -1314,7 +1315,7 @@ void TQxMemoCore::LinesReplaced()
 {
     // A new text: fresh records; bookmarks whose lines still exist stay.
     const int count = StoreCount(CurrentLines());
-    FWrapRows.StopWrap();
+    FEditView.WrapRows().StopWrap();
     if (FPendingRecords) {
         FRecords.Attributes = std::move(FPendingRecords->Records);
         FRecords.Brackets = std::move(FPendingRecords->Brackets);
@@ -1339,7 +1340,7 @@ void TQxMemoCore::RecomputeMaxLineWidth()
 {
     TextChangedFrom(0);
     // Rows built by the wrap slices come with their extents.
-    if (!FWrapRows.ExtentsKnown())
+    if (!FEditView.WrapRows().ExtentsKnown())
         UpdateMaxLineWidth(false);
 }
 

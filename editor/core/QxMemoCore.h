@@ -15,8 +15,6 @@
 #include "editor/core/QxMemoFind.h"
 #include "editor/core/QxMemoWords.h"
 #include "editor/core/QxSyncEdit.h"
-#include "editor/core/QxWrapRows.h"
-#include "editor/core/QxHiddenRows.h"
 #include "editor/core/QxEditView.h"
 #include "editor/core/QxViewLook.h"
 #include "editor/core/QxFolding.h"
@@ -597,10 +595,6 @@ public:
     // The display column of pos: tabs and wide characters counted in cells.
     int CharsToColumn(TQxPos pos) const;
 
-    // The rows folding leaves (TQxHiddenRows).
-    TQxHiddenRows &HiddenRows() { return FHiddenRows; }
-    const TQxHiddenRows &HiddenRows() const { return FHiddenRows; }
-
     // ---- overridable reactions (base behaviour) ----------------------------
     virtual void RepaintLine(int line);
     virtual void RedrawLine(int line);
@@ -655,7 +649,6 @@ public:
     TQxEditOptions &EditOptions() { return FOptions; }
     void SetPreserveTabs(bool value);
     void SetTabSize(int value);
-    const TQxWrapState &WrapState() const { return FWrapRows; }
     const TQxFoldState &FoldState() const { return FFolding; }
     const TQxSyncEdit &SyncState() const { return FSyncEdit; }
     TQxSyncEdit &SyncState() { return FSyncEdit; }
@@ -678,9 +671,6 @@ public:
     // long-line wrap is on (the record was made before it switched on).
     void ReplayOnLines(const std::function<void()> &replay);
 
-    // ---- soft word wrap (TQxWrapRows) -----------------------------------------
-    TQxWrapRows &WrapRows() { return FWrapRows; }
-    const TQxWrapRows &WrapRows() const { return FWrapRows; }
     // Saves the unwrapped text; without keepMarks the changed lines are
     // marked saved afterwards.
     void SaveToFile(const QString &fileName, bool keepMarks = false);
@@ -728,7 +718,7 @@ protected:
     virtual void LongLineWrapChanged(bool on)
     {
         (void)on;
-        FWrapRows.LongLineWrapChanged();
+        FEditView.WrapRows().LongLineWrapChanged();
     }
     // Refreshes after the caret moves: a running synchronised edit, and
     // the parameter hint after a caret column change.
@@ -795,7 +785,11 @@ private:
     void ReplaceRecord(TAttribute &into, TAttribute &&from);
     // The rows are soft wrapped now: a long-line switch asked for during an
     // edit changes the flag at once and the rows when the edit ends.
-    bool RowsWrapped() const { return FWrapRows.WordWrap || FWrapRows.LongLineWrap != FLongWrapPending; }
+    bool RowsWrapped() const
+    {
+        return FEditView.WrapRows().WordWrap ||
+               FEditView.WrapRows().LongLineWrap != FLongWrapPending;
+    }
 
     // A line of the document replaced in place (a Line change).
     void BeginLinePut(int index);
@@ -892,11 +886,6 @@ private:
     // The numbered bookmarks (TQxBookmarks), which read and flag the records.
     friend class TQxBookmarks;
     TQxBookmarks FBookmarks{*this};
-
-    // The soft-wrapped rows (TQxWrapRows) and the rows folding hides
-    // (TQxHiddenRows).
-    TQxWrapRows FWrapRows{*this};
-    TQxHiddenRows FHiddenRows{*this};
 };
 
 } // namespace qx

@@ -16,7 +16,8 @@ using namespace memo_p;
 
 struct TQxMemoCore::TEditGuard
 {
-    explicit TEditGuard(TQxMemoCore *memo) : M(memo), Shown(memo->HiddenRows().VisibleCount)
+    explicit TEditGuard(TQxMemoCore *memo)
+        : M(memo), Shown(memo->EditView().HiddenRows().VisibleCount)
     {
         ++M->FEditDepth;
     }
@@ -29,16 +30,16 @@ struct TQxMemoCore::TEditGuard
         M->FPendingTrims.clear();
         // Line inserts and deletes move the hidden flags with the records;
         // they follow the collapsed regions again once the edit is done.
-        M->HiddenRows().SyncHiddenLines();
+        M->EditView().HiddenRows().SyncHiddenLines();
         // Rows added or taken inside another primitive (with caret tracking
         // off), and lines the edit showed or hid (its regions went or came),
         // went unreported: the bars and the caches follow them now.
         if (M->EditView().Selection().CaretTracking &&
             (StoreCount(M->CurrentLines()) != M->FReportedRows ||
-             M->HiddenRows().VisibleCount != Shown))
+             M->EditView().HiddenRows().VisibleCount != Shown))
             M->LinesChanged(false);
         if (M->FLongWrapPending)
-            M->WrapRows().ApplyLongLineWrap();
+            M->EditView().WrapRows().ApplyLongLineWrap();
     }
     TEditGuard(const TEditGuard &) = delete;
     TEditGuard &operator=(const TEditGuard &) = delete;
@@ -149,7 +150,8 @@ void TQxEditOps::CheckLongLine(TQxMemoCore &m, int line)
 {
     // Single-line edits skip the whole-text LinesChanged; a line that grew
     // past the long-line limit (2048 columns) still switches long-line wrap.
-    if (!m.FWrapRows.LongLineWrap && !m.FWrapRows.WordWrap && m.DisplayLength(line) > 2048)
+    if (!m.EditView().WrapRows().LongLineWrap && !m.EditView().WrapRows().WordWrap &&
+        m.DisplayLength(line) > 2048)
         m.LinesChanged(false);
 }
 
@@ -181,8 +183,8 @@ void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
     // The rows are joined back into their lines for a record made on them;
     // the long-line switch is taken again from the text once it is done.
     TEditGuard edit(this);
-    FWrapRows.Unwrap(true);
-    FWrapRows.LongLineWrap = false;
+    FEditView.WrapRows().Unwrap(true);
+    FEditView.WrapRows().LongLineWrap = false;
     FLongWrapPending = false;
     replay();
     LinesChanged(false);
@@ -239,6 +241,7 @@ int TQxEditOps::IndentAbove(const TQxMemoCore &m, TQxPos from)
 
 void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
 {
+    auto &wrapRows = m.EditView().WrapRows();
     auto &selection = m.EditView().Selection();
     auto &options = m.EditOptions();
     if (m.FSyncEdit.SyncEditActive)
@@ -247,7 +250,7 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.WrapRows().IsWrapped();
+    const bool wrapped = wrapRows.IsWrapped();
     m.EditView().ClampSelectionToRows();
     const bool hadSel = m.EditView().HasSelection();
     int c1 = selection.CaretCol, l1 = selection.CaretLine, c2 = selection.CaretCol,
@@ -316,13 +319,13 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
             // While wrapped, the whole lines in the middle go in as their
             // rows already; only the two ends are reflowed afterwards.
             std::vector<int> joins;
-            const int width = wrapped ? m.WrapRows().WrapWidth(l1) : 0;
+            const int width = wrapped ? wrapRows.WrapWidth(l1) : 0;
             for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
                 if (!wrapped) {
                     added << expanded(pieces.at(i));
                     continue;
                 }
-                const QList<QString> rows = m.WrapRows().WrapLogical(expanded(pieces.at(i)), width);
+                const QList<QString> rows = wrapRows.WrapLogical(expanded(pieces.at(i)), width);
                 for (qsizetype r = 0; r < rows.size(); ++r) {
                     if (r > 0)
                         joins.push_back(int(added.size()));
@@ -369,10 +372,10 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
             // reflowed: the first line, still one row while the last
             // reflows, would have the vertical bar go and the rows follow
             // the wider window.
-            QScopedValueRollback<bool> rewrap(m.FWrapRows.InRewrap, endLine != l1);
-            m.WrapRows().RewrapRows(endLine, endLine, true);
+            QScopedValueRollback<bool> rewrap(wrapRows.InRewrap, endLine != l1);
+            wrapRows.RewrapRows(endLine, endLine, true);
             if (endLine != l1)
-                m.WrapRows().RewrapRows(l1, l1, true);
+                wrapRows.RewrapRows(l1, l1, true);
         }
         if (endLine != l1)
             m.EditView().LayoutScrollBars(false);
@@ -457,6 +460,7 @@ void TQxEditOps::InsertIndentedText(TQxMemoCore &m, const QString &given)
 
 void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOffset, int macroCode)
 {
+    auto &wrapRows = m.EditView().WrapRows();
     // The caret offset counts in the text as given; its breaks become CR LF.
     const QString text = commands::CrLfBreaks(given);
     if (text.size() != given.size())
@@ -474,12 +478,12 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
         pCol = first.Col;
         pLine = std::clamp(first.Line, 0, StoreCount(m.CurrentLines()) - 1);
     }
-    if (m.WrapRows().IsWrapped())
+    if (wrapRows.IsWrapped())
         pCol = std::min(pCol, m.LineLength(pLine));
     // The caret goes where the marker is in the text as it was stored: tabs
     // may have been expanded, and only to the next tab stop.
     QString head = m.LineText(pLine).left(pCol);
-    if (!m.WrapRows().IsWrapped() && head.size() < pCol)
+    if (!wrapRows.IsWrapped() && head.size() < pCol)
         head += SpaceRun(pCol - head.size());
     const qint64 startOffset = m.EditView().PosToOffset({pLine, pCol});
     SetSelText(m, text);
@@ -500,7 +504,7 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
             storedLength += 2 + stored(pieces.at(i)).size();
         col = int(stored(pieces.last()).size());
     }
-    if (m.WrapRows().IsWrapped()) {
+    if (wrapRows.IsWrapped()) {
         const TQxPos end = m.EditView().OffsetToPos(startOffset + storedLength);
         col = end.Col;
         line = end.Line;
@@ -528,7 +532,7 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.WrapRows().IsWrapped();
+    const bool wrapped = m.EditView().WrapRows().IsWrapped();
     m.EditView().ClampSelectionToRows();
     const bool hadSel = m.EditView().HasSelection();
     QString oldText;
@@ -596,7 +600,7 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     const int endCol = b + int(insertion.size());
     const qint64 endOffset = wrapped ? startOffset + insertion.size() : 0;
     if (wrapped)
-        m.WrapRows().RewrapRows(line, line, true);
+        m.EditView().WrapRows().RewrapRows(line, line, true);
 
     if (hadSel) {
         auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, TQxPos{line, b},
@@ -626,7 +630,7 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.WrapRows().IsWrapped();
+    const bool wrapped = m.EditView().WrapRows().IsWrapped();
     if (wrapped)
         selection.CaretCol = std::min(selection.CaretCol, m.LineLength(selection.CaretLine));
     const int line = selection.CaretLine;
@@ -666,7 +670,7 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
     m.EditView().ClearSelection(true);
     m.Folding().UpdateFolding(line, false);
     if (wrapped)
-        m.WrapRows().RewrapRows(line, line, true);
+        m.EditView().WrapRows().RewrapRows(line, line, true);
     else
         m.RepaintLine(line);
     if (inserted)
@@ -694,12 +698,12 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
     m.EditView().ShowCaret(false);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.WrapRows().IsWrapped();
+    const bool wrapped = m.EditView().WrapRows().IsWrapped();
     if (wrapped)
         selection.CaretCol = std::min(selection.CaretCol, m.LineLength(selection.CaretLine));
     // A collapsed region starting on the line opens before it is split.
     if (!wrapped)
-        m.HiddenRows().ExpandCollapsedAt(selection.CaretLine);
+        m.EditView().HiddenRows().ExpandCollapsedAt(selection.CaretLine);
     const int line = selection.CaretLine;
     const int col = selection.CaretCol;
     // The break goes in at the line end when the caret stands beyond it:
@@ -729,7 +733,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
             m.LineModified(line);
             m.LineModified(line + 1);
             m.Folding().UpdateFolding(line, false);
-            m.EditView().SetCaretLine(m.HiddenRows().LineBelow(line, line + 1));
+            m.EditView().SetCaretLine(m.EditView().HiddenRows().LineBelow(line, line + 1));
         } else {
             m.EditView().SetCaretLine(line + 1 < StoreCount(s) ? line + 1 : line);
         }
@@ -747,7 +751,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
         m.EditView().EnsureCaretVisible(true, true);
     }
     if (wrapped && !options.Overwrite)
-        m.WrapRows().RewrapRows(line, line + 1, true);
+        m.EditView().WrapRows().RewrapRows(line, line + 1, true);
     m.PushUndo(std::make_unique<TPasteUndo>(
         startOffset, endOffset, TQxPos{line, breakCol}, TQxPos{endLine, endCol},
         options.Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
@@ -788,7 +792,7 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
     }
     c1 = std::max(0, c1);
     c2 = std::max(0, c2);
-    const bool wrapped = m.WrapRows().IsWrapped();
+    const bool wrapped = m.EditView().WrapRows().IsWrapped();
     const int oldCol = selection.CaretCol, oldLine = selection.CaretLine;
     const qint64 caretOffset = WrapOffset(m, {oldLine, oldCol});
     const qint64 selStartOffset = WrapOffset(m, {l1, c1});
@@ -835,7 +839,7 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
     m.Folding().UpdateFolding(selection.CaretLine, touchesFold);
     m.DoSelectionChange();
     if (wrapped && redraw)
-        m.WrapRows().RewrapRows(l1, l1, true);
+        m.EditView().WrapRows().RewrapRows(l1, l1, true);
     if (addUndo) {
         auto record = std::make_unique<TDeleteBufUndo>(
             caretOffset, WrapOffset(m, {selection.CaretLine, selection.CaretCol}),
@@ -861,7 +865,7 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
                                    bool oneColumn)
 {
     auto &selection = m.EditView().Selection();
-    if (!m.CanEdit() || m.WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
+    if (!m.CanEdit() || m.EditView().WrapRows().IsWrapped() || m.FSyncEdit.SyncEditActive)
         return;
     int c1 = std::min(selection.SelStartCol, selection.SelEndCol),
         c2 = std::max(selection.SelStartCol, selection.SelEndCol);
@@ -948,7 +952,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.WrapRows().IsWrapped();
+    const bool wrapped = m.EditView().WrapRows().IsWrapped();
     const int startCol = backward ? from.Col : selection.CaretCol;
     const int startLine = backward ? from.Line : selection.CaretLine;
     const qint64 startOffset = WrapOffset(m, {startLine, startCol});
@@ -1016,7 +1020,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     const int endCol = selection.CaretCol, endLine = selection.CaretLine;
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
     if (wrapped)
-        m.WrapRows().RewrapRows(std::max(0, row - 1), row + 1, true);
+        m.EditView().WrapRows().RewrapRows(std::max(0, row - 1), row + 1, true);
     else if (!structure)
         m.RepaintLine(row);
     else
@@ -1062,8 +1066,8 @@ void TQxEditOps::Backspace(TQxMemoCore &m)
     // the region opens first, or the move up would land on its start line
     // and join that with the hidden line below it instead.
     if (selection.CaretCol == 0 && selection.CaretLine > 0 &&
-        m.HiddenRows().IsLineHidden(selection.CaretLine - 1))
-        m.HiddenRows().RevealLines(selection.CaretLine - 1, selection.CaretLine - 1);
+        m.EditView().HiddenRows().IsLineHidden(selection.CaretLine - 1))
+        m.EditView().HiddenRows().RevealLines(selection.CaretLine - 1, selection.CaretLine - 1);
     const int oldCol = selection.CaretCol, oldLine = selection.CaretLine;
     options.BackspaceMove = true;
     m.EditView().MoveCaret(-1, 0, 0);
@@ -1081,7 +1085,7 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     TQxMemoStrings *s = m.CurrentLines();
-    const bool wrapped = m.WrapRows().IsWrapped();
+    const bool wrapped = m.EditView().WrapRows().IsWrapped();
     const int startCol = selection.CaretCol, startLine = selection.CaretLine;
     const qint64 startOffset = WrapOffset(m, {startLine, startCol});
     // While wrapped the whole logical line goes, so that its undo puts a
@@ -1099,7 +1103,7 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     // A collapsed region starting on the line opens before the line goes,
     // so that no line stays hidden under a start that is gone.
     if (!wrapped)
-        m.HiddenRows().ExpandCollapsedAt(first);
+        m.EditView().HiddenRows().ExpandCollapsedAt(first);
     quint8 place = 0;
     {
         TTrackingOff off(&m);
@@ -1129,7 +1133,7 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     m.LinesChanged(false);
     if (!wrapped) {
         m.Folding().UpdateFolding(std::max(0, selection.CaretLine), true);
-        m.HiddenRows().SyncHiddenLines();
+        m.EditView().HiddenRows().SyncHiddenLines();
     }
     if (wrapped && place == 1) {
         // The caret goes to the start of the logical line above.
@@ -1162,8 +1166,8 @@ void TQxEditOps::AssignText(TQxMemoCore &m, const QString &text)
     if (!m.UndoList().Replaying())
         m.UndoList().Clear();
     m.LinesChanged(false);
-    if (m.WrapRows().IsWrapped())
-        m.WrapRows().WrapAll();
+    if (m.EditView().WrapRows().IsWrapped())
+        m.EditView().WrapRows().WrapAll();
 }
 
 } // namespace qx

@@ -148,7 +148,7 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
         memo.EditView().ClearSelection(true);
         const int hit = skip ? -1 : FindInLine(t, needle, options, from);
         if (hit >= 0) {
-            memo.HiddenRows().RevealLines(line, last);
+            memo.EditView().HiddenRows().RevealLines(line, last);
             // The hit's ends as rows: its start opens the next row at a
             // soft break, its end closes the row before it.
             auto toRow = [&](qsizetype at, bool end, int &col, int &row) {

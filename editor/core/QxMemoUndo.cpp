@@ -42,7 +42,7 @@ void PadLine(TQxMemoCore &m, int line, int col)
 // the free space beyond the line's end), when they are still there.
 void TakeOutBlanks(TQxMemoCore &m, int line, int col, int count)
 {
-    if (count <= 0 || m.WrapRows().IsWrapped() || line < 0 || line >= LineCount(m))
+    if (count <= 0 || m.EditView().WrapRows().IsWrapped() || line < 0 || line >= LineCount(m))
         return;
     const QString text = UndoLineOf(m, line);
     const int from = col - count;
@@ -275,7 +275,7 @@ void TInsertCharUndo::DoUndo()
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     QScopedValueRollback<bool> smart(m.EditOptions().SmartBackspace, false);
-    const bool wrapped = m.WrapRows().IsWrapped();
+    const bool wrapped = m.EditView().WrapRows().IsWrapped();
     for (qsizetype i = Text.size() - 1; i >= 0; --i) {
         // Backspace takes a surrogate pair as one character.
         const qsizetype n = PairEndsAt(Text, i) ? 2 : 1;
@@ -322,7 +322,7 @@ void TOverwriteCharUndo::DoUndo()
         m.LineModified(line);
         m.Folding().UpdateFolding(line, false);
         // Another character may move the row's split, as typing it did.
-        m.WrapRows().Rewrap(line, true, false);
+        m.EditView().WrapRows().Rewrap(line, true, false);
     }
     m.EditView().SetCaretCol(std::max(0, EndCol - 1));
     m.RepaintLine(line);
@@ -334,7 +334,7 @@ void TOverwriteCharUndo::DoRedo()
     // The character typed over may have been a line's trailing blank, cut
     // since the undo as the caret left the line: it goes back first, or the
     // redo would type nothing and leave the caret one column on.
-    if (!m.WrapRows().IsWrapped())
+    if (!m.EditView().WrapRows().IsWrapped())
         PadLine(m, m.EditView().Selection().CaretLine, StartCol + 1);
     m.EditView().SetCaretCol(StartCol);
     const int line = m.EditView().Selection().CaretLine;
@@ -347,7 +347,7 @@ void TOverwriteCharUndo::DoRedo()
         m.UpdateMaxLineWidth(false);
         m.LineModified(line);
         m.Folding().UpdateFolding(line, false);
-        m.WrapRows().Rewrap(line, true, false);
+        m.EditView().WrapRows().Rewrap(line, true, false);
     }
     m.EditView().SetCaretCol(StartCol + 1);
     m.RepaintLine(line);
@@ -430,6 +430,7 @@ void TDeleteCharUndo::DoRedo()
 void TDeleteLineUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
+    auto &wrapRows = m.EditView().WrapRows();
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     m.EditView().ClearSelection(false);
     TQxMemoStrings *s = m.CurrentLines();
@@ -437,8 +438,8 @@ void TDeleteLineUndo::DoUndo()
         s->Put(0, Text);
         m.LineModified(0);
         m.Folding().UpdateFolding(0, true);
-        if (m.WrapRows().IsWrapped())
-            m.WrapRows().Rewrap(0, false, false);
+        if (wrapRows.IsWrapped())
+            wrapRows.Rewrap(0, false, false);
     } else if (Place == 1) {
         const bool tracking = m.EditView().Selection().CaretTracking;
         m.EditView().Selection().CaretTracking = false;
@@ -448,8 +449,8 @@ void TDeleteLineUndo::DoUndo()
         m.LineModified(s->Count() - 1);
         m.LinesChanged(false);
         m.Folding().UpdateFolding(s->Count() - 1, true);
-        if (m.WrapRows().IsWrapped())
-            m.WrapRows().Rewrap(s->Count() - 1, false, false);
+        if (wrapRows.IsWrapped())
+            wrapRows.Rewrap(s->Count() - 1, false, false);
     } else {
         PlaceCaret(m, 0, std::clamp(EndLine, 0, std::max(0, s->Count() - 1)));
         TQxEditOps::SetSelText(m, Text + QStringLiteral("\r\n"));
@@ -521,7 +522,7 @@ void TSelUndo::SelectionFromOffsets()
 void TSelUndo::PutBackPadding()
 {
     TQxMemoCore &m = *Memo;
-    if (Padded > 0 && !m.WrapRows().IsWrapped())
+    if (Padded > 0 && !m.EditView().WrapRows().IsWrapped())
         PadLine(m, SelStartLine, SelStartCol);
 }
 
@@ -538,7 +539,7 @@ void TDeleteBufUndo::DoUndo()
     SelectionFromOffsets();
     PlaceCaret(m, SelStartCol, SelStartLine);
     m.EditView().ClearSelection(false);
-    if (!m.WrapRows().IsWrapped())
+    if (!m.EditView().WrapRows().IsWrapped())
         PadLine(m, SelStartLine, SelStartCol);
     TQxEditOps::SetSelText(m, Text);
     TakeOutPadding();
@@ -669,7 +670,7 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
         first = std::min({first, sel->SelStartLine, sel->SelEndLine});
         last = std::max({last, sel->SelStartLine, sel->SelEndLine});
     }
-    memo->HiddenRows().RevealLines(first, last);
+    memo->EditView().HiddenRows().RevealLines(first, last);
     // The long-line wrap switches by itself as the text changes, so
     // a record may meet the other layout. Offsets serve either one;
     // a record made unwrapped replays on the unwrapped lines, and
@@ -680,7 +681,8 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
         else
             record.Redo();
     };
-    if (!record.Wrapped && memo->WrapState().LongLineWrap && !memo->WrapState().WordWrap)
+    if (!record.Wrapped && memo->EditView().WrapState().LongLineWrap &&
+        !memo->EditView().WrapState().WordWrap)
         memo->ReplayOnLines(replay);
     else
         replay();

@@ -246,9 +246,7 @@ struct TQxWrapRows::TBuild
     std::vector<std::pair<int, int>> Steps;
 };
 
-TQxWrapRows::TQxWrapRows(TQxMemoCore &memo) : FMemo(memo)
-{
-}
+TQxWrapRows::TQxWrapRows(TQxMemoCore &memo, TQxEditView &view) : FMemo(memo), FView(view) {}
 
 TQxWrapRows::~TQxWrapRows() = default;
 
@@ -260,8 +258,8 @@ int TQxWrapRows::WrapWidth(int row)
     // line, whichever rows an edit or a resize reflows (SplitIndex counts
     // wide characters as the two cells they take).
     (void)row;
-    const int columns = FMemo.EditView().VisibleMetric(0);
-    const int cw = std::max(1, FMemo.EditView().Metrics().CharWidth);
+    const int columns = FView.VisibleMetric(0);
+    const int cw = std::max(1, FView.Metrics().CharWidth);
     const int pixel = (WordWrap || !LongLineWrap) ? (columns - 1) * cw : 512 * cw;
     return std::max(16, pixel / cw);
 }
@@ -280,17 +278,17 @@ int TQxWrapRows::WrapPosition(int line, int width, int window) const
         return width - 1;
     const int index =
         SplitIndex(StoreLine(s, line), width, window, std::max(1, FMemo.EditOptions().TabSize));
-    return index >= 0 ? index : FMemo.EditView().ColumnToCharIndex(line, width - 1);
+    return index >= 0 ? index : FView.ColumnToCharIndex(line, width - 1);
 }
 
 bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
 {
-    auto &metrics = FMemo.EditView().Metrics();
+    auto &metrics = FView.Metrics();
     if (!WordWrap || metrics.CharWidth <= 0)
         return false;
     // As VisibleMetric(0) and WrapWidth count them.
     const int extent = metrics.VertScrollBar.Visible ? FMemo.FView->VScrollExtent() : 0;
-    const int columns = (FMemo.EditView().TextWidth() + extent - 1) / metrics.CharWidth - 1;
+    const int columns = (FView.TextWidth() + extent - 1) / metrics.CharWidth - 1;
     if (columns <= 15)
         return false;
     const int width = std::max(16, columns - 1);
@@ -321,8 +319,8 @@ bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
 
 void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
 {
-    auto &selection = FMemo.EditView().Selection();
-    auto &metrics = FMemo.EditView().Metrics();
+    auto &selection = FView.Selection();
+    auto &metrics = FView.Metrics();
     TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped())
@@ -330,7 +328,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     // A window too narrow to wrap in keeps the rows as they are, less the
     // rows an edit emptied. (The long-line wrap has a width of its own,
     // whatever the window's.)
-    const bool narrow = WordWrap && FMemo.EditView().VisibleMetric(0) <= 15;
+    const bool narrow = WordWrap && FView.VisibleMetric(0) <= 15;
     first = std::clamp(first, 0, count - 1);
     last = std::clamp(std::max(first, last), 0, count - 1);
     while (first > 0 && FMemo.IsWrapJoin(first))
@@ -341,7 +339,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
     const bool atEnd = selection.CaretCol >= FMemo.LineLength(selection.CaretLine);
     const TRangePos caret = toRange(selection.CaretCol, selection.CaretLine);
-    const bool hadSel = FMemo.EditView().HasSelection();
+    const bool hadSel = FView.HasSelection();
     const TRangePos selStart = toRange(selection.SelStartCol, selection.SelStartLine);
     const TRangePos selEnd = toRange(selection.SelEndCol, selection.SelEndLine);
     const TRangePos track = toRange(selection.TrackCol, selection.TrackLine);
@@ -492,8 +490,8 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     else if (selection.TrackLine > last)
         selection.TrackLine += delta;
     if (restoreCaret && selection.CaretTracking) {
-        FMemo.EditView().SetCaretLine(line);
-        FMemo.EditView().SetCaretCol(col);
+        FView.SetCaretLine(line);
+        FView.SetCaretCol(col);
         if (metrics.LeftCol == 1 && selection.CaretCol == 1)
             metrics.LeftCol = 0;
     } else {
@@ -516,7 +514,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         // without.
         if ((changed && metrics.HorzScrollBar.Visible) ||
             (WordWrap && metrics.VertScrollBar.Visible))
-            FMemo.EditView().LayoutScrollBars(false);
+            FView.LayoutScrollBars(false);
         if (changed || narrow)
             FMemo.RepaintAll();
     }
@@ -650,18 +648,18 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped())
         return;
-    if (WordWrap && FMemo.EditView().VisibleMetric(0) <= 15) {
+    if (WordWrap && FView.VisibleMetric(0) <= 15) {
         // Too narrow to wrap in, the rows stay whole; still no free space
         // past a line end, as on wrapped rows: the caret and selection go
         // back inside their lines (offsets clamp to them).
-        const qint64 caretOffset = FMemo.EditView().PosToOffset(
-            {FMemo.EditView().Selection().CaretLine, FMemo.EditView().Selection().CaretCol});
+        const qint64 caretOffset =
+            FView.PosToOffset({FView.Selection().CaretLine, FView.Selection().CaretCol});
         const TSelectionOffsets selection(FMemo);
-        const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
-        FMemo.EditView().Selection().CaretCol = caret.Col;
-        FMemo.EditView().Selection().CaretLine = caret.Line;
+        const TQxPos caret = FView.OffsetToPos(caretOffset);
+        FView.Selection().CaretCol = caret.Col;
+        FView.Selection().CaretLine = caret.Line;
         if (!selection.Restore(FMemo, caretOffset))
-            FMemo.EditView().ClearSelection(false);
+            FView.ClearSelection(false);
         FMemo.RepaintAll();
         return;
     }
@@ -669,26 +667,26 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
     if (WrapInSlices(restoreCaret))
         return;
     StopWrap();
-    const qint64 caretOffset = FMemo.EditView().PosToOffset(
-        {FMemo.EditView().Selection().CaretLine, FMemo.EditView().Selection().CaretCol});
+    const qint64 caretOffset =
+        FView.PosToOffset({FView.Selection().CaretLine, FView.Selection().CaretCol});
     const TSelectionOffsets selection(FMemo);
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
 
     // Caret and selection go back to their text by offsets, which rows do
     // not change.
     auto restorePositions = [&] {
-        const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
+        const TQxPos caret = FView.OffsetToPos(caretOffset);
         if (restoreCaret && LongLineWrap) {
-            FMemo.EditView().SetCaretLine(caret.Line);
-            FMemo.EditView().SetCaretCol(caret.Col);
+            FView.SetCaretLine(caret.Line);
+            FView.SetCaretCol(caret.Col);
         } else {
-            FMemo.EditView().Selection().CaretLine = caret.Line;
-            FMemo.EditView().Selection().CaretCol = caret.Col;
+            FView.Selection().CaretLine = caret.Line;
+            FView.Selection().CaretCol = caret.Col;
         }
         if (selection.Restore(FMemo, caretOffset))
             FMemo.RepaintAll();
         else
-            FMemo.EditView().ClearSelection(false);
+            FView.ClearSelection(false);
         FMemo.LinesChanged(false);
     };
     const int width = std::max(16, WrapWidth(0));
@@ -757,8 +755,8 @@ void TQxWrapRows::Unwrap(bool refresh)
     // Rows still waiting are whole lines already.
     StopWrap();
     TTrackingOff off(&FMemo);
-    const qint64 caretOffset = FMemo.EditView().PosToOffset(
-        {FMemo.EditView().Selection().CaretLine, FMemo.EditView().Selection().CaretCol});
+    const qint64 caretOffset =
+        FView.PosToOffset({FView.Selection().CaretLine, FView.Selection().CaretCol});
     const TSelectionOffsets selection(FMemo);
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
 
@@ -786,41 +784,40 @@ void TQxWrapRows::Unwrap(bool refresh)
     ReplaceAllRows(joined.Finish(), std::move(records));
 
     RestoreBookmarks(FMemo, bookmarkOffsets);
-    const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
-    FMemo.EditView().Selection().CaretLine = caret.Line;
-    FMemo.EditView().Selection().CaretCol = caret.Col;
+    const TQxPos caret = FView.OffsetToPos(caretOffset);
+    FView.Selection().CaretLine = caret.Line;
+    FView.Selection().CaretCol = caret.Col;
     if (selection.Restore(FMemo, caretOffset))
         FMemo.RepaintAll();
     else
-        FMemo.EditView().ClearSelection(false);
+        FView.ClearSelection(false);
     if (!refresh)
         return;
     FMemo.Folding().UpdateFoldingAvailable();
-    FMemo.EditView().Selection().CaretTracking = true;
+    FView.Selection().CaretTracking = true;
     FMemo.RepaintAll();
     FMemo.LinesChanged(false);
     // A line past the long-line limit has just been wrapped again: the
     // caret's place comes from its offset in those rows.
-    const TQxPos rewrapped = FMemo.EditView().OffsetToPos(caretOffset);
-    FMemo.EditView().SetCaretLine(rewrapped.Line);
-    FMemo.EditView().SetCaretCol(rewrapped.Col);
+    const TQxPos rewrapped = FView.OffsetToPos(caretOffset);
+    FView.SetCaretLine(rewrapped.Line);
+    FView.SetCaretCol(rewrapped.Col);
 }
 
 void TQxWrapRows::ReflowAfterResize()
 {
-    auto &selection = FMemo.EditView().Selection();
+    auto &selection = FView.Selection();
     if (!IsWrapped() || !selection.CaretTracking)
         return;
     {
         QScopedValueRollback<bool> rewrap(InRewrap, true);
-        const qint64 caretOffset =
-            FMemo.EditView().PosToOffset({selection.CaretLine, selection.CaretCol});
+        const qint64 caretOffset = FView.PosToOffset({selection.CaretLine, selection.CaretCol});
         const bool tracking =
             selection.TrackCol == selection.CaretCol && selection.TrackLine == selection.CaretLine;
         Rewrap(0, false, true);
-        const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
-        FMemo.EditView().SetCaretLine(caret.Line);
-        FMemo.EditView().SetCaretCol(caret.Col);
+        const TQxPos caret = FView.OffsetToPos(caretOffset);
+        FView.SetCaretLine(caret.Line);
+        FView.SetCaretCol(caret.Col);
         // A tracking end at the caret stays with it (at a soft break the
         // end of one row and the start of the next are one offset).
         if (tracking) {
@@ -829,7 +826,7 @@ void TQxWrapRows::ReflowAfterResize()
         }
     }
     // The bars follow the new rows (a layout while InRewrap keeps the old).
-    FMemo.EditView().LayoutScrollBars(true);
+    FView.LayoutScrollBars(true);
     // Following the caret may have scrolled onto rows still waiting.
     ReflowPendingIn(0, 0, true);
     FMemo.RepaintAll();
@@ -1000,7 +997,7 @@ void TQxWrapRows::BuildWrapStep(int end)
 
 void TQxWrapRows::FinishWrapBuild()
 {
-    auto &selection = FMemo.EditView().Selection();
+    auto &selection = FView.Selection();
     // The rows built aside take the place of all rows at once; positions go
     // by offsets, which rows do not change.
     // The rows cut the text as it stands (an edit meanwhile took the build
@@ -1014,14 +1011,12 @@ void TQxWrapRows::FinishWrapBuild()
     }
     std::unique_ptr<TBuild> build = std::move(FBuild);
     FPending.clear();
-    const qint64 caretOffset =
-        FMemo.EditView().PosToOffset({selection.CaretLine, selection.CaretCol});
-    const qint64 topOffset = FMemo.EditView().PosToOffset({FMemo.EditView().Metrics().TopLine, 0});
-    const bool hadSel = FMemo.EditView().HasSelection();
-    const qint64 selStart =
-        FMemo.EditView().PosToOffset({selection.SelStartLine, selection.SelStartCol});
-    const qint64 selEnd = FMemo.EditView().PosToOffset({selection.SelEndLine, selection.SelEndCol});
-    const qint64 track = FMemo.EditView().PosToOffset({selection.TrackLine, selection.TrackCol});
+    const qint64 caretOffset = FView.PosToOffset({selection.CaretLine, selection.CaretCol});
+    const qint64 topOffset = FView.PosToOffset({FView.Metrics().TopLine, 0});
+    const bool hadSel = FView.HasSelection();
+    const qint64 selStart = FView.PosToOffset({selection.SelStartLine, selection.SelStartCol});
+    const qint64 selEnd = FView.PosToOffset({selection.SelEndLine, selection.SelEndCol});
+    const qint64 track = FView.PosToOffset({selection.TrackLine, selection.TrackCol});
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
     {
         QScopedValueRollback<bool> known(FExtentsKnown, true);
@@ -1046,38 +1041,38 @@ void TQxWrapRows::FinishWrapBuild()
     for (int &b : FMemo.BookmarkList().Slots()) {
         if (b < 0)
             continue;
-        b = FMemo.EditView().OffsetToPos(b).Line;
+        b = FView.OffsetToPos(b).Line;
         if (TAttribute *a = FMemo.LineRecords().Attribute(b))
             a->Bookmarked = true;
     }
-    FMemo.EditView().Metrics().TopLine = FMemo.EditView().OffsetToPos(topOffset).Line;
-    const TQxPos caret = FMemo.EditView().OffsetToPos(caretOffset);
+    FView.Metrics().TopLine = FView.OffsetToPos(topOffset).Line;
+    const TQxPos caret = FView.OffsetToPos(caretOffset);
     selection.CaretLine = caret.Line;
     selection.CaretCol = caret.Col;
     if (hadSel) {
         // Each end where it was, so that the anchor stays the anchor.
         PlaceSelection(FMemo, selStart, selEnd, track);
     } else {
-        FMemo.EditView().ClearSelection(false);
+        FView.ClearSelection(false);
     }
     FMemo.UpdateMaxLineWidth(false);
 }
 
 int TQxWrapRows::ReflowSpan(int first, int last, int width)
 {
-    auto &selection = FMemo.EditView().Selection();
+    auto &selection = FView.Selection();
     TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
     FMemo.LineRecords().Ensure(count);
 
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
     const bool atEnd = selection.CaretCol >= FMemo.LineLength(selection.CaretLine);
-    const bool hadSel = FMemo.EditView().HasSelection();
+    const bool hadSel = FView.HasSelection();
     const TRangePos caret = toRange(selection.CaretCol, selection.CaretLine);
     const TRangePos selStart = toRange(selection.SelStartCol, selection.SelStartLine);
     const TRangePos selEnd = toRange(selection.SelEndCol, selection.SelEndLine);
     const TRangePos track = toRange(selection.TrackCol, selection.TrackLine);
-    const TRangePos top = toRange(0, FMemo.EditView().Metrics().TopLine);
+    const TRangePos top = toRange(0, FView.Metrics().TopLine);
     TIntList bookmarks = FMemo.BookmarkList().Slots();
     std::vector<TRangePos> marks(size_t(bookmarks.size()));
     for (int i = 0; i < bookmarks.size(); ++i)
@@ -1178,7 +1173,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
     move(selEnd, selection.SelEndCol, selection.SelEndLine, false);
     move(track, selection.TrackCol, selection.TrackLine, false);
     int topCol = 0;
-    move(top, topCol, FMemo.EditView().Metrics().TopLine, false);
+    move(top, topCol, FView.Metrics().TopLine, false);
     for (int i = 0; i < bookmarks.size(); ++i) {
         if (bookmarks[i] < 0)
             continue;
@@ -1233,9 +1228,8 @@ void TQxWrapRows::ReflowPendingIn(int from, int to, bool followTop)
     for (;;) {
         const int count = StoreCount(FMemo.Lines());
         if (followTop) {
-            from = FMemo.EditView().Metrics().TopLine;
-            to = FMemo.EditView().Metrics().TopLine + std::max(1, FMemo.EditView().VisibleRows()) +
-                 2;
+            from = FView.Metrics().TopLine;
+            to = FView.Metrics().TopLine + std::max(1, FView.VisibleRows()) + 2;
         }
         from = std::clamp(from, 0, count);
         to = std::clamp(to, from, count);
@@ -1333,7 +1327,7 @@ bool TQxWrapRows::RunWrapSlice(int budgetMs)
     if (!WrapPending()) {
         FMemo.LinesChanged(false);
     } else {
-        FMemo.EditView().LayoutScrollBars(false);
+        FView.LayoutScrollBars(false);
         QueueWrapSlice(0);
     }
     FMemo.RepaintAll();
@@ -1356,7 +1350,7 @@ void TQxWrapRows::ClearChangeMarks()
 
 bool TQxWrapRows::WrapInSlices(bool restoreCaret)
 {
-    auto &selection = FMemo.EditView().Selection();
+    auto &selection = FView.Selection();
     const int count = StoreCount(FMemo.Lines());
     if (count <= WrapAtOnceRows || !QCoreApplication::instance())
         return false;
@@ -1366,21 +1360,21 @@ bool TQxWrapRows::WrapInSlices(bool restoreCaret)
     if (WordWrap)
         ClearChangeMarks();
     // Below the screen first, then above it.
-    const int top = std::clamp(FMemo.EditView().Metrics().TopLine, 0, count);
+    const int top = std::clamp(FView.Metrics().TopLine, 0, count);
     StopWrap();
     if (top < count)
         FPending.emplace_back(top, count);
     if (top > 0)
         FPending.emplace_back(0, top);
-    const bool hadSel = FMemo.EditView().HasSelection();
+    const bool hadSel = FView.HasSelection();
     ReflowPendingIn(selection.CaretLine, selection.CaretLine + 1, false);
     if (restoreCaret && LongLineWrap) {
-        FMemo.EditView().SetCaretLine(selection.CaretLine);
-        FMemo.EditView().SetCaretCol(selection.CaretCol);
+        FView.SetCaretLine(selection.CaretLine);
+        FView.SetCaretCol(selection.CaretCol);
     }
     ReflowPendingIn(0, 0, true);
     if (!hadSel)
-        FMemo.EditView().ClearSelection(false);
+        FView.ClearSelection(false);
     FMemo.UpdateMaxLineWidth(false);
     FMemo.LinesChanged(false);
     // LinesChanged may have moved the top row onto waiting rows.

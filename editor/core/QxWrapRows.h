@@ -16,6 +16,7 @@
 namespace qx {
 
 class TQxMemoCore;
+class TQxEditView;
 class TQxLineStore;
 struct TQxRowRecords;
 
@@ -40,12 +41,13 @@ struct TQxWrapState
 // The rows soft wrap makes of the control's lines: rows are really split
 // inside the store, and every row that continues the one above carries a
 // join in its record. Reflows keep the caret, selection, bookmarks and top
-// row on their text. The control holds one (TQxMemoCore::WrapRows()); the
-// rows, records and caches it changes are the control's.
+// row on their text. The view holds one (TQxEditView::WrapRows()) and
+// keeps its caret, selection and top row there; the rows, records and
+// caches it changes are the control's.
 class TQxWrapRows : public TQxWrapState
 {
 public:
-    explicit TQxWrapRows(TQxMemoCore &memo);
+    TQxWrapRows(TQxMemoCore &memo, TQxEditView &view);
     ~TQxWrapRows();
     TQxWrapRows(const TQxWrapRows &) = delete;
     TQxWrapRows &operator=(const TQxWrapRows &) = delete;
@@ -95,6 +97,7 @@ public:
 
 private:
     TQxMemoCore &FMemo;
+    TQxEditView &FView;
     // Rows still to reflow at FSliceWidth, as row ranges [first, end) in
     // the order the slices take them.
     std::vector<std::pair<int, int>> FPending;

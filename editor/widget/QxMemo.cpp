@@ -189,8 +189,8 @@ public:
             return;
         }
         const QRect text = M->ComputeTextRect();
-        int r1 = M->Core().HiddenRows().LineToRow(std::min(first, last));
-        int r2 = M->Core().HiddenRows().LineToRow(std::max(first, last));
+        int r1 = M->Core().EditView().HiddenRows().LineToRow(std::min(first, last));
+        int r2 = M->Core().EditView().HiddenRows().LineToRow(std::max(first, last));
         const int rows = text.height() / metrics.LineHeight + 1;
         r1 = std::max(r1, 0);
         r2 = std::min(r2, rows);
@@ -325,7 +325,7 @@ TQxMemo::TQxMemo(QWidget *parent) : TQxCustomMemo(parent)
         sender->EditView().SetCaretLine(lineNo);
     };
     Core().Events().OnChange = [this](TQxMemoCore *) { viewport()->update(); };
-    Core().HiddenRows().KeepInnerCollapsed = false;
+    Core().EditView().HiddenRows().KeepInnerCollapsed = false;
 }
 
 // ---- layout ------------------------------------------------------------------------
@@ -378,8 +378,8 @@ void TQxCustomMemo::resizeEvent(QResizeEvent *event)
         core.Look().Style().RulerHeight = core.EditView().Metrics().LineHeight + 13;
         UpdateGutterWidth();
         core.EditView().LayoutScrollBars(false);
-        if (core.WrapRows().IsWrapped())
-            core.WrapRows().ReflowAfterResize();
+        if (core.EditView().WrapRows().IsWrapped())
+            core.EditView().WrapRows().ReflowAfterResize();
     } catch (...) {
         // A failed layout leaves the old one.
     }
@@ -397,7 +397,8 @@ void TQxCustomMemo::ScrollTextRows(int rows)
     // of a wrapped text that may still be reflowing, draw everything again.
     const QRect area(text.left(), text.top() + 1, text.width(), text.height() - 1);
     if (metrics.LineHeight <= 0 || !vp->isVisible() || !FPreedit.isEmpty() ||
-        Core().WrapRows().IsWrapped() || std::abs(rows) * metrics.LineHeight >= area.height()) {
+        Core().EditView().WrapRows().IsWrapped() ||
+        std::abs(rows) * metrics.LineHeight >= area.height()) {
         vp->update();
         return;
     }

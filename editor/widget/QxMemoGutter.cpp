@@ -170,7 +170,8 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
         const int count = core.CurrentLines()->Count();
         const int rows = text.height() / metrics.LineHeight + 1;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? metrics.TopLine : core.HiddenRows().RowToLine(row);
+            const int line =
+                row == 0 ? metrics.TopLine : core.EditView().HiddenRows().RowToLine(row);
             if (line < 0 || line >= count)
                 break;
             const QRect cell(g.left(), text.top() + row * metrics.LineHeight + 1, g.width(),
@@ -189,7 +190,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     auto &core = Core();
     auto &style = core.Look().Style();
     if (core.Folding().FoldingAvailable && core.Folding().AllowFolding &&
-        core.HiddenRows().IsLineHidden(line))
+        core.EditView().HiddenRows().IsLineHidden(line))
         return;
     const int L = cell.left();
     const int T = cell.top();
@@ -225,7 +226,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
         bar = clLime;
     else if (a && a->Modified)
         bar = clYellow;
-    else if (core.WrapRows().IsWrapped()) {
+    else if (core.EditView().WrapRows().IsWrapped()) {
         const bool joinedHere = core.IsWrapJoin(line);
         const bool joinedNext = core.IsWrapJoin(line + 1);
         if (joinedHere || joinedNext) {

@@ -131,7 +131,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             return;
         const QRect text = ComputeTextRect();
         const int row = FloorDiv(y - text.top(), metrics.LineHeight);
-        const int line = core.HiddenRows().RowToLine(row);
+        const int line = core.EditView().HiddenRows().RowToLine(row);
         if (y < text.top() || line < 0 || line >= core.CurrentLines()->Count())
             return;
         // The fold button of the row under the mouse.
@@ -139,7 +139,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             const int x0 = text.left() - core.Look().Style().TextMargin;
             const int middle = text.top() + row * metrics.LineHeight + 1 + metrics.LineHeight / 2;
             if (x >= x0 - 10 && x <= x0 + 1 && y >= middle - 3 && y <= middle + 8) {
-                core.HiddenRows().ToggleRegionAtLine(line);
+                core.EditView().HiddenRows().ToggleRegionAtLine(line);
                 return;
             }
         }
@@ -233,8 +233,9 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
         const QRect text = ComputeTextRect();
         int px = metrics.LeftCol * metrics.CharWidth + x - text.left();
         const int row = FloorDiv(y - text.top(), metrics.LineHeight);
-        const int target = std::clamp(core.HiddenRows().RowToLine(row), 0, std::max(0, count - 1));
-        const int py = core.HiddenRows().RowToLine(row) * metrics.LineHeight;
+        const int target =
+            std::clamp(core.EditView().HiddenRows().RowToLine(row), 0, std::max(0, count - 1));
+        const int py = core.EditView().HiddenRows().RowToLine(row) * metrics.LineHeight;
         const int L = metrics.LeftCol * metrics.CharWidth;
         const int T = metrics.TopLine * metrics.LineHeight;
         const int R = (core.EditView().VisibleMetric(0) + metrics.LeftCol) * metrics.CharWidth;
@@ -351,7 +352,7 @@ void TQxCustomMemo::AutoScrollTimerTick()
         {caretLine, int(Core().CurrentLines()->Get(caretLine).size())}, false);
     int px = metrics.LeftCol * metrics.CharWidth + mouse.MouseX - text.left();
     int py = row < 1 ? (metrics.TopLine + row) * metrics.LineHeight
-                     : Core().HiddenRows().RowToLine(row) * metrics.LineHeight;
+                     : Core().EditView().HiddenRows().RowToLine(row) * metrics.LineHeight;
     const int L = metrics.LeftCol * metrics.CharWidth;
     const int T = metrics.TopLine * metrics.LineHeight;
     const int R = (Core().EditView().VisibleMetric(0) + metrics.LeftCol) * metrics.CharWidth;
@@ -399,9 +400,9 @@ void TQxCustomMemo::AutoScrollTimerTick()
     int target = caretLine;
     const int pyLine = FloorDiv(py, metrics.LineHeight);
     if (pyLine > caretLine)
-        target = Core().HiddenRows().LineBelow(caretLine, caretLine + step);
+        target = Core().EditView().HiddenRows().LineBelow(caretLine, caretLine + step);
     else if (pyLine < caretLine)
-        target = Core().HiddenRows().LineAbove(caretLine, caretLine - step);
+        target = Core().EditView().HiddenRows().LineAbove(caretLine, caretLine - step);
     target = std::clamp(target, 0, count - 1);
     if (px < 0) {
         selection.CaretCol = 0;
@@ -432,16 +433,15 @@ void TQxCustomMemo::AutoScrollTimerTick()
 bool TQxCustomMemo::DoMouseWheelDown()
 {
     auto &core = Core();
+    auto &hiddenRows = core.EditView().HiddenRows();
     auto &metrics = core.EditView().Metrics();
     const int n = QApplication::wheelScrollLines();
-    if (n > 0 && metrics.TopLine < core.HiddenRows().MaxTopLine())
-        core.EditView().SetTopLine(
-            core.HiddenRows().LineBelow(metrics.TopLine, metrics.TopLine + n));
+    if (n > 0 && metrics.TopLine < hiddenRows.MaxTopLine())
+        core.EditView().SetTopLine(hiddenRows.LineBelow(metrics.TopLine, metrics.TopLine + n));
     else if (n == -1)
         core.EditView().ScrollPages(sbVertical, 1);
-    core.EditView().ShowCaret(core.HiddenRows().LineToRow(core.EditView().Selection().CaretLine) >=
-                                  0 &&
-                              core.HiddenRows().LineToRow(core.EditView().Selection().CaretLine) <=
+    core.EditView().ShowCaret(hiddenRows.LineToRow(core.EditView().Selection().CaretLine) >= 0 &&
+                              hiddenRows.LineToRow(core.EditView().Selection().CaretLine) <=
                                   core.EditView().VisibleMetric(1));
     return true;
 }
@@ -449,17 +449,16 @@ bool TQxCustomMemo::DoMouseWheelDown()
 bool TQxCustomMemo::DoMouseWheelUp()
 {
     auto &core = Core();
+    auto &hiddenRows = core.EditView().HiddenRows();
     auto &metrics = core.EditView().Metrics();
     const int n = QApplication::wheelScrollLines();
     if (n > 0)
-        core.EditView().SetTopLine(metrics.TopLine < 2 ? 0
-                                                       : core.HiddenRows().LineAbove(
-                                                             metrics.TopLine, metrics.TopLine - n));
+        core.EditView().SetTopLine(
+            metrics.TopLine < 2 ? 0 : hiddenRows.LineAbove(metrics.TopLine, metrics.TopLine - n));
     else if (n == -1)
         core.EditView().ScrollPages(sbVertical, -1);
-    core.EditView().ShowCaret(core.HiddenRows().LineToRow(core.EditView().Selection().CaretLine) >=
-                                  0 &&
-                              core.HiddenRows().LineToRow(core.EditView().Selection().CaretLine) <=
+    core.EditView().ShowCaret(hiddenRows.LineToRow(core.EditView().Selection().CaretLine) >= 0 &&
+                              hiddenRows.LineToRow(core.EditView().Selection().CaretLine) <=
                                   core.EditView().VisibleMetric(1));
     return true;
 }

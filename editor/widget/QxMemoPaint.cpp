@@ -273,7 +273,8 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
         TStyle state;
         int prev = -2;
         for (int row = 0; row <= rows; ++row) {
-            const int line = row == 0 ? metrics.TopLine : core.HiddenRows().RowToLine(row);
+            const int line =
+                row == 0 ? metrics.TopLine : core.EditView().HiddenRows().RowToLine(row);
             const QRect rowRect(text.left(), text.top() + row * metrics.LineHeight + 1,
                                 text.width(), metrics.LineHeight);
             if (!rowRect.intersects(clip) || rowRect.top() > text.bottom())
@@ -394,8 +395,8 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
     lp.Tokens.clear();
     lp.Tokenizer.TokeniseLine(display, work, options, lp.Tokens);
     // The first line of a collapsed region.
-    const bool collapsed1 = core.HiddenRows().IsCollapsedRegionStart(line);
-    const bool collapsed2 = core.HiddenRows().IsCollapsedRegion2Start(line);
+    const bool collapsed1 = core.EditView().HiddenRows().IsCollapsedRegionStart(line);
+    const bool collapsed2 = core.EditView().HiddenRows().IsCollapsedRegion2Start(line);
     if (collapsed2)
         for (TQxToken &t : lp.Tokens)
             if (t.Role != TQxTokenRole::Mark)

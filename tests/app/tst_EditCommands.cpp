@@ -398,7 +398,7 @@ void tst_EditCommands::macroRecordingAsksFirst()
         Run(*form, QString::fromLatin1(name));
     }
     QCOMPARE(Text(memo), QStringLiteral("abc"));
-    QVERIFY(!memo->Core().WrapState().WordWrap);
+    QVERIFY(!memo->Core().EditView().WrapState().WordWrap);
     QVERIFY(Recording(*form).Recording());
     FPrompts.PushAnswer(mrYes);
     Run(*form, QStringLiteral("IndentAction"));
@@ -453,12 +453,12 @@ void tst_EditCommands::wrapAndColumnMode()
     Run(*form, QStringLiteral("ColumnModeAction"));
     QVERIFY(memo->Core().EditView().Selection().ColumnMode);
     Run(*form, QStringLiteral("WrapAction"));
-    QVERIFY(memo->Core().WrapState().WordWrap);
+    QVERIFY(memo->Core().EditView().WrapState().WordWrap);
     QVERIFY(!memo->Core().EditView().Selection().ColumnMode);
     form->UpdateEditCommands();
     QVERIFY(!form->Action(QStringLiteral("ColumnModeAction"))->isEnabled());
     Run(*form, QStringLiteral("WrapAction"));
-    QVERIFY(!memo->Core().WrapState().WordWrap);
+    QVERIFY(!memo->Core().EditView().WrapState().WordWrap);
     // Column mode comes back from the menu switch... which the wrapped editor turned off.
     QCOMPARE(memo->Core().EditView().Selection().ColumnMode,
              form->Action(QStringLiteral("ColumnModeAction"))->isChecked());

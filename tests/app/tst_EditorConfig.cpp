@@ -234,10 +234,10 @@ void tst_EditorConfig::foldOptionsCollapseAfterLoad()
                           QStringLiteral("}"), QStringLiteral("int g() {"),
                           QStringLiteral("  return 2;"), QStringLiteral("}")});
     ApplyFoldOptions(memo, ini);
-    QVERIFY(memo.Core().HiddenRows().KeepInnerCollapsed);
-    QVERIFY(memo.Core().HiddenRows().IsLineHidden(1));
-    QVERIFY(memo.Core().HiddenRows().IsLineHidden(4));
-    QVERIFY(!memo.Core().HiddenRows().IsLineHidden(3));
+    QVERIFY(memo.Core().EditView().HiddenRows().KeepInnerCollapsed);
+    QVERIFY(memo.Core().EditView().HiddenRows().IsLineHidden(1));
+    QVERIFY(memo.Core().EditView().HiddenRows().IsLineHidden(4));
+    QVERIFY(!memo.Core().EditView().HiddenRows().IsLineHidden(3));
 }
 
 void tst_EditorConfig::oldSyntaxListsAreMergedSortedAndCut()

@@ -78,7 +78,7 @@ struct TState
     explicit TState(const TQxMemo &m)
         : Rows(m.Core().Lines()->ToStringList()), Revision(m.Core().TextRevision()),
           Modified(m.Core().FileState().Modified), UndoCount(m.Core().UndoList().Count()),
-          Pending(m.Core().WrapRows().WrapPending())
+          Pending(m.Core().EditView().WrapRows().WrapPending())
     {
     }
     bool operator==(const TState &o) const
@@ -175,12 +175,13 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
             m->Core().Document().File().Format.Bom = round == 1;
         }
         // Some rows left waiting for their reflow.
-        wrapped->Core().WrapRows().SetWrapAtOnceRows(0);
-        wrapped->Core().WrapRows().SetWrapStepRows(1 + int(rng.bounded(5)));
-        wrapped->Core().WrapRows().SetWordWrap(true);
+        wrapped->Core().EditView().WrapRows().SetWrapAtOnceRows(0);
+        wrapped->Core().EditView().WrapRows().SetWrapStepRows(1 + int(rng.bounded(5)));
+        wrapped->Core().EditView().WrapRows().SetWordWrap(true);
         for (int k = int(rng.bounded(4)); k > 0; --k)
-            wrapped->Core().WrapRows().RunWrapSlice(-1);
-        wrapped->Core().WrapRows().SetWrapHeld(true); // no idle slice while the test runs events
+            wrapped->Core().EditView().WrapRows().RunWrapSlice(-1);
+        wrapped->Core().EditView().WrapRows().SetWrapHeld(
+            true); // no idle slice while the test runs events
         QVERIFY2(wrapped->Core().Lines()->Count() > text.size(), qPrintable(what));
         wrapped->Core().EditView().SetCaretPos({0, 0});
         TQxEditOps::SetSelText(wrapped->Core(), QStringLiteral("int "));
@@ -220,7 +221,7 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
             QVERIFY2(RecordedPages(*form, wrapped, syntax, wordWrap) == expected, qPrintable(what));
             QVERIFY2(TState(*wrapped) == before, qPrintable(what));
         }
-        wrapped->Core().WrapRows().SetWrapHeld(false);
+        wrapped->Core().EditView().WrapRows().SetWrapHeld(false);
     }
 }
 
@@ -237,8 +238,8 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     printer.SetPrinterIndex(int(TQxPrinter::Printers().indexOf(PdfPrinterName())));
     printer.PdfFileName = Path(QStringLiteral("sel.pdf"));
     TQxMemo *memo = form->ActiveMemo();
-    memo->Core().WrapRows().SetWordWrap(true);
-    memo->Core().WrapRows().FinishWrap();
+    memo->Core().EditView().WrapRows().SetWordWrap(true);
+    memo->Core().EditView().WrapRows().FinishWrap();
     // The rows of lines 6 to 9: from a continuation row of line 6 to the
     // first row of line 9.
     int line6 = -1, line9 = -1, line = 0;
@@ -266,7 +267,7 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     QCOMPARE(memo->Core().EditView().Selection().SelStartLine, line9);
     QCOMPARE(memo->Core().EditView().Selection().SelEndLine, line6);
     QCOMPARE(memo->Core().Lines()->ToStringList(), rows);
-    QVERIFY(!memo->Core().WrapState().WrapHeld);
+    QVERIFY(!memo->Core().EditView().WrapState().WrapHeld);
 }
 
 QTEST_MAIN(tst_WrappedOutput)

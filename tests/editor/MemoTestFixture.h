@@ -98,19 +98,24 @@ inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
         const TAttribute *a = memo.LineRecords().Attribute(i);
         if (!a)
             return QStringLiteral("no record for line %1").arg(i);
-        if (memo.HiddenRows().IsLineHidden(i) != (i <= hideTo))
-            return QStringLiteral("line %1 hidden %2").arg(i).arg(memo.HiddenRows().IsLineHidden(i));
+        if (memo.EditView().HiddenRows().IsLineHidden(i) != (i <= hideTo))
+            return QStringLiteral("line %1 hidden %2")
+                .arg(i)
+                .arg(memo.EditView().HiddenRows().IsLineHidden(i));
         shown += i <= hideTo ? 0 : 1;
         if (a->FoldCollapsed && a->FoldStart() == i && a->FoldEnd() > i)
             hideTo = std::max(hideTo, a->FoldEnd());
         if (a->RegionCollapsed && a->RegionStart() == i && a->RegionEnd() > i)
             hideTo = std::max(hideTo, a->RegionEnd());
     }
-    if (memo.HiddenRows().VisibleLineCount() != shown)
-        return QStringLiteral("visible count %1, shown %2").arg(memo.HiddenRows().VisibleLineCount()).arg(shown);
+    if (memo.EditView().HiddenRows().VisibleLineCount() != shown)
+        return QStringLiteral("visible count %1, shown %2")
+            .arg(memo.EditView().HiddenRows().VisibleLineCount())
+            .arg(shown);
     int rows = 0;
-    for (int line = 0; line < count; line = memo.HiddenRows().NextVisibleLine(line), ++rows)
-        if (memo.HiddenRows().IsLineHidden(line))
+    for (int line = 0; line < count;
+         line = memo.EditView().HiddenRows().NextVisibleLine(line), ++rows)
+        if (memo.EditView().HiddenRows().IsLineHidden(line))
             return QStringLiteral("row mapping reaches hidden line %1").arg(line);
     if (rows != shown)
         return QStringLiteral("row mapping has %1 rows, shown %2").arg(rows).arg(shown);

@@ -106,7 +106,8 @@ struct TSnapshot
     explicit TSnapshot(const TQxMemoCore &m)
         : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()),
           Modified(m.FileState().Modified), UndoCount(m.UndoList().Count()),
-          Pending(m.WrapRows().WrapPending()), CaretCol(m.EditView().Selection().CaretCol),
+          Pending(m.EditView().WrapRows().WrapPending()),
+          CaretCol(m.EditView().Selection().CaretCol),
           CaretLine(m.EditView().Selection().CaretLine),
           SelStartLine(m.EditView().Selection().SelStartLine),
           SelEndLine(m.EditView().Selection().SelEndLine)
@@ -189,12 +190,12 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         TControl wrapped(text, width);
         // Some documents wrap a few rows at a time, so that some stay waiting.
         if (rng.bounded(3) > 0) {
-            wrapped.memo.WrapRows().SetWrapAtOnceRows(0);
-            wrapped.memo.WrapRows().SetWrapStepRows(1 + int(rng.bounded(6)));
+            wrapped.memo.EditView().WrapRows().SetWrapAtOnceRows(0);
+            wrapped.memo.EditView().WrapRows().SetWrapStepRows(1 + int(rng.bounded(6)));
         }
-        wrapped.memo.WrapRows().SetWordWrap(true);
+        wrapped.memo.EditView().WrapRows().SetWordWrap(true);
         for (int k = int(rng.bounded(6)); k > 0; --k)
-            wrapped.memo.WrapRows().RunWrapSlice(-1);
+            wrapped.memo.EditView().WrapRows().RunWrapSlice(-1);
         // An edit leaves an undo record and the modified flag.
         wrapped.memo.EditView().SetCaretPos({0, 0});
         TQxEditOps::SetSelText(wrapped.memo, QStringLiteral("key "));
@@ -277,7 +278,8 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         QVERIFY2(TSnapshot(wrapped.memo).Revision == before.Revision, qPrintable(what));
         QVERIFY2(TSnapshot(wrapped.memo).Modified && TSnapshot(wrapped.memo).UndoCount == before.UndoCount,
                  qPrintable(what));
-        QVERIFY2(wrapped.memo.WrapRows().WrapPending() == before.Pending, qPrintable(what));
+        QVERIFY2(wrapped.memo.EditView().WrapRows().WrapPending() == before.Pending,
+                 qPrintable(what));
         // The undo record still fits the rows it was made on.
         wrapped.memo.UndoList().Undo();
         text[0].remove(0, 4);
@@ -294,7 +296,7 @@ void tst_QxLogicalLines::longLineWrapJoinsRowsToo()
         huge += QStringLiteral("key \U0001F600 word, ");
     const QStringList text{QStringLiteral("first"), huge, QString(), huge.left(3000)};
     TControl control(text, 60);
-    QVERIFY(control.memo.WrapState().LongLineWrap);
+    QVERIFY(control.memo.EditView().WrapState().LongLineWrap);
     QVERIFY(control.memo.Lines()->Count() > text.size());
     const TQxLogicalLines lines(control.memo);
     QVERIFY(lines.Joined());

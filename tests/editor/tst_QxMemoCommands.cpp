@@ -315,7 +315,7 @@ void tst_QxMemoCommands::guardsDoNothing()
     if (noMarker)
         f.memo.Syntax().Styles->LineCommentA.clear();
     if (wrap) {
-        f.memo.WrapRows().SetWordWrap(true);
+        f.memo.EditView().WrapRows().SetWordWrap(true);
         f.memo.UndoList().Clear();
     }
     f.Select(sel[0], sel[1], sel[2], sel[3]);
@@ -390,10 +390,10 @@ void tst_QxMemoCommands::hardWrapClearsUndo()
 
     // Under soft wrap the logical lines are cut, and soft wrap goes off.
     TFixture g({QString("abc ").repeated(40)});
-    g.memo.WrapRows().SetWordWrap(true);
+    g.memo.EditView().WrapRows().SetWordWrap(true);
     QVERIFY(g.memo.Lines()->Count() > 1);
     TQxEditCommands::HardWrap(g.memo, 100);
-    QVERIFY(!g.memo.WrapState().WordWrap);
+    QVERIFY(!g.memo.EditView().WrapState().WordWrap);
     QCOMPARE(g.Lines(), (QStringList{QString("abc ").repeated(24), QString("abc ").repeated(16)}));
 }
 
@@ -557,7 +557,7 @@ void tst_QxMemoCommands::underSoftWrap()
     const QString w = QString("word ").repeated(30) + "end";
     const QStringList before{"b", w, "a"};
     TFixture f(before);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.UndoList().Clear();
     QVERIFY(f.memo.Lines()->Count() > 3);
     const int row = caretLine == 1 ? 2 : caretLine; // row 2 continues line 1
@@ -577,7 +577,7 @@ void tst_QxMemoCommands::caseChangeUnderSoftWrap()
 {
     const QString longLine = QString("word ").repeated(40);
     TFixture f({"first", longLine, "last"});
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.UndoList().Clear();
     QVERIFY(f.memo.Lines()->Count() > 3);
     const QString before = f.memo.GetAllText();
@@ -597,12 +597,12 @@ void tst_QxMemoCommands::sortUnderSoftWrap()
 {
     const QString longLine = "z " + QString("word ").repeated(40);
     TFixture f({longLine, "b", "a"});
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.UndoList().Clear();
     const int rows = f.memo.Lines()->Count();
     f.Select(0, 1, 1, rows - 1); // from a continuation row: whole lines
     TQxEditCommands::SortLines(f.memo);
-    f.memo.WrapRows().SetWordWrap(false);
+    f.memo.EditView().WrapRows().SetWordWrap(false);
     QCOMPARE(f.Lines(), (QStringList{"a", "b", longLine}));
 }
 
@@ -744,8 +744,8 @@ void tst_QxMemoCommands::foldedText()
     memo.SetStyles(styles);
     memo.SetLines(text);
     memo.Folding().SetAllowFolding(true);
-    memo.HiddenRows().CollapseRegion(0, false);
-    QVERIFY(memo.HiddenRows().IsCollapsedRegionStart(0));
+    memo.EditView().HiddenRows().CollapseRegion(0, false);
+    QVERIFY(memo.EditView().HiddenRows().IsCollapsedRegionStart(0));
     memo.UndoList().Clear();
 
     // A collapsed region's start line is neither duplicated nor deleted.
@@ -756,7 +756,7 @@ void tst_QxMemoCommands::foldedText()
     QVERIFY(!memo.UndoList().CanUndo());
 
     // Block commands over fold words keep the fold data in step.
-    memo.HiddenRows().ExpandAll();
+    memo.EditView().HiddenRows().ExpandAll();
     memo.EditView().SetCaretPos({4, 0});
     TQxSelection &selState = memo.EditView().Selection();
     selState.SelStartCol = 0;
@@ -766,13 +766,13 @@ void tst_QxMemoCommands::foldedText()
     TQxEditCommands::BlockComment(memo);
     QCOMPARE(memo.Lines()->ToStringList(),
              (QStringList{"//void f()", "//{", "//  a();", "//}", "int c;"}));
-    QVERIFY(!memo.HiddenRows().IsCollapsedRegionStart(0));
+    QVERIFY(!memo.EditView().HiddenRows().IsCollapsedRegionStart(0));
     QCOMPARE(memo.LineRecords().Attributes[0].FoldEnd(), -1);
     memo.UndoList().Undo();
     QCOMPARE(memo.Lines()->ToStringList(), text);
     QCOMPARE(memo.LineRecords().Attributes[0].FoldEnd(), 3);
-    memo.HiddenRows().CollapseRegion(0, false);
-    QVERIFY(memo.HiddenRows().IsCollapsedRegionStart(0));
+    memo.EditView().HiddenRows().CollapseRegion(0, false);
+    QVERIFY(memo.EditView().HiddenRows().IsCollapsedRegionStart(0));
 }
 
 void tst_QxMemoCommands::oddSelectionsAreSafe_data()
@@ -812,7 +812,7 @@ void tst_QxMemoCommands::oddSelectionsAreSafe()
     TFixture f(before);
     const QStringList stored = f.Lines();
     if (wrap) {
-        f.memo.WrapRows().SetWordWrap(true);
+        f.memo.EditView().WrapRows().SetWordWrap(true);
         f.memo.UndoList().Clear();
     }
     if (empty)
@@ -836,16 +836,16 @@ void tst_QxMemoCommands::commandThatMakesALongLine()
     TQxEditCommands::BlockIndent(f.memo);
     // The long-line wrap switched on; the record, made on the lines, stays
     // and takes the command back on them.
-    QVERIFY(f.memo.WrapState().LongLineWrap);
+    QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
     QCOMPARE(LogicalLines(f.memo), (QStringList{"    " + line, "    b"}));
     f.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(f.memo), (QStringList{line, "b"}));
-    QVERIFY(!f.memo.WrapState().LongLineWrap);
+    QVERIFY(!f.memo.EditView().WrapState().LongLineWrap);
 
     TFixture g({"ab", "cd"});
     g.Select(1, 0, 1, 1, true);
     TQxEditCommands::InsertColumnBlock(g.memo, QString(2100, 'y'), true);
-    QVERIFY(g.memo.WrapState().LongLineWrap);
+    QVERIFY(g.memo.EditView().WrapState().LongLineWrap);
     const QStringList wide{"a" + QString(2100, 'y') + "b", "c" + QString(2100, 'y') + "d"};
     QCOMPARE(LogicalLines(g.memo), wide);
     g.memo.UndoList().Undo();

@@ -298,12 +298,12 @@ void tst_QxMemoCore::longLinesSwitchSoftWrap()
     // The state the text before left: a long line had switched it on.
     if (wrapBefore)
         f->SetLines({QString(4096, QLatin1Char('a'))});
-    QCOMPARE(f->WrapState().LongLineWrap, wrapBefore);
+    QCOMPARE(f->EditView().WrapState().LongLineWrap, wrapBefore);
     // 513 tabs of 4 columns each: 2052 display columns from 513 characters.
     const QString line = length < 0 ? QString(513, QLatin1Char('\t'))
                                     : QString(length, QLatin1Char('a'));
     f->SetLines({QStringLiteral("short"), line});
-    QCOMPARE(f->WrapState().LongLineWrap, wrapAfter);
+    QCOMPARE(f->EditView().WrapState().LongLineWrap, wrapAfter);
 }
 
 void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
@@ -320,7 +320,7 @@ void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
     f->UndoList().Undo();
     QVERIFY(!f->LineRecords().Attribute(0)->Modified);
 
-    f->WrapRows().SetWordWrap(true);
+    f->EditView().WrapRows().SetWordWrap(true);
     f->LineModified(0);
     QVERIFY(!f->LineRecords().Attribute(0)->Modified);
     QCOMPARE(f->LineRecords().Attribute(0)->ChangeCount, 0);
@@ -457,7 +457,7 @@ void tst_QxMemoCore::leavingLineTrimsTrailingSpaces()
     QFETCH(QString, firstLine);
     TFixture f({QStringLiteral("ab  "), QStringLiteral("cd")});
     f->SetNotepadCursor(notepad);
-    f->WrapRows().SetWordWrap(wrapped);
+    f->EditView().WrapRows().SetWordWrap(wrapped);
     f->EditView().SetCaretPos({0, 1});
     f->EditView().MoveCaret(0, 1, 0);
     QCOMPARE(f->EditView().Selection().CaretLine, 1);
@@ -626,8 +626,8 @@ void tst_QxMemoCore::caretScrollsIntoView()
     QCOMPARE(f->EditView().Metrics().TopLine, 300 - 10);
     QVERIFY(!f->EditOptions().CenterOnScroll);
     f->EditView().SetCaretPos({499, 0});
-    QCOMPARE(f->EditView().Metrics().TopLine, f->HiddenRows().MaxTopLine());
-    QCOMPARE(f->HiddenRows().MaxTopLine(), 500 - 20 + 1);
+    QCOMPARE(f->EditView().Metrics().TopLine, f->EditView().HiddenRows().MaxTopLine());
+    QCOMPARE(f->EditView().HiddenRows().MaxTopLine(), 500 - 20 + 1);
 }
 
 void tst_QxMemoCore::viewWithoutRowsScrollsToTheCaretLine()
@@ -1027,9 +1027,9 @@ void tst_QxMemoCore::scrollBarsFollowText()
     QCOMPARE(f->EditView().Metrics().TopLine, 30);
     QCOMPARE(f.view.VPos, 30);
     f->EditView().ScrollBy(sbVertical, 1000);
-    QCOMPARE(f->EditView().Metrics().TopLine, f->HiddenRows().MaxTopLine());
+    QCOMPARE(f->EditView().Metrics().TopLine, f->EditView().HiddenRows().MaxTopLine());
     f->EditView().ScrollPages(sbVertical, -1);
-    QCOMPARE(f->EditView().Metrics().TopLine, f->HiddenRows().MaxTopLine() - 25);
+    QCOMPARE(f->EditView().Metrics().TopLine, f->EditView().HiddenRows().MaxTopLine() - 25);
 
     f->SetLines({QString(500, QLatin1Char('z'))});
     QVERIFY(f.view.HVisible);

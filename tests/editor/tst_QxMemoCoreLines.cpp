@@ -195,7 +195,7 @@ void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine()
              expected);
     const int left = std::max(1, int(text.size()) - 1);
     QCOMPARE(memo.Lines()->Count(), left);
-    QCOMPARE(memo.HiddenRows().VisibleCount, left);
+    QCOMPARE(memo.EditView().HiddenRows().VisibleCount, left);
     QVERIFY(memo.FileState().Modified);
     memo.Lines()->Delete(left); // out of range: nothing
     QCOMPARE(memo.Lines()->Count(), left);
@@ -222,7 +222,7 @@ void tst_QxMemoCoreLines::assignedLinesRebuildTheControl()
     QCOMPARE(memo.Lines()->ToStringList(), (QStringList{QStringLiteral("x   y"), QStringLiteral("z")}));
     QVERIFY(changes > 0);
     QCOMPARE(memo.BookmarkList().Get(0), -1); // fresh records: its line is gone
-    QCOMPARE(memo.HiddenRows().VisibleCount, 2);
+    QCOMPARE(memo.EditView().HiddenRows().VisibleCount, 2);
     QCOMPARE(memo.EditView().PosToOffset({1, 1}), qint64(8));
 }
 

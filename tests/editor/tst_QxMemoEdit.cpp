@@ -610,7 +610,7 @@ void tst_QxMemoEdit::wrapKeepsPairs()
     TQxHeadlessView view(8, 16, 17, 25);
     TQxMemoCore memo(&view);
     memo.SetLines({emoji, "x" + emoji});
-    memo.WrapRows().SetWordWrap(true);
+    memo.EditView().WrapRows().SetWordWrap(true);
     QVERIFY(memo.Lines()->Count() > 4);
     QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
     memo.EditView().SetCaretPos({1, 3});
@@ -797,7 +797,7 @@ void tst_QxMemoEdit::verticalBarFollowsRowCount()
     for (int i = 0; i < 30; ++i)
         lines << QStringLiteral("line %1").arg(i);
     TFixture f(edit == QLatin1String("lines") ? lines.mid(0, 10) : lines);
-    f.memo.WrapRows().SetWordWrap(wrap);
+    f.memo.EditView().WrapRows().SetWordWrap(wrap);
     f.Select(2, 2, 2, 25);
     if (edit == QLatin1String("type") || edit == QLatin1String("undo"))
         TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
@@ -807,7 +807,7 @@ void tst_QxMemoEdit::verticalBarFollowsRowCount()
         TQxEditOps::SetSelText(f.memo, lines.join(QStringLiteral("\r\n")));
     if (edit == QLatin1String("undo"))
         f.memo.UndoList().Undo();
-    const int rows = f.memo.HiddenRows().VisibleLineCount();
+    const int rows = f.memo.EditView().HiddenRows().VisibleLineCount();
     QCOMPARE(f.memo.EditView().Metrics().VertScrollBar.Visible,
              rows >= f.memo.EditView().VisibleMetric(1));
 }

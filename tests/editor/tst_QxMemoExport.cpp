@@ -199,14 +199,14 @@ void tst_QxMemoExport::wrappedTextExportsUnwrapped()
     TFixture f(lines, 40);
     QStringList before;
     TQxMemoExport::ExportPlainHtml(f.memo, before);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     const QStringList rows = f.memo.Lines()->ToStringList();
     QVERIFY(rows.size() > 5);
     QStringList wrapped;
     TQxMemoExport::ExportPlainHtml(f.memo, wrapped);
     QCOMPARE(wrapped, before);
     QCOMPARE(f.memo.Lines()->ToStringList(), rows);
-    QVERIFY(f.memo.WrapRows().IsWrapped());
+    QVERIFY(f.memo.EditView().WrapRows().IsWrapped());
 
     // A selection on the rows of the last logical line gives that line once.
     const int lastRow = int(rows.size()) - 1;

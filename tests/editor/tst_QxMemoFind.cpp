@@ -79,34 +79,35 @@ void tst_QxMemoFind::hitInCollapsedRegionsIsShown()
     QFETCH(int, options);
     TQxHeadlessView view(8, 16, 80, 10);
     TQxMemoCore memo(&view);
+    auto &hiddenRows = memo.EditView().HiddenRows();
     memo.SetStyles(Folding());
     memo.SetLines(kText);
     memo.Folding().SetAllowFolding(true);
     QVERIFY(memo.Folding().FoldingInForce());
     for (const int start : collapse) {
         if (start < 0) {
-            memo.HiddenRows().CollapseRegion2(0, false);
-            QVERIFY(memo.HiddenRows().IsCollapsedRegion2Start(0));
+            hiddenRows.CollapseRegion2(0, false);
+            QVERIFY(hiddenRows.IsCollapsedRegion2Start(0));
         } else {
-            memo.HiddenRows().CollapseRegion(start, false);
+            hiddenRows.CollapseRegion(start, false);
         }
     }
-    QVERIFY(memo.HiddenRows().IsLineHidden(6));
+    QVERIFY(hiddenRows.IsLineHidden(6));
     memo.EditView().SetCaretPos({options == 0x20 ? 9 : 0, 0});
 
     QVERIFY(TQxMemoFind::FindText(memo, QStringLiteral("needle"), options) > 0);
     QCOMPARE(memo.EditView().Selection().CaretLine, 6);
     QCOMPARE(memo.EditView().Selection().SelStartLine, 6);
     QCOMPARE(memo.EditView().Selection().SelStartCol, 4);
-    QVERIFY(!memo.HiddenRows().IsLineHidden(6));
+    QVERIFY(!hiddenRows.IsLineHidden(6));
     int hidden = 0;
     for (int i = 0; i < memo.Lines()->Count(); ++i)
-        hidden += memo.HiddenRows().IsLineHidden(i) ? 1 : 0;
-    QCOMPARE(memo.HiddenRows().VisibleLineCount(), memo.Lines()->Count() - hidden);
+        hidden += hiddenRows.IsLineHidden(i) ? 1 : 0;
+    QCOMPARE(hiddenRows.VisibleLineCount(), memo.Lines()->Count() - hidden);
     // The line is reached by the row mapping.
     bool mapped = false;
-    for (int row = 0; row < memo.HiddenRows().VisibleLineCount(); ++row)
-        mapped = mapped || memo.HiddenRows().RowToLine(row) == 6;
+    for (int row = 0; row < hiddenRows.VisibleLineCount(); ++row)
+        mapped = mapped || hiddenRows.RowToLine(row) == 6;
     QVERIFY(mapped);
 }
 

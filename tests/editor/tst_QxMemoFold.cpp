@@ -368,15 +368,15 @@ void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
 
     TFixture g(PascalLike(), {"procedure A;", "begin", "x;", "end;"});
     QCOMPARE(g.memo.LineRecords().Attributes[0].FoldEnd(), 3);
-    g.memo.HiddenRows().CollapseAll();
-    QCOMPARE(g.memo.HiddenRows().VisibleLineCount(), 1);
+    g.memo.EditView().HiddenRows().CollapseAll();
+    QCOMPARE(g.memo.EditView().HiddenRows().VisibleLineCount(), 1);
     // Switching the option off shows every line and drops the data.
     g.memo.Folding().SetAllowFolding(false);
     QVERIFY(!g.memo.Folding().FoldingInForce());
-    QCOMPARE(g.memo.HiddenRows().VisibleLineCount(), 4);
-    QVERIFY(!g.memo.HiddenRows().IsLineHidden(2));
+    QCOMPARE(g.memo.EditView().HiddenRows().VisibleLineCount(), 4);
+    QVERIFY(!g.memo.EditView().HiddenRows().IsLineHidden(2));
     QCOMPARE(g.memo.LineRecords().Attributes[0].FoldEnd(), -1);
-    QCOMPARE(g.memo.HiddenRows().RowToLine(2), 2);
+    QCOMPARE(g.memo.EditView().HiddenRows().RowToLine(2), 2);
 }
 
 void tst_QxMemoFold::rangeTouchesFold()
@@ -394,23 +394,23 @@ void tst_QxMemoFold::rangeTouchesFold()
 void tst_QxMemoFold::editOnCollapsedStartExpandsFirst()
 {
     TFixture f(PascalLike(), {"procedure A;", "begin", "y;", "end;", "z;"});
-    f.memo.HiddenRows().CollapseRegion(0, false);
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(0));
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 2);
+    f.memo.EditView().HiddenRows().CollapseRegion(0, false);
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegionStart(0));
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 2);
     // The check the edit primitives make before changing a line.
-    QVERIFY(!f.memo.HiddenRows().ExpandCollapsedAt(4));
-    QVERIFY(f.memo.HiddenRows().ExpandCollapsedAt(0));
-    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(0));
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 5);
+    QVERIFY(!f.memo.EditView().HiddenRows().ExpandCollapsedAt(4));
+    QVERIFY(f.memo.EditView().HiddenRows().ExpandCollapsedAt(0));
+    QVERIFY(!f.memo.EditView().HiddenRows().IsCollapsedRegionStart(0));
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 5);
 
     // An edit of the start line that changes its fold words expands the
     // region before the data is rebuilt.
-    f.memo.HiddenRows().CollapseRegion(0, false);
+    f.memo.EditView().HiddenRows().CollapseRegion(0, false);
     f.memo.Lines()->Put(0, QStringLiteral("x := 1;"));
     f.memo.Folding().UpdateFolding(0, false);
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 5);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 5);
     for (int i = 0; i < 5; ++i)
-        QVERIFY(!f.memo.HiddenRows().IsLineHidden(i));
+        QVERIFY(!f.memo.EditView().HiddenRows().IsLineHidden(i));
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), -1);
 }
 
@@ -421,8 +421,8 @@ void tst_QxMemoFold::caretLeavingHiddenLineStaysInItsLine()
 {
     TFixture f(CLike(), {"void f() {", "  x = 1;", "}", "y;"});
     f.memo.SetNotepadCursor(true);
-    f.memo.HiddenRows().CollapseRegion(0, false);
-    QVERIFY(f.memo.HiddenRows().IsLineHidden(1));
+    f.memo.EditView().HiddenRows().CollapseRegion(0, false);
+    QVERIFY(f.memo.EditView().HiddenRows().IsLineHidden(1));
     TQxSelection &selState = f.memo.EditView().Selection();
     selState.CaretLine = 1;
     selState.CaretCol = 2;
@@ -506,7 +506,7 @@ void tst_QxMemoFold::editAfterRowsReplacedScansOldFoldData()
     text << QStringLiteral("}") << QStringLiteral("int w;");
     TFixture f(CLike(), text);
     QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 13);
-    f.memo.WrapRows().Unwrap(true);
+    f.memo.EditView().WrapRows().Unwrap(true);
     TStyle state;
     f.memo.States().LineScanner().GetLineStyle(3, state);
     f.memo.EditView().SetCaretPos({2, 0});

@@ -78,25 +78,26 @@ struct TFixture
 
 QString Table(TQxMemoCore &m)
 {
+    auto &hiddenRows = m.EditView().HiddenRows();
     QString out;
     const int count = m.Lines()->Count();
     out += QStringLiteral("visible lines %1, top line %2, max top line %3\n")
-               .arg(m.HiddenRows().VisibleLineCount())
+               .arg(hiddenRows.VisibleLineCount())
                .arg(m.EditView().Metrics().TopLine)
-               .arg(m.HiddenRows().MaxTopLine());
+               .arg(hiddenRows.MaxTopLine());
     out += QStringLiteral("line hidden LineToRow LineBelow+1 LineAbove-1 RowDistance(0,line)\n");
     for (int i = 0; i < count; ++i)
         out += QStringLiteral("%1 %2 %3 %4 %5 %6  | %7\n")
                    .arg(i, 4)
-                   .arg(m.HiddenRows().IsLineHidden(i) ? QStringLiteral("H") : QStringLiteral("-"), 6)
-                   .arg(m.HiddenRows().LineToRow(i), 9)
-                   .arg(m.HiddenRows().LineBelow(i, i + 1), 11)
-                   .arg(m.HiddenRows().LineAbove(i, i - 1), 11)
-                   .arg(m.HiddenRows().RowDistance(0, i), 19)
+                   .arg(hiddenRows.IsLineHidden(i) ? QStringLiteral("H") : QStringLiteral("-"), 6)
+                   .arg(hiddenRows.LineToRow(i), 9)
+                   .arg(hiddenRows.LineBelow(i, i + 1), 11)
+                   .arg(hiddenRows.LineAbove(i, i - 1), 11)
+                   .arg(hiddenRows.RowDistance(0, i), 19)
                    .arg(m.Lines()->At(i));
     out += QStringLiteral("row RowToLine\n");
-    for (int r = -2; r < m.HiddenRows().VisibleLineCount() + 2; ++r)
-        out += QStringLiteral("%1 %2\n").arg(r, 3).arg(m.HiddenRows().RowToLine(r), 9);
+    for (int r = -2; r < hiddenRows.VisibleLineCount() + 2; ++r)
+        out += QStringLiteral("%1 %2\n").arg(r, 3).arg(hiddenRows.RowToLine(r), 9);
     return out;
 }
 
@@ -157,9 +158,9 @@ void tst_QxMemoFoldRows::tablesAfterCollapses()
     QFETCH(int, top);
     TFixture f;
     for (int line : collapse)
-        f.memo.HiddenRows().CollapseRegion(line, false);
+        f.memo.EditView().HiddenRows().CollapseRegion(line, false);
     for (int line : collapse2)
-        f.memo.HiddenRows().CollapseRegion2(line, false);
+        f.memo.EditView().HiddenRows().CollapseRegion2(line, false);
     f.memo.EditView().SetTopLine(top);
     CompareGolden(QString::fromLatin1(QTest::currentDataTag()), Table(f.memo));
 }
@@ -167,40 +168,40 @@ void tst_QxMemoFoldRows::tablesAfterCollapses()
 void tst_QxMemoFoldRows::collapsingFourLinesHidesThree()
 {
     TFixture f;
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
-    f.memo.HiddenRows().CollapseRegion(8, false); // 8..11
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(8));
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 15);
-    QVERIFY(f.memo.HiddenRows().IsLineHidden(11)); // the end line too
-    QCOMPARE(f.memo.HiddenRows().RowToLine(9), 12);
-    f.memo.HiddenRows().CollapseRegion(8, true);
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18);
+    f.memo.EditView().HiddenRows().CollapseRegion(8, false); // 8..11
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegionStart(8));
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 15);
+    QVERIFY(f.memo.EditView().HiddenRows().IsLineHidden(11)); // the end line too
+    QCOMPARE(f.memo.EditView().HiddenRows().RowToLine(9), 12);
+    f.memo.EditView().HiddenRows().CollapseRegion(8, true);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18);
     // A line that starts no region changes nothing.
-    f.memo.HiddenRows().CollapseRegion(7, false);
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
+    f.memo.EditView().HiddenRows().CollapseRegion(7, false);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18);
 }
 
 void tst_QxMemoFoldRows::outerOverCollapsedInnerExpandsAll()
 {
     TFixture f;
-    f.memo.HiddenRows().CollapseRegion(2, false);
-    f.memo.HiddenRows().CollapseRegion(0, false);
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 12);
-    f.memo.HiddenRows().CollapseRegion(0, true);
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
+    f.memo.EditView().HiddenRows().CollapseRegion(2, false);
+    f.memo.EditView().HiddenRows().CollapseRegion(0, false);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 12);
+    f.memo.EditView().HiddenRows().CollapseRegion(0, true);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18);
     for (int i = 0; i < 18; ++i)
-        QVERIFY2(!f.memo.HiddenRows().IsLineHidden(i), qPrintable(QString::number(i)));
-    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(2));
+        QVERIFY2(!f.memo.EditView().HiddenRows().IsLineHidden(i), qPrintable(QString::number(i)));
+    QVERIFY(!f.memo.EditView().HiddenRows().IsCollapsedRegionStart(2));
 
-    f.memo.HiddenRows().CollapseAll();
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18 - 6 - 3 - 3);
-    f.memo.HiddenRows().ExpandAll();
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
-    f.memo.HiddenRows().CollapseInnerRegions();
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 16);
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(2));
-    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(0));
-    QCOMPARE(f.memo.HiddenRows().VisibleCount, 16);
+    f.memo.EditView().HiddenRows().CollapseAll();
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18 - 6 - 3 - 3);
+    f.memo.EditView().HiddenRows().ExpandAll();
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18);
+    f.memo.EditView().HiddenRows().CollapseInnerRegions();
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 16);
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegionStart(2));
+    QVERIFY(!f.memo.EditView().HiddenRows().IsCollapsedRegionStart(0));
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleCount, 16);
 }
 
 // The count of shown lines follows the store's deletions: a hidden line
@@ -209,93 +210,94 @@ void tst_QxMemoFoldRows::outerOverCollapsedInnerExpandsAll()
 void tst_QxMemoFoldRows::deletedLinesKeepTheVisibleCount()
 {
     TFixture f;
-    f.memo.HiddenRows().CollapseRegion(0, false);
-    const int shown = f.memo.HiddenRows().VisibleCount;
+    f.memo.EditView().HiddenRows().CollapseRegion(0, false);
+    const int shown = f.memo.EditView().HiddenRows().VisibleCount;
     QCOMPARE(shown, 12);
-    QVERIFY(f.memo.HiddenRows().IsLineHidden(3));
+    QVERIFY(f.memo.EditView().HiddenRows().IsLineHidden(3));
     f.memo.Lines()->DeleteRaw(3);
-    QCOMPARE(f.memo.HiddenRows().VisibleCount, shown);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleCount, shown);
     f.memo.Lines()->DeleteRaw(16); // "int end;"
-    QCOMPARE(f.memo.HiddenRows().VisibleCount, shown - 1);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleCount, shown - 1);
 
     struct TProbe : TQxMemoCore
     {
         using TQxMemoCore::TQxMemoCore;
-        void SetVisibleCount(int count) { HiddenRows().VisibleCount = count; }
+        void SetVisibleCount(int count) { EditView().HiddenRows().VisibleCount = count; }
     };
     TQxHeadlessView view;
     TProbe memo(&view);
     memo.SetLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     memo.SetVisibleCount(0);
     memo.Lines()->DeleteRaw(0);
-    QCOMPARE(memo.HiddenRows().VisibleCount, memo.HiddenRows().RowDistance(0, memo.Lines()->Count() - 1));
+    QCOMPARE(memo.EditView().HiddenRows().VisibleCount,
+             memo.EditView().HiddenRows().RowDistance(0, memo.Lines()->Count() - 1));
 }
 
 void tst_QxMemoFoldRows::commandsAtCaret()
 {
     TFixture f;
     f.memo.EditView().SetCaretPos({3, 4}); // inside the inner region
-    f.memo.HiddenRows().CollapseRegionAtCaret();
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(2));
+    f.memo.EditView().HiddenRows().CollapseRegionAtCaret();
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegionStart(2));
     QCOMPARE(f.memo.EditView().Selection().CaretLine, 2);
     QCOMPARE(f.memo.EditView().Selection().CaretCol, 0);
-    f.memo.HiddenRows().ExpandRegionAtCaret();
-    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(2));
+    f.memo.EditView().HiddenRows().ExpandRegionAtCaret();
+    QVERIFY(!f.memo.EditView().HiddenRows().IsCollapsedRegionStart(2));
     f.memo.EditView().SetCaretPos({15, 0});
-    f.memo.HiddenRows().CollapseRegion2AtCaret();
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegion2Start(13));
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 15);
-    f.memo.HiddenRows().ExpandRegion2AtCaret();
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
+    f.memo.EditView().HiddenRows().CollapseRegion2AtCaret();
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegion2Start(13));
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 15);
+    f.memo.EditView().HiddenRows().ExpandRegion2AtCaret();
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18);
     f.memo.EditView().SetCaretPos({7, 0}); // in no region
-    f.memo.HiddenRows().CollapseRegionAtCaret();
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
+    f.memo.EditView().HiddenRows().CollapseRegionAtCaret();
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18);
 }
 
 void tst_QxMemoFoldRows::collapseChildRegions()
 {
     TFixture f;
     f.memo.EditView().SetCaretPos({7, 0});
-    f.memo.HiddenRows().CollapseChildRegions();
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
+    f.memo.EditView().HiddenRows().CollapseChildRegions();
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18);
     f.memo.EditView().SetCaretPos({5, 0});
-    f.memo.HiddenRows().CollapseChildRegions();
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(2));
-    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(0));
+    f.memo.EditView().HiddenRows().CollapseChildRegions();
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegionStart(2));
+    QVERIFY(!f.memo.EditView().HiddenRows().IsCollapsedRegionStart(0));
 }
 
 void tst_QxMemoFoldRows::keepInnerCollapsedOnToggle()
 {
     TFixture f;
-    f.memo.HiddenRows().SetKeepInnerCollapsed(true);
-    f.memo.HiddenRows().ToggleRegion(0, false);
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 12);
-    f.memo.HiddenRows().ToggleRegion(0, false);
-    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(0));
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(2));
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 16);
-    f.memo.HiddenRows().SetKeepInnerCollapsed(false);
-    f.memo.HiddenRows().ToggleRegion(2, false);
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
+    f.memo.EditView().HiddenRows().SetKeepInnerCollapsed(true);
+    f.memo.EditView().HiddenRows().ToggleRegion(0, false);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 12);
+    f.memo.EditView().HiddenRows().ToggleRegion(0, false);
+    QVERIFY(!f.memo.EditView().HiddenRows().IsCollapsedRegionStart(0));
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegionStart(2));
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 16);
+    f.memo.EditView().HiddenRows().SetKeepInnerCollapsed(false);
+    f.memo.EditView().HiddenRows().ToggleRegion(2, false);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18);
 }
 
 void tst_QxMemoFoldRows::gutterToggleAndKinds()
 {
     TFixture f;
-    QVERIFY(!f.memo.HiddenRows().ToggleRegionAtLine(7));
-    QVERIFY(f.memo.HiddenRows().ToggleRegionAtLine(13));
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegion2Start(13));
-    QVERIFY(f.memo.HiddenRows().ToggleRegionAtLine(8));
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 12);
-    QVERIFY(f.memo.HiddenRows().ToggleRegionAtLine(13));
-    QVERIFY(f.memo.HiddenRows().ToggleRegionAtLine(8));
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
+    QVERIFY(!f.memo.EditView().HiddenRows().ToggleRegionAtLine(7));
+    QVERIFY(f.memo.EditView().HiddenRows().ToggleRegionAtLine(13));
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegion2Start(13));
+    QVERIFY(f.memo.EditView().HiddenRows().ToggleRegionAtLine(8));
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 12);
+    QVERIFY(f.memo.EditView().HiddenRows().ToggleRegionAtLine(13));
+    QVERIFY(f.memo.EditView().HiddenRows().ToggleRegionAtLine(8));
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18);
 }
 
 void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
 {
     TFixture f(30);
-    f.memo.HiddenRows().CollapseRegion(0, false);
+    f.memo.EditView().HiddenRows().CollapseRegion(0, false);
     f.memo.EditView().SetCaretPos({0, 0});
     f.memo.EditView().MoveCaret(0, 1, 0);
     QCOMPARE(f.memo.EditView().Selection().CaretLine, 7);
@@ -308,9 +310,9 @@ void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
     // A collapsed region that reaches the last line stops the way down at
     // its start.
     TFixture g(30, {"a", "void f()", "{", "x;", "}"});
-    g.memo.HiddenRows().CollapseRegion(1, false);
-    QCOMPARE(g.memo.HiddenRows().LineBelow(1, 3), 1);
-    QCOMPARE(g.memo.HiddenRows().RowToLine(2), 5);
+    g.memo.EditView().HiddenRows().CollapseRegion(1, false);
+    QCOMPARE(g.memo.EditView().HiddenRows().LineBelow(1, 3), 1);
+    QCOMPARE(g.memo.EditView().HiddenRows().RowToLine(2), 5);
 }
 
 // A collapsed region that reaches the last line: the document's end is
@@ -318,7 +320,7 @@ void tst_QxMemoFoldRows::caretMovesStepOverHiddenLines()
 void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
 {
     TFixture f(30, {"a", "void f()", "{", "x;", "}"});
-    f.memo.HiddenRows().CollapseRegion(1, false);
+    f.memo.EditView().HiddenRows().CollapseRegion(1, false);
     f.memo.EditView().SetCaretPos({0, 0});
     TQxEditCommands::GotoDocumentEnd(f.memo);
     QCOMPARE(f.memo.EditView().Selection().CaretLine, 1);
@@ -336,32 +338,33 @@ void tst_QxMemoFoldRows::documentEndStopsAtCollapsedStart()
 void tst_QxMemoFoldRows::shownLineAboveInsideBothKinds()
 {
     TFixture f(30, {"#region all", "void f()", "{", "  if (x) {", "    y;", "  }", "}", "#endregion", "z;"});
-    f.memo.HiddenRows().CollapseRegion(1, false);
-    QVERIFY(f.memo.HiddenRows().IsLineHidden(3));
-    QCOMPARE(f.memo.HiddenRows().PrevVisibleLine(4), 1);
-    QCOMPARE(f.memo.HiddenRows().PrevVisibleLine(3), 1);
-    f.memo.HiddenRows().RevealLines(4, 4);
-    QVERIFY(!f.memo.HiddenRows().IsLineHidden(4));
+    f.memo.EditView().HiddenRows().CollapseRegion(1, false);
+    QVERIFY(f.memo.EditView().HiddenRows().IsLineHidden(3));
+    QCOMPARE(f.memo.EditView().HiddenRows().PrevVisibleLine(4), 1);
+    QCOMPARE(f.memo.EditView().HiddenRows().PrevVisibleLine(3), 1);
+    f.memo.EditView().HiddenRows().RevealLines(4, 4);
+    QVERIFY(!f.memo.EditView().HiddenRows().IsLineHidden(4));
 }
 
 void tst_QxMemoFoldRows::scrollingCountsVisibleLines()
 {
     TFixture f(4);
-    f.memo.HiddenRows().CollapseRegion(0, false);
-    f.memo.HiddenRows().CollapseRegion(8, false);
+    f.memo.EditView().HiddenRows().CollapseRegion(0, false);
+    f.memo.EditView().HiddenRows().CollapseRegion(8, false);
     // 18 lines, 9 hidden: 9 visible, 4 rows.
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 9);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 9);
     f.memo.EditView().LayoutScrollBars(false);
     QCOMPARE(f.memo.EditView().Metrics().VertScrollBar.Max, 9);
-    const int maxTop = f.memo.HiddenRows().MaxTopLine();
+    const int maxTop = f.memo.EditView().HiddenRows().MaxTopLine();
     // As without folding, the last line stands on the second-to-last row.
-    QCOMPARE(f.memo.HiddenRows().RowDistance(maxTop, 17), 2);
+    QCOMPARE(f.memo.EditView().HiddenRows().RowDistance(maxTop, 17), 2);
     f.memo.EditView().SetTopLine(100);
     QCOMPARE(f.memo.EditView().Metrics().TopLine, maxTop);
     QCOMPARE(f.memo.EditView().Metrics().VertScrollBar.Position,
-             f.memo.HiddenRows().RowDistance(0, maxTop));
+             f.memo.EditView().HiddenRows().RowDistance(0, maxTop));
     f.memo.EditView().ScrollBy(sbVertical, -2);
-    QCOMPARE(f.memo.HiddenRows().RowDistance(f.memo.EditView().Metrics().TopLine, maxTop), 2);
+    QCOMPARE(
+        f.memo.EditView().HiddenRows().RowDistance(f.memo.EditView().Metrics().TopLine, maxTop), 2);
 }
 
 // An edit that ends the collapsed regions (a comment opened above them)
@@ -372,15 +375,15 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
     for (int i = 0; i < 13; ++i)
         lines << QStringLiteral("int v%1;").arg(i);
     TFixture f(18, lines);
-    f.memo.HiddenRows().CollapseAll();
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 15);
+    f.memo.EditView().HiddenRows().CollapseAll();
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 15);
     QVERIFY(!f.memo.EditView().Metrics().VertScrollBar.Visible);
     f.memo.EditView().SetCaretPos({0, 10});
     TQxSelection &selState = f.memo.EditView().Selection();
     selState.SelStartCol = 10;
     selState.SelEndCol = 12;
     TQxEditOps::SetSelText(f.memo, QStringLiteral("}"));
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 18);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 18);
     QVERIFY(f.memo.EditView().Metrics().VertScrollBar.Visible);
 }
 
@@ -389,8 +392,8 @@ void tst_QxMemoFoldRows::editShowingHiddenLinesBringsTheBar()
 void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
 {
     TFixture f(4, {"/* a */", "void b()", "{", "    x();", "    y();", "}", "int z;"});
-    f.memo.HiddenRows().CollapseRegion(1, false);
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 3);
+    f.memo.EditView().HiddenRows().CollapseRegion(1, false);
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 3);
     QVERIFY(!f.memo.EditView().Metrics().VertScrollBar.Visible);
     // The comment's closer replaced: it runs to the end now.
     f.memo.EditView().SetCaretPos({0, 5});
@@ -399,8 +402,8 @@ void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
     f.memo.EditView().ExtendSelectionToCaret();
     TQxEditOps::SetSelText(f.memo, QStringLiteral("}"));
     QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("/* a }"));
-    QVERIFY(!f.memo.HiddenRows().IsCollapsedRegionStart(1));
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), 7);
+    QVERIFY(!f.memo.EditView().HiddenRows().IsCollapsedRegionStart(1));
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 7);
     QVERIFY(f.memo.EditView().Metrics().VertScrollBar.Visible);
     QCOMPARE(f.memo.EditView().Metrics().VertScrollBar.Max, 7);
 }
@@ -408,13 +411,13 @@ void tst_QxMemoFoldRows::editThatDropsCollapsedRegionMovesBar()
 void tst_QxMemoFoldRows::lineAboveTopIsNegative()
 {
     TFixture f;
-    f.memo.HiddenRows().CollapseRegion(2, false);
+    f.memo.EditView().HiddenRows().CollapseRegion(2, false);
     f.memo.EditView().SetTopLine(12);
     // 0, 1, 2 (3 and 4 hidden), 5..11 visible above 12: 10 lines.
-    QCOMPARE(f.memo.HiddenRows().LineToRow(0), -10);
-    QCOMPARE(f.memo.HiddenRows().LineToRow(3), -8); // shown at its region's start
-    QCOMPARE(f.memo.HiddenRows().VisibleLinesBetween(12, 0), 10);
-    QCOMPARE(f.memo.HiddenRows().RowDistance(12, 0), -10);
+    QCOMPARE(f.memo.EditView().HiddenRows().LineToRow(0), -10);
+    QCOMPARE(f.memo.EditView().HiddenRows().LineToRow(3), -8); // shown at its region's start
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLinesBetween(12, 0), 10);
+    QCOMPARE(f.memo.EditView().HiddenRows().RowDistance(12, 0), -10);
 }
 
 void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
@@ -422,9 +425,9 @@ void tst_QxMemoFoldRows::hiddenCaretAndTopMoveOut()
     TFixture f;
     f.memo.EditView().SetCaretPos({10, 3});
     f.memo.EditView().SetTopLine(10);
-    f.memo.HiddenRows().CollapseRegion(8, false);
-    QVERIFY(!f.memo.HiddenRows().IsLineHidden(f.memo.EditView().Selection().CaretLine));
-    QVERIFY(!f.memo.HiddenRows().IsLineHidden(f.memo.EditView().Metrics().TopLine));
+    f.memo.EditView().HiddenRows().CollapseRegion(8, false);
+    QVERIFY(!f.memo.EditView().HiddenRows().IsLineHidden(f.memo.EditView().Selection().CaretLine));
+    QVERIFY(!f.memo.EditView().HiddenRows().IsLineHidden(f.memo.EditView().Metrics().TopLine));
     QCOMPARE(f.memo.EditView().Selection().CaretLine, 8);
 }
 
@@ -434,47 +437,47 @@ static void CheckConsistent(TQxMemoCore &m)
 {
     const QString disagree = test::HiddenLinesDisagree(m);
     QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
-    QVERIFY(!m.HiddenRows().IsLineHidden(m.EditView().Selection().CaretLine));
+    QVERIFY(!m.EditView().HiddenRows().IsLineHidden(m.EditView().Selection().CaretLine));
 }
 
 void tst_QxMemoFoldRows::editsKeepRegionsInStep()
 {
     TFixture f(30);
-    f.memo.HiddenRows().CollapseRegion(8, false);
+    f.memo.EditView().HiddenRows().CollapseRegion(8, false);
     // A line break at the start of line 0: everything moves down one line.
     f.memo.EditView().SetCaretPos({0, 0});
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->Count(), 19);
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(9));
-    QVERIFY(f.memo.HiddenRows().IsLineHidden(12));
-    QVERIFY(!f.memo.HiddenRows().IsLineHidden(13));
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegionStart(9));
+    QVERIFY(f.memo.EditView().HiddenRows().IsLineHidden(12));
+    QVERIFY(!f.memo.EditView().HiddenRows().IsLineHidden(13));
     CheckConsistent(f.memo);
-    QCOMPARE(f.memo.HiddenRows().RowToLine(10), 13);
+    QCOMPARE(f.memo.EditView().HiddenRows().RowToLine(10), 13);
     // Removing line 0 again brings the region back to line 8.
     f.memo.EditView().SetCaretPos({0, 0});
     TQxEditOps::DeleteCurrentLine(f.memo);
     QCOMPARE(f.memo.Lines()->Count(), 18);
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(8));
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegionStart(8));
     CheckConsistent(f.memo);
-    QCOMPARE(f.memo.HiddenRows().RowToLine(9), 12);
+    QCOMPARE(f.memo.EditView().HiddenRows().RowToLine(9), 12);
     // Pasting several lines above it.
     f.memo.EditView().SetCaretPos({7, 0});
     TQxEditOps::SetSelText(f.memo, QStringLiteral("int p;\r\nint q;\r\n"));
     QCOMPARE(f.memo.Lines()->Count(), 20);
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(10));
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegionStart(10));
     CheckConsistent(f.memo);
 }
 
 void tst_QxMemoFoldRows::enterOnCollapsedStartExpandsFirst()
 {
     TFixture f(30);
-    f.memo.HiddenRows().CollapseRegion(8, false);
+    f.memo.EditView().HiddenRows().CollapseRegion(8, false);
     f.memo.EditView().SetCaretPos({8, 8}); // end of "void b()"
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->At(8), QStringLiteral("void b()"));
     QCOMPARE(f.memo.Lines()->At(10), QStringLiteral("{"));
     for (int i = 8; i < 13; ++i)
-        QVERIFY2(!f.memo.HiddenRows().IsLineHidden(i), qPrintable(QString::number(i)));
+        QVERIFY2(!f.memo.EditView().HiddenRows().IsLineHidden(i), qPrintable(QString::number(i)));
     CheckConsistent(f.memo);
 }
 
@@ -495,14 +498,14 @@ void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
     // Enter at column 0 of the line right below a collapsed region: the new
     // line is visible and the region keeps its lines hidden.
     TFixture f(30);
-    f.memo.HiddenRows().CollapseRegion(8, false);
+    f.memo.EditView().HiddenRows().CollapseRegion(8, false);
     f.memo.EditView().SetCaretPos({12, 0});
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.memo.Lines()->At(12), QString());
     QCOMPARE(f.memo.Lines()->At(13), QStringLiteral("int z;"));
-    QVERIFY(f.memo.HiddenRows().IsCollapsedRegionStart(8));
-    QVERIFY(f.memo.HiddenRows().IsLineHidden(11));
-    QVERIFY(!f.memo.HiddenRows().IsLineHidden(12));
+    QVERIFY(f.memo.EditView().HiddenRows().IsCollapsedRegionStart(8));
+    QVERIFY(f.memo.EditView().HiddenRows().IsLineHidden(11));
+    QVERIFY(!f.memo.EditView().HiddenRows().IsLineHidden(12));
     QCOMPARE(f.memo.EditView().Selection().CaretLine, 13);
     CheckConsistent(f.memo);
     f.memo.UndoList().Undo();
@@ -538,20 +541,20 @@ void tst_QxMemoFoldRows::regionsSharingALine()
     for (const QString &step : steps) {
         const int line = step.mid(2).toInt();
         if (step.startsWith(QLatin1Char('t'))) {
-            f.memo.HiddenRows().ToggleRegionAtLine(line);
+            f.memo.EditView().HiddenRows().ToggleRegionAtLine(line);
         } else if (step.startsWith(QLatin1Char('c'))) {
             f.memo.EditView().SetCaretPos({line, 0});
-            f.memo.HiddenRows().CollapseRegionAtCaret();
+            f.memo.EditView().HiddenRows().CollapseRegionAtCaret();
         } else {
-            f.memo.HiddenRows().ExpandAll();
+            f.memo.EditView().HiddenRows().ExpandAll();
         }
         CheckConsistent(f.memo);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("after ") + step));
     }
     for (int i = 0; i < text.size(); ++i)
-        QVERIFY2(!f.memo.HiddenRows().IsLineHidden(i), qPrintable(QString::number(i)));
-    QCOMPARE(f.memo.HiddenRows().VisibleLineCount(), int(text.size()));
+        QVERIFY2(!f.memo.EditView().HiddenRows().IsLineHidden(i), qPrintable(QString::number(i)));
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), int(text.size()));
 }
 
 void tst_QxMemoFoldRows::randomCollapseAndEdits_data()
@@ -571,17 +574,18 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
     auto pick = [&](int n) { return int(rng() % unsigned(std::max(1, n))); };
     TFixture f(30);
     TQxMemoCore &m = f.memo;
+    auto &hiddenRows = m.EditView().HiddenRows();
     for (int step = 0; step < 400; ++step) {
         const int count = m.Lines()->Count();
         int line = pick(count);
-        if (m.HiddenRows().IsLineHidden(line))
-            line = m.HiddenRows().PrevVisibleLine(line);
+        if (hiddenRows.IsLineHidden(line))
+            line = hiddenRows.PrevVisibleLine(line);
         line = std::max(0, line);
         // Often right below a collapsed region.
         if (pick(3) == 0)
             for (int i = 0; i < count; ++i)
-                if (m.HiddenRows().IsCollapsedRegionStart(i) || m.HiddenRows().IsCollapsedRegion2Start(i)) {
-                    line = std::min(count - 1, m.HiddenRows().NextVisibleLine(i));
+                if (hiddenRows.IsCollapsedRegionStart(i) || hiddenRows.IsCollapsedRegion2Start(i)) {
+                    line = std::min(count - 1, hiddenRows.NextVisibleLine(i));
                     break;
                 }
         const int length = int(m.Lines()->At(line).size());
@@ -591,9 +595,9 @@ void tst_QxMemoFoldRows::randomCollapseAndEdits()
             // Collapse or expand a region somewhere.
             const int at = pick(count);
             if (pick(2))
-                m.HiddenRows().ToggleRegion(at, false);
+                hiddenRows.ToggleRegion(at, false);
             else
-                m.HiddenRows().ToggleRegion2(at, false);
+                hiddenRows.ToggleRegion2(at, false);
             CheckConsistent(m);
             continue;
         }

@@ -208,7 +208,7 @@ void tst_QxMemoUndo::pairTypedAsTwoHalves()
     QFETCH(bool, wrapped);
     TFixture f({line}, caret, 0);
     if (wrapped) {
-        f.memo.WrapRows().SetWordWrap(true);
+        f.memo.EditView().WrapRows().SetWordWrap(true);
         f.memo.EditView().SetCaretPos({0, caret});
     }
     if (from >= 0)
@@ -250,7 +250,7 @@ void tst_QxMemoUndo::pairTypedAcrossLongLineLimit()
     QFETCH(QString, line);
     QFETCH(bool, over);
     TFixture f({line});
-    const bool wrappedBefore = f.memo.WrapState().LongLineWrap;
+    const bool wrappedBefore = f.memo.EditView().WrapState().LongLineWrap;
     if (over)
         f.memo.EditView().SelectAll();
     else
@@ -260,7 +260,7 @@ void tst_QxMemoUndo::pairTypedAcrossLongLineLimit()
         TQxEditOps::InsertChar(f.memo, half);
     const QStringList typed{over ? smile : line + smile};
     QCOMPARE(LogicalLines(f.memo), typed);
-    QCOMPARE(f.memo.WrapState().LongLineWrap, !wrappedBefore);
+    QCOMPARE(f.memo.EditView().WrapState().LongLineWrap, !wrappedBefore);
     f.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(f.memo), QStringList{line});
     QVERIFY(!f.memo.UndoList().CanUndo());
@@ -499,10 +499,10 @@ void tst_QxMemoUndo::typingBeyondLineEndUndoesItsBlanks()
     f.memo.SetNotepadCursor(false);
     f.memo.SetOverwrite(how == QLatin1String("overwrite"));
     if (longLine) {
-        QVERIFY(f.memo.WrapState().LongLineWrap);
+        QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
         f.memo.EditView().SetCaretPos({2, 0});
         TQxEditOps::DeleteCurrentLine(f.memo);
-        QVERIFY(!f.memo.WrapState().LongLineWrap);
+        QVERIFY(!f.memo.EditView().WrapState().LongLineWrap);
     }
     f.memo.EditView().SetCaretPos({0, 4});
     const QString typed = QStringLiteral("x\U0001F600");
@@ -626,7 +626,7 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
         TQxEditOps::SetSelText(f.memo, QString(3000, QLatin1Char('w')));
     else
         f.Type(QStringLiteral("xyz"));
-    QVERIFY(f.memo.WrapState().LongLineWrap);
+    QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
     QVERIFY(f.memo.Lines()->Count() > 3);
     f.memo.EditView().SetCaretPos({2, 2});
     f.Type(QStringLiteral("zz"));
@@ -638,16 +638,16 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     for (int i = 0; i < records; ++i)
         f.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(f.memo), start);
-    QCOMPARE(f.memo.WrapState().LongLineWrap, false);
+    QCOMPARE(f.memo.EditView().WrapState().LongLineWrap, false);
     for (int i = 0; i < records; ++i)
         f.memo.UndoList().Redo();
     QCOMPARE(LogicalLines(f.memo), after);
-    QVERIFY(f.memo.WrapState().LongLineWrap);
+    QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
     // Taking the long line out again switches the wrap off; undo brings
     // the line back on the wrapped rows.
     f.memo.EditView().SetCaretPos({1, 0});
     TQxEditOps::DeleteCurrentLine(f.memo);
-    QVERIFY(!f.memo.WrapState().LongLineWrap);
+    QVERIFY(!f.memo.EditView().WrapState().LongLineWrap);
     const int more = f.memo.UndoList().Count();
     for (int i = 0; i < more; ++i)
         f.memo.UndoList().Undo();
@@ -782,7 +782,7 @@ void tst_QxMemoUndo::replayIgnoresUserSelection()
     TQxMemoCore memo(&view);
     memo.SetLines(start);
     if (wrapped)
-        memo.WrapRows().SetWordWrap(true);
+        memo.EditView().WrapRows().SetWordWrap(true);
     memo.EditView().SetCaretPos({0, 8});
     memo.UndoList().Clear();
     switch (edit) {
@@ -913,11 +913,13 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
     // shows n - 1 of them.
     TQxHeadlessView view(8, 16, wrapWidth ? wrapWidth + 2 : 80, 25);
     TQxMemoCore memo(&view);
+    auto &hiddenRows = memo.EditView().HiddenRows();
+    auto &wrapRows = memo.EditView().WrapRows();
     memo.SetStyles(FoldingStyles());
     memo.SetLines(start);
     memo.Folding().SetAllowFolding(true);
     if (wrapWidth)
-        memo.WrapRows().SetWordWrap(true);
+        wrapRows.SetWordWrap(true);
     memo.EditOptions().SmartBackspace = true;
     memo.SetNotepadCursor(!freeCaret);
     const auto logical = [&] { return LogicalLines(memo, freeCaret); };
@@ -933,8 +935,8 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
         for (int step = 0; step < steps && memo.UndoList().Count() < 95; ++step, ++primitives) {
             const int rows = memo.Lines()->Count();
             int line = pick(rows);
-            if (memo.HiddenRows().IsLineHidden(line))
-                line = std::max(0, memo.HiddenRows().PrevVisibleLine(line));
+            if (hiddenRows.IsLineHidden(line))
+                line = std::max(0, hiddenRows.PrevVisibleLine(line));
             // Columns as the caret moves leave them: never inside a pair.
             const int col = memo.EditView().PairBoundary({line, pick(memo.Lines()->At(line).size() + 3)}, false);
             memo.EditView().SetCaretPos({line, col});
@@ -974,7 +976,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             const auto selectSome = [&] {
                 if (pick(3) == 0)
                     return;
-                if (!memo.WrapRows().IsWrapped() && pick(3) == 0)
+                if (!wrapRows.IsWrapped() && pick(3) == 0)
                     selectColumn(false);
                 else
                     selectStream();
@@ -1008,7 +1010,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                     TQxEditOps::InsertChar(memo, QLatin1Char('#'));
                 break;
             case 7:
-                if (!memo.WrapRows().IsWrapped()) {
+                if (!wrapRows.IsWrapped()) {
                     selectColumn(false);
                     TQxEditOps::DeleteColumnBlock(memo, true, true, false, false);
                 } else {
@@ -1064,25 +1066,25 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                     TQxEditCommands::SortLinesDescending(memo);
                 break;
             case 15:
-                if (!memo.WrapRows().IsWrapped())
+                if (!wrapRows.IsWrapped())
                     selectColumn(pick(2) == 0);
                 TQxEditCommands::InsertColumnBlock(
                     memo, pick(2) ? QStringLiteral("ab") : QStringLiteral("c1\r\nc2\r\nc3"),
                     pick(2) == 0);
                 break;
             case 16:
-                if (!memo.WrapRows().IsWrapped())
+                if (!wrapRows.IsWrapped())
                     selectColumn(pick(2) == 0);
                 TQxEditCommands::FillColumnBlock(memo, QStringLiteral("f"));
                 break;
             case 17:
-                if (!memo.WrapRows().IsWrapped())
+                if (!wrapRows.IsWrapped())
                     selectColumn(false);
                 TQxEditCommands::ClearColumnBlock(memo);
                 break;
             case 18:
                 // Typing into a column block, with Backspace and Delete there.
-                if (!memo.WrapRows().IsWrapped())
+                if (!wrapRows.IsWrapped())
                     selectColumn(pick(2) == 0);
                 for (QChar c : phrase(1))
                     TQxEditOps::InsertChar(memo, c);
@@ -1126,9 +1128,9 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             default:
                 // Collapsing and expanding changes no text and has no record.
                 if (pick(2))
-                    memo.HiddenRows().ToggleRegion(pick(rows), false);
+                    hiddenRows.ToggleRegion(pick(rows), false);
                 else
-                    memo.HiddenRows().ToggleRegion2(pick(rows), false);
+                    hiddenRows.ToggleRegion2(pick(rows), false);
                 break;
             }
             memo.EditView().Selection().ColumnMode = false;

@@ -105,7 +105,7 @@ void tst_QxMemoWrap::wrapsAfterBreakCharacters()
 {
     const QString line = QString(Words(14)).left(100);
     TFixture f({line}, 39);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     QVERIFY(f.memo.Lines()->Count() > 2);
     const QStringList rows = f.Rows();
     for (int i = 0; i < rows.size(); ++i) {
@@ -126,7 +126,7 @@ void tst_QxMemoWrap::backspaceEmptyingRowKeepsLineBreak()
 {
     const QStringList start{"abcdefghijklmnopqr)tu", "next"};
     TFixture f(start, 20);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "tu", "next"}));
     f.view.SetTextSize(10, 25);
     f.memo.EditView().SetCaretPos({1, 2});
@@ -144,7 +144,7 @@ void tst_QxMemoWrap::narrowWindowDropsEmptiedRows()
 {
     const QStringList start{"abcdefghijklmnopqr)stuvwxyzabcdefghij)k", "next"};
     TFixture f(start, 20);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     QCOMPARE(f.Rows(), (QStringList{"abcdefghijklmnopqr)", "stuvwxyzabcdefghij)", "k", "next"}));
     f.view.SetTextSize(10, 25);
     f.memo.EditView().SetCaretPos({1, 19});
@@ -164,7 +164,7 @@ void tst_QxMemoWrap::savesAndSelectsUnwrappedText()
 {
     const QString line = Words(20).trimmed();
     TFixture f({"head", line, "tail"}, 39);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.EditView().SelectAll();
     QCOMPARE(f.memo.EditView().GetSelText(), QStringLiteral("head\r\n") + line + QStringLiteral("\r\ntail"));
 
@@ -188,7 +188,7 @@ void tst_QxMemoWrap::savesAndSelectsUnwrappedText()
 void tst_QxMemoWrap::typingMovesLastWordDown()
 {
     TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hh"}, 39);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     QCOMPARE(f.memo.Lines()->Count(), 1);
     f.memo.EditView().SetCaretPos({0, 37});
     for (QChar c : QStringLiteral("hh"))
@@ -202,7 +202,7 @@ void tst_QxMemoWrap::typingMovesLastWordDown()
 void tst_QxMemoWrap::deletingPullsTextBack()
 {
     TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hhhh"}, 39);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     QCOMPARE(f.memo.Lines()->Count(), 2);
     f.memo.EditView().SetCaretPos({0, 0});
     for (int i = 0; i < 5; ++i)
@@ -217,7 +217,7 @@ void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
 {
     const QString line = Words(12).trimmed();
     TFixture f({line}, 30);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.EditView().SetCaretPos({1, 3});
     f.memo.EditOptions().AutoIndent = false;
     TQxEditOps::InsertLineBreak(f.memo);
@@ -238,11 +238,11 @@ void tst_QxMemoWrap::switchingKeepsModifiedAndClearsUndo()
         TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
         f.memo.SetModified(modified);
         QVERIFY(f.memo.UndoList().CanUndo());
-        f.memo.WrapRows().SetWordWrap(!f.memo.WrapState().WordWrap);
+        f.memo.EditView().WrapRows().SetWordWrap(!f.memo.EditView().WrapState().WordWrap);
         QCOMPARE(f.memo.GetModified(), modified);
         QVERIFY(!f.memo.UndoList().CanUndo());
     }
-    QVERIFY(!f.memo.WrapState().WordWrap);
+    QVERIFY(!f.memo.EditView().WrapState().WordWrap);
     QCOMPARE(f.memo.Lines()->Count(), 1);
 }
 
@@ -251,14 +251,14 @@ void tst_QxMemoWrap::bookmarksStayOnTheirText()
     TFixture f({Words(20), "second", Words(12)}, 40);
     f.memo.BookmarkList().Set(1, 1);
     f.memo.BookmarkList().Set(2, 2);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     QCOMPARE(f.memo.Lines()->Get(f.memo.BookmarkList().Get(1)), QStringLiteral("second"));
     QVERIFY(f.memo.Lines()->Get(f.memo.BookmarkList().Get(2)).startsWith(QLatin1String("word0")));
     QVERIFY(!f.memo.IsWrapJoin(f.memo.BookmarkList().Get(2)));
     // Set on a continuation row: kept on the first row of its line.
     f.memo.BookmarkList().Set(3, 1);
     QCOMPARE(f.memo.BookmarkList().Get(3), 0);
-    f.memo.WrapRows().SetWordWrap(false);
+    f.memo.EditView().WrapRows().SetWordWrap(false);
     QCOMPARE(f.memo.BookmarkList().Get(1), 1);
     QCOMPARE(f.memo.BookmarkList().Get(2), 2);
     QCOMPARE(f.memo.BookmarkList().Get(3), 0);
@@ -267,26 +267,26 @@ void tst_QxMemoWrap::bookmarksStayOnTheirText()
 void tst_QxMemoWrap::longLineWrapsByItself()
 {
     TFixture f({"top", QString(3000, QLatin1Char('x')), "end"}, 80);
-    QVERIFY(f.memo.WrapState().LongLineWrap);
+    QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
     QVERIFY(f.memo.Lines()->Count() > 3);
     f.CheckRowsFit(512);
     QCOMPARE(f.Logical().at(1).size(), 3000);
     // Removing the long line unwraps the text.
     f.memo.EditView().SetCaretPos({1, 0});
     TQxEditOps::DeleteCurrentLine(f.memo);
-    QVERIFY(!f.memo.WrapState().LongLineWrap);
+    QVERIFY(!f.memo.EditView().WrapState().LongLineWrap);
     QCOMPARE(f.Rows(), (QStringList{"top", "end"}));
     // Text loaded while the wrap is on has its long lines wrapped afresh.
     f.memo.SetLines({QString(3000, QLatin1Char('x'))});
-    QVERIFY(f.memo.WrapState().LongLineWrap);
+    QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
     const QStringList again{"top", QString(2500, QLatin1Char('y')), "end"};
     f.memo.SetLines(again);
-    QVERIFY(f.memo.WrapState().LongLineWrap);
+    QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
     QCOMPARE(f.Logical(), again);
     QVERIFY(f.memo.Lines()->Count() > 3);
     f.CheckRowsFit(512);
     f.memo.SetLines({"short"});
-    QVERIFY(!f.memo.WrapState().LongLineWrap);
+    QVERIFY(!f.memo.EditView().WrapState().LongLineWrap);
     QCOMPARE(f.Rows(), QStringList{"short"});
 }
 
@@ -324,34 +324,34 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
     memo.SetTabSize(4);
     memo.SetLines({line});
     QCOMPARE(memo.Switches, 0);
-    QVERIFY(!memo.WrapState().LongLineWrap);
+    QVERIFY(!memo.EditView().WrapState().LongLineWrap);
     // Typing one character switches once; so do its undo and redo.
     memo.EditView().SetCaretPos({0, int(line.size())});
     TQxEditOps::InsertChar(memo, QLatin1Char('y'));
     QCOMPARE(memo.Switches, 1);
-    QVERIFY(memo.WrapState().LongLineWrap);
+    QVERIFY(memo.EditView().WrapState().LongLineWrap);
     QVERIFY(memo.Lines()->Count() > 1);
     QCOMPARE(memo.Lines()->ToStringList().join(QString()), longer);
     memo.UndoList().Undo();
     QCOMPARE(memo.Switches, 2);
-    QVERIFY(!memo.WrapState().LongLineWrap);
+    QVERIFY(!memo.EditView().WrapState().LongLineWrap);
     QCOMPARE(memo.Lines()->ToStringList(), QStringList{line});
     memo.UndoList().Redo();
     QCOMPARE(memo.Switches, 3);
-    QVERIFY(memo.WrapState().LongLineWrap);
+    QVERIFY(memo.EditView().WrapState().LongLineWrap);
     // Loading the long line itself.
     memo.SetLines({QStringLiteral("short")});
     memo.Switches = 0;
     memo.SetLines({longer});
     QCOMPARE(memo.Switches, 1);
-    QVERIFY(memo.WrapState().LongLineWrap);
+    QVERIFY(memo.EditView().WrapState().LongLineWrap);
     QCOMPARE(memo.Lines()->ToStringList().join(QString()), longer);
     // An edit that keeps the line over the limit switches nothing.
     memo.Switches = 0;
     memo.EditView().SetCaretPos({0, 3});
     TQxEditOps::InsertChar(memo, QLatin1Char('z'));
     QCOMPARE(memo.Switches, 0);
-    QVERIFY(memo.WrapState().LongLineWrap);
+    QVERIFY(memo.EditView().WrapState().LongLineWrap);
 }
 
 void tst_QxMemoWrap::narrowWindows_data()
@@ -368,21 +368,22 @@ void tst_QxMemoWrap::narrowWindows()
     QFETCH(bool, wraps);
     TQxHeadlessView view(8, 16, columns + 1, 25);
     TQxMemoCore memo(&view);
+    auto &wrapRows = memo.EditView().WrapRows();
     memo.SetLines({Words(8)});
-    memo.WrapRows().SetWordWrap(true);
+    wrapRows.SetWordWrap(true);
     QCOMPARE(memo.Lines()->Count() > 1, wraps);
     if (wraps)
         for (int i = 0; i < memo.Lines()->Count(); ++i)
             QVERIFY(memo.Lines()->Get(i).size() < 16);
     // The long-line wrap keeps its own width, whatever the window's.
     const QString line(3000, QLatin1Char('x'));
-    memo.WrapRows().SetWordWrap(false);
+    wrapRows.SetWordWrap(false);
     memo.SetLines({line});
-    QVERIFY(memo.WrapState().LongLineWrap);
+    QVERIFY(memo.EditView().WrapState().LongLineWrap);
     QCOMPARE(memo.Lines()->Count(), 6);
-    memo.WrapRows().SetWordWrap(true);
-    memo.WrapRows().SetWordWrap(false);
-    QVERIFY(memo.WrapState().LongLineWrap);
+    wrapRows.SetWordWrap(true);
+    wrapRows.SetWordWrap(false);
+    QVERIFY(memo.EditView().WrapState().LongLineWrap);
     QCOMPARE(memo.Lines()->Count(), 6);
     QCOMPARE(memo.Lines()->ToStringList().join(QString()), line);
 }
@@ -393,13 +394,13 @@ void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
     for (int i = 0; i < 20; ++i)
         lines << Words(15);
     TFixture f(lines, 60);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.EditView().SetCaretPos({25, 7});
     const qint64 caret = f.memo.EditView().PosToOffset(
         {f.memo.EditView().Selection().CaretLine, f.memo.EditView().Selection().CaretCol});
     const int rows = f.memo.Lines()->Count();
     f.view.SetTextSize(32, 25);
-    f.memo.WrapRows().ReflowAfterResize();
+    f.memo.EditView().WrapRows().ReflowAfterResize();
     QVERIFY(f.memo.Lines()->Count() > rows);
     f.CheckRowsFit(30);
     QCOMPARE(f.memo.EditView().PosToOffset(
@@ -411,7 +412,7 @@ void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
 void tst_QxMemoWrap::wordWithoutBreaksIsCut()
 {
     TFixture f({QString(70, QLatin1Char('a'))}, 30);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     QCOMPARE(f.Rows(), (QStringList{QString(29, 'a'), QString(29, 'a'), QString(12, 'a')}));
 }
 
@@ -433,14 +434,14 @@ void tst_QxMemoWrap::wideCharactersTakeTwoColumns()
 {
     QFETCH(QStringList, lines);
     TFixture f(lines, 39);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     const QStringList rows = f.Rows();
     for (int i = 0; i < rows.size(); ++i)
         QVERIFY2(f.memo.CharsToColumn({i, int(rows.at(i).size())}) < 39, qPrintable(rows.at(i)));
     QCOMPARE(f.Logical(), lines);
     for (const QString &line : lines) {
         TFixture alone({line}, 39);
-        alone.memo.WrapRows().SetWordWrap(true);
+        alone.memo.EditView().WrapRows().SetWordWrap(true);
         QVERIFY2(rows.join(QLatin1Char('|')).contains(alone.Rows().join(QLatin1Char('|'))), qPrintable(line));
     }
     // A reflow of one line after an edit keeps the same rows.
@@ -474,16 +475,16 @@ void tst_QxMemoWrap::shiftMovesExtendAcrossSwitches()
     const QString line = Words(20);
     TFixture f({"head", line}, 39);
     if (wrapFirst)
-        f.memo.WrapRows().SetWordWrap(true);
+        f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.EditView().SetCaretPos(f.memo.EditView().OffsetToPos(6 + 50));
     f.memo.EditView().ClearSelection(false);
     for (int i = 0; i < 3; ++i)
         f.memo.EditView().MoveCaret(direction, 0, mfExtend);
     if (resize) {
         f.view.SetTextSize(25, 25);
-        f.memo.WrapRows().ReflowAfterResize();
+        f.memo.EditView().WrapRows().ReflowAfterResize();
     } else {
-        f.memo.WrapRows().SetWordWrap(!wrapFirst);
+        f.memo.EditView().WrapRows().SetWordWrap(!wrapFirst);
     }
     f.memo.EditView().MoveCaret(direction, 0, mfExtend);
     QCOMPARE(f.memo.EditView().GetSelText(), direction > 0 ? line.mid(50, 4) : line.mid(46, 4));
@@ -495,7 +496,7 @@ void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
 {
     const QString line = Words(10).trimmed();
     TFixture f({line, "next"}, 30);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.EditView().SetCaretPos({0, 2});
     // The typing run crosses a row end and still makes one record.
     for (QChar c : QStringLiteral("XYZ XYZ XYZ XYZ XYZ "))
@@ -523,7 +524,7 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
 {
     QStringList lines{"first " + Words(9), "bookmarked", "last " + Words(7)};
     TFixture f(lines, 30);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.BookmarkList().Set(4, 3);
     const int bookmarkedRow = f.memo.BookmarkList().Get(4);
     QCOMPARE(f.memo.Lines()->Get(bookmarkedRow), QStringLiteral("bookmarked"));
@@ -557,7 +558,7 @@ QStringList RowsAlone(const QString &line, int width)
     const auto key = qMakePair(line, width);
     if (!known.contains(key)) {
         TFixture alone({line}, width);
-        alone.memo.WrapRows().SetWordWrap(true);
+        alone.memo.EditView().WrapRows().SetWordWrap(true);
         known.insert(key, alone.Rows());
     }
     return known.value(key);
@@ -621,10 +622,10 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
     for (int width : {70, 40, 25, 90, 40}) {
         f.view.SetTextSize(width + 2, 25);
         if (!on) {
-            f.memo.WrapRows().SetWordWrap(true);
+            f.memo.EditView().WrapRows().SetWordWrap(true);
             on = true;
         } else {
-            f.memo.WrapRows().ReflowAfterResize();
+            f.memo.EditView().WrapRows().ReflowAfterResize();
         }
         QCOMPARE(f.Logical(), text);
         // Every logical line has exactly the rows it has wrapped alone.
@@ -648,7 +649,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
             QCOMPARE(f.memo.EditView().PosToOffset({at, 0}), offset);
         }
     }
-    f.memo.WrapRows().SetWordWrap(false);
+    f.memo.EditView().WrapRows().SetWordWrap(false);
     QCOMPARE(f.Rows(), text);
 }
 
@@ -678,7 +679,7 @@ qint64 EditPoint(const QString &text, qint64 at)
 void tst_QxMemoWrap::overwriteUndoReflowsRows()
 {
     TFixture f({"alpha beta gamma zeta,delta epsilon"}, 24);
-    f.memo.WrapRows().SetWordWrap(true);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     const QStringList start = f.Rows();
     f.memo.EditView().SetCaretPos({0, 16});
     for (QChar c : QStringLiteral("XYZXYZ"))
@@ -716,14 +717,14 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
     const QStringList text = RandomLines(seed, 300, longPercent);
     int width = 50;
     TFixture f(text, width);
-    f.memo.WrapRows().SetWrapAtOnceRows(0);
-    f.memo.WrapRows().SetWrapStepRows(stepRows);
+    f.memo.EditView().WrapRows().SetWrapAtOnceRows(0);
+    f.memo.EditView().WrapRows().SetWrapStepRows(stepRows);
     f.memo.UndoList().SetLimit(100000);
     QString model = text.join(QStringLiteral("\r\n"));
     QString undoBase = model;
     auto logical = [&f] { return f.Logical().join(QStringLiteral("\r\n")); };
-    f.memo.WrapRows().SetWordWrap(true);
-    QVERIFY(f.memo.WrapRows().WrapPending());
+    f.memo.EditView().WrapRows().SetWordWrap(true);
+    QVERIFY(f.memo.EditView().WrapRows().WrapPending());
     QRandomGenerator rng(seed);
     for (int step = 0; step < 500; ++step) {
         const int op = int(rng.bounded(100));
@@ -744,7 +745,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
                 f.memo.EditView().SetSelLength(selLength);
             }
             const QString selected = f.memo.EditView().GetSelText();
-            f.memo.WrapRows().RunWrapSlice(-1);
+            f.memo.EditView().WrapRows().RunWrapSlice(-1);
             QVERIFY2(f.memo.EditView().GetSelText() == selected, qPrintable(what));
             QVERIFY2(f.memo.EditView().PosToOffset({f.memo.EditView().Selection().CaretLine,
                                                     f.memo.EditView().Selection().CaretCol}) ==
@@ -787,10 +788,10 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             static const int widths[] = {30, 45, 50, 64, 90};
             width = widths[rng.bounded(5)];
             f.view.SetTextSize(width + 2, 25);
-            f.memo.WrapRows().ReflowAfterResize();
+            f.memo.EditView().WrapRows().ReflowAfterResize();
         } else if (op < 81) {
             // The switch starts a new undo history.
-            f.memo.WrapRows().SetWordWrap(!f.memo.WrapState().WordWrap);
+            f.memo.EditView().WrapRows().SetWordWrap(!f.memo.EditView().WrapState().WordWrap);
             undoBase = model;
         } else if (op < 88) {
             if (f.memo.UndoList().CanUndo()) {
@@ -814,11 +815,11 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             const qint64 b = EditPoint(model, std::min<qint64>(model.size(), a + 1 + rng.bounded(300)));
             f.memo.EditView().SetSelStart(a);
             f.memo.EditView().SetSelLength(b - a);
-            f.memo.WrapRows().FinishWrap();
+            f.memo.EditView().WrapRows().FinishWrap();
             QVERIFY2(f.memo.EditView().GetSelStart() == a && f.memo.EditView().GetSelLength() == b - a, qPrintable(what));
-            QVERIFY(!f.memo.WrapRows().WrapPending());
+            QVERIFY(!f.memo.EditView().WrapRows().WrapPending());
             QVERIFY2(logical() == model, qPrintable(what));
-            if (f.memo.WrapState().WordWrap)
+            if (f.memo.EditView().WrapState().WordWrap)
                 QVERIFY2(f.Rows() == FreshRows(f.Logical(), width), qPrintable(what));
             else
                 QVERIFY2(f.Rows() == f.Logical(), qPrintable(what));
@@ -830,8 +831,8 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
     while (f.memo.UndoList().CanRedo())
         f.memo.UndoList().Redo();
     QCOMPARE(logical(), model);
-    f.memo.WrapRows().FinishWrap();
-    if (f.memo.WrapState().WordWrap)
+    f.memo.EditView().WrapRows().FinishWrap();
+    if (f.memo.EditView().WrapState().WordWrap)
         QCOMPARE(f.Rows(), FreshRows(f.Logical(), width));
 }
 
@@ -847,25 +848,25 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     QFETCH(int, longPercent);
     QStringList text = RandomLines(21, 30000, longPercent);
     TFixture f(text, 60);
-    QVERIFY(f.memo.Lines()->Count() > f.memo.WrapState().WrapAtOnceRows);
-    f.memo.WrapRows().SetWordWrap(true);
+    QVERIFY(f.memo.Lines()->Count() > f.memo.EditView().WrapState().WrapAtOnceRows);
+    f.memo.EditView().WrapRows().SetWordWrap(true);
     // The switch returns with the rows on screen wrapped and the rest waiting.
-    QVERIFY(f.memo.WrapRows().WrapPending());
+    QVERIFY(f.memo.EditView().WrapRows().WrapPending());
     for (int row = 0; row < 26; ++row)
         QVERIFY(f.memo.Lines()->At(row).size() < 60);
     // The same text wrapped in one pass.
     auto fresh = [](const QStringList &lines) {
         TFixture all(lines, 60);
-        all.memo.WrapRows().SetWrapAtOnceRows(INT_MAX);
-        all.memo.WrapRows().SetWordWrap(true);
+        all.memo.EditView().WrapRows().SetWrapAtOnceRows(INT_MAX);
+        all.memo.EditView().WrapRows().SetWordWrap(true);
         return all.Rows();
     };
     QVERIFY(f.memo.Lines()->Count() < fresh(text).size());
     QCOMPARE(f.Logical(), text);
 
     // Edits meanwhile, below the slices and on the rows they have done.
-    f.memo.WrapRows().RunWrapSlice(-1);
-    f.memo.WrapRows().RunWrapSlice(-1);
+    f.memo.EditView().WrapRows().RunWrapSlice(-1);
+    f.memo.EditView().WrapRows().RunWrapSlice(-1);
     int far = f.memo.Lines()->Count() - 5;
     while (f.memo.IsWrapJoin(far))
         --far;
@@ -883,9 +884,9 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     saved.open(QIODevice::WriteOnly);
     f.memo.SaveToStream(saved);
     QCOMPARE(QString::fromLatin1(saved.data()), text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    QVERIFY(f.memo.WrapRows().WrapPending());
+    QVERIFY(f.memo.EditView().WrapRows().WrapPending());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!f.memo.WrapRows().WrapPending(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.memo.EditView().WrapRows().WrapPending(), 60000);
     QCOMPARE(f.Logical(), text);
     QCOMPARE(f.Rows(), fresh(text));
     QCOMPARE(f.memo.EditView().Selection().CaretLine, 0);

@@ -526,7 +526,7 @@ private slots:
         memo.show();
         QCoreApplication::processEvents();
         memo.Core().SetLines({QStringLiteral("word ").repeated(40), QStringLiteral("short")});
-        memo.Core().WrapRows().SetWordWrap(true);
+        memo.Core().EditView().WrapRows().SetWordWrap(true);
         QCoreApplication::processEvents();
         QVERIFY(memo.Core().Lines()->Count() > 2);
         const QImage image = memo.RenderToImage();

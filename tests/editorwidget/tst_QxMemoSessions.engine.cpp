@@ -591,14 +591,15 @@ QString SyntaxFile(const QString &syntax)
 void LoadText(TQxMemo &m, const QStringList &lines)
 {
     auto &core = m.Core();
-    const bool wrap = core.WrapState().WordWrap;
+    auto &wrapRows = core.EditView().WrapRows();
+    const bool wrap = core.EditView().WrapState().WordWrap;
     if (wrap)
-        core.WrapRows().SetWordWrap(false);
+        wrapRows.SetWordWrap(false);
     core.SetLines({QString()});
     core.SetLines(lines);
     if (wrap)
-        core.WrapRows().SetWordWrap(true);
-    core.WrapRows().FinishWrap();
+        wrapRows.SetWordWrap(true);
+    wrapRows.FinishWrap();
     core.UndoList().Clear();
 }
 
@@ -778,15 +779,16 @@ void TSessionRunner::Trace(size_t step, const TSessionAction &a)
         m.Core().EditView().Selection().SelEndCol, m.Core().EditView().Selection().TrackLine,
         m.Core().EditView().Selection().TrackCol,
         m.Core().EditView().Selection().ColumnMode ? " column" : "",
-        m.Core().WrapState().LongLineWrap ? " long-line wrap" : "");
+        m.Core().EditView().WrapState().LongLineWrap ? " long-line wrap" : "");
     for (int i = 0; i < m.Core().Lines()->Count(); ++i) {
         const TAttribute *at = m.Core().LineRecords().Attribute(i);
-        std::fprintf(
-            stderr, "%4d %s%s%s%s %s | %s\n", i, m.Core().HiddenRows().IsLineHidden(i) ? "h" : " ",
-            at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
-            m.Core().IsWrapJoin(i) ? "j" : " ",
-            qPrintable(Escape(m.Core().Lines()->At(i)).left(100)),
-            at && m.Core().Folding().FoldingInForce() ? qPrintable(FoldOf(m.Core(), i)) : "");
+        std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i,
+                     m.Core().EditView().HiddenRows().IsLineHidden(i) ? "h" : " ",
+                     at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
+                     m.Core().IsWrapJoin(i) ? "j" : " ",
+                     qPrintable(Escape(m.Core().Lines()->At(i)).left(100)),
+                     at && m.Core().Folding().FoldingInForce() ? qPrintable(FoldOf(m.Core(), i))
+                                                               : "");
     }
 }
 
@@ -826,7 +828,7 @@ void TSessionRunner::Setup()
     Apply(S.Settings, M(), false);
     M().Core().SetLines(S.Start);
     if (S.Settings.WordWrap)
-        M().Core().WrapRows().SetWordWrap(true);
+        M().Core().EditView().WrapRows().SetWordWrap(true);
     M().Core().EditView().SetCaretPos({0, 0});
     M().Core().EditView().ClearSelection(false);
     M().Core().UndoList().Clear();
@@ -877,13 +879,13 @@ QPoint TSessionRunner::CellCentre(int col, int row)
 // A line shown on some row, from a drawn number.
 int TSessionRunner::VisibleRowLine(int pick)
 {
-    const int rows = std::max(1, M().Core().HiddenRows().VisibleLineCount());
-    const int line = std::clamp(M().Core().HiddenRows().RowToLine(pick % rows), 0,
+    const int rows = std::max(1, M().Core().EditView().HiddenRows().VisibleLineCount());
+    const int line = std::clamp(M().Core().EditView().HiddenRows().RowToLine(pick % rows), 0,
                                 M().Core().Lines()->Count() - 1);
     // Rows past the text's end (the top line scrolled down) stand for the
     // last line shown, never for one a collapsed region hides.
-    return M().Core().HiddenRows().IsLineHidden(line)
-               ? std::max(0, M().Core().HiddenRows().PrevVisibleLine(line))
+    return M().Core().EditView().HiddenRows().IsLineHidden(line)
+               ? std::max(0, M().Core().EditView().HiddenRows().PrevVisibleLine(line))
                : line;
 }
 
@@ -896,7 +898,7 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
     int l2 = l1;
     // Down over the lines shown (none a collapsed region hides).
     for (int i = 0; i < down; ++i) {
-        const int next = std::max(l2 + 1, M().Core().HiddenRows().NextVisibleLine(l2));
+        const int next = std::max(l2 + 1, M().Core().EditView().HiddenRows().NextVisibleLine(l2));
         if (next >= rows)
             break;
         l2 = next;
@@ -914,9 +916,9 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
 // A wrap switch clears the undo list: the text it leaves is the new start.
 void TSessionRunner::SwitchWrap(bool on)
 {
-    if (on == M().Core().WrapState().WordWrap)
+    if (on == M().Core().EditView().WrapState().WordWrap)
         return;
-    M().Core().WrapRows().SetWordWrap(on);
+    M().Core().EditView().WrapRows().SetWordWrap(on);
     FBaseline = FTip = Logical();
     FUndoDropped = false;
 }
@@ -935,7 +937,7 @@ bool TSessionRunner::MacroAction(const TSessionAction &a)
 
 QString TSessionRunner::StartMacro()
 {
-    M().Core().HiddenRows().ExpandAll();
+    M().Core().EditView().HiddenRows().ExpandAll();
     FMacroText = Logical();
     ToLogical(M().Core(), M().Core().EditView().Selection().CaretCol,
               M().Core().EditView().Selection().CaretLine, FMacroCaret[0], FMacroCaret[1]);
@@ -954,10 +956,11 @@ QString TSessionRunner::StartMacro()
     // recording does, and the steps act otherwise there (a column insert,
     // say, does nothing while wrapped).
     FMacroComparable = true;
-    if (!M().Core().WrapState().WordWrap && M().Core().WrapState().LongLineWrap) {
-        FFresh->Core().WrapRows().SetWordWrap(false);
+    if (!M().Core().EditView().WrapState().WordWrap &&
+        M().Core().EditView().WrapState().LongLineWrap) {
+        FFresh->Core().EditView().WrapRows().SetWordWrap(false);
         LoadText(*FFresh, FMacroText);
-        FMacroComparable = FFresh->Core().WrapState().LongLineWrap;
+        FMacroComparable = FFresh->Core().EditView().WrapState().LongLineWrap;
     }
     M().Core().Macros().Clear();
     M().Core().EditOptions().MacroRecording = true;
@@ -975,7 +978,8 @@ QString TSessionRunner::EndMacro()
     // Narrower than 16 columns a fresh load leaves its lines whole where
     // edits wrapped theirs (see CheckFresh): a replay on the loaded start
     // text would move over other rows than the recorded ones.
-    if (M().Core().WrapRows().IsWrapped() && M().Core().EditView().VisibleMetric(0) <= 16)
+    if (M().Core().EditView().WrapRows().IsWrapped() &&
+        M().Core().EditView().VisibleMetric(0) <= 16)
         return QString();
     if (!FMacroComparable)
         return QString();
@@ -1134,9 +1138,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
             M().MouseUp(Qt::LeftButton, Qt::NoModifier, x, y);
         }
     } else if (n == QLatin1String("collapse")) {
-        M().Core().HiddenRows().CollapseAll();
+        M().Core().EditView().HiddenRows().CollapseAll();
     } else if (n == QLatin1String("expand")) {
-        M().Core().HiddenRows().ExpandAll();
+        M().Core().EditView().HiddenRows().ExpandAll();
     } else if (n == QLatin1String("wrap") || n == QLatin1String("resize")) {
         // The rows change under the selection: it stays what it was, and a
         // Shift move still extends it. With the free caret it may reach
@@ -1186,7 +1190,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
     } else if (n == QLatin1String("smartbs")) {
         M().Core().EditOptions().SmartBackspace = arg(0) != 0;
     } else if (n == QLatin1String("fold")) {
-        if (!M().Core().WrapRows().IsWrapped())
+        if (!M().Core().EditView().WrapRows().IsWrapped())
             M().Core().Folding().SetAllowFolding(arg(0) != 0);
     } else if (n == QLatin1String("find") || n == QLatin1String("replace")) {
         if (TQxMemoFind::FindText(M().Core(), text(0), foForward) > 0 &&
@@ -1246,9 +1250,9 @@ QString TSessionRunner::Do(const TSessionAction &a)
         else if (c == QLatin1String("deletesel"))
             TQxEditOps::DeleteSelection(M().Core(), true, true, false);
         else if (c == QLatin1String("collapsecaret"))
-            M().Core().HiddenRows().CollapseRegionAtCaret();
+            M().Core().EditView().HiddenRows().CollapseRegionAtCaret();
         else if (c == QLatin1String("expandcaret"))
-            M().Core().HiddenRows().ExpandRegionAtCaret();
+            M().Core().EditView().HiddenRows().ExpandRegionAtCaret();
         else if (c == QLatin1String("duplicate"))
             TQxEditCommands::DuplicateLine(M().Core());
         else if (c == QLatin1String("matchbracket"))
@@ -1270,13 +1274,13 @@ QString TSessionRunner::Do(const TSessionAction &a)
         else if (c == QLatin1String("seldocend"))
             TQxEditCommands::SelectToDocumentEnd(M().Core());
         else if (c == QLatin1String("collapseregion"))
-            M().Core().HiddenRows().CollapseRegion2AtCaret();
+            M().Core().EditView().HiddenRows().CollapseRegion2AtCaret();
         else if (c == QLatin1String("expandregion"))
-            M().Core().HiddenRows().ExpandRegion2AtCaret();
+            M().Core().EditView().HiddenRows().ExpandRegion2AtCaret();
         else if (c == QLatin1String("collapsechildren"))
-            M().Core().HiddenRows().CollapseChildRegions();
+            M().Core().EditView().HiddenRows().CollapseChildRegions();
         else if (c == QLatin1String("collapsechildren2"))
-            M().Core().HiddenRows().CollapseChildRegions2();
+            M().Core().EditView().HiddenRows().CollapseChildRegions2();
         // The text commands take the margin the window's commands give them.
         else if (c == QLatin1String("formatparagraph"))
             TQxEditCommands::FormatParagraph(M().Core(), 0, 40);
@@ -1310,25 +1314,25 @@ QString TSessionRunner::Do(const TSessionAction &a)
         const int line = VisibleRowLine(arg(1));
         switch (std::abs(arg(0)) % 7) {
         case 0:
-            M().Core().HiddenRows().ToggleRegion(line, false);
+            M().Core().EditView().HiddenRows().ToggleRegion(line, false);
             break;
         case 1:
-            M().Core().HiddenRows().ToggleRegion2(line, false);
+            M().Core().EditView().HiddenRows().ToggleRegion2(line, false);
             break;
         case 2:
-            M().Core().HiddenRows().CollapseInnerRegions();
+            M().Core().EditView().HiddenRows().CollapseInnerRegions();
             break;
         case 3:
-            M().Core().HiddenRows().CollapseAll();
+            M().Core().EditView().HiddenRows().CollapseAll();
             break;
         case 4:
-            M().Core().HiddenRows().ExpandAll();
+            M().Core().EditView().HiddenRows().ExpandAll();
             break;
         case 5:
-            M().Core().HiddenRows().CollapseNestedRegions(line);
+            M().Core().EditView().HiddenRows().CollapseNestedRegions(line);
             break;
         default:
-            M().Core().HiddenRows().CollapseNestedRegions2(line);
+            M().Core().EditView().HiddenRows().CollapseNestedRegions2(line);
             break;
         }
     } else if (n == QLatin1String("raw")) {
@@ -1337,7 +1341,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         FClip.Value = text(0);
         M().PasteFromClipboard();
         Settle();
-        SwitchWrap(!M().Core().WrapState().WordWrap);
+        SwitchWrap(!M().Core().EditView().WrapState().WordWrap);
         FTextReset = true;
     } else if (n == QLatin1String("hardwrapindent")) {
         // As the hard-wrap command above: a new text with no records.
@@ -1448,22 +1452,22 @@ QString TSessionRunner::CheckFresh()
 {
     TQxMemo &m = M();
     TQxMemo &f = *FFresh;
-    m.Core().WrapRows().FinishWrap();
-    if (f.Core().WrapState().WordWrap != m.Core().WrapState().WordWrap)
-        f.Core().WrapRows().SetWordWrap(m.Core().WrapState().WordWrap);
-    if (!m.Core().WrapState().WordWrap)
+    m.Core().EditView().WrapRows().FinishWrap();
+    if (f.Core().EditView().WrapState().WordWrap != m.Core().EditView().WrapState().WordWrap)
+        f.Core().EditView().WrapRows().SetWordWrap(m.Core().EditView().WrapState().WordWrap);
+    if (!m.Core().EditView().WrapState().WordWrap)
         f.Core().Folding().SetAllowFolding(m.Core().FoldState().AllowFolding);
     f.Core().SetNotepadCursor(m.Core().EditOptions().NotepadCursor);
     LoadText(f, Logical());
     // Narrower than 16 columns the rows stay as they were: a fresh load
     // leaves its lines whole.
-    if (m.Core().WrapRows().IsWrapped() && m.Core().EditView().VisibleMetric(0) <= 16)
+    if (m.Core().EditView().WrapRows().IsWrapped() && m.Core().EditView().VisibleMetric(0) <= 16)
         return QString();
     // A longest line of exactly the long-line limit leaves that wrap as it
     // was: an edit that brought a longer line down to it keeps rows a
     // fresh load (unwrapped then) does not make.
-    if (!m.Core().WrapState().WordWrap && m.Core().WrapState().LongLineWrap &&
-        !f.Core().WrapState().LongLineWrap && LongestColumns(f) == kLongLineLimit)
+    if (!m.Core().EditView().WrapState().WordWrap && m.Core().EditView().WrapState().LongLineWrap &&
+        !f.Core().EditView().WrapState().LongLineWrap && LongestColumns(f) == kLongLineLimit)
         return QString();
     const int count = m.Core().Lines()->Count();
     if (f.Core().Lines()->Count() != count)
@@ -1593,13 +1597,13 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     if (!place.isEmpty())
         return place;
     // Wrapped rows have no free space past their end, whatever the caret.
-    if (m.Core().WrapRows().IsWrapped() &&
+    if (m.Core().EditView().WrapRows().IsWrapped() &&
         m.Core().EditView().Selection().CaretCol >
             m.Core().Lines()->At(m.Core().EditView().Selection().CaretLine).size())
         return QStringLiteral("caret past the line end in wrapped rows at %1:%2")
             .arg(m.Core().EditView().Selection().CaretLine)
             .arg(m.Core().EditView().Selection().CaretCol);
-    if (m.Core().HiddenRows().IsLineHidden(m.Core().EditView().Selection().CaretLine))
+    if (m.Core().EditView().HiddenRows().IsLineHidden(m.Core().EditView().Selection().CaretLine))
         return QStringLiteral("caret on hidden line %1")
             .arg(m.Core().EditView().Selection().CaretLine);
     const QString hidden = HiddenLinesDisagree(m.Core());
@@ -1607,7 +1611,7 @@ QString TSessionRunner::Check(bool undoRoundTrip)
         return hidden;
     // Narrower than 16 columns the rows are not wrapped.
     const bool wrapsRows = m.Core().EditView().VisibleMetric(0) > 16;
-    if (m.Core().WrapState().WordWrap && wrapsRows) {
+    if (m.Core().EditView().WrapState().WordWrap && wrapsRows) {
         const int columns = m.Core().EditView().VisibleMetric(0);
         for (int i = 0; i < count; ++i)
             if (m.Core().CharsToColumn({i, int(m.Core().Lines()->At(i).size())}) > columns)
@@ -1616,16 +1620,17 @@ QString TSessionRunner::Check(bool undoRoundTrip)
                     .arg(m.Core().CharsToColumn({i, int(m.Core().Lines()->At(i).size())}))
                     .arg(columns);
     }
-    if (m.Core().WrapState().WordWrap && wrapsRows && m.Core().EditOptions().NotepadCursor &&
-        m.Core().EditView().Metrics().HorzScrollBar.Visible)
+    if (m.Core().EditView().WrapState().WordWrap && wrapsRows &&
+        m.Core().EditOptions().NotepadCursor && m.Core().EditView().Metrics().HorzScrollBar.Visible)
         return QStringLiteral("horizontal scroll bar shown in soft wrap (range %1, %2 columns)")
             .arg(m.Core().EditView().Metrics().HorzScrollBar.Max)
             .arg(m.Core().EditView().VisibleMetric(0));
     if (m.Core().EditView().Metrics().VertScrollBar.Visible !=
-        (m.Core().HiddenRows().VisibleLineCount() >= m.Core().EditView().VisibleMetric(1)))
+        (m.Core().EditView().HiddenRows().VisibleLineCount() >=
+         m.Core().EditView().VisibleMetric(1)))
         return QStringLiteral("vertical scroll bar shown %1 for %2 rows in %3")
             .arg(int(m.Core().EditView().Metrics().VertScrollBar.Visible))
-            .arg(m.Core().HiddenRows().VisibleLineCount())
+            .arg(m.Core().EditView().HiddenRows().VisibleLineCount())
             .arg(m.Core().EditView().VisibleMetric(1));
     QString fault = CheckFresh();
     if (fault.isEmpty() && undoRoundTrip)

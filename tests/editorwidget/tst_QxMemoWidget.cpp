@@ -553,13 +553,13 @@ private slots:
         const QPoint button(text.left() - M().Core().Look().ViewStyle().TextMargin - 5,
                             text.top() + 1 + lh / 2 + 2);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
-        QVERIFY(M().Core().HiddenRows().IsCollapsedRegionStart(0));
-        QVERIFY(M().Core().HiddenRows().IsLineHidden(1));
-        QCOMPARE(M().Core().HiddenRows().RowToLine(1), 3);
+        QVERIFY(M().Core().EditView().HiddenRows().IsCollapsedRegionStart(0));
+        QVERIFY(M().Core().EditView().HiddenRows().IsLineHidden(1));
+        QCOMPARE(M().Core().EditView().HiddenRows().RowToLine(1), 3);
         QTest::qWait(M().Core().EditView().MouseState().DoubleClickTime + 50);
         QTest::mouseClick(FMemo->viewport(), Qt::LeftButton, {}, button);
-        QVERIFY(!M().Core().HiddenRows().IsCollapsedRegionStart(0));
-        QVERIFY(!M().Core().HiddenRows().IsLineHidden(1));
+        QVERIFY(!M().Core().EditView().HiddenRows().IsCollapsedRegionStart(0));
+        QVERIFY(!M().Core().EditView().HiddenRows().IsLineHidden(1));
     }
 
     void gutterClickFiresItsEvent()
@@ -710,12 +710,12 @@ private slots:
 
         // Soft wrap fits the rows to the window in cells.
         SetText({QString(300, QChar(0x4E2D))}, 0, 0);
-        M().Core().WrapRows().SetWordWrap(true);
+        M().Core().EditView().WrapRows().SetWordWrap(true);
         QVERIFY(M().Core().Lines()->Count() > 2);
         for (int i = 0; i < M().Core().Lines()->Count(); ++i)
             QVERIFY(M().Core().CharsToColumn({i, int(Line(i).size())}) <=
                     M().Core().EditView().VisibleMetric(0));
-        M().Core().WrapRows().SetWordWrap(false);
+        M().Core().EditView().WrapRows().SetWordWrap(false);
         QCOMPARE(M().Core().Lines()->Count(), 1);
 
         // The selection of the first character covers both its cells.

@@ -386,22 +386,22 @@ void TestHtmlCommands::logicalTextOfWrappedRows()
     QVERIFY(memo);
     const QString expected = LogicalText(*memo);
     QCOMPARE(expected, QString::fromUtf8(page));
-    memo->Core().WrapRows().SetWrapAtOnceRows(0);
-    memo->Core().WrapRows().SetWrapStepRows(3);
-    memo->Core().WrapRows().SetWrapHeld(true);
-    memo->Core().WrapRows().SetWordWrap(true);
+    memo->Core().EditView().WrapRows().SetWrapAtOnceRows(0);
+    memo->Core().EditView().WrapRows().SetWrapStepRows(3);
+    memo->Core().EditView().WrapRows().SetWrapHeld(true);
+    memo->Core().EditView().WrapRows().SetWordWrap(true);
     for (int step = 0; step < 4; ++step) {
-        memo->Core().WrapRows().RunWrapSlice(-1);
+        memo->Core().EditView().WrapRows().RunWrapSlice(-1);
         const QStringList rows = memo->Core().Lines()->ToStringList();
         const int revision = memo->Core().TextRevision();
         QCOMPARE(LogicalText(*memo), expected);
         QCOMPARE(memo->Core().Lines()->ToStringList(), rows);
         QCOMPARE(memo->Core().TextRevision(), revision);
     }
-    memo->Core().WrapRows().FinishWrap();
+    memo->Core().EditView().WrapRows().FinishWrap();
     QVERIFY(memo->Core().Lines()->Count() > 40);
     QCOMPARE(LogicalText(*memo), expected);
-    memo->Core().WrapRows().SetWrapHeld(false);
+    memo->Core().EditView().WrapRows().SetWrapHeld(false);
 }
 
 QTEST_MAIN(TestHtmlCommands)

@@ -482,7 +482,7 @@ void TestFindPanel::softWrappedReplaceAll()
     QFETCH(QString, expected);
     const QString text = LongLines();
     SetText(text);
-    FMemo->Core().WrapRows().SetWordWrap(true);
+    FMemo->Core().EditView().WrapRows().SetWordWrap(true);
     QVERIFY(FMemo->Core().Lines()->Count() > 12);
     QCOMPARE(LogicalText(), text);
     FPanel->ElCheckRegular->setChecked(regex);
@@ -504,7 +504,7 @@ void TestFindPanel::softWrappedFindReportsLines()
 {
     const QString text = LongLines();
     SetText(text);
-    FMemo->Core().WrapRows().SetWordWrap(true);
+    FMemo->Core().EditView().WrapRows().SetWordWrap(true);
     // Find All: the hits' lines and columns are those of the file.
     FPanel->txtFind->setText(QStringLiteral("word6"));
     FPanel->FindAllInDocument();

@@ -135,9 +135,9 @@ bool RunStep(TQxMemo &m, const QString &step)
     } else if (step == QLatin1String("undo")) {
         m.Core().UndoList().Undo();
     } else if (step == QLatin1String("wrap")) {
-        m.Core().WrapRows().SetWordWrap(true);
+        m.Core().EditView().WrapRows().SetWordWrap(true);
     } else if (step == QLatin1String("unwrap")) {
-        m.Core().WrapRows().SetWordWrap(false);
+        m.Core().EditView().WrapRows().SetWordWrap(false);
     } else if (step == QLatin1String("resize")) {
         m.resize(m.width() * 3 / 4, m.height());
     } else if (step == QLatin1String("select-all-delete")) {
@@ -364,7 +364,7 @@ int main(int argc, char *argv[])
             double longest = 0, coloured = -1;
             while (memo.Core().States().StatesPending() ||
                    memo.Core().EditView().PaintState().CatchUpQueued ||
-                   memo.Core().WrapRows().WrapPending() ||
+                   memo.Core().EditView().WrapRows().WrapPending() ||
                    memo.Core().States().FullStatesPending()) {
                 QElapsedTimer pass;
                 pass.start();
