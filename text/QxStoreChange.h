@@ -61,8 +61,8 @@ struct TQxStoreChange
     qint64 FirstTabLine = 0;
 };
 
-// Who hears of a store's changes: the document's editor, which keeps its
-// per-line records, caret and rows in step with the lines.
+// Who hears of a store's changes: the document's editor and its view, which
+// keep their per-line records, caret and rows in step with the lines.
 class IQxStoreWatcher
 {
 public:

@@ -5,12 +5,14 @@
 #include "editor/core/QxViewState.h"
 #include "editor/core/QxWrapRows.h"
 #include "text/QxGapVector.h"
+#include "text/QxStoreChange.h"
 
 #include <QRect>
 #include <QString>
 
 namespace qx {
 
+class TQxDocument;
 class TQxMemoCore;
 
 enum TScrollBarKind
@@ -24,11 +26,13 @@ enum TScrollBarKind
 // geometry and scrolling of the text area. The control holds one
 // (TQxMemoCore::EditView()); the view holds the caret, selection, metrics,
 // scroll values and the rest of its state (QxViewState.h), and the row map
-// (WrapRows(), HiddenRows()).
-class TQxEditView
+// (WrapRows(), HiddenRows()). It watches the control's document: its rows
+// follow the lines each change inserts or removes.
+class TQxEditView final : private IQxStoreWatcher
 {
 public:
     explicit TQxEditView(TQxMemoCore &memo);
+    ~TQxEditView() override;
     TQxEditView(const TQxEditView &) = delete;
     TQxEditView &operator=(const TQxEditView &) = delete;
 
@@ -56,6 +60,12 @@ public:
     const TQxWrapState &WrapState() const { return FWrapRows; }
     TQxHiddenRows &HiddenRows() { return FHiddenRows; }
     const TQxHiddenRows &HiddenRows() const { return FHiddenRows; }
+
+    // ---- the document it shows (QxEditViewWatch.cpp) ------------------------
+    // Hears of `document`'s changes from now on (none: of no document's).
+    // The control watches it first: when the view hears of a change, the
+    // per-line records have already followed it.
+    void Watch(TQxDocument *document);
 
     // ---- caret (QxEditViewCaret.cpp) ---------------------------------------
     void SetCaretPos(TQxPos pos);
@@ -135,6 +145,9 @@ public:
 
 private:
     TQxMemoCore &FMemo;
+    TQxDocument *FWatched = nullptr;
+    // Lines about to go that a collapsed fold hides (StoreChanging).
+    int FHiddenRemoved = 0;
     TQxSelection FSelection;
     TQxMetrics FMetrics;
     TQxPaintState FPaint;
@@ -145,6 +158,8 @@ private:
     TQxHiddenRows FHiddenRows{FMemo, *this};
 
     const TQxOffsetGapVector &LineStarts() const;
+    void StoreChanging(const TQxStoreChange &change) override;
+    void StoreChanged(const TQxStoreChange &change) override;
     QString ColumnSelText() const;
 };
 

@@ -10,8 +10,6 @@ namespace qx {
 
 using namespace memo_p;
 
-TQxEditView::TQxEditView(TQxMemoCore &memo) : FMemo(memo) {}
-
 int TQxEditView::MaxCaretCol(int line) const
 {
     return SaturatedSum(FMemo.LineLength(line), TQxMemoCore::kMaxFreeColumns);

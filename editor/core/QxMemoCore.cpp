@@ -201,6 +201,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     FExportWatch = std::make_unique<TQxStoreWatch>(this, false);
     FSoftBreaks = std::make_unique<TQxWrapBreaks>(this);
     FDocument->AddWatcher(FLinesWatch.get());
+    FEditView.Watch(FDocument.get());
     ExportLines()->AddWatcher(FExportWatch.get());
     ExportLines()->SetStoredFormat(&FDocument->File());
     Lines()->SetSoftBreaks(FSoftBreaks.get());
@@ -234,6 +235,7 @@ TQxMemoCore::~TQxMemoCore()
 {
     UndoList().Changed = nullptr;
     UndoList().SetApplier(nullptr);
+    FEditView.Watch(nullptr);
     FDocument->RemoveWatcher(FLinesWatch.get());
     ExportLines()->RemoveWatcher(FExportWatch.get());
     Lines()->SetSoftBreaks(nullptr);
@@ -1046,20 +1048,14 @@ void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
         BeginLinePut(change.First);
         return;
     }
-    if (change.Kind == TQxStoreChange::TKind::Reload) {
+    if (change.Kind == TQxStoreChange::TKind::Reload && change.FromFile) {
         // A file's text: what held for the old one goes.
-        if (change.FromFile) {
-            EditView().ClearSelection(true);
-            UndoList().Clear();
-            EditView().SetCaretCol(0);
-            EditView().SetCaretLine(0);
-            SuspendCaretTracking(true);
-        }
-        return;
+        EditView().ClearSelection(true);
+        UndoList().Clear();
+        EditView().SetCaretCol(0);
+        EditView().SetCaretLine(0);
+        SuspendCaretTracking(true);
     }
-    FHiddenRemoved = 0;
-    for (int i = change.First; i < change.First + change.Removed; ++i)
-        FHiddenRemoved += FEditView.HiddenRows().IsLineHidden(i) ? 1 : 0;
 }
 
 void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
@@ -1071,26 +1067,16 @@ void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
         return;
     }
     if (change.Kind == TQxStoreChange::TKind::Reload) {
-        FEditView.HiddenRows().VisibleCount = StoreCount(Lines());
         LinesReplaced();
         return;
     }
-    if (change.Appended) {
-        // The line-change rebuild covers lines added at the end.
-        FEditView.HiddenRows().VisibleCount += change.Inserted;
+    // The line-change rebuild covers lines added at the end.
+    if (change.Appended)
         return;
-    }
-    if (change.Inserted > 0) {
+    if (change.Inserted > 0)
         LinesInserted(change.First, change.Inserted);
-        FEditView.HiddenRows().VisibleCount += change.Inserted;
-    }
-    if (change.Removed > 0) {
+    if (change.Removed > 0)
         LinesRemoved(change.First, change.Removed);
-        FEditView.HiddenRows().VisibleCount -= change.Removed - FHiddenRemoved;
-        if (FEditView.HiddenRows().VisibleCount < 0)
-            FEditView.HiddenRows().VisibleCount =
-                FEditView.HiddenRows().RowDistance(0, StoreCount(CurrentLines()) - 1);
-    }
 }
 
 void TQxMemoCore::DocumentReloaded(const TQxStoreChange &change)
@@ -1135,7 +1121,6 @@ void TQxMemoCore::DeleteLineUndoable(int line)
 
 void TQxMemoCore::LinesInserted(int line, int count)
 {
-    FEditView.WrapRows().WrapRowsShifted(line, count);
     if (count == 1) {
         FStates.ScanLinesInserted(line, 1, RecordsMoveFrom(line));
         ShiftAttributesDown(line);
@@ -1160,7 +1145,6 @@ void TQxMemoCore::LinesRemoved(int line, int count)
 {
     if (count <= 0 || line < 0)
         return;
-    FEditView.WrapRows().WrapRowsShifted(line, -count);
     FStates.ScanLinesRemoved(line, count);
     const size_t first = std::min<size_t>(size_t(line), FRecords.Attributes.size());
     const size_t last = std::min<size_t>(first + size_t(count), FRecords.Attributes.size());
@@ -1315,7 +1299,6 @@ void TQxMemoCore::LinesReplaced()
 {
     // A new text: fresh records; bookmarks whose lines still exist stay.
     const int count = StoreCount(CurrentLines());
-    FEditView.WrapRows().StopWrap();
     if (FPendingRecords) {
         FRecords.Attributes = std::move(FPendingRecords->Records);
         FRecords.Brackets = std::move(FPendingRecords->Brackets);

@@ -811,8 +811,6 @@ private:
     void SuspendCaretTracking(bool suspend);
     // The control's undoable deletion of one whole line (TQxMemoLineStore::Delete).
     void DeleteLineUndoable(int line);
-    // Lines about to go that a collapsed fold hides (DocumentChanging).
-    int FHiddenRemoved = 0;
     void MeasureMetrics();
 
     // The caret, selection, offsets and scrolling with the rest of the

@@ -1,0 +1,70 @@
+// The view's part of a document change: the row map follows the lines a
+// change inserts or removes.
+
+#include "editor/core/QxEditView.h"
+#include "editor/core/QxMemoCore.h"
+#include "editor/document/QxDocument.h"
+
+namespace qx {
+
+TQxEditView::TQxEditView(TQxMemoCore &memo) : FMemo(memo) {}
+
+TQxEditView::~TQxEditView()
+{
+    Watch(nullptr);
+}
+
+void TQxEditView::Watch(TQxDocument *document)
+{
+    if (FWatched)
+        FWatched->RemoveWatcher(this);
+    FWatched = document;
+    if (FWatched)
+        FWatched->AddWatcher(this);
+}
+
+void TQxEditView::StoreChanging(const TQxStoreChange &change)
+{
+    if (change.Kind != TQxStoreChange::TKind::Text)
+        return;
+    // The shown-line count loses only the lines no collapsed fold hid.
+    FHiddenRemoved = 0;
+    for (int i = change.First; i < change.First + change.Removed; ++i)
+        FHiddenRemoved += FHiddenRows.IsLineHidden(i) ? 1 : 0;
+}
+
+void TQxEditView::StoreChanged(const TQxStoreChange &change)
+{
+    switch (change.Kind) {
+    case TQxStoreChange::TKind::Format:
+    case TQxStoreChange::TKind::Line:
+        return;
+    case TQxStoreChange::TKind::Reload:
+        // A new text: nothing is folded yet, and a wrap under way was of the
+        // old one.
+        FHiddenRows.VisibleCount = StoreCount(FMemo.Lines());
+        FWrapRows.StopWrap();
+        return;
+    case TQxStoreChange::TKind::Text:
+        break;
+    }
+    if (change.Appended) {
+        // The line-change rebuild wraps lines added at the end.
+        FHiddenRows.VisibleCount += change.Inserted;
+        return;
+    }
+    if (change.Inserted > 0) {
+        FWrapRows.WrapRowsShifted(change.First, change.Inserted);
+        FHiddenRows.VisibleCount += change.Inserted;
+    }
+    if (change.Removed > 0) {
+        if (change.First >= 0)
+            FWrapRows.WrapRowsShifted(change.First, -change.Removed);
+        FHiddenRows.VisibleCount -= change.Removed - FHiddenRemoved;
+        if (FHiddenRows.VisibleCount < 0)
+            FHiddenRows.VisibleCount =
+                FHiddenRows.RowDistance(0, StoreCount(FMemo.CurrentLines()) - 1);
+    }
+}
+
+} // namespace qx
