@@ -52,6 +52,9 @@ public:
     const TQxPopupState &PopupState() const { return FPopup; }
     TQxPrintState &PrintState() { return FPrint; }
     const TQxPrintState &PrintState() const { return FPrint; }
+    // What it measured of the rows: caches, written also where the view is
+    // only read.
+    TQxRowCaches &Caches() const { return FCaches; }
 
     // ---- the row map -------------------------------------------------------
     // The rows soft wrap splits the lines into, and the rows folding hides.
@@ -154,6 +157,7 @@ private:
     TQxMouseState FMouse;
     TQxPopupState FPopup;
     TQxPrintState FPrint;
+    mutable TQxRowCaches FCaches;
     TQxWrapRows FWrapRows{FMemo, *this};
     TQxHiddenRows FHiddenRows{FMemo, *this};
 

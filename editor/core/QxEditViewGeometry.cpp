@@ -374,14 +374,14 @@ int TQxEditView::HorizontalRange()
     const int count = StoreCount(store);
     int longest = FMetrics.MaxLineWidth;
     if (count <= TQxMemoCore::MeasuredLinesLimit) {
-        if (FMemo.FLongestRevision != FMemo.FTextRevision || FMemo.FLongestStore != store) {
-            FMemo.FLongestLine = 0;
+        if (FCaches.LongestRevision != FMemo.FTextRevision || FCaches.LongestStore != store) {
+            FCaches.LongestLine = 0;
             for (int i = 0; i < count; ++i)
-                FMemo.FLongestLine = std::max(FMemo.FLongestLine, FMemo.DisplayLength(i));
-            FMemo.FLongestRevision = FMemo.FTextRevision;
-            FMemo.FLongestStore = store;
+                FCaches.LongestLine = std::max(FCaches.LongestLine, FMemo.DisplayLength(i));
+            FCaches.LongestRevision = FMemo.FTextRevision;
+            FCaches.LongestStore = store;
         }
-        longest = FMemo.FLongestLine;
+        longest = FCaches.LongestLine;
     } else if (FWrapRows.WordWrap) {
         // Soft-wrapped rows are split within the wrap width: the extent of
         // the unwrapped text says nothing of them.

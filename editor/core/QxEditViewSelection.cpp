@@ -16,33 +16,33 @@ const TQxOffsetGapVector &TQxEditView::LineStarts() const
 {
     const TQxMemoStrings *s = FMemo.CurrentLines();
     const int count = StoreCount(s);
-    if (FMemo.FStartsStore != s || FMemo.FLineStarts.size() != size_t(count) + 1) {
-        FMemo.FStartsStore = s;
-        FMemo.FLineStarts.Assign(size_t(count) + 1, 0);
-        FMemo.FStartsValid = 0;
-        FMemo.FStartsAnchor = -1;
+    if (FCaches.StartsStore != s || FCaches.LineStarts.size() != size_t(count) + 1) {
+        FCaches.StartsStore = s;
+        FCaches.LineStarts.Assign(size_t(count) + 1, 0);
+        FCaches.StartsValid = 0;
+        FCaches.StartsAnchor = -1;
     }
-    if (FMemo.FStartsValid < count + 1) {
-        int i = std::max(FMemo.FStartsValid, 1);
-        FMemo.FLineStarts.Set(0, 0);
-        if (FMemo.FStartsAnchor < i)
-            FMemo.FStartsAnchor = -1;
+    if (FCaches.StartsValid < count + 1) {
+        int i = std::max(FCaches.StartsValid, 1);
+        FCaches.LineStarts.Set(0, 0);
+        if (FCaches.StartsAnchor < i)
+            FCaches.StartsAnchor = -1;
         for (; i <= count; ++i) {
             const int prev = i - 1;
             const qint64 len = s->Length(prev); // without widening a byte line
             const bool joined = i < count && FMemo.IsWrapJoin(i);
-            const qint64 start = FMemo.FLineStarts[size_t(prev)] + len + (joined ? 0 : 2);
-            if (i == FMemo.FStartsAnchor) {
+            const qint64 start = FCaches.LineStarts[size_t(prev)] + len + (joined ? 0 : 2);
+            if (i == FCaches.StartsAnchor) {
                 // The rest moved together: one shift brings it up to date.
-                FMemo.FLineStarts.AddFrom(size_t(i), start - FMemo.FLineStarts[size_t(i)]);
+                FCaches.LineStarts.AddFrom(size_t(i), start - FCaches.LineStarts[size_t(i)]);
                 break;
             }
-            FMemo.FLineStarts.Set(size_t(i), start);
+            FCaches.LineStarts.Set(size_t(i), start);
         }
-        FMemo.FStartsValid = count + 1;
-        FMemo.FStartsAnchor = -1;
+        FCaches.StartsValid = count + 1;
+        FCaches.StartsAnchor = -1;
     }
-    return FMemo.FLineStarts;
+    return FCaches.LineStarts;
 }
 
 qint64 TQxEditView::PosToOffset(TQxPos pos) const

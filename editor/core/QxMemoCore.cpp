@@ -278,25 +278,28 @@ void TQxMemoCore::SetModified(bool value)
 
 void TQxMemoCore::TextChangedFrom(int line)
 {
+    auto &caches = EditView().Caches();
     ++FTextRevision;
-    FStartsValid = std::min(FStartsValid, std::max(0, line));
-    FStartsAnchor = -1;
-    FExtentValid = std::min(FExtentValid, std::max(1, line));
-    FExtentTailValid = false;
+    caches.StartsValid = std::min(caches.StartsValid, std::max(0, line));
+    caches.StartsAnchor = -1;
+    caches.ExtentValid = std::min(caches.ExtentValid, std::max(1, line));
+    caches.ExtentTailValid = false;
 }
 
 void TQxMemoCore::JoinsChangedFrom(int first, int last)
 {
+    auto &caches = EditView().Caches();
     // Joins leave the row lengths (and so the unjoined extent) alone; the
     // starts behind an anchor past them still move together.
     ++FTextRevision;
-    FStartsValid = std::min(FStartsValid, std::max(0, first));
-    if (FStartsAnchor <= last)
-        FStartsAnchor = -1;
+    caches.StartsValid = std::min(caches.StartsValid, std::max(0, first));
+    if (caches.StartsAnchor <= last)
+        caches.StartsAnchor = -1;
 }
 
 void TQxMemoCore::BeginLinePut(int index)
 {
+    auto &caches = EditView().Caches();
     const TQxMemoStrings *store = Lines();
     FPutOldLength = int(store->Length(index));
     ++FTextRevision;
@@ -306,34 +309,35 @@ void TQxMemoCore::BeginLinePut(int index)
     // scan the line, and must not store its new state over the old one
     // the fold refresh compares with.
     FStates.ScanLineEdited(store, index);
-    FPutSavedValid = FStartsStore == store ? FStartsValid : 0;
-    if (FStartsStore == store)
-        FStartsValid = std::min(FStartsValid, index + 1);
+    caches.PutSavedValid = caches.StartsStore == store ? caches.StartsValid : 0;
+    if (caches.StartsStore == store)
+        caches.StartsValid = std::min(caches.StartsValid, index + 1);
     // The entries behind the line move by its change of length: a common
     // shift only while the line stands before the anchor.
-    if (FStartsAnchor >= 0 && index >= FStartsAnchor)
-        FStartsAnchor = -1;
-    if (FExtentStore == store) {
+    if (caches.StartsAnchor >= 0 && index >= caches.StartsAnchor)
+        caches.StartsAnchor = -1;
+    if (caches.ExtentStore == store) {
         // Only this line changes: what lies behind it stays usable.
-        FExtentTailValid = FExtentValid == StoreCount(store) + 1;
-        FExtentValid = std::min(FExtentValid, index + 1);
+        caches.ExtentTailValid = caches.ExtentValid == StoreCount(store) + 1;
+        caches.ExtentValid = std::min(caches.ExtentValid, index + 1);
     }
 }
 
 void TQxMemoCore::EndLinePut(int index)
 {
+    auto &caches = EditView().Caches();
     const TQxMemoStrings *store = Lines();
     FLinePutDone = true;
     const int count = StoreCount(store);
     // Only when the index was whole before and nobody touched it meanwhile:
     // the starts after the line move by the change of its length.
-    if (FStartsStore != store || FPutSavedValid != count + 1 ||
-        FStartsValid != std::min(FPutSavedValid, index + 1) ||
-        FLineStarts.size() != size_t(count) + 1)
+    if (caches.StartsStore != store || caches.PutSavedValid != count + 1 ||
+        caches.StartsValid != std::min(caches.PutSavedValid, index + 1) ||
+        caches.LineStarts.size() != size_t(count) + 1)
         return;
     const qint64 delta = qint64(store->Length(index)) - FPutOldLength;
-    FLineStarts.AddFrom(size_t(index) + 1, delta);
-    FStartsValid = count + 1;
+    caches.LineStarts.AddFrom(size_t(index) + 1, delta);
+    caches.StartsValid = count + 1;
 }
 
 int TQxMemoCore::LineLength(int line) const
@@ -429,44 +433,46 @@ int TQxMemoCore::CharsToColumn(TQxPos pos) const
 
 int TQxMemoCore::ExtentUnjoined() const
 {
+    auto &caches = EditView().Caches();
     const TQxMemoStrings *s = CurrentLines();
     const int count = StoreCount(s);
-    if (FExtentStore != s || FExtentBefore.size() != size_t(count) + 1) {
-        FExtentStore = s;
-        FExtentBefore.assign(size_t(count) + 1, 400);
-        FExtentValid = 1;
-        FExtentTailValid = false;
+    if (caches.ExtentStore != s || caches.ExtentBefore.size() != size_t(count) + 1) {
+        caches.ExtentStore = s;
+        caches.ExtentBefore.assign(size_t(count) + 1, 400);
+        caches.ExtentValid = 1;
+        caches.ExtentTailValid = false;
     }
-    if (FExtentValid < count + 1) {
-        int extent = FExtentBefore[size_t(FExtentValid - 1)];
+    if (caches.ExtentValid < count + 1) {
+        int extent = caches.ExtentBefore[size_t(caches.ExtentValid - 1)];
         // A character takes at most two cells, a tab at most a tab stop: a
         // line that short cannot widen the extent whatever it holds, and is
         // neither searched for tabs nor measured.
         const qsizetype widest = std::max(2, EditOptions().TabSize);
-        for (int i = FExtentValid - 1; i < count; ++i) {
+        for (int i = caches.ExtentValid - 1; i < count; ++i) {
             const qsizetype size = s->Length(i);
             const int len = (size * widest <= extent
                              || (size * 2 <= extent && !StoreChars(s, i).Contains(u'\t')))
                 ? 0 : DisplayLength(i);
             if (len > extent)
                 extent = len + 100;
-            if (FExtentTailValid && FExtentBefore[size_t(i) + 1] == extent)
+            if (caches.ExtentTailValid && caches.ExtentBefore[size_t(i) + 1] == extent)
                 break;
-            FExtentBefore[size_t(i) + 1] = extent;
+            caches.ExtentBefore[size_t(i) + 1] = extent;
         }
-        FExtentValid = count + 1;
-        FExtentTailValid = false;
+        caches.ExtentValid = count + 1;
+        caches.ExtentTailValid = false;
     }
-    return FExtentBefore.back();
+    return caches.ExtentBefore.back();
 }
 
 int TQxMemoCore::ComputeMaxLineWidth(bool joined) const
 {
+    auto &caches = EditView().Caches();
     if (!joined)
         return ExtentUnjoined();
-    if (FWidthCacheRevision == FTextRevision && FWidthCacheJoined == joined &&
-        FWidthCacheStore == CurrentLines())
-        return FWidthCache;
+    if (caches.WidthRevision == FTextRevision && caches.WidthJoined == joined &&
+        caches.WidthStore == CurrentLines())
+        return caches.Width;
     const TQxMemoStrings *s = CurrentLines();
     const int count = StoreCount(s);
     int extent = 400;
@@ -477,10 +483,10 @@ int TQxMemoCore::ComputeMaxLineWidth(bool joined) const
         if (run > extent)
             extent = run + 100;
     }
-    FWidthCache = extent;
-    FWidthCacheJoined = joined;
-    FWidthCacheRevision = FTextRevision;
-    FWidthCacheStore = s;
+    caches.Width = extent;
+    caches.WidthJoined = joined;
+    caches.WidthRevision = FTextRevision;
+    caches.WidthStore = s;
     return extent;
 }
 
@@ -818,6 +824,7 @@ void TQxMemoCore::ReplaceRecord(TAttribute &into, TAttribute &&from)
 
 void TQxMemoCore::SetWrapJoin(int line, bool on)
 {
+    auto &caches = EditView().Caches();
     FRecords.Ensure(std::max(StoreCount(CurrentLines()), line + 1));
     TAttribute *a = FRecords.Attribute(line);
     if (!a || a->WrapJoin == on)
@@ -830,11 +837,12 @@ void TQxMemoCore::SetWrapJoin(int line, bool on)
     // `line`: the starts from there on move by that much.
     const TQxMemoStrings *s = CurrentLines();
     const int count = StoreCount(s);
-    const bool starts = FStartsStore == s && FLineStarts.size() == size_t(count) + 1 && line >= 1 &&
-                        line < count;
-    if (starts && (FStartsValid == count + 1 || (FStartsAnchor >= 0 && line >= FStartsAnchor))) {
+    const bool starts = caches.StartsStore == s && caches.LineStarts.size() == size_t(count) + 1 &&
+                        line >= 1 && line < count;
+    if (starts && (caches.StartsValid == count + 1 ||
+                   (caches.StartsAnchor >= 0 && line >= caches.StartsAnchor))) {
         ++FTextRevision;
-        FLineStarts.AddFrom(size_t(line), on ? -2 : 2);
+        caches.LineStarts.AddFrom(size_t(line), on ? -2 : 2);
     } else {
         JoinsChangedFrom(line, line);
     }

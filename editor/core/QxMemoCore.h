@@ -709,10 +709,6 @@ protected:
     // ended, and its tabs stop where they do in the whole line.
     int ColumnAfter(int line, int col) const;
     static constexpr int MeasuredLinesLimit = 5000;
-    // The longest display line, kept for one text revision of one store.
-    mutable int FLongestLine = 0;
-    mutable int FLongestRevision = -1;
-    mutable const TQxMemoStrings *FLongestStore = nullptr;
     int ComputeMaxLineWidth(bool joined) const;
     // Long lines force soft wrap on or off; the row map does the work.
     virtual void LongLineWrapChanged(bool on)
@@ -836,34 +832,12 @@ private:
     std::unique_ptr<IQxStoreWatcher> FExportWatch;
     std::unique_ptr<IQxSoftBreaks> FSoftBreaks;
 
-    // Cumulative offsets of line starts, valid for the first FStartsValid
-    // entries; rebuilt lazily from there.
-    mutable TQxOffsetGapVector FLineStarts;
-    mutable int FStartsValid = 0;
-    // Entries from FStartsAnchor on are right but for one common shift,
-    // which the rebuild finds when it reaches the anchor (-1: none).
-    mutable int FStartsAnchor = -1;
-    mutable const TQxMemoStrings *FStartsStore = nullptr;
-    mutable const TQxMemoStrings *FWidthCacheStore = nullptr;
-    mutable int FWidthCacheRevision = -1;
-    mutable bool FWidthCacheJoined = false;
-    mutable int FWidthCache = 400;
-    // Extent of the lines before each line (unjoined), valid for the first
-    // FExtentValid entries. After a single-line replacement the entries
-    // behind it are still right as long as the extent reaching them is the
-    // same, so the walk stops where it meets the old value again. A running
-    // maximum: kept as its steps, a few words whatever the number of lines.
-    mutable TQxStepVector FExtentBefore;
-    mutable int FExtentValid = 0;
-    mutable bool FExtentTailValid = false;
-    mutable const TQxMemoStrings *FExtentStore = nullptr;
     int ExtentUnjoined() const;
     int FTextRevision = 0;
     // The last change of the document replaced a line in place: the caches
     // moved along, so the change event that follows measures nothing again.
     bool FLinePutDone = false;
     int FPutOldLength = 0;
-    int FPutSavedValid = 0;
     int FTrackingSuspended = 0;
     bool FSavedTracking = true;
     // The fold data and what builds it (TQxFolding).

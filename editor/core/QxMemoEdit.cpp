@@ -106,6 +106,7 @@ void TQxMemoCore::PutLine(TQxMemoStrings *store, int line, const QString &text)
 
 void TQxMemoCore::ShiftTextCaches(int line, int count, int startsFrom)
 {
+    auto &caches = EditView().Caches();
     ++FTextRevision;
     FRowsShifted = true;
     const TQxMemoStrings *s = CurrentLines();
@@ -113,37 +114,38 @@ void TQxMemoCore::ShiftTextCaches(int line, int count, int startsFrom)
     line = std::max(0, line);
     // The line starts before the change stand; the table keeps its size so
     // that only the part behind them is measured again.
-    const bool startsWhole = FStartsStore == s && FStartsValid == oldCount + 1;
-    FStartsValid = std::min(FStartsValid, std::max(0, std::min(startsFrom, line)));
-    FStartsAnchor = -1;
-    if (FStartsStore == s && FLineStarts.size() == size_t(oldCount) + 1 && line <= oldCount &&
-        (count > 0 || line - count <= oldCount)) {
+    const bool startsWhole = caches.StartsStore == s && caches.StartsValid == oldCount + 1;
+    caches.StartsValid = std::min(caches.StartsValid, std::max(0, std::min(startsFrom, line)));
+    caches.StartsAnchor = -1;
+    if (caches.StartsStore == s && caches.LineStarts.size() == size_t(oldCount) + 1 &&
+        line <= oldCount && (count > 0 || line - count <= oldCount)) {
         const size_t at = size_t(line) + 1;
         if (count > 0)
-            FLineStarts.Insert(at, size_t(count));
+            caches.LineStarts.Insert(at, size_t(count));
         else
-            FLineStarts.Erase(at, at + size_t(-count));
+            caches.LineStarts.Erase(at, at + size_t(-count));
         // The starts behind the changed lines all move by the same amount.
         if (startsWhole)
-            FStartsAnchor = line + 1 + std::max(count, 0);
+            caches.StartsAnchor = line + 1 + std::max(count, 0);
     }
-    const bool whole = FExtentStore == s && FExtentBefore.size() == size_t(oldCount) + 1 &&
-                       FExtentValid == oldCount + 1 && line <= oldCount &&
+    const bool whole = caches.ExtentStore == s &&
+                       caches.ExtentBefore.size() == size_t(oldCount) + 1 &&
+                       caches.ExtentValid == oldCount + 1 && line <= oldCount &&
                        (count > 0 || line - count <= oldCount);
     if (!whole) {
-        FExtentValid = std::min(FExtentValid, std::max(1, line));
-        FExtentTailValid = false;
+        caches.ExtentValid = std::min(caches.ExtentValid, std::max(1, line));
+        caches.ExtentTailValid = false;
         return;
     }
     // Entry i is the extent of the lines before line i: entries up to
     // `line` stand, the ones behind it keep their values for the tail check.
     const size_t at = size_t(line) + 1;
     if (count > 0)
-        FExtentBefore.insert(at, size_t(count), -1);
+        caches.ExtentBefore.insert(at, size_t(count), -1);
     else
-        FExtentBefore.erase(at, at + size_t(-count));
-    FExtentValid = line + 1;
-    FExtentTailValid = true;
+        caches.ExtentBefore.erase(at, at + size_t(-count));
+    caches.ExtentValid = line + 1;
+    caches.ExtentTailValid = true;
 }
 
 void TQxEditOps::CheckLongLine(TQxMemoCore &m, int line)

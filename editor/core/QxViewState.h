@@ -6,6 +6,8 @@
 // view (TQxEditView) holds one of each.
 
 #include "editor/core/QxPosition.h"
+#include "text/QxGapVector.h"
+#include "text/QxStepVector.h"
 
 #include <QFont>
 #include <QPoint>
@@ -155,6 +157,45 @@ struct TQxPaintState
     bool PaintGuessing = false;
     // A catch-up is queued on the event loop (set by the widget).
     bool CatchUpQueued = false;
+};
+
+class TQxMemoStrings;
+
+// What the view measured of the rows of one store and keeps across edits:
+// each entry valid up to a point and measured again from there when asked.
+// The control's edits move them along (line puts, inserted and removed
+// lines, soft-wrap joins) instead of dropping them.
+struct TQxRowCaches
+{
+    // Cumulative offsets of row starts (TQxEditView::PosToOffset), valid for
+    // the first StartsValid entries; rebuilt lazily from there.
+    TQxOffsetGapVector LineStarts;
+    int StartsValid = 0;
+    // Entries from StartsAnchor on are right but for one common shift,
+    // which the rebuild finds when it reaches the anchor (-1: none).
+    int StartsAnchor = -1;
+    const TQxMemoStrings *StartsStore = nullptr;
+    // The valid entries before a line put began (compared when it ends).
+    int PutSavedValid = 0;
+    // The widest joined line, kept for one text revision of one store.
+    const TQxMemoStrings *WidthStore = nullptr;
+    int WidthRevision = -1;
+    bool WidthJoined = false;
+    int Width = 400;
+    // Extent of the lines before each line (unjoined), valid for the first
+    // ExtentValid entries. After a single-line replacement the entries
+    // behind it are still right as long as the extent reaching them is the
+    // same, so the walk stops where it meets the old value again. A running
+    // maximum: kept as its steps, a few words whatever the number of lines.
+    TQxStepVector ExtentBefore;
+    int ExtentValid = 0;
+    bool ExtentTailValid = false;
+    const TQxMemoStrings *ExtentStore = nullptr;
+    // The longest display line of a short text, kept for one text revision
+    // of one store.
+    int LongestLine = 0;
+    int LongestRevision = -1;
+    const TQxMemoStrings *LongestStore = nullptr;
 };
 
 } // namespace qx

@@ -319,6 +319,7 @@ bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
 
 void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
 {
+    auto &caches = FView.Caches();
     auto &selection = FView.Selection();
     auto &metrics = FView.Metrics();
     TQxMemoStrings *s = FMemo.Lines();
@@ -441,11 +442,11 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
             // The widest-row extent was brought up to date once the rows were
             // in (UpdateMaxLineWidth above): it stays, so that rewrapping a
             // few rows never measures all the rows behind them again.
-            const int extentValid = FMemo.FExtentValid;
-            const bool extentTail = FMemo.FExtentTailValid;
+            const int extentValid = caches.ExtentValid;
+            const bool extentTail = caches.ExtentTailValid;
             FMemo.TextChangedFrom(first);
-            FMemo.FExtentValid = extentValid;
-            FMemo.FExtentTailValid = extentTail;
+            caches.ExtentValid = extentValid;
+            caches.ExtentTailValid = extentTail;
         }
     }
     FMemo.BookmarkList().Slots() = bookmarks;
@@ -997,6 +998,7 @@ void TQxWrapRows::BuildWrapStep(int end)
 
 void TQxWrapRows::FinishWrapBuild()
 {
+    auto &caches = FView.Caches();
     auto &selection = FView.Selection();
     // The rows built aside take the place of all rows at once; positions go
     // by offsets, which rows do not change.
@@ -1026,14 +1028,14 @@ void TQxWrapRows::FinishWrapBuild()
     // The offsets and extents of the new rows were found as they were built.
     const int count = StoreCount(FMemo.Lines());
     if (build->Starts.size() == size_t(count) + 1 && build->Extent.size() == size_t(count) + 1) {
-        FMemo.FLineStarts.Assign(std::move(build->Starts));
-        FMemo.FStartsStore = FMemo.Lines();
-        FMemo.FStartsValid = count + 1;
-        FMemo.FStartsAnchor = -1;
-        FMemo.FExtentBefore.assign(build->Extent);
-        FMemo.FExtentStore = FMemo.Lines();
-        FMemo.FExtentValid = count + 1;
-        FMemo.FExtentTailValid = false;
+        caches.LineStarts.Assign(std::move(build->Starts));
+        caches.StartsStore = FMemo.Lines();
+        caches.StartsValid = count + 1;
+        caches.StartsAnchor = -1;
+        caches.ExtentBefore.assign(build->Extent);
+        caches.ExtentStore = FMemo.Lines();
+        caches.ExtentValid = count + 1;
+        caches.ExtentTailValid = false;
     }
     build.reset();
     // The built records carry no bookmark flags.
@@ -1060,6 +1062,7 @@ void TQxWrapRows::FinishWrapBuild()
 
 int TQxWrapRows::ReflowSpan(int first, int last, int width)
 {
+    auto &caches = FView.Caches();
     auto &selection = FView.Selection();
     TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
@@ -1109,8 +1112,8 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
 
     // The starts of the rows behind the span keep their offsets: the rows
     // in front stay valid and the rest come back with one shift.
-    const bool startsWhole = FMemo.FStartsStore == s && FMemo.FStartsValid == count + 1 &&
-                             FMemo.FLineStarts.size() == size_t(count) + 1;
+    const bool startsWhole = caches.StartsStore == s && caches.StartsValid == count + 1 &&
+                             caches.LineStarts.size() == size_t(count) + 1;
     {
         TTrackingOff off(&FMemo);
         // Row inserts here are not caret inserts: no record follows the caret.
@@ -1134,12 +1137,13 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
     ++FMemo.FTextRevision;
     if (joins)
         FMemo.FJoinsMaybe = true;
-    if (startsWhole && FMemo.FStartsStore == s && FMemo.FLineStarts.size() == size_t(newCount) + 1) {
-        FMemo.FStartsValid = first + 1;
-        FMemo.FStartsAnchor = first + newRows + 1 <= newCount ? first + newRows + 1 : -1;
+    if (startsWhole && caches.StartsStore == s &&
+        caches.LineStarts.size() == size_t(newCount) + 1) {
+        caches.StartsValid = first + 1;
+        caches.StartsAnchor = first + newRows + 1 <= newCount ? first + newRows + 1 : -1;
     } else {
-        FMemo.FStartsValid = std::min(FMemo.FStartsValid, first);
-        FMemo.FStartsAnchor = -1;
+        caches.StartsValid = std::min(caches.StartsValid, first);
+        caches.StartsAnchor = -1;
     }
     // Waiting rows behind the span move along.
     for (auto &[a, b] : FPending) {
