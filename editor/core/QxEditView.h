@@ -145,6 +145,11 @@ public:
     void PushScrollBars();
     // Whole rows the text area shows.
     int VisibleRows() const;
+    // Measures the longest line again for the horizontal scroll bar.
+    void UpdateMaxLineWidth(bool joined);
+    // The extent of the widest row (joined: of the widest run of rows a
+    // soft wrap made of one line), 100 columns past it and at least 400.
+    int ComputeMaxLineWidth(bool joined) const;
 
 private:
     TQxMemoCore &FMemo;
@@ -165,6 +170,7 @@ private:
     void StoreChanging(const TQxStoreChange &change) override;
     void StoreChanged(const TQxStoreChange &change) override;
     QString ColumnSelText() const;
+    int ExtentUnjoined() const;
 };
 
 } // namespace qx

@@ -37,7 +37,7 @@ void TQxEditView::SetCaretCol(int value)
                 PushScrollBars();
             }
         } else {
-            FMemo.UpdateMaxLineWidth(false);
+            UpdateMaxLineWidth(false);
         }
         if (clampToLine)
             FSelection.CaretCol =

@@ -492,4 +492,69 @@ int TQxEditView::VisibleRows() const
     return FMemo.FView->TextRect().height() / FMetrics.LineHeight;
 }
 
+// ---- the widest row ----------------------------------------------------------------
+
+int TQxEditView::ExtentUnjoined() const
+{
+    const TQxMemoStrings *s = FMemo.CurrentLines();
+    const int count = StoreCount(s);
+    if (FCaches.ExtentStore != s || FCaches.ExtentBefore.size() != size_t(count) + 1) {
+        FCaches.ExtentStore = s;
+        FCaches.ExtentBefore.assign(size_t(count) + 1, 400);
+        FCaches.ExtentValid = 1;
+        FCaches.ExtentTailValid = false;
+    }
+    if (FCaches.ExtentValid < count + 1) {
+        int extent = FCaches.ExtentBefore[size_t(FCaches.ExtentValid - 1)];
+        // A character takes at most two cells, a tab at most a tab stop: a
+        // line that short cannot widen the extent whatever it holds, and is
+        // neither searched for tabs nor measured.
+        const qsizetype widest = std::max(2, FMemo.EditOptions().TabSize);
+        for (int i = FCaches.ExtentValid - 1; i < count; ++i) {
+            const qsizetype size = s->Length(i);
+            const int len = (size * widest <= extent ||
+                             (size * 2 <= extent && !StoreChars(s, i).Contains(u'\t')))
+                                ? 0
+                                : FMemo.DisplayLength(i);
+            if (len > extent)
+                extent = len + 100;
+            if (FCaches.ExtentTailValid && FCaches.ExtentBefore[size_t(i) + 1] == extent)
+                break;
+            FCaches.ExtentBefore[size_t(i) + 1] = extent;
+        }
+        FCaches.ExtentValid = count + 1;
+        FCaches.ExtentTailValid = false;
+    }
+    return FCaches.ExtentBefore.back();
+}
+
+int TQxEditView::ComputeMaxLineWidth(bool joined) const
+{
+    if (!joined)
+        return ExtentUnjoined();
+    if (FCaches.WidthRevision == FMemo.FTextRevision && FCaches.WidthJoined == joined &&
+        FCaches.WidthStore == FMemo.CurrentLines())
+        return FCaches.Width;
+    const TQxMemoStrings *s = FMemo.CurrentLines();
+    const int count = StoreCount(s);
+    int extent = 400;
+    int run = 0;
+    for (int i = 0; i < count; ++i) {
+        const int len = FMemo.DisplayLength(i);
+        run = (joined && FMemo.IsWrapJoin(i)) ? run + len : len;
+        if (run > extent)
+            extent = run + 100;
+    }
+    FCaches.Width = extent;
+    FCaches.WidthJoined = joined;
+    FCaches.WidthRevision = FMemo.FTextRevision;
+    FCaches.WidthStore = s;
+    return extent;
+}
+
+void TQxEditView::UpdateMaxLineWidth(bool joined)
+{
+    FMetrics.MaxLineWidth = ComputeMaxLineWidth(joined);
+}
+
 } // namespace qx

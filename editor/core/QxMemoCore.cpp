@@ -431,70 +431,6 @@ int TQxMemoCore::CharsToColumn(TQxPos pos) const
     return int(std::min<qint64>(col + (count - n), std::numeric_limits<int>::max()));
 }
 
-int TQxMemoCore::ExtentUnjoined() const
-{
-    auto &caches = EditView().Caches();
-    const TQxMemoStrings *s = CurrentLines();
-    const int count = StoreCount(s);
-    if (caches.ExtentStore != s || caches.ExtentBefore.size() != size_t(count) + 1) {
-        caches.ExtentStore = s;
-        caches.ExtentBefore.assign(size_t(count) + 1, 400);
-        caches.ExtentValid = 1;
-        caches.ExtentTailValid = false;
-    }
-    if (caches.ExtentValid < count + 1) {
-        int extent = caches.ExtentBefore[size_t(caches.ExtentValid - 1)];
-        // A character takes at most two cells, a tab at most a tab stop: a
-        // line that short cannot widen the extent whatever it holds, and is
-        // neither searched for tabs nor measured.
-        const qsizetype widest = std::max(2, EditOptions().TabSize);
-        for (int i = caches.ExtentValid - 1; i < count; ++i) {
-            const qsizetype size = s->Length(i);
-            const int len = (size * widest <= extent
-                             || (size * 2 <= extent && !StoreChars(s, i).Contains(u'\t')))
-                ? 0 : DisplayLength(i);
-            if (len > extent)
-                extent = len + 100;
-            if (caches.ExtentTailValid && caches.ExtentBefore[size_t(i) + 1] == extent)
-                break;
-            caches.ExtentBefore[size_t(i) + 1] = extent;
-        }
-        caches.ExtentValid = count + 1;
-        caches.ExtentTailValid = false;
-    }
-    return caches.ExtentBefore.back();
-}
-
-int TQxMemoCore::ComputeMaxLineWidth(bool joined) const
-{
-    auto &caches = EditView().Caches();
-    if (!joined)
-        return ExtentUnjoined();
-    if (caches.WidthRevision == FTextRevision && caches.WidthJoined == joined &&
-        caches.WidthStore == CurrentLines())
-        return caches.Width;
-    const TQxMemoStrings *s = CurrentLines();
-    const int count = StoreCount(s);
-    int extent = 400;
-    int run = 0;
-    for (int i = 0; i < count; ++i) {
-        const int len = DisplayLength(i);
-        run = (joined && IsWrapJoin(i)) ? run + len : len;
-        if (run > extent)
-            extent = run + 100;
-    }
-    caches.Width = extent;
-    caches.WidthJoined = joined;
-    caches.WidthRevision = FTextRevision;
-    caches.WidthStore = s;
-    return extent;
-}
-
-void TQxMemoCore::UpdateMaxLineWidth(bool joined)
-{
-    EditView().Metrics().MaxLineWidth = ComputeMaxLineWidth(joined);
-}
-
 void TQxMemoCore::LinesChanged(bool repaintGutter)
 {
     auto &selection = EditView().Selection();
@@ -521,10 +457,10 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     if (FEditView.WrapRows().WordWrap) {
         // Under the user's wrap the rows are what shows, and the long-line
         // switch changes nothing: the cached extent of the rows will do.
-        extent = ExtentUnjoined();
+        extent = FEditView.ComputeMaxLineWidth(false);
         longest = FEditView.WrapRows().LongLineWrap ? LongLineLimit + 1 : 0;
     } else if (!FEditView.WrapRows().IsWrapped() && !FJoinsMaybe) {
-        extent = ExtentUnjoined();
+        extent = FEditView.ComputeMaxLineWidth(false);
         if (extent < LongLineLimit)
             longest = extent == 400 ? 0 : extent - 100;
         else if (extent - 100 > LongLineLimit)
@@ -1332,7 +1268,7 @@ void TQxMemoCore::RecomputeMaxLineWidth()
     TextChangedFrom(0);
     // Rows built by the wrap slices come with their extents.
     if (!FEditView.WrapRows().ExtentsKnown())
-        UpdateMaxLineWidth(false);
+        FEditView.UpdateMaxLineWidth(false);
 }
 
 void TQxMemoCore::SuspendCaretTracking(bool suspend)
@@ -1355,7 +1291,7 @@ void TQxMemoCore::RebuildAfterReload()
     // Replacing the lines already dropped the cached offsets and widths
     // (LinesReplaced): the widths the line-change rebuild just measured stay
     // good.
-    UpdateMaxLineWidth(false);
+    FEditView.UpdateMaxLineWidth(false);
     LinesChanged(false);
 }
 

@@ -661,9 +661,6 @@ public:
     const TQxLineRecords &LineRecords() const { return FRecords; }
     TQxLineRecords &LineRecords() { return FRecords; }
 
-    // Measures the longest line again for the horizontal scroll bar.
-    void UpdateMaxLineWidth(bool joined);
-
     // ---- undo ----------------------------------------------------------------
     // Pushes a record onto the undo list (merged or dropped: -1).
     int PushUndo(std::unique_ptr<TUndo> record);
@@ -709,7 +706,6 @@ protected:
     // ended, and its tabs stop where they do in the whole line.
     int ColumnAfter(int line, int col) const;
     static constexpr int MeasuredLinesLimit = 5000;
-    int ComputeMaxLineWidth(bool joined) const;
     // Long lines force soft wrap on or off; the row map does the work.
     virtual void LongLineWrapChanged(bool on)
     {
@@ -832,7 +828,6 @@ private:
     std::unique_ptr<IQxStoreWatcher> FExportWatch;
     std::unique_ptr<IQxSoftBreaks> FSoftBreaks;
 
-    int ExtentUnjoined() const;
     int FTextRevision = 0;
     // The last change of the document replaced a line in place: the caches
     // moved along, so the change event that follows measures nothing again.

@@ -101,7 +101,7 @@ void TQxMemoCore::PutLine(TQxMemoStrings *store, int line, const QString &text)
     store->Put(line, text);
     // Right after a single-line replacement the cached extent is brought up
     // to date from that line on, which stops at once when it did not move.
-    UpdateMaxLineWidth(false);
+    FEditView.UpdateMaxLineWidth(false);
 }
 
 void TQxMemoCore::ShiftTextCaches(int line, int count, int startsFrom)
@@ -336,7 +336,7 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
             }
             added << expanded(pieces.last() + rest);
             s->InsertRawLines(l1 + 1, added);
-            m.UpdateMaxLineWidth(false);
+            m.EditView().UpdateMaxLineWidth(false);
             if (!joins.empty()) {
                 m.LineRecords().Ensure(StoreCount(s));
                 for (int j : joins) {
@@ -730,7 +730,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
             }
             m.PutLine(s, line, text.left(col));
             s->InsertRaw(line + 1, indent + rest);
-            m.UpdateMaxLineWidth(false);
+            m.EditView().UpdateMaxLineWidth(false);
             m.SetWrapJoin(line + 1, false);
             m.LineModified(line);
             m.LineModified(line + 1);
@@ -829,7 +829,7 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
         m.PutLine(s, l1, joined);
         if (l2 > l1) {
             s->DeleteRawLines(l1 + 1, l2 - l1);
-            m.UpdateMaxLineWidth(false);
+            m.EditView().UpdateMaxLineWidth(false);
         }
         m.LineModified(l1);
         if (!keepCaret) {
@@ -979,7 +979,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
             while (wrapped && row + 1 < StoreCount(s) && m.IsWrapJoin(row + 1) &&
                    StoreCopy(s, row + 1).isEmpty()) {
                 s->DeleteRaw(row + 1);
-                m.UpdateMaxLineWidth(false);
+                m.EditView().UpdateMaxLineWidth(false);
                 structure = emptied = true;
             }
             if ((row + 1 < StoreCount(s) && wrapped && m.IsWrapJoin(row + 1)) ||
@@ -1007,7 +1007,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
                 const int joint = int(text.size());
                 m.PutLine(s, row, text + StoreCopy(s, row + 1));
                 s->DeleteRaw(row + 1);
-                m.UpdateMaxLineWidth(false);
+                m.EditView().UpdateMaxLineWidth(false);
                 m.LineModified(row);
                 structure = true;
                 removed = QStringLiteral("\r");
@@ -1114,18 +1114,18 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
             place = 2;
             if (last > 0)
                 s->DeleteRawLines(1, last);
-            m.UpdateMaxLineWidth(false);
+            m.EditView().UpdateMaxLineWidth(false);
             m.PutLine(s, 0, QString());
             m.SetWrapJoin(0, false);
             selection.CaretLine = 0;
         } else if (last == count - 1) {
             place = 1;
             s->DeleteRawLines(first, last - first + 1);
-            m.UpdateMaxLineWidth(false);
+            m.EditView().UpdateMaxLineWidth(false);
             selection.CaretLine = first - 1;
         } else {
             s->DeleteRawLines(first, last - first + 1);
-            m.UpdateMaxLineWidth(false);
+            m.EditView().UpdateMaxLineWidth(false);
             selection.CaretLine = first;
         }
         selection.CaretCol = 0;

@@ -34,7 +34,7 @@ void PadLine(TQxMemoCore &m, int line, int col)
     const QString text = UndoLineOf(m, line);
     if (text.size() < col) {
         m.CurrentLines()->Put(line, text + QString(col - text.size(), QLatin1Char(' ')));
-        m.UpdateMaxLineWidth(false);
+        m.EditView().UpdateMaxLineWidth(false);
     }
 }
 
@@ -49,7 +49,7 @@ void TakeOutBlanks(TQxMemoCore &m, int line, int col, int count)
     if (from < 0 || col > text.size() || QStringView(text).mid(from, count) != QString(count, QLatin1Char(' ')))
         return;
     m.CurrentLines()->Put(line, text.left(from) + text.mid(col));
-    m.UpdateMaxLineWidth(false);
+    m.EditView().UpdateMaxLineWidth(false);
     m.LineModified(line);
 }
 
@@ -179,7 +179,7 @@ void TUndo::RestoreTrims()
         if (t.Line < 0 || t.Line >= s->Count() || s->At(t.Line).size() != t.Col)
             continue;
         s->Put(t.Line, s->At(t.Line) + t.Blanks);
-        Memo->UpdateMaxLineWidth(false);
+        Memo->EditView().UpdateMaxLineWidth(false);
     }
 }
 
@@ -193,7 +193,7 @@ void TUndo::ApplyTrims()
         if (text.size() != t.Col + t.Blanks.size() || !text.endsWith(t.Blanks))
             continue;
         s->Put(t.Line, text.left(t.Col));
-        Memo->UpdateMaxLineWidth(false);
+        Memo->EditView().UpdateMaxLineWidth(false);
     }
 }
 
@@ -318,7 +318,7 @@ void TOverwriteCharUndo::DoUndo()
         text.replace(EndCol, typed.size(), Text);
         Text = typed;
         m.CurrentLines()->Put(line, text);
-        m.UpdateMaxLineWidth(false);
+        m.EditView().UpdateMaxLineWidth(false);
         m.LineModified(line);
         m.Folding().UpdateFolding(line, false);
         // Another character may move the row's split, as typing it did.
@@ -344,7 +344,7 @@ void TOverwriteCharUndo::DoRedo()
         text.replace(StartCol, old.size(), Text);
         Text = old;
         m.CurrentLines()->Put(line, text);
-        m.UpdateMaxLineWidth(false);
+        m.EditView().UpdateMaxLineWidth(false);
         m.LineModified(line);
         m.Folding().UpdateFolding(line, false);
         m.EditView().WrapRows().Rewrap(line, true, false);
@@ -575,7 +575,7 @@ void TColDeleteBufUndo::RestoreColumns(TQxMemoCore &m)
             if (s->Get(line) == old)
                 continue;
             s->Put(line, old);
-            m.UpdateMaxLineWidth(false);
+            m.EditView().UpdateMaxLineWidth(false);
             m.LineModified(line);
             m.RepaintLine(line);
         }
@@ -598,7 +598,7 @@ void TColDeleteBufUndo::RestoreColumns(TQxMemoCore &m)
             text += QString(SelStartCol - text.size(), QLatin1Char(' '));
         text.insert(SelStartCol, piece);
         s->Put(line, text);
-        m.UpdateMaxLineWidth(false);
+        m.EditView().UpdateMaxLineWidth(false);
         m.LineModified(line);
         m.RepaintLine(line);
     }

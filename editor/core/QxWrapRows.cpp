@@ -403,9 +403,9 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
             // Many rows: one removal and one insertion instead of a
             // replacement per row (each moves the offsets of all later rows).
             s->DeleteRawLines(first, oldRows);
-            FMemo.UpdateMaxLineWidth(false);
+            FView.UpdateMaxLineWidth(false);
             s->InsertRawLines(first, rows);
-            FMemo.UpdateMaxLineWidth(false);
+            FView.UpdateMaxLineWidth(false);
             changed = bulk = true;
         } else {
             for (int i = 0; i < std::min(oldRows, newRows); ++i) {
@@ -418,7 +418,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
                 s->InsertRawLines(first + oldRows, rows.mid(oldRows));
             else if (newRows < oldRows)
                 s->DeleteRawLines(first + newRows, oldRows - newRows);
-            FMemo.UpdateMaxLineWidth(false);
+            FView.UpdateMaxLineWidth(false);
         }
         FMemo.LineRecords().Ensure(StoreCount(s));
         int firstJoinMoved = -1;
@@ -1057,7 +1057,7 @@ void TQxWrapRows::FinishWrapBuild()
     } else {
         FView.ClearSelection(false);
     }
-    FMemo.UpdateMaxLineWidth(false);
+    FView.UpdateMaxLineWidth(false);
 }
 
 int TQxWrapRows::ReflowSpan(int first, int last, int width)
@@ -1122,9 +1122,9 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
         // The widest-row extent is brought up to date after each step, so
         // that its walk stops where the extent meets its old value.
         s->DeleteRawLines(first, oldRows);
-        FMemo.UpdateMaxLineWidth(false);
+        FView.UpdateMaxLineWidth(false);
         s->InsertRawLines(first, rows);
-        FMemo.UpdateMaxLineWidth(false);
+        FView.UpdateMaxLineWidth(false);
     }
     const int newCount = StoreCount(s);
     FMemo.LineRecords().Ensure(newCount);
@@ -1327,7 +1327,7 @@ bool TQxWrapRows::RunWrapSlice(int budgetMs)
             ++end;
         BuildWrapStep(end);
     }
-    FMemo.UpdateMaxLineWidth(false);
+    FView.UpdateMaxLineWidth(false);
     if (!WrapPending()) {
         FMemo.LinesChanged(false);
     } else {
@@ -1379,7 +1379,7 @@ bool TQxWrapRows::WrapInSlices(bool restoreCaret)
     ReflowPendingIn(0, 0, true);
     if (!hadSel)
         FView.ClearSelection(false);
-    FMemo.UpdateMaxLineWidth(false);
+    FView.UpdateMaxLineWidth(false);
     FMemo.LinesChanged(false);
     // LinesChanged may have moved the top row onto waiting rows.
     ReflowPendingIn(0, 0, true);

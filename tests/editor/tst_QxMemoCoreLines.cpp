@@ -111,7 +111,7 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
             memo.EditView().SetCaretPos({line, int(rng.bounded(8))}); // may trim a line
             break;
         }
-        memo.UpdateMaxLineWidth(false);
+        memo.EditView().UpdateMaxLineWidth(false);
         QCOMPARE(memo.EditView().Metrics().MaxLineWidth, NaiveExtent(memo));
         const int probe = int(rng.bounded(memo.Lines()->Count() + 1));
         const int col = int(rng.bounded(15));
