@@ -80,6 +80,15 @@ int LeadingSpaces(const QString &text)
     return n;
 }
 
+// Typing and pasting go to the column block only on unwrapped rows. A key
+// that takes a line past the long-line limit wraps the rows while column
+// mode is on (the window switches it off only when it next updates its
+// actions): the keys after it are typed as in stream mode, not dropped.
+bool ColumnBlockApplies(const TQxMemoCore &m)
+{
+    return m.EditView().Selection().ColumnMode && !m.EditView().WrapRows().IsWrapped();
+}
+
 } // namespace
 
 // ---- shared helpers -----------------------------------------------------------------
@@ -408,7 +417,7 @@ void TQxEditOps::PasteText(TQxMemoCore &m, const QString &given)
     auto &selection = m.EditView().Selection();
     const QLatin1String crlf("\r\n");
     const QString text = commands::CrLfBreaks(given);
-    if (selection.ColumnMode) {
+    if (ColumnBlockApplies(m)) {
         TQxEditCommands::InsertColumnBlock(m, text,
                                            m.EditOptions().SmartPaste && !text.contains(crlf));
         return;
@@ -527,7 +536,7 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
         m.FSyncEdit.InsertChar(m, ch);
         return;
     }
-    if (selection.ColumnMode) {
+    if (ColumnBlockApplies(m)) {
         TQxEditCommands::InsertColumnBlock(m, QString(ch), true);
         return;
     }

@@ -60,6 +60,8 @@ private slots:
     void columnBackspaceOnZeroWidthBlock();
     void columnBackspaceAfterPairs_data();
     void columnBackspaceAfterPairs();
+    void columnKeysAfterTheLineWraps_data();
+    void columnKeysAfterTheLineWraps();
     void deleteOnBoundStoreIsUndoable();
     void verticalBarFollowsRowCount_data();
     void verticalBarFollowsRowCount();
@@ -750,6 +752,35 @@ void tst_QxMemoEdit::columnBackspaceAfterPairs()
     QCOMPARE(f.memo.EditView().Selection().SelEndCol, caret);
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), lines);
+}
+
+// In column mode, a key that takes a line past the long-line limit wraps
+// the rows, where no column block can be; the keys after it still land
+// (the two halves of a pair an input method sends as two keys among them).
+void tst_QxMemoEdit::columnKeysAfterTheLineWraps_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("a pair as its two halves") << kSmile << QString();
+    QTest::newRow("two characters") << QStringLiteral("ab") << QString();
+    QTest::newRow("a character, then a paste") << QStringLiteral("a") << QStringLiteral("pq");
+}
+
+void tst_QxMemoEdit::columnKeysAfterTheLineWraps()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    const QString line(2048, QLatin1Char('x'));
+    TFixture f({line, "b"}, 2048, 0);
+    f.memo.EditView().Selection().ColumnMode = true;
+    f.Type(typed);
+    if (!pasted.isEmpty())
+        TQxEditOps::PasteText(f.memo, pasted);
+    QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
+    QCOMPARE(test::LogicalLines(f.memo), (QStringList{line + typed + pasted, "b"}));
+    while (f.memo.UndoList().CanUndo())
+        f.memo.UndoList().Undo();
+    QCOMPARE(test::LogicalLines(f.memo), (QStringList{line, "b"}));
 }
 
 void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()

@@ -1371,6 +1371,16 @@ void tst_QxMemoSessions::shrunkSessions_data()
                QStringLiteral("raw \"<\""),
                QStringLiteral("undo 2"),
            };
+    // The first half takes the line past the long-line limit and wraps it;
+    // column mode was still on, and the second half was dropped.
+    QTest::newRow("in column mode a pair typed as halves wraps the line and stays whole")
+        << QStringList{
+               QStringLiteral(
+                   "set html fold=0 wrap=0 over=0 free=0 indent=0 smartbs=0 width=220 undo=end"),
+               QStringLiteral("text \"%1\"").arg(QString(2048, QLatin1Char('x'))),
+               QStringLiteral("sel 0 2048 0 2048 1"),
+               QStringLiteral("typehalves \"\\ud83d\\ude00\""),
+           };
 }
 
 // Faults the random sessions found, as their shrunk scripts.

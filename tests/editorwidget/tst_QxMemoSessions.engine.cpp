@@ -728,6 +728,8 @@ private:
     bool FUndoDropped = false;
     // The action made a new text without records on purpose.
     bool FTextReset = false;
+    // A typed character that changed nothing (a key lost), if any.
+    QString FLostKey;
     // A macro being recorded: actions left, the text, caret and selection
     // it started from.
     // The free caret was on at some time since the session started.
@@ -854,10 +856,16 @@ void TSessionRunner::SendText(const QString &text)
             key = Qt::Key_Tab;
         else if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             key = Qt::Key_Return;
+        // A character key always changes the text, in insert and overwrite
+        // mode alike (a Tab or an Enter may only move the caret).
+        const int revision = M().Core().TextRevision();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(FMemo.get(), &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(FMemo.get(), &release);
+        if (key == Qt::Key_unknown && M().Core().TextRevision() == revision && FLostKey.isEmpty())
+            FLostKey = QStringLiteral("typed U+%1 changed nothing")
+                           .arg(c.unicode(), 4, 16, QLatin1Char('0'));
     }
 }
 
@@ -1653,6 +1661,9 @@ QString TSessionRunner::Run()
         FEverFree = FEverFree || !M().Core().EditOptions().NotepadCursor;
         FTextReset = false;
         fault = Do(a);
+        if (fault.isEmpty() && !FLostKey.isEmpty())
+            fault = FLostKey;
+        FLostKey.clear();
         FEverFree = FEverFree || !M().Core().EditOptions().NotepadCursor;
         Settle();
         if (fault.isEmpty()) {
