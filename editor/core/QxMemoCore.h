@@ -508,10 +508,10 @@ namespace memo_p {
 struct TState;
 }
 
-// The editor control without a window: the document, the per-line records,
-// the row mapping and find, with its parts: the view (EditView(): caret,
-// selection, metrics and scrolling, which it holds), the look (Look()),
-// folding and the line states. The widget holds one (TQxCustomMemo::Core(),
+// The editor control without a window: the document, the per-line records
+// and find, with its parts: the view (EditView(): caret, selection,
+// metrics, scrolling and the row map of soft wrap and folding, which it
+// holds), the look (Look()), folding and the line states. The widget holds one (TQxCustomMemo::Core(),
 // which adds its repaints through the overridable reactions below); tests
 // run it over a TQxHeadlessView.
 //
