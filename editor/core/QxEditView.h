@@ -89,6 +89,9 @@ public:
     void ShowCaret(bool show);
     void MoveLeftPastStart();
     void ShowCaretIfAllowed();
+    // Caret notifications off (true) during a load, on again (false) after;
+    // calls nest.
+    void SuspendCaretTracking(bool suspend);
     // The furthest the caret may stand on `line`: kMaxFreeColumns beyond its end.
     int MaxCaretCol(int line) const;
 
@@ -156,6 +159,12 @@ private:
     TQxDocument *FWatched = nullptr;
     // Lines about to go that a collapsed fold hides (StoreChanging).
     int FHiddenRemoved = 0;
+    // Loads under way, and the caret tracking to put back after them.
+    int FTrackingSuspended = 0;
+    bool FSavedTracking = true;
+    // The bars' layout is reflowing soft-wrapped rows to the columns a bar
+    // that came or went left.
+    int FBarsReflow = 0;
     TQxSelection FSelection;
     TQxMetrics FMetrics;
     TQxPaintState FPaint;

@@ -401,4 +401,16 @@ void TQxEditView::ShowCaret(bool show)
     FPaint.CaretShown = FMemo.FView->ShowCaretAt(x, y);
 }
 
+void TQxEditView::SuspendCaretTracking(bool suspend)
+{
+    if (suspend) {
+        if (FTrackingSuspended++ == 0) {
+            FSavedTracking = FSelection.CaretTracking;
+            FSelection.CaretTracking = false;
+        }
+    } else if (FTrackingSuspended > 0 && --FTrackingSuspended == 0) {
+        FSelection.CaretTracking = FSavedTracking;
+    }
+}
+
 } // namespace qx

@@ -452,10 +452,9 @@ void TQxEditView::LayoutScrollBars(bool repaintGutter)
     // and the wider rows bring it back): the rows follow once more. Either
     // way the bar stays then: narrower rows only add rows, and wider ones
     // are those the window fits without it.
-    const bool again = FMemo.FBarsReflow == 1;
-    if (FWrapRows.WordWrap && VisibleMetric(0) != columnsBefore &&
-        (FMemo.FBarsReflow == 0 || again)) {
-        QScopedValueRollback<int> once(FMemo.FBarsReflow, FMemo.FBarsReflow + 1);
+    const bool again = FBarsReflow == 1;
+    if (FWrapRows.WordWrap && VisibleMetric(0) != columnsBefore && (FBarsReflow == 0 || again)) {
+        QScopedValueRollback<int> once(FBarsReflow, FBarsReflow + 1);
         FWrapRows.ReflowAfterResize();
         return;
     }

@@ -998,7 +998,7 @@ void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
         UndoList().Clear();
         EditView().SetCaretCol(0);
         EditView().SetCaretLine(0);
-        SuspendCaretTracking(true);
+        FEditView.SuspendCaretTracking(true);
     }
 }
 
@@ -1030,7 +1030,7 @@ void TQxMemoCore::DocumentReloaded(const TQxStoreChange &change)
     if (change.FromFile) {
         EditView().SetCaretCol(0);
         EditView().SetCaretLine(0);
-        SuspendCaretTracking(false);
+        FEditView.SuspendCaretTracking(false);
         RebuildAfterReload();
         RepaintAll();
     }
@@ -1269,19 +1269,6 @@ void TQxMemoCore::RecomputeMaxLineWidth()
     // Rows built by the wrap slices come with their extents.
     if (!FEditView.WrapRows().ExtentsKnown())
         FEditView.UpdateMaxLineWidth(false);
-}
-
-void TQxMemoCore::SuspendCaretTracking(bool suspend)
-{
-    auto &selection = EditView().Selection();
-    if (suspend) {
-        if (FTrackingSuspended++ == 0) {
-            FSavedTracking = selection.CaretTracking;
-            selection.CaretTracking = false;
-        }
-    } else if (FTrackingSuspended > 0 && --FTrackingSuspended == 0) {
-        selection.CaretTracking = FSavedTracking;
-    }
 }
 
 void TQxMemoCore::RebuildAfterReload()

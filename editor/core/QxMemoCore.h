@@ -750,9 +750,6 @@ private:
     // On while the switch reflows the rows: the text stays as it is, so the
     // LinesChanged the reflow calls never switches back.
     bool FLongWrapApplying = false;
-    // The bars' layout is reflowing soft-wrapped rows to the columns a bar
-    // that came or went left.
-    int FBarsReflow = 0;
     void PutLine(TQxMemoStrings *store, int line, const QString &text);
     // `count` lines were inserted (negative: removed) at `line`: the cached
     // extents behind them move along; offsets are measured again from
@@ -799,8 +796,6 @@ private:
     // A new text: fresh records.
     void LinesReplaced();
     void RecomputeMaxLineWidth();
-    // Caret notifications off (true) during a load, on again (false) after.
-    void SuspendCaretTracking(bool suspend);
     // The control's undoable deletion of one whole line (TQxMemoLineStore::Delete).
     void DeleteLineUndoable(int line);
     void MeasureMetrics();
@@ -833,8 +828,6 @@ private:
     // moved along, so the change event that follows measures nothing again.
     bool FLinePutDone = false;
     int FPutOldLength = 0;
-    int FTrackingSuspended = 0;
-    bool FSavedTracking = true;
     // The fold data and what builds it (TQxFolding).
     friend class TQxFolding;
     TQxFolding FFolding{*this};
