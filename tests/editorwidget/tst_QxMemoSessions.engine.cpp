@@ -757,6 +757,15 @@ private:
     QString StartMacro();
     QString EndMacro();
     void Settle() { QCoreApplication::processEvents(); }
+    // What the window's idle update does after each action: no column mode
+    // while the rows are wrapped or a synchronised edit runs.
+    void UpdateAsTheWindow()
+    {
+        TQxMemoCore &core = M().Core();
+        if (core.EditView().WrapState().WordWrap || core.EditView().WrapState().LongLineWrap ||
+            core.SyncState().SyncEditActive)
+            core.EditView().Selection().ColumnMode = false;
+    }
     void SendText(const QString &text);
     void SendKey(int key, Qt::KeyboardModifiers mods);
     QPoint CellCentre(int col, int row);
@@ -914,7 +923,9 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
     const int c2 = M().Core().EditView().PairBoundary(
         {l2, std::abs(col2) % (int(M().Core().Lines()->At(l2).size()) + 1)}, false);
     M().Core().EditView().ClearSelection(false);
-    M().Core().EditView().Selection().ColumnMode = column;
+    // As the window's column switch: refused while the rows are wrapped.
+    M().Core().EditView().Selection().ColumnMode =
+        column && !M().Core().EditView().WrapRows().IsWrapped();
     M().Core().EditView().SetCaretPos({l1, c1});
     M().Core().EditView().ExtendSelectionToCaret();
     M().Core().EditView().SetCaretPos({l2, c2});
@@ -1666,6 +1677,7 @@ QString TSessionRunner::Run()
         FLostKey.clear();
         FEverFree = FEverFree || !M().Core().EditOptions().NotepadCursor;
         Settle();
+        UpdateAsTheWindow();
         if (fault.isEmpty()) {
             // Records may only go with a change that clears them (a wrap
             // switch); a text change always leaves one.
