@@ -390,6 +390,12 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         }
         if (endLine != l1)
             m.EditView().LayoutScrollBars(false);
+        // Under long-line wrap, line breaks pasted over the rows of the long
+        // line may cut it into short lines of one row each and leave as many
+        // rows as there were: neither the reflow above nor the end of the
+        // edit (which looks at the row count) weighs the switch again then.
+        if (!wrapRows.WordWrap && wrapRows.LongLineWrap && (l2 > l1 || pieces.size() > 1))
+            m.LinesChanged(false);
     }
 
     if (hadSel) {

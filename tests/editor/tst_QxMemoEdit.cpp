@@ -62,6 +62,7 @@ private slots:
     void columnBackspaceAfterPairs();
     void columnKeysAfterTheLineWraps_data();
     void columnKeysAfterTheLineWraps();
+    void pasteCuttingTheLongLineEndsLongLineWrap();
     void deleteOnBoundStoreIsUndoable();
     void verticalBarFollowsRowCount_data();
     void verticalBarFollowsRowCount();
@@ -781,6 +782,44 @@ void tst_QxMemoEdit::columnKeysAfterTheLineWraps()
     while (f.memo.UndoList().CanUndo())
         f.memo.UndoList().Undo();
     QCOMPARE(test::LogicalLines(f.memo), (QStringList{line, "b"}));
+}
+
+// A paste with line breaks over the rows of the long line cuts it into
+// short lines and leaves as many rows as there were: long-line wrap ends, as
+// a fresh load of the text would have it.
+void tst_QxMemoEdit::pasteCuttingTheLongLineEndsLongLineWrap()
+{
+    QStringList words;
+    for (int i = 0; i < 400; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    const QString line = words.join(QLatin1Char(' '));
+    TFixture f({"a", line, "b"});
+    QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
+    const int rows = f.memo.Lines()->Count();
+    const int lastRow = rows - 2;
+    QVERIFY(lastRow > 2);
+    TQxSelection &sel = f.memo.EditView().Selection();
+    sel.SelStartLine = 1;
+    sel.SelStartCol = 100;
+    sel.SelEndLine = sel.CaretLine = lastRow;
+    sel.SelEndCol = sel.CaretCol = 10;
+    const QString tail = f.memo.Lines()->At(lastRow).mid(10);
+    // One line break for each row the selection takes away.
+    QStringList pieces(lastRow - 1, QStringLiteral("m"));
+    pieces.first() = QStringLiteral("q");
+    pieces << QStringLiteral("r");
+    TQxEditOps::SetSelText(f.memo, pieces.join(QStringLiteral("\r\n")));
+    QCOMPARE(f.memo.Lines()->Count(), rows);
+    QStringList expected = pieces;
+    expected.first() = line.left(100) + expected.first();
+    expected.last() += tail;
+    expected.prepend(QStringLiteral("a"));
+    expected << QStringLiteral("b");
+    QCOMPARE(test::LogicalLines(f.memo), expected);
+    QVERIFY(!f.memo.EditView().WrapState().LongLineWrap);
+    f.memo.UndoList().Undo();
+    QCOMPARE(test::LogicalLines(f.memo), (QStringList{"a", line, "b"}));
+    QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
 }
 
 void tst_QxMemoEdit::deleteOnBoundStoreIsUndoable()
