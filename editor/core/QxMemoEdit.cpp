@@ -378,6 +378,14 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     }
     const qint64 endOffset = WrapOffset(m, {endLine, endCol});
     if (wrapped && selection.CaretTracking) {
+        // Under long-line wrap, line breaks pasted over the rows of the long
+        // line may cut it into short lines of one row each and leave as many
+        // rows as there were: the reflow below then reports nothing, and the
+        // end of the edit reports rows only when their count changed. The
+        // rows count as unreported, so that the end of the edit weighs the
+        // switch once, unless a reflow below has reported them already.
+        if (!wrapRows.WordWrap && wrapRows.LongLineWrap && (l2 > l1 || pieces.size() > 1))
+            m.FReportedRows = -1;
         {
             // The bars are laid out for the rows once both ends are
             // reflowed: the first line, still one row while the last
@@ -390,12 +398,6 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         }
         if (endLine != l1)
             m.EditView().LayoutScrollBars(false);
-        // Under long-line wrap, line breaks pasted over the rows of the long
-        // line may cut it into short lines of one row each and leave as many
-        // rows as there were: neither the reflow above nor the end of the
-        // edit (which looks at the row count) weighs the switch again then.
-        if (!wrapRows.WordWrap && wrapRows.LongLineWrap && (l2 > l1 || pieces.size() > 1))
-            m.LinesChanged(false);
     }
 
     if (hadSel) {
