@@ -757,15 +757,6 @@ private:
     QString StartMacro();
     QString EndMacro();
     void Settle() { QCoreApplication::processEvents(); }
-    // What the window's idle update does after each action: no column mode
-    // while the rows are wrapped or a synchronised edit runs.
-    void UpdateAsTheWindow()
-    {
-        TQxMemoCore &core = M().Core();
-        if (core.EditView().WrapState().WordWrap || core.EditView().WrapState().LongLineWrap ||
-            core.SyncState().SyncEditActive)
-            core.EditView().Selection().ColumnMode = false;
-    }
     void SendText(const QString &text);
     void SendKey(int key, Qt::KeyboardModifiers mods);
     QPoint CellCentre(int col, int row);
@@ -1677,7 +1668,6 @@ QString TSessionRunner::Run()
         FLostKey.clear();
         FEverFree = FEverFree || !M().Core().EditOptions().NotepadCursor;
         Settle();
-        UpdateAsTheWindow();
         if (fault.isEmpty()) {
             // Records may only go with a change that clears them (a wrap
             // switch); a text change always leaves one.
