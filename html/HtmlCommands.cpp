@@ -61,7 +61,7 @@ QString LogicalText(TQxMemo &memo)
     text.reserve(qsizetype(rows.TotalUnits()) + 2 * qsizetype(count));
     for (int i = 0; i < count; ++i) {
         text += rows.View(i);
-        if (!joins || i + 1 >= count || !memo.Core().IsWrapJoin(i + 1))
+        if (!joins || i + 1 >= count || !memo.Core().Document().Records().IsWrapJoin(i + 1))
             text += QLatin1String("\r\n");
     }
     return text;

@@ -28,7 +28,7 @@ void TQxBookmarks::Set(int index, int line)
 {
     CheckIndex(index);
     if (FMemo.EditView().WrapRows().IsWrapped())
-        while (line > 0 && FMemo.IsWrapJoin(line))
+        while (line > 0 && FMemo.Document().Records().IsWrapJoin(line))
             --line;
     if (line >= 0) {
         for (int i = 0; i < kCount; ++i) {
@@ -68,7 +68,7 @@ void TQxBookmarks::Clear()
 {
     for (int &b : FSlots)
         b = -1;
-    for (TAttribute &a : FMemo.LineRecords().Attributes)
+    for (TAttribute &a : FMemo.Document().Records().Attributes)
         a.Bookmarked = false;
 }
 
@@ -99,14 +99,15 @@ void TQxBookmarks::LinesRemoved(int line, int count)
 
 bool TQxBookmarks::HasFlag(int line) const
 {
-    const TAttribute *a = std::as_const(FMemo).LineRecords().Attribute(line);
+    const TAttribute *a = std::as_const(FMemo).Document().Records().Attribute(line);
     return a && a->Bookmarked;
 }
 
 void TQxBookmarks::SetFlag(int line, bool on)
 {
-    FMemo.LineRecords().Ensure(memo_p::StoreCount(FMemo.CurrentLines()));
-    if (TAttribute *a = FMemo.LineRecords().Attribute(line)) {
+    auto &lineRecords = FMemo.Document().Records();
+    lineRecords.Ensure(memo_p::StoreCount(FMemo.CurrentLines()));
+    if (TAttribute *a = lineRecords.Attribute(line)) {
         a->Bookmarked = on;
         FMemo.View()->InvalidateGutter();
     }

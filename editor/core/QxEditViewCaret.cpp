@@ -136,7 +136,8 @@ void TQxEditView::MoveLeftPastStart()
     if (!FWrapRows.IsWrapped())
         stay = !options.BackspaceMove && !options.NotepadCursor;
     else
-        stay = !options.BackspaceMove && !FMemo.IsWrapJoin(FSelection.CaretLine);
+        stay =
+            !options.BackspaceMove && !FMemo.Document().Records().IsWrapJoin(FSelection.CaretLine);
     if (stay || FSelection.CaretLine == 0) {
         SetCaretCol(0);
     } else {
@@ -167,7 +168,8 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
                    col > FMemo.LineLength(FSelection.CaretLine)) {
             // The next line shown: a collapsed region's lines are stepped over.
             const int next = FHiddenRows.LineBelow(FSelection.CaretLine, FSelection.CaretLine + 1);
-            if (next > FSelection.CaretLine && (FMemo.IsWrapJoin(next) || options.NotepadCursor)) {
+            if (next > FSelection.CaretLine &&
+                (FMemo.Document().Records().IsWrapJoin(next) || options.NotepadCursor)) {
                 SetCaretLine(next);
                 SetCaretCol(0);
                 SetLeftCol(0);

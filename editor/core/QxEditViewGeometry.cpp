@@ -540,7 +540,7 @@ int TQxEditView::ComputeMaxLineWidth(bool joined) const
     int run = 0;
     for (int i = 0; i < count; ++i) {
         const int len = FMemo.DisplayLength(i);
-        run = (joined && FMemo.IsWrapJoin(i)) ? run + len : len;
+        run = (joined && FMemo.Document().Records().IsWrapJoin(i)) ? run + len : len;
         if (run > extent)
             extent = run + 100;
     }

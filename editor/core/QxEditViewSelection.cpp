@@ -30,7 +30,7 @@ const TQxOffsetGapVector &TQxEditView::LineStarts() const
         for (; i <= count; ++i) {
             const int prev = i - 1;
             const qint64 len = s->Length(prev); // without widening a byte line
-            const bool joined = i < count && FMemo.IsWrapJoin(i);
+            const bool joined = i < count && FMemo.Document().Records().IsWrapJoin(i);
             const qint64 start = FCaches.LineStarts[size_t(prev)] + len + (joined ? 0 : 2);
             if (i == FCaches.StartsAnchor) {
                 // The rest moved together: one shift brings it up to date.
@@ -145,7 +145,8 @@ QString TQxEditView::StreamSelText() const
     c1 = std::max(c1, 0);
     c2 = std::max(c2, 0);
     auto breakAfter = [this](int line) {
-        return FMemo.IsWrapJoin(line + 1) && line + 1 < StoreCount(FMemo.CurrentLines())
+        return FMemo.Document().Records().IsWrapJoin(line + 1) &&
+                       line + 1 < StoreCount(FMemo.CurrentLines())
                    ? QLatin1String("")
                    : QLatin1String("\r\n");
     };

@@ -99,7 +99,7 @@ void TQxFoldData::BeginLineScan(int line)
     Memo->Folding().FoldEventLine = -1;
     Memo->Folding().SkipNextFoldWord = false;
     SelfCloseLine = -1;
-    Memo->LineRecords().ClearLineBrackets(line);
+    Memo->Document().Records().ClearLineBrackets(line);
 }
 
 bool TQxFoldData::UpdateFoldNodes(QStringView rest, int line, TStyle &state)
@@ -245,7 +245,7 @@ IQxScanHooks &TQxFolding::FoldHooks()
 
 bool TQxFolding::FoldingInForce() const
 {
-    return AllowFolding && FoldingAvailable && !FMemo.LineRecords().Attributes.empty();
+    return AllowFolding && FoldingAvailable && !FMemo.Document().Records().Attributes.empty();
 }
 
 static bool StylesFold(const TQxCustomMemoStyles *s)
@@ -266,14 +266,15 @@ bool TQxFolding::UpdateFoldingAvailable()
 
 void TQxFolding::SetAllowFolding(bool value)
 {
+    auto &lineRecords = FMemo.Document().Records();
     auto &hiddenRows = FMemo.EditView().HiddenRows();
     const bool was = FoldingInForce();
     AllowFolding = value;
     UpdateFoldingAvailable();
     if (was && !FoldingInForce()) {
         // Folding goes away: every line shows again, the fold data is dropped.
-        for (int i = 0; i < int(FMemo.LineRecords().Attributes.size()); ++i) {
-            TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
+        for (int i = 0; i < int(lineRecords.Attributes.size()); ++i) {
+            TAttribute &a = lineRecords.Attributes[size_t(i)];
             if (a.Hidden)
                 hiddenRows.SetLineHidden(i, false);
             a.ClearFold();
@@ -328,11 +329,12 @@ bool TQxFolding::IsFoldWord(QStringView word1, QStringView word2) const
 
 bool TQxFolding::RangeTouchesFold(int first, int last) const
 {
+    auto &lineRecords = FMemo.Document().Records();
     if (!FoldingInForce() || first > last || first < 0)
         return false;
-    last = std::min(last, int(FMemo.LineRecords().Attributes.size()) - 1);
+    last = std::min(last, int(lineRecords.Attributes.size()) - 1);
     for (int i = first; i <= last; ++i) {
-        const TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
+        const TAttribute &a = lineRecords.Attributes[size_t(i)];
         // The open and end lines carry marks rather than their own number.
         if (a.FoldStart() == i || a.FoldOpenLine() == i || a.FoldEnd() == i || a.RegionStart() == i
             || a.RegionEnd() == i || a.FoldOpenMark || a.FoldEndMark || a.RegionStartMark
@@ -585,6 +587,7 @@ void TQxFolding::NoteFoldReach(int line)
 
 bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
 {
+    auto &lineRecords = FMemo.Document().Records();
     auto &syntax = FMemo.Syntax();
     // 1. (The comment, string and tag tests of steps 1 and 3 are made
     // against the state in front of the word, once it is a fold word.)
@@ -594,7 +597,7 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     FoldDataEnd = std::max(FoldDataEnd, line + 1);
     // 2.
     FoldEventLine = -1;
-    if (FMemo.IsWrapJoin(line)) {
+    if (lineRecords.IsWrapJoin(line)) {
         FoldEventLine = line;
         return false;
     }
@@ -663,7 +666,7 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
             }
         }
     }
-    TFoldWriter writer{FMemo.LineRecords().Attributes, words};
+    TFoldWriter writer{lineRecords.Attributes, words};
     // 9.
     if (FoldWordsMatch(S.RegionStart, word1, word2)) {
         state.Regions.append(TRegionLines{line, -1});
@@ -940,14 +943,15 @@ int TQxFolding::AutoIdSearch(TQxPos word, int *top, int depth) const
 
 void TQxFolding::ClearFoldData(int first, int last)
 {
+    auto &lineRecords = FMemo.Document().Records();
     first = std::max(first, 0);
-    last = std::min(last, int(FMemo.LineRecords().Attributes.size()) - 1);
+    last = std::min(last, int(lineRecords.Attributes.size()) - 1);
     for (int i = first; i <= last; ++i) {
-        TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
+        TAttribute &a = lineRecords.Attributes[size_t(i)];
         if (a.FoldCollapsed || a.RegionCollapsed) {
             // Expanded first, so that no line stays hidden under a region
             // that is about to be rebuilt.
-            const int end = std::min(int(FMemo.LineRecords().Attributes.size()) - 1,
+            const int end = std::min(int(lineRecords.Attributes.size()) - 1,
                                      std::max(a.FoldCollapsed ? a.FoldEnd() : -1,
                                               a.RegionCollapsed ? a.RegionEnd() : -1));
             for (int k = i + 1; k <= end; ++k)
@@ -1141,6 +1145,7 @@ bool SameMapped(const TStyle &now, const TStyle &old, const TQxLineScanner::TPen
 bool TQxFolding::ReapplyOpenRegions(const TStyle &state, int from, int to,
                                      const std::function<int(int, bool, int, int *)> &oldEnd)
 {
+    auto &lineRecords = FMemo.Document().Records();
     // The regions still open behind `to` close later exactly as before the
     // edit; lines from..to were cleared and scanned again, so the parts of
     // those regions on them are written again, innermost first as they
@@ -1183,16 +1188,16 @@ bool TQxFolding::ReapplyOpenRegions(const TStyle &state, int from, int to,
         if (end > to)
             open.push_back({r.FirstLine, end, -1, int(k) + 1, true});
     }
-    const int size = int(FMemo.LineRecords().Attributes.size());
+    const int size = int(lineRecords.Attributes.size());
     for (const TOpen &o : open) {
         const int s = o.Start;
         if (!o.Marked) {
             if (s >= from && s <= to && s < size) {
-                TAttribute &a = FMemo.LineRecords().Attributes[size_t(s)];
+                TAttribute &a = lineRecords.Attributes[size_t(s)];
                 a.SetFoldFields(s, o.Open, o.End, o.Level);
             }
-            for (int i = ResumeAt(FMemo.LineRecords().Attributes, s, from, to); i <= to && i < size;) {
-                TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
+            for (int i = ResumeAt(lineRecords.Attributes, s, from, to); i <= to && i < size;) {
+                TAttribute &a = lineRecords.Attributes[size_t(i)];
                 if (a.FoldStart() > s && a.FoldStart() <= i) {
                     const int e = a.FoldStart() == i ? a.FoldEnd() : -1;
                     i = e > i ? e + 1 : i + 1;
@@ -1206,18 +1211,18 @@ bool TQxFolding::ReapplyOpenRegions(const TStyle &state, int from, int to,
             // The begin word's mark even above from: a region from above
             // closed again there may have written over it.
             if (o.Open >= 0 && o.Open <= to && o.Open < size) {
-                FMemo.LineRecords().Attributes[size_t(o.Open)].FoldOpenMark = true;
-                FMemo.LineRecords().Attributes[size_t(o.Open)].SetFoldLevel(o.Level);
+                lineRecords.Attributes[size_t(o.Open)].FoldOpenMark = true;
+                lineRecords.Attributes[size_t(o.Open)].SetFoldLevel(o.Level);
             }
             continue;
         }
         if (s >= from && s <= to && s < size) {
-            TAttribute &a = FMemo.LineRecords().Attributes[size_t(s)];
+            TAttribute &a = lineRecords.Attributes[size_t(s)];
             a.SetRegionFields(s, o.End, o.Level);
             a.RegionStartMark = true;
         }
         for (int i = std::max(from, s + 1); i <= to && i < size;) {
-            TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
+            TAttribute &a = lineRecords.Attributes[size_t(i)];
             if (a.RegionStart() > s && a.RegionStart() <= i) {
                 const int e = a.RegionStart() == i ? a.RegionEnd() : -1;
                 i = e > i ? e + 1 : i + 1;
@@ -1234,6 +1239,7 @@ bool TQxFolding::ReapplyOpenRegions(const TStyle &state, int from, int to,
 
 void TQxFolding::RefreshFolds(int first, int last)
 {
+    auto &lineRecords = FMemo.Document().Records();
     const int count = StoreCount(FMemo.CurrentLines());
     if (count == 0)
         return;
@@ -1269,12 +1275,12 @@ void TQxFolding::RefreshFolds(int first, int last)
     auto oldFields = [&](int n) -> TFoldFields {
         if (n >= first && std::size_t(n - first) < fields.size())
             return fields[std::size_t(n - first)];
-        return TFoldFields(FMemo.LineRecords().Attributes[size_t(n)]);
+        return TFoldFields(lineRecords.Attributes[size_t(n)]);
     };
     // Clears line n for its scan again, keeping what it held.
     auto take = [&](int n) {
         if (n >= first && std::size_t(n - first) == fields.size())
-            fields.emplace_back(FMemo.LineRecords().Attributes[size_t(n)]);
+            fields.emplace_back(lineRecords.Attributes[size_t(n)]);
         const TFoldFields a = oldFields(n);
         if ((n < keepFrom || n > keepTo) && a.FoldCollapsed && a.FoldStart() == n)
             collapsed.emplace_back(n, false);
@@ -1284,7 +1290,7 @@ void TQxFolding::RefreshFolds(int first, int last)
             old.push_back(scanner.Cache().Entry(n));
         ClearFoldData(n, n);
     };
-    FMemo.LineRecords().Ensure(count);
+    lineRecords.Ensure(count);
 
     int n = first;
     TStyle state;
@@ -1454,7 +1460,7 @@ void TQxFolding::RefreshFolds(int first, int last)
         fold.StaleStatesFrom = std::max(staleFrom, n + 1);
 
     for (const auto &[line, marked] : collapsed) {
-        TAttribute *a = FMemo.LineRecords().Attribute(line);
+        TAttribute *a = lineRecords.Attribute(line);
         if (!a)
             continue;
         const int end = marked ? (a->RegionStart() == line ? a->RegionEnd() : -1)
@@ -1480,6 +1486,7 @@ void TQxFolding::ResetFolding(int first, int last)
 
 bool TQxFolding::DropFoldsFrom(int edit)
 {
+    auto &lineRecords = FMemo.Document().Records();
     // Without trusted states an edit is followed by a rescan from the top to
     // the end of the scanned part. Far inside a big scanned part (the fold
     // data catching up after a jump to the end) the fold data is dropped
@@ -1500,7 +1507,7 @@ bool TQxFolding::DropFoldsFrom(int edit)
         // A region whose begin word stands below may take its start line
         // from above (a header search).
         for (int h = std::max(0, from - kHeaderWindow); h < from; ++h) {
-            const TAttribute &a = FMemo.LineRecords().Attributes[size_t(h)];
+            const TAttribute &a = lineRecords.Attributes[size_t(h)];
             if ((a.FoldStart() == h && a.FoldEnd() >= from) || (a.RegionStart() == h && a.RegionEnd() >= from))
                 earliest = std::min(earliest, h);
         }
@@ -1510,7 +1517,7 @@ bool TQxFolding::DropFoldsFrom(int edit)
     }
     scanner.TakePendingEdits();
     scanner.InvalidateStylesFrom(from);
-    ClearFoldData(from, std::min(known, int(FMemo.LineRecords().Attributes.size())) - 1);
+    ClearFoldData(from, std::min(known, int(lineRecords.Attributes.size())) - 1);
     FMemo.States().FullStatesPendingUpTo(known - 1);
     FMemo.RepaintAll();
     return true;

@@ -47,19 +47,20 @@ void SetCollapsedFlag(TAttribute &a, TKind kind, bool value)
 // own collapsed flags (inner regions open up with the outer one).
 static bool SetCollapsed(TQxMemoCore &m, int line, TKind kind, bool collapsed)
 {
+    auto &lineRecords = m.Document().Records();
     auto &hiddenRows = m.EditView().HiddenRows();
-    TAttribute *a = m.LineRecords().Attribute(line);
+    TAttribute *a = lineRecords.Attribute(line);
     if (!a || !StartsRegion(*a, line, kind))
         return false;
     SetCollapsedFlag(*a, kind, collapsed);
     hiddenRows.CollapsedAny = hiddenRows.CollapsedAny || collapsed;
-    const int end = std::min(RegionEndOf(*a, kind), int(m.LineRecords().Attributes.size()) - 1);
+    const int end = std::min(RegionEndOf(*a, kind), int(lineRecords.Attributes.size()) - 1);
     // How far the collapsed regions that open up here hid lines: one that
     // starts on this region's last line ("} else {") reaches past its end.
     int reach = end;
     for (int k = line + 1; k <= end; ++k) {
         hiddenRows.SetLineHidden(k, collapsed);
-        TAttribute &b = m.LineRecords().Attributes[size_t(k)];
+        TAttribute &b = lineRecords.Attributes[size_t(k)];
         if (b.FoldCollapsed && b.FoldStart() == k)
             reach = std::max(reach, b.FoldEnd());
         if (b.RegionCollapsed && b.RegionStart() == k)
@@ -102,13 +103,13 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
 
 bool TQxHiddenRows::IsCollapsedRegionStart(int line) const
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(line);
+    const TAttribute *a = FMemo.Document().Records().Attribute(line);
     return FMemo.Folding().FoldingInForce() && a && StartsRegion(*a, line, kFold) && a->FoldCollapsed;
 }
 
 bool TQxHiddenRows::IsCollapsedRegion2Start(int line) const
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(line);
+    const TAttribute *a = FMemo.Document().Records().Attribute(line);
     return FMemo.Folding().FoldingInForce() && a && StartsRegion(*a, line, kRegion) && a->RegionCollapsed;
 }
 
@@ -137,7 +138,7 @@ static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
     auto &hiddenRows = m.EditView().HiddenRows();
     if (!m.Folding().FoldingInForce())
         return;
-    TAttribute *a = m.LineRecords().Attribute(line);
+    TAttribute *a = m.Document().Records().Attribute(line);
     if (!a || !StartsRegion(*a, line, kind))
         return;
     const bool collapse = !CollapsedFlag(*a, kind);
@@ -169,7 +170,7 @@ void TQxHiddenRows::ToggleRegion2(int line, bool noRefresh)
 
 bool TQxHiddenRows::ToggleRegionAtLine(int line)
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(line);
+    const TAttribute *a = FMemo.Document().Records().Attribute(line);
     if (!FMemo.Folding().FoldingInForce() || !a)
         return false;
     if (StartsRegion(*a, line, kFold)) {
@@ -201,13 +202,14 @@ bool TQxHiddenRows::ExpandCollapsedAt(int line)
 
 static void CollapseNestedOf(TQxMemoCore &m, int line, TKind kind)
 {
-    const TAttribute *a = m.LineRecords().Attribute(line);
+    auto &lineRecords = m.Document().Records();
+    const TAttribute *a = lineRecords.Attribute(line);
     if (!m.Folding().FoldingInForce() || !a || !StartsRegion(*a, line, kind))
         return;
     const int level = kind == kFold ? a->FoldLevel() : a->RegionLevel();
-    const int end = std::min(RegionEndOf(*a, kind), int(m.LineRecords().Attributes.size()) - 1);
+    const int end = std::min(RegionEndOf(*a, kind), int(lineRecords.Attributes.size()) - 1);
     for (int i = line + 1; i < end;) {
-        TAttribute &b = m.LineRecords().Attributes[size_t(i)];
+        TAttribute &b = lineRecords.Attributes[size_t(i)];
         const int bLevel = kind == kFold ? b.FoldLevel() : b.RegionLevel();
         if (StartsRegion(b, i, kind) && !CollapsedFlag(b, kind) && bLevel > level) {
             SetCollapsed(m, i, kind, true);
@@ -232,17 +234,18 @@ void TQxHiddenRows::CollapseNestedRegions2(int line)
 
 static void CollapseChildOf(TQxMemoCore &m, TKind kind)
 {
-    const TAttribute *a = m.LineRecords().Attribute(m.EditView().Selection().CaretLine);
+    auto &lineRecords = m.Document().Records();
+    const TAttribute *a = lineRecords.Attribute(m.EditView().Selection().CaretLine);
     if (!m.Folding().FoldingInForce() || !a)
         return;
     int s = kind == kFold ? a->FoldStart() : a->RegionStart();
     // Up through the enclosing regions to the outermost one.
     while (s >= 0) {
-        const TAttribute &r = m.LineRecords().Attributes[size_t(s)];
+        const TAttribute &r = lineRecords.Attributes[size_t(s)];
         const int level = kind == kFold ? r.FoldLevel() : r.RegionLevel();
         if (level <= 1 || s == 0)
             break;
-        const TAttribute *above = m.LineRecords().Attribute(s - 1);
+        const TAttribute *above = lineRecords.Attribute(s - 1);
         const int up = above ? (kind == kFold ? above->FoldStart() : above->RegionStart()) : -1;
         if (up < 0 || up >= s)
             break;
@@ -265,12 +268,12 @@ void TQxHiddenRows::CollapseChildRegions2()
 // CollapseAll and CollapseInnerRegions: minLevel 1 and 2.
 static void CollapseWalk(TQxMemoCore &m, int minLevel)
 {
+    auto &lineRecords = m.Document().Records();
     if (!m.Folding().FoldingInForce())
         return;
-    const int count =
-        std::min(StoreCount(m.CurrentLines()), int(m.LineRecords().Attributes.size()));
+    const int count = std::min(StoreCount(m.CurrentLines()), int(lineRecords.Attributes.size()));
     for (int i = 0; i < count;) {
-        TAttribute &a = m.LineRecords().Attributes[size_t(i)];
+        TAttribute &a = lineRecords.Attributes[size_t(i)];
         if (StartsRegion(a, i, kFold) && !a.FoldCollapsed && a.FoldLevel() >= minLevel) {
             SetCollapsed(m, i, kFold, true);
             i = a.FoldEnd() + 1;
@@ -297,14 +300,16 @@ void TQxHiddenRows::CollapseInnerRegions()
 
 void TQxHiddenRows::ExpandAll()
 {
+    auto &lineRecords = FMemo.Document().Records();
     if (!FMemo.Folding().FoldingInForce())
         return;
-    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.LineRecords().Attributes.size()));
+    const int count =
+        std::min(StoreCount(FMemo.CurrentLines()), int(lineRecords.Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
     if (!CollapsedAny && VisibleCount == StoreCount(FMemo.CurrentLines()))
         return;
     for (int i = 0; i < count;) {
-        TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
+        TAttribute &a = lineRecords.Attributes[size_t(i)];
         if (StartsRegion(a, i, kFold) && a.FoldCollapsed) {
             SetCollapsed(FMemo, i, kFold, false);
             i = a.FoldEnd() + 1;
@@ -320,39 +325,46 @@ void TQxHiddenRows::ExpandAll()
 
 void TQxHiddenRows::CollapseRegionAtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FView.Selection().CaretLine);
-    if (FMemo.Folding().FoldingInForce() && a && a->FoldStart() >= 0 && !FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
+    auto &lineRecords = FMemo.Document().Records();
+    const TAttribute *a = lineRecords.Attribute(FView.Selection().CaretLine);
+    if (FMemo.Folding().FoldingInForce() && a && a->FoldStart() >= 0 &&
+        !lineRecords.Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxHiddenRows::ExpandRegionAtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FView.Selection().CaretLine);
-    if (FMemo.Folding().FoldingInForce() && a && a->FoldStart() >= 0 && FMemo.LineRecords().Attributes[size_t(a->FoldStart())].FoldCollapsed)
+    auto &lineRecords = FMemo.Document().Records();
+    const TAttribute *a = lineRecords.Attribute(FView.Selection().CaretLine);
+    if (FMemo.Folding().FoldingInForce() && a && a->FoldStart() >= 0 &&
+        lineRecords.Attributes[size_t(a->FoldStart())].FoldCollapsed)
         ToggleRegion(a->FoldStart(), false);
 }
 
 void TQxHiddenRows::CollapseRegion2AtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FView.Selection().CaretLine);
-    if (FMemo.Folding().FoldingInForce() && a && a->RegionStart() >= 0
-        && !FMemo.LineRecords().Attributes[size_t(a->RegionStart())].RegionCollapsed)
+    auto &lineRecords = FMemo.Document().Records();
+    const TAttribute *a = lineRecords.Attribute(FView.Selection().CaretLine);
+    if (FMemo.Folding().FoldingInForce() && a && a->RegionStart() >= 0 &&
+        !lineRecords.Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
 }
 
 void TQxHiddenRows::ExpandRegion2AtCaret()
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(FView.Selection().CaretLine);
-    if (FMemo.Folding().FoldingInForce() && a && a->RegionStart() >= 0
-        && FMemo.LineRecords().Attributes[size_t(a->RegionStart())].RegionCollapsed)
+    auto &lineRecords = FMemo.Document().Records();
+    const TAttribute *a = lineRecords.Attribute(FView.Selection().CaretLine);
+    if (FMemo.Folding().FoldingInForce() && a && a->RegionStart() >= 0 &&
+        lineRecords.Attributes[size_t(a->RegionStart())].RegionCollapsed)
         ToggleRegion2(a->RegionStart(), false);
 }
 
 void TQxHiddenRows::ShiftFoldLines(int from, int delta)
 {
+    auto &lineRecords = FMemo.Document().Records();
     if (!FMemo.Folding().FoldingInForce() || delta == 0 || from < 0)
         return;
-    const int size = int(FMemo.LineRecords().Attributes.size());
+    const int size = int(lineRecords.Attributes.size());
     auto move = [from, delta, size](int &v) {
         if (v < from)
             return;
@@ -383,29 +395,32 @@ void TQxHiddenRows::ShiftFoldLines(int from, int delta)
     const int end = FMemo.Folding().FoldDataEnd;
     if (delta > 0 && end > from)
         FMemo.Folding().FoldDataEnd = end + delta;
-    const std::size_t slotCount = FMemo.LineRecords().Attributes.SlotsBefore(std::size_t(std::max(end, 0)));
+    const std::size_t slotCount = lineRecords.Attributes.SlotsBefore(std::size_t(std::max(end, 0)));
     constexpr std::size_t kShareMin = 1 << 18;
     const std::size_t threads = std::min<std::size_t>(4, std::max<std::size_t>(1, slotCount / kShareMin));
     if (threads == 1) {
-        FMemo.LineRecords().Attributes.ForEachSlotIn(0, slotCount, shift);
+        lineRecords.Attributes.ForEachSlotIn(0, slotCount, shift);
         return;
     }
     const std::size_t share = (slotCount + threads - 1) / threads;
     std::vector<std::future<void>> others;
     for (std::size_t t = 1; t < threads; ++t)
         others.push_back(std::async(std::launch::async, [&, t] {
-            FMemo.LineRecords().Attributes.ForEachSlotIn(t * share, std::min((t + 1) * share, slotCount), shift);
+            lineRecords.Attributes.ForEachSlotIn(t * share, std::min((t + 1) * share, slotCount),
+                                                 shift);
         }));
-    FMemo.LineRecords().Attributes.ForEachSlotIn(0, std::min(share, slotCount), shift);
+    lineRecords.Attributes.ForEachSlotIn(0, std::min(share, slotCount), shift);
     for (std::future<void> &f : others)
         f.get();
 }
 
 void TQxHiddenRows::SyncHiddenLines()
 {
+    auto &lineRecords = FMemo.Document().Records();
     if (!FMemo.Folding().FoldingInForce())
         return;
-    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.LineRecords().Attributes.size()));
+    const int count =
+        std::min(StoreCount(FMemo.CurrentLines()), int(lineRecords.Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
     if (!CollapsedAny && VisibleCount == StoreCount(FMemo.CurrentLines()))
         return;
@@ -415,7 +430,7 @@ void TQxHiddenRows::SyncHiddenLines()
     int hideTo = -1;
     int visible = 0;
     for (int i = 0; i < count; ++i) {
-        TAttribute &a = FMemo.LineRecords().Attributes[size_t(i)];
+        TAttribute &a = lineRecords.Attributes[size_t(i)];
         a.Hidden = i <= hideTo;
         visible += a.Hidden ? 0 : 1;
         if (a.FoldCollapsed && a.FoldStart() == i && a.FoldEnd() > i)
@@ -438,7 +453,8 @@ void TQxHiddenRows::RevealLines(int first, int last)
 {
     if (!FMemo.Folding().FoldingInForce())
         return;
-    const int count = std::min(StoreCount(FMemo.CurrentLines()), int(FMemo.LineRecords().Attributes.size()));
+    const int count = std::min(StoreCount(FMemo.CurrentLines()),
+                               int(FMemo.Document().Records().Attributes.size()));
     first = std::max(0, first);
     last = std::min(last, count - 1);
     for (int line = first; line <= last; ++line) {
@@ -456,13 +472,13 @@ void TQxHiddenRows::RevealLines(int first, int last)
 
 bool TQxHiddenRows::IsLineHidden(int line) const
 {
-    const TAttribute *a = FMemo.LineRecords().Attribute(line);
+    const TAttribute *a = FMemo.Document().Records().Attribute(line);
     return a && a->Hidden;
 }
 
 void TQxHiddenRows::SetLineHidden(int line, bool hidden)
 {
-    TAttribute *a = FMemo.LineRecords().Attribute(line);
+    TAttribute *a = FMemo.Document().Records().Attribute(line);
     if (!a || a->Hidden == hidden)
         return;
     a->Hidden = hidden;
@@ -474,30 +490,32 @@ void TQxHiddenRows::SetLineHidden(int line, bool hidden)
 
 int TQxHiddenRows::NextVisibleLine(int line) const
 {
+    auto &lineRecords = FMemo.Document().Records();
     const int count = StoreCount(FMemo.CurrentLines());
-    const int size = int(FMemo.LineRecords().Attributes.size());
+    const int size = int(lineRecords.Attributes.size());
     if (line < 0)
         return 0;
     if (line >= count || line >= size)
         return line + 1;
-    const TAttribute &a = FMemo.LineRecords().Attributes[size_t(line)];
+    const TAttribute &a = lineRecords.Attributes[size_t(line)];
     int next = line + 1;
     if (a.FoldCollapsed && a.FoldStart() == line && a.FoldEnd() > line)
         next = a.FoldEnd() + 1;
     else if (a.RegionCollapsed && a.RegionStart() == line && a.RegionEnd() > line)
         next = a.RegionEnd() + 1;
     // Lines hidden by anything else are stepped over one by one.
-    while (next < count && next < size && FMemo.LineRecords().Attributes[size_t(next)].Hidden)
+    while (next < count && next < size && lineRecords.Attributes[size_t(next)].Hidden)
         ++next;
     return std::min(next, count);
 }
 
 int TQxHiddenRows::PrevVisibleLine(int line) const
 {
-    const int size = int(FMemo.LineRecords().Attributes.size());
+    auto &lineRecords = FMemo.Document().Records();
+    const int size = int(lineRecords.Attributes.size());
     int p = std::min(line, size) - 1;
-    while (p >= 0 && FMemo.LineRecords().Attributes[size_t(p)].Hidden) {
-        const TAttribute &a = FMemo.LineRecords().Attributes[size_t(p)];
+    while (p >= 0 && lineRecords.Attributes[size_t(p)].Hidden) {
+        const TAttribute &a = lineRecords.Attributes[size_t(p)];
         // The nearest region start above is where the hiding began. A line
         // that starts a region itself does not tell where the one around it
         // starts: a jump to the start of the other kind could pass the shown
@@ -611,10 +629,11 @@ int TQxHiddenRows::LineAbove(int from, int target) const
 
 int TQxHiddenRows::LineToRow(int line) const
 {
+    auto &lineRecords = FMemo.Document().Records();
     auto &metrics = FView.Metrics();
     if (!FMemo.Folding().FoldingInForce())
-        return std::min(line, int(FMemo.LineRecords().Attributes.size()) - 1) - metrics.TopLine;
-    if (line >= int(FMemo.LineRecords().Attributes.size()) || line >= StoreCount(FMemo.CurrentLines()))
+        return std::min(line, int(lineRecords.Attributes.size()) - 1) - metrics.TopLine;
+    if (line >= int(lineRecords.Attributes.size()) || line >= StoreCount(FMemo.CurrentLines()))
         return line - metrics.TopLine;
     const int shown = ShownAt(FMemo, line);
     const int top = ShownAt(FMemo, metrics.TopLine);

@@ -34,7 +34,7 @@ struct TQxMemoScanData final : public IQxLineSource, public IQxScanHooks
     {
         return StoreRead(Memo->CurrentLines(), line, buffer);
     }
-    bool WrapJoin(int line) const override { return Memo->IsWrapJoin(line); }
+    bool WrapJoin(int line) const override { return Memo->Document().Records().IsWrapJoin(line); }
     bool Follow(TQxFollowState &state) const override;
     std::shared_ptr<const TQxCustomMemoStyles> FollowedStyles() const override { return Memo->Syntax().Styles; }
 

@@ -14,25 +14,26 @@ using namespace memo_p;
 
 TQxLogicalLines::TQxLogicalLines(const TQxMemoCore &memo) : FStore(memo.CurrentLines())
 {
+    auto &lineRecords = memo.Document().Records();
     FRows = StoreCount(FStore);
     // Joins count only while wrapped (a record may keep a stale one).
     const bool wrapped = memo.EditView().WrapRows().IsWrapped();
     int joins = 0;
     if (wrapped)
         for (int row = 1; row < FRows; ++row)
-            joins += memo.IsWrapJoin(row) ? 1 : 0;
+            joins += lineRecords.IsWrapJoin(row) ? 1 : 0;
     FCount = FRows - joins;
     if (joins == 0)
         return;
     if (joins <= FCount) {
         FJoins.reserve(size_t(joins));
         for (int row = 1; row < FRows; ++row)
-            if (memo.IsWrapJoin(row))
+            if (lineRecords.IsWrapJoin(row))
                 FJoins.push_back(row);
     } else {
         FHeads.reserve(size_t(FCount));
         for (int row = 0; row < FRows; ++row)
-            if (row == 0 || !memo.IsWrapJoin(row))
+            if (row == 0 || !lineRecords.IsWrapJoin(row))
                 FHeads.push_back(row);
     }
 }

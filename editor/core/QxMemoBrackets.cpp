@@ -58,7 +58,7 @@ void TQxMemoCore::CollectBrackets(QChar c, int line)
     const char16_t u = c.unicode();
     if (u != '(' && u != ')' && u != '{' && u != '}' && u != '[' && u != ']')
         return;  // most token starts: no record looked up
-    if (TQxLineBytes *b = FRecords.BracketsOf(line))
+    if (TQxLineBytes *b = FDocument->Records().BracketsOf(line))
         b->append(char(u));
 }
 
@@ -226,7 +226,8 @@ struct TMatcher
             TStyle s;
             Sc.GetColourStyle(line, s);
         }
-        return M.LineRecords().Attribute(line) ? &M.LineRecords().LineBrackets(line) : nullptr;
+        return M.Document().Records().Attribute(line) ? &M.Document().Records().LineBrackets(line)
+                                                      : nullptr;
     }
 
     QPoint FindClosing(int line, int col) const

@@ -79,11 +79,12 @@ bool HasStreamSelection(const TQxMemoCore &m)
 // Under soft wrap a line range grows to whole logical lines.
 void ToLogical(const TQxMemoCore &m, int &l1, int &l2)
 {
+    auto &lineRecords = m.Document().Records();
     if (!m.EditView().WrapRows().IsWrapped())
         return;
-    while (l1 > 0 && m.IsWrapJoin(l1))
+    while (l1 > 0 && lineRecords.IsWrapJoin(l1))
         --l1;
-    while (l2 + 1 < Count(m) && m.IsWrapJoin(l2 + 1))
+    while (l2 + 1 < Count(m) && lineRecords.IsWrapJoin(l2 + 1))
         ++l2;
 }
 
@@ -240,7 +241,7 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
         const int a = line == r.L1 ? r.C1 : 0;
         const int b = line == r.L2 ? r.C2 : int(text.size());
         const QString piece = text.mid(a, std::max(0, b - a));
-        if (line > r.L1 && !m.IsWrapJoin(line))
+        if (line > r.L1 && !m.Document().Records().IsWrapJoin(line))
             old += kCrLf;
         old += piece;
         changed << text.left(a) + map(piece) + text.mid(b);
@@ -669,7 +670,7 @@ static QStringList LogicalLines(const TQxMemoCore &m)
     QStringList out;
     const TQxMemoStrings *s = m.CurrentLines();
     for (int i = 0; i < StoreCount(s); ++i) {
-        if (i > 0 && m.IsWrapJoin(i))
+        if (i > 0 && m.Document().Records().IsWrapJoin(i))
             out.last() += StoreCopy(s, i);
         else
             out << s->Get(i);
@@ -779,7 +780,7 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
         // start (or after the last line), which its record replays by offset.
         QScopedValueRollback<bool> mode(selection.ColumnMode, false);
         int line = index;
-        while (line > 0 && line < StoreCount(s) && m.IsWrapJoin(line))
+        while (line > 0 && line < StoreCount(s) && m.Document().Records().IsWrapJoin(line))
             ++line;
         const int oldCol = selection.CaretCol;
         if (line >= StoreCount(s)) {

@@ -107,7 +107,7 @@ public:
     explicit TQxWrapBreaks(const TQxMemoCore *core) : C(core) {}
 
     bool Any() const override { return C->EditView().WrapRows().IsWrapped(); }
-    bool SoftBefore(int line) const override { return C->IsWrapJoin(line); }
+    bool SoftBefore(int line) const override { return C->Document().Records().IsWrapJoin(line); }
 
 private:
     const TQxMemoCore *C;
@@ -226,7 +226,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
         if (Events().OnUndoChange)
             Events().OnUndoChange(this, UndoList().CanUndo(), UndoList().CanRedo());
     };
-    FRecords.Ensure(StoreCount(Lines()));
+    FDocument->Records().Ensure(StoreCount(Lines()));
     FStates.ScanData();  // the line-state scanner follows the store from the start
     MeasureMetrics();
 }
@@ -365,8 +365,8 @@ void TQxMemoCore::Clear()
     selection.CaretTracking = true;
     // A new text starts with fresh records: stale soft-wrap joins would
     // otherwise shift the offsets of lines added later.
-    FRecords.Attributes.AssignDefault(FRecords.Attributes.size());
-    FJoinCount = 0;
+    FDocument->Records().Attributes.AssignDefault(FDocument->Records().Attributes.size());
+    FDocument->Records().ForgetJoins();
     BookmarkList().Clear();
     TextChangedFrom(0);
     LinesChanged(false);
@@ -433,6 +433,7 @@ int TQxMemoCore::CharsToColumn(TQxPos pos) const
 
 void TQxMemoCore::LinesChanged(bool repaintGutter)
 {
+    TQxLineRecords &records = FDocument->Records();
     auto &selection = EditView().Selection();
     if (!selection.CaretTracking)
         return;
@@ -445,7 +446,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
 
     const int count = StoreCount(CurrentLines());
     FReportedRows = count;
-    FRecords.Ensure(count);
+    records.Ensure(count);
 
     // The extent over logical lines, and the longest logical line itself.
     // Without soft-wrap joins the extent is the cached one, and it bounds
@@ -459,7 +460,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
         // switch changes nothing: the cached extent of the rows will do.
         extent = FEditView.ComputeMaxLineWidth(false);
         longest = FEditView.WrapRows().LongLineWrap ? LongLineLimit + 1 : 0;
-    } else if (!FEditView.WrapRows().IsWrapped() && !FJoinsMaybe) {
+    } else if (!FEditView.WrapRows().IsWrapped() && !FDocument->Records().JoinsMaybe) {
         extent = FEditView.ComputeMaxLineWidth(false);
         if (extent < LongLineLimit)
             longest = extent == 400 ? 0 : extent - 100;
@@ -479,14 +480,14 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
             // A logical line is as long with its rows joined as unwrapped:
             // the switch must not turn off again because the rows measure
             // less (tabs) than the line they make.
-            const bool join = IsWrapJoin(i);
+            const bool join = records.IsWrapJoin(i);
             joins = joins || join;
             run = join ? ColumnAfter(i, run) : DisplayLength(i);
             longest = std::max(longest, run);
             if (run > extent)
                 extent = run + 100;
         }
-        FJoinsMaybe = joins;
+        FDocument->Records().JoinsMaybe = joins;
     }
     EditView().Metrics().MaxLineWidth = extent;
 
@@ -660,115 +661,18 @@ void TQxMemoCore::SetLines(const QStringList &source)
     DoSelectionChange();
 }
 
-// ---- per-line records ------------------------------------------------------
-
-TAttribute *TQxLineRecords::Attribute(int line)
-{
-    if (line < 0 || line >= int(Attributes.size()))
-        return nullptr;
-    return &Attributes[size_t(line)];
-}
-
-const TAttribute *TQxLineRecords::Attribute(int line) const
-{
-    if (line < 0 || line >= int(Attributes.size()))
-        return nullptr;
-    return &Attributes[size_t(line)];
-}
-
-const TQxLineBytes &TQxLineRecords::LineBrackets(int line) const
-{
-    static const TQxLineBytes none;
-    // Lines never given any are not read: their pages stay untouched.
-    if (line < 0 || line >= int(Brackets.size()) || Brackets.IsFresh(size_t(line)))
-        return none;
-    return Brackets[size_t(line)];
-}
-
-TQxLineBytes *TQxLineRecords::BracketsOf(int line)
-{
-    if (line < 0 || line >= int(Brackets.size()))
-        return nullptr;
-    return &Brackets[size_t(line)];
-}
-
-void TQxLineRecords::ClearLineBrackets(int line)
-{
-    // Only lines that hold some are written.
-    if (line >= 0 && line < int(Brackets.size()) && !Brackets.IsFresh(size_t(line))) {
-        TQxLineBytes &b = Brackets[size_t(line)];
-        if (!b.isEmpty())
-            b.clear();
-    }
-}
-
-void TQxLineRecords::Resize(size_t count)
-{
-    Attributes.resize(count);
-    Brackets.resize(count);
-}
-
-void TQxLineRecords::Ensure(int lineCount)
-{
-    if (int(Attributes.size()) < lineCount + 10)
-        Resize(size_t(lineCount) + 100);
-}
-
-int TQxLineRecords::JoinsIn(int first, int last) const
-{
-    const int end = std::min(last, int(Attributes.size()));
-    int joins = 0;
-    for (int i = std::max(0, first); i < end; ++i)
-        if (!Attributes.IsFresh(size_t(i)) && Attributes[size_t(i)].WrapJoin)
-            ++joins;
-    return joins;
-}
-
-void TQxLineRecords::Insert(size_t line, size_t count)
-{
-    Attributes.insert(std::min(line, Attributes.size()), count, TAttribute());
-    Brackets.insert(std::min(line, Brackets.size()), count, TQxLineBytes());
-}
-
-void TQxLineRecords::Erase(size_t first, size_t last)
-{
-    Attributes.erase(first, last);
-    Brackets.erase(first, last);
-}
-
-void TQxLineRecords::MarkSaved()
-{
-    for (TAttribute &a : Attributes)
-        if (a.Modified)
-            a.Saved = true;
-}
-
-bool TQxMemoCore::IsWrapJoin(int line) const
-{
-    // Records never written hold no join: their pages are not read.
-    if (FJoinCount == 0 || FRecords.Attributes.IsFresh(size_t(line)))
-        return false;
-    const TAttribute *a = FRecords.Attribute(line);
-    return a && a->WrapJoin;
-}
-
-void TQxMemoCore::ReplaceRecord(TAttribute &into, TAttribute &&from)
-{
-    FJoinCount += int(from.WrapJoin) - int(into.WrapJoin);
-    into = std::move(from);
-}
-
 void TQxMemoCore::SetWrapJoin(int line, bool on)
 {
+    TQxLineRecords &records = FDocument->Records();
     auto &caches = EditView().Caches();
-    FRecords.Ensure(std::max(StoreCount(CurrentLines()), line + 1));
-    TAttribute *a = FRecords.Attribute(line);
+    records.Ensure(std::max(StoreCount(CurrentLines()), line + 1));
+    TAttribute *a = records.Attribute(line);
     if (!a || a->WrapJoin == on)
         return;
     a->WrapJoin = on;
-    FJoinCount += on ? 1 : -1;
+    records.AddJoins(on ? 1 : -1);
     if (on)
-        FJoinsMaybe = true;
+        records.JoinsMaybe = true;
     // A join only drops (or brings back) the 2 of the line break before
     // `line`: the starts from there on move by that much.
     const TQxMemoStrings *s = CurrentLines();
@@ -794,38 +698,39 @@ int TQxMemoCore::RecordsMoveFrom(int line) const
 
 void TQxMemoCore::ShiftAttributesDown(int line)
 {
+    TQxLineRecords &records = FDocument->Records();
     const int count = StoreCount(CurrentLines());
-    FRecords.Ensure(count);
-    if (line >= int(FRecords.Attributes.size()))
-        FRecords.Resize(size_t(line) + 100);
+    records.Ensure(count);
+    if (line >= int(records.Attributes.size()))
+        records.Resize(size_t(line) + 100);
     if (line < 0)
         line = 0;
     const int from = RecordsMoveFrom(line);
-    const int size = int(FRecords.Attributes.size());
+    const int size = int(records.Attributes.size());
     if (from < size - 1) {
         // The records from `from` on move down one place; the last one (a
         // spare behind the text) drops off. The copy left at `from` keeps
         // its own fields and gets the spare's bracket strings.
-        TAttribute spare = std::move(FRecords.Attributes.back());
-        FRecords.Attributes.pop_back();
-        TAttribute copy = FRecords.Attributes[size_t(from)];
-        FJoinCount += int(copy.WrapJoin) - int(spare.WrapJoin);
-        FRecords.Attributes.insert(size_t(from), std::move(copy));
-        TQxLineBytes spareBrackets = std::move(FRecords.Brackets.back());
-        FRecords.Brackets.pop_back();
-        FRecords.Brackets.insert(size_t(from), std::move(spareBrackets));
+        TAttribute spare = std::move(records.Attributes.back());
+        records.Attributes.pop_back();
+        TAttribute copy = records.Attributes[size_t(from)];
+        records.AddJoins(int(copy.WrapJoin) - int(spare.WrapJoin));
+        records.Attributes.insert(size_t(from), std::move(copy));
+        TQxLineBytes spareBrackets = std::move(records.Brackets.back());
+        records.Brackets.pop_back();
+        records.Brackets.insert(size_t(from), std::move(spareBrackets));
         // Markers behind `from` are taken down; only bookmarked lines carry
         // one. The copy left behind keeps its marker only until the
         // bookmarks are moved below.
         for (int b : FBookmarks.Slots())
             if (b >= from && b + 1 < size)
-                FRecords.Attributes[size_t(b) + 1].Bookmarked = false;
+                records.Attributes[size_t(b) + 1].Bookmarked = false;
         if (count - 1 <= 1)
             for (int i = from + 1; i < size; ++i)
-                FRecords.Attributes[size_t(i)].Bookmarked = false;
+                records.Attributes[size_t(i)].Bookmarked = false;
     }
-    TAttribute &fresh = FRecords.Attributes[size_t(line)];
-    FJoinCount -= int(fresh.WrapJoin);
+    TAttribute &fresh = records.Attributes[size_t(line)];
+    records.AddJoins(-int(fresh.WrapJoin));
     fresh.WrapJoin = false;
     fresh.ChangeCount = 0;
     ShiftTextCaches(line, 1, std::max(0, from - 1));
@@ -839,7 +744,7 @@ void TQxMemoCore::ShiftAttributesDown(int line)
         for (int i = 0; i < TQxBookmarks::kCount; ++i) {
             int &b = FBookmarks.Slots()[i];
             if (b >= 0 && b >= first) {
-                if (TAttribute *old = FRecords.Attribute(b))
+                if (TAttribute *old = records.Attribute(b))
                     old->Bookmarked = false;
                 ++b;
             }
@@ -852,19 +757,20 @@ void TQxMemoCore::ShiftAttributesDown(int line)
 
 void TQxMemoCore::ShiftAttributesUp(int line)
 {
-    FRecords.Ensure(StoreCount(CurrentLines()));
+    TQxLineRecords &records = FDocument->Records();
+    records.Ensure(StoreCount(CurrentLines()));
     const int from = std::max(1, EditView().Selection().CaretCol > 0 ? line + 1 : line);
-    const int size = int(FRecords.Attributes.size());
+    const int size = int(records.Attributes.size());
     if (from < size) {
         // The record at from - 1 goes; a blank spare keeps the size.
-        FJoinCount -= FRecords.JoinsIn(from - 1, from);
-        FRecords.Attributes.erase(size_t(from) - 1, size_t(from));
-        FRecords.Attributes.insert(FRecords.Attributes.size(), TAttribute());
-        FRecords.Brackets.erase(size_t(from) - 1, size_t(from));
-        FRecords.Brackets.insert(FRecords.Brackets.size(), TQxLineBytes());
+        records.AddJoins(-records.JoinsIn(from - 1, from));
+        records.Attributes.erase(size_t(from) - 1, size_t(from));
+        records.Attributes.insert(records.Attributes.size(), TAttribute());
+        records.Brackets.erase(size_t(from) - 1, size_t(from));
+        records.Brackets.insert(records.Brackets.size(), TQxLineBytes());
         for (int b : FBookmarks.Slots())
             if (b >= from && b - 1 < size - 1)
-                FRecords.Attributes[size_t(b) - 1].Bookmarked = false;
+                records.Attributes[size_t(b) - 1].Bookmarked = false;
     }
     TextChangedFrom(std::max(0, from - 2));
     FEditView.HiddenRows().ShiftFoldLines(from - 1, -1);
@@ -874,7 +780,7 @@ void TQxMemoCore::ShiftAttributesUp(int line)
         int &b = FBookmarks.Slots()[i];
         if (b < 0)
             continue;
-        if (TAttribute *old = FRecords.Attribute(b))
+        if (TAttribute *old = records.Attribute(b))
             old->Bookmarked = false;
         if (b >= line && b > 0)
             --b;
@@ -888,15 +794,16 @@ void TQxMemoCore::ShiftAttributesUp(int line)
 
 void TQxMemoCore::MarkLinesSaved()
 {
-    FRecords.MarkSaved();
+    FDocument->Records().MarkSaved();
     RepaintAll();
 }
 
 void TQxMemoCore::LineModified(int line)
 {
+    TQxLineRecords &records = FDocument->Records();
     // The store has reported the change itself (offsets, widths).
     SetModified(true);
-    TAttribute *a = FRecords.Attribute(line);
+    TAttribute *a = records.Attribute(line);
     if (!a)
         return;
     if (FEditView.WrapRows().WordWrap) {
@@ -906,7 +813,7 @@ void TQxMemoCore::LineModified(int line)
     }
     const int count = std::min(a->ChangeCount + (UndoList().Undoing ? -1 : 1), int(TAttribute::kMaxChangeCount));
     if (count > 0) {
-        FChangeMarksMaybe = true;
+        FDocument->Records().ChangeMarksMaybe = true;
         a->Modified = true;
         a->Saved = false;
         a->ChangeCount = count;
@@ -1065,6 +972,7 @@ void TQxMemoCore::DeleteLineUndoable(int line)
 
 void TQxMemoCore::LinesInserted(int line, int count)
 {
+    TQxLineRecords &records = FDocument->Records();
     if (count == 1) {
         FStates.ScanLinesInserted(line, 1, RecordsMoveFrom(line));
         ShiftAttributesDown(line);
@@ -1077,9 +985,9 @@ void TQxMemoCore::LinesInserted(int line, int count)
     // and the bookmarks move down together.
     const int lines = StoreCount(CurrentLines());
     line = std::clamp(line, 0, std::max(0, lines - count));
-    FRecords.Ensure(lines - count);
-    FRecords.Insert(size_t(line), size_t(count));
-    FRecords.Ensure(lines);
+    records.Ensure(lines - count);
+    records.Insert(size_t(line), size_t(count));
+    records.Ensure(lines);
     FBookmarks.LinesInserted(line, count);
     ShiftTextCaches(line, count, line);
     FEditView.HiddenRows().ShiftFoldLines(line, count);
@@ -1087,177 +995,41 @@ void TQxMemoCore::LinesInserted(int line, int count)
 
 void TQxMemoCore::LinesRemoved(int line, int count)
 {
+    TQxLineRecords &records = FDocument->Records();
     if (count <= 0 || line < 0)
         return;
     FStates.ScanLinesRemoved(line, count);
-    const size_t first = std::min<size_t>(size_t(line), FRecords.Attributes.size());
-    const size_t last = std::min<size_t>(first + size_t(count), FRecords.Attributes.size());
-    if (FJoinCount > 0)
-        FJoinCount -= FRecords.JoinsIn(int(first), int(last));
-    FRecords.Erase(first, last);
-    FRecords.Ensure(StoreCount(CurrentLines()));
+    const size_t first = std::min<size_t>(size_t(line), records.Attributes.size());
+    const size_t last = std::min<size_t>(first + size_t(count), records.Attributes.size());
+    if (records.JoinCount() > 0)
+        records.AddJoins(-records.JoinsIn(int(first), int(last)));
+    records.Erase(first, last);
+    records.Ensure(StoreCount(CurrentLines()));
     FBookmarks.LinesRemoved(line, count);
     ShiftTextCaches(line, -count, line);
     FEditView.HiddenRows().ShiftFoldLines(line, -count);
 }
 
-const QByteArray &TQxLineBytes::Empty()
-{
-    static const QByteArray empty;
-    return empty;
-}
-
-int TQxLineBytes::Code(char c)
-{
-    switch (c) {
-    case '(': return 1;
-    case ')': return 2;
-    case '{': return 3;
-    case '}': return 4;
-    case '[': return 5;
-    case ']': return 6;
-    default: return 0;
-    }
-}
-
-const QByteArray &TQxLineBytes::Bytes() const
-{
-    if (FBits == 0)
-        return Empty();
-    if (!Heap()) {
-        // Read as an array: the bytes move to the heap for good.
-        auto *array = new QByteArray;
-        for (qsizetype i = 0; i < size(); ++i)
-            array->append(at(i));
-        FBits = reinterpret_cast<std::uintptr_t>(array);
-    }
-    return *Heap();
-}
-
-QByteArray TQxLineBytes::Only(char a, char b) const
-{
-    QByteArray out;
-    const qsizetype n = size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = at(i);
-        if (c == a || c == b)
-            out.append(c);
-    }
-    return out;
-}
-
-void TQxLineBytes::append(char c)
-{
-    if (QByteArray *heap = Heap(); heap && FBits) {
-        heap->append(c);
-        return;
-    }
-    const qsizetype n = size();
-    const int code = Code(c);
-    if (n < kInline && code) {
-        FBits = (FBits & ~std::uintptr_t(0x3F)) | (std::uintptr_t(n + 1) << 1) | 1;
-        FBits |= std::uintptr_t(code) << (kFirstShift + 3 * n);
-        return;
-    }
-    auto *array = new QByteArray;
-    array->reserve(32);
-    for (qsizetype i = 0; i < n; ++i)
-        array->append(at(i));
-    array->append(c);
-    FBits = reinterpret_cast<std::uintptr_t>(array);
-}
-
-bool TQxLineBytes::Equals(const char *data, qsizetype count) const
-{
-    if (size() != count)
-        return false;
-    for (qsizetype i = 0; i < count; ++i)
-        if (at(i) != data[i])
-            return false;
-    return true;
-}
-
-TQxFoldLine TQxFoldWord::Get() const
-{
-    TQxFoldLine f;
-    if (FBits & 1) {
-        switch (FBits & kFormMask) {
-        case kFoldInside:
-            f.FoldStart = FoldStart();
-            f.FoldLevel = FoldLevel();
-            break;
-        case kRegionInside:
-            f.RegionStart = RegionStart();
-            f.RegionLevel = RegionLevel();
-            break;
-        default:
-            f.FoldStart = FoldStart();
-            f.FoldOpenLine = FoldOpenLine();
-            f.FoldEnd = FoldEnd();
-            f.FoldLevel = FoldLevel();
-        }
-    } else if (FBits) {
-        f = *Heap();
-    }
-    return f;
-}
-
-void TQxFoldWord::Set(const TQxFoldLine &f)
-{
-    auto below = [](int v, int bits) { return v >= -1 && std::int64_t(v) + 1 < (std::int64_t(1) << bits); };
-    const bool noRegion = f.RegionStart == -1 && f.RegionEnd == -1 && f.RegionLevel == -1;
-    const bool noFold = f.FoldStart == -1 && f.FoldOpenLine == -1 && f.FoldEnd == -1 && f.FoldLevel == -1;
-    auto inside = [&](std::uint64_t form, int start, int level) {
-        return 1 | form | std::uint64_t(start + 1) << 3 | std::uint64_t(level + 1) << 34;
-    };
-    std::uint64_t bits = 0;
-    bool packed = false;
-    if (noRegion && noFold) {
-        packed = true;
-    } else if (noRegion && f.FoldOpenLine == -1 && f.FoldEnd == -1 && below(f.FoldStart, 31)
-               && below(f.FoldLevel, 30)) {
-        packed = true;
-        bits = inside(kFoldInside, f.FoldStart, f.FoldLevel);
-    } else if (noFold && f.RegionEnd == -1 && below(f.RegionStart, 31) && below(f.RegionLevel, 30)) {
-        packed = true;
-        bits = inside(kRegionInside, f.RegionStart, f.RegionLevel);
-    } else if (noRegion && f.FoldStart >= 0 && below(f.FoldStart, 30) && f.FoldEnd >= f.FoldStart
-               && f.FoldEnd - f.FoldStart < (1 << 20) && below(f.FoldLevel, 8)
-               && (f.FoldOpenLine == -1 || (f.FoldOpenLine >= f.FoldStart && f.FoldOpenLine - f.FoldStart < 7))) {
-        packed = true;
-        const int open = f.FoldOpenLine == -1 ? 0 : f.FoldOpenLine - f.FoldStart + 1;
-        bits = 1 | kFoldStart | std::uint64_t(f.FoldStart + 1) << 3 | std::uint64_t(f.FoldEnd - f.FoldStart) << 33
-            | std::uint64_t(open) << 53 | std::uint64_t(f.FoldLevel + 1) << 56;
-    }
-    if (packed) {
-        clear();
-        FBits = bits;
-    } else if (TQxFoldLine *heap = Heap(); heap && FBits) {
-        *heap = f;
-    } else {
-        FBits = reinterpret_cast<std::uintptr_t>(new TQxFoldLine(f));
-    }
-}
-
 void TQxMemoCore::LinesReplaced()
 {
+    TQxLineRecords &records = FDocument->Records();
     // A new text: fresh records; bookmarks whose lines still exist stay.
     const int count = StoreCount(CurrentLines());
     if (FPendingRecords) {
-        FRecords.Attributes = std::move(FPendingRecords->Records);
-        FRecords.Brackets = std::move(FPendingRecords->Brackets);
+        records.Attributes = std::move(FPendingRecords->Records);
+        records.Brackets = std::move(FPendingRecords->Brackets);
         FPendingRecords = nullptr;
-        RecountJoins();
+        FDocument->Records().RecountJoins();
     } else {
-        FRecords.Attributes.AssignDefault(size_t(count) + 100);
-        FRecords.Brackets.AssignDefault(size_t(count) + 100);
-        FJoinCount = 0;
+        records.Attributes.AssignDefault(size_t(count) + 100);
+        records.Brackets.AssignDefault(size_t(count) + 100);
+        FDocument->Records().ForgetJoins();
     }
     for (int &b : FBookmarks.Slots()) {
         if (b >= count)
             b = -1;
         else if (b >= 0)
-            FRecords.Attributes[size_t(b)].Bookmarked = true;
+            records.Attributes[size_t(b)].Bookmarked = true;
     }
     TextChangedFrom(0);
     FStates.ScanTextReplaced();

@@ -252,6 +252,7 @@ int TQxEditOps::IndentAbove(const TQxMemoCore &m, TQxPos from)
 
 void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
 {
+    auto &lineRecords = m.Document().Records();
     auto &wrapRows = m.EditView().WrapRows();
     auto &selection = m.EditView().Selection();
     auto &options = m.EditOptions();
@@ -347,13 +348,13 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
             s->InsertRawLines(l1 + 1, added);
             m.EditView().UpdateMaxLineWidth(false);
             if (!joins.empty()) {
-                m.LineRecords().Ensure(StoreCount(s));
+                lineRecords.Ensure(StoreCount(s));
                 for (int j : joins) {
-                    TAttribute &a = m.LineRecords().Attributes[size_t(l1 + 1 + j)];
-                    m.FJoinCount += int(!a.WrapJoin);
+                    TAttribute &a = lineRecords.Attributes[size_t(l1 + 1 + j)];
+                    lineRecords.AddJoins(int(!a.WrapJoin));
                     a.WrapJoin = true;
                 }
-                m.FJoinsMaybe = true;
+                lineRecords.JoinsMaybe = true;
                 m.JoinsChangedFrom(l1 + 1 + joins.front(), l1 + 1 + joins.back());
             }
             for (int i = l1; i <= l1 + int(added.size()); ++i)
@@ -835,7 +836,7 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
         } else {
             deleted = first.mid(c1);
             for (int line = l1 + 1; line <= l2; ++line) {
-                if (!m.IsWrapJoin(line))
+                if (!m.Document().Records().IsWrapJoin(line))
                     deleted += QLatin1String("\r\n");
                 const QString &text = StoreCopy(s, line);
                 deleted += line < l2 ? text : text.left(c2);
@@ -956,6 +957,7 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
 
 void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
 {
+    auto &lineRecords = m.Document().Records();
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly)
         return;
@@ -993,13 +995,13 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
             // Empty continuation rows hold no text; they go first. A
             // Backspace from one of them still meets a soft break.
             bool emptied = false;
-            while (wrapped && row + 1 < StoreCount(s) && m.IsWrapJoin(row + 1) &&
+            while (wrapped && row + 1 < StoreCount(s) && lineRecords.IsWrapJoin(row + 1) &&
                    StoreCopy(s, row + 1).isEmpty()) {
                 s->DeleteRaw(row + 1);
                 m.EditView().UpdateMaxLineWidth(false);
                 structure = emptied = true;
             }
-            if ((row + 1 < StoreCount(s) && wrapped && m.IsWrapJoin(row + 1)) ||
+            if ((row + 1 < StoreCount(s) && wrapped && lineRecords.IsWrapJoin(row + 1)) ||
                 (backward && emptied)) {
                 // A soft break: the character on the other side goes.
                 if (backward) {
@@ -1098,6 +1100,7 @@ void TQxEditOps::Backspace(TQxMemoCore &m)
 
 void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
 {
+    auto &lineRecords = m.Document().Records();
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.FSyncEdit.SyncEditActive)
         return;
@@ -1111,9 +1114,9 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     // hard break back only where there was one.
     int first = selection.CaretLine, last = selection.CaretLine;
     if (wrapped) {
-        while (first > 0 && m.IsWrapJoin(first))
+        while (first > 0 && lineRecords.IsWrapJoin(first))
             --first;
-        while (last + 1 < StoreCount(s) && m.IsWrapJoin(last + 1))
+        while (last + 1 < StoreCount(s) && lineRecords.IsWrapJoin(last + 1))
             ++last;
     }
     QString text;
@@ -1156,7 +1159,7 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     }
     if (wrapped && place == 1) {
         // The caret goes to the start of the logical line above.
-        while (selection.CaretLine > 0 && m.IsWrapJoin(selection.CaretLine))
+        while (selection.CaretLine > 0 && lineRecords.IsWrapJoin(selection.CaretLine))
             --selection.CaretLine;
     }
     m.EditView().SetCaretLine(selection.CaretLine);

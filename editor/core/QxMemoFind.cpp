@@ -88,6 +88,7 @@ int FindInLine(QStringView line, const QString &needle, int options, int from)
 
 int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
 {
+    auto &lineRecords = memo.Document().Records();
     auto &selection = memo.EditView().Selection();
     if (text.isEmpty())
         return -1;
@@ -103,8 +104,8 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
 
     // Soft-wrapped rows are searched as the lines they make: a hit may run
     // over a soft break. `line` is the first row of a line, `last` its last.
-    auto headOf = [&memo](int row) {
-        while (row > 0 && memo.IsWrapJoin(row))
+    auto headOf = [&lineRecords](int row) {
+        while (row > 0 && lineRecords.IsWrapJoin(row))
             --row;
         return row;
     };
@@ -119,7 +120,7 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
             return -1;
         }
         int last = line;
-        while (last + 1 < count && memo.IsWrapJoin(last + 1))
+        while (last + 1 < count && lineRecords.IsWrapJoin(last + 1))
             ++last;
         QString joined;
         if (last > line)

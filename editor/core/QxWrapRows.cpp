@@ -209,7 +209,7 @@ TRangePos RangePos(const TQxMemoCore &memo, int first, int last, int col, int li
     const TQxMemoStrings *s = memo.Lines();
     p.Inside = true;
     for (int row = first; row < line; ++row)
-        p.Rel += s->Length(row) + (memo.IsWrapJoin(row + 1) ? 0 : 2);
+        p.Rel += s->Length(row) + (memo.Document().Records().IsWrapJoin(row + 1) ? 0 : 2);
     p.Rel += std::clamp(col, 0, int(s->Length(line)));
     return p;
 }
@@ -302,7 +302,9 @@ bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
     for (int row = 0; row < count && made < rows;) {
         QString line = StoreLine(s, row);
         const qint64 enough = qint64(rows - made) * width;
-        for (++row; row < count && FMemo.IsWrapJoin(row) && line.size() <= enough; ++row)
+        for (++row;
+             row < count && FMemo.Document().Records().IsWrapJoin(row) && line.size() <= enough;
+             ++row)
             line += StoreLine(s, row);
         QStringView rest = line;
         for (int index = 0; made < rows; rest = rest.mid(index)) {
@@ -319,6 +321,7 @@ bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
 
 void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
 {
+    auto &lineRecords = FMemo.Document().Records();
     auto &caches = FView.Caches();
     auto &selection = FView.Selection();
     auto &metrics = FView.Metrics();
@@ -332,9 +335,9 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     const bool narrow = WordWrap && FView.VisibleMetric(0) <= 15;
     first = std::clamp(first, 0, count - 1);
     last = std::clamp(std::max(first, last), 0, count - 1);
-    while (first > 0 && FMemo.IsWrapJoin(first))
+    while (first > 0 && lineRecords.IsWrapJoin(first))
         --first;
-    while (last + 1 < count && FMemo.IsWrapJoin(last + 1))
+    while (last + 1 < count && lineRecords.IsWrapJoin(last + 1))
         ++last;
 
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
@@ -359,7 +362,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         int end = row;
         // A copy: the rows go back into the store after its old rows went.
         QString logical = StoreCopy(s, row);
-        while (end + 1 <= last && FMemo.IsWrapJoin(end + 1))
+        while (end + 1 <= last && lineRecords.IsWrapJoin(end + 1))
             logical += StoreLine(s, ++end);
         const int newHead = first + int(rows.size());
         // A line the long-line wrap split that an edit brought under its
@@ -370,11 +373,11 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
             KeepFilledRows(s, row, end, rows);
         else
             SplitLogical(logical, width, tab, rows);
-        TAttribute head = FMemo.LineRecords().Attributes[size_t(row)];
+        TAttribute head = lineRecords.Attributes[size_t(row)];
         head.WrapJoin = false;
         if (head.Bookmarked)
             bookmarkMoves.emplace_back(row, newHead);
-        built.Push(std::move(head), FMemo.LineRecords().LineBrackets(row));
+        built.Push(std::move(head), lineRecords.LineBrackets(row));
         while (records.size() < size_t(rows.size())) {
             TAttribute join;
             join.WrapJoin = true;
@@ -420,14 +423,14 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
                 s->DeleteRawLines(first + newRows, oldRows - newRows);
             FView.UpdateMaxLineWidth(false);
         }
-        FMemo.LineRecords().Ensure(StoreCount(s));
+        lineRecords.Ensure(StoreCount(s));
         int firstJoinMoved = -1;
         for (int i = 0; i < newRows; ++i) {
-            TAttribute &a = FMemo.LineRecords().Attributes[size_t(first + i)];
+            TAttribute &a = lineRecords.Attributes[size_t(first + i)];
             if (a.WrapJoin != records[size_t(i)].WrapJoin && firstJoinMoved < 0)
                 firstJoinMoved = first + i;
-            FMemo.ReplaceRecord(a, TAttribute(records[size_t(i)]));
-            FMemo.LineRecords().Brackets[size_t(first + i)] = built.Brackets[size_t(i)];
+            lineRecords.ReplaceRecord(a, TAttribute(records[size_t(i)]));
+            lineRecords.Brackets[size_t(first + i)] = built.Brackets[size_t(i)];
         }
         const bool joinsMoved = firstJoinMoved >= 0;
         // A row whose next row stopped (or started) joining it ends its
@@ -451,10 +454,10 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     }
     FMemo.BookmarkList().Slots() = bookmarks;
     for (int i = 0; i < newRows; ++i)
-        FMemo.LineRecords().Attributes[size_t(first + i)].Bookmarked = false;
+        lineRecords.Attributes[size_t(first + i)].Bookmarked = false;
     for (int b : FMemo.BookmarkList().Slots())
         if (b >= 0)
-            if (TAttribute *a = FMemo.LineRecords().Attribute(b))
+            if (TAttribute *a = lineRecords.Attribute(b))
                 a->Bookmarked = true;
 
     auto fromRange = [&](const TRangePos &p, int &col, int &line, bool end) {
@@ -556,6 +559,7 @@ void TQxWrapRows::ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxR
 void TQxWrapRows::ReplaceAllRowsBy(int count, TQxRowRecords &&attributes,
                                    const std::function<void()> &replace)
 {
+    auto &lineRecords = FMemo.Document().Records();
     const TIntList bookmarks = FMemo.BookmarkList().Slots();
     {
         TTrackingOff off(&FMemo);
@@ -566,16 +570,16 @@ void TQxWrapRows::ReplaceAllRowsBy(int count, TQxRowRecords &&attributes,
         replace();
         if (FMemo.FPendingRecords) {
             // The replacement did not reach the records (not current).
-            FMemo.LineRecords().Attributes = std::move(attributes.Records);
-            FMemo.LineRecords().Brackets = std::move(attributes.Brackets);
+            lineRecords.Attributes = std::move(attributes.Records);
+            lineRecords.Brackets = std::move(attributes.Brackets);
             FMemo.FPendingRecords = nullptr;
-            FMemo.RecountJoins();
+            lineRecords.RecountJoins();
         }
         // The records carry fold data up to the last that holds some: a fold
         // refresh without trusted states scans that far again.
-        FMemo.Folding().FoldDataEnd = int(FMemo.LineRecords().Attributes.size());
+        FMemo.Folding().FoldDataEnd = int(lineRecords.Attributes.size());
         while (FMemo.Folding().FoldDataEnd > 0) {
-            const TAttribute &a = FMemo.LineRecords().Attributes[size_t(FMemo.Folding().FoldDataEnd - 1)];
+            const TAttribute &a = lineRecords.Attributes[size_t(FMemo.Folding().FoldDataEnd - 1)];
             if (!a.Folds.isEmpty() || a.FoldOpenMark || a.FoldEndMark || a.FoldCollapsed || a.RegionCollapsed
                 || a.RegionStartMark || a.RegionEndMark)
                 break;
@@ -597,7 +601,7 @@ bool TQxWrapRows::RowsToReflow(int first, int end, int width, int tab, TRowRuns 
     QString buffer; // a byte row widened, reused from row to row
     for (int row = first; row < end;) {
         int last = row;
-        while (last + 1 < end && FMemo.IsWrapJoin(last + 1))
+        while (last + 1 < end && FMemo.Document().Records().IsWrapJoin(last + 1))
             ++last;
         bool fits = last == row;
         if (fits && s->Length(row) * std::max(2, tab) >= width)
@@ -628,7 +632,7 @@ bool TQxWrapRows::RewrapChangedOnly(int width, int tab)
     constexpr int kMaxRuns = 256;
     const TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
-    FMemo.LineRecords().Ensure(count);
+    FMemo.Document().Records().Ensure(count);
     TRowRuns runs;
     if (!RowsToReflow(0, count, width, tab, runs, kMaxRuns, std::max<qint64>(4096, count / 8)))
         return false;
@@ -645,6 +649,7 @@ bool TQxWrapRows::RewrapChangedOnly(int width, int tab)
 
 void TQxWrapRows::WrapAllLines(bool restoreCaret)
 {
+    auto &lineRecords = FMemo.Document().Records();
     TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
     if (count == 0 || !IsWrapped())
@@ -701,22 +706,22 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
     rows.reserve(count + count / 4);
     TQxRowRecords records;
     records.Reserve(size_t(count + count / 4) + 100);
-    FMemo.LineRecords().Ensure(count);
+    lineRecords.Ensure(count);
     for (int row = 0; row < count;) {
         int end = row;
         QString logical = StoreLine(s, row);
-        while (end + 1 < count && FMemo.IsWrapJoin(end + 1))
+        while (end + 1 < count && lineRecords.IsWrapJoin(end + 1))
             logical += StoreLine(s, ++end);
         const size_t before = size_t(rows.size());
         SplitLogical(logical, width, tab, rows);
-        TAttribute head = FMemo.LineRecords().Attributes[size_t(row)];
+        TAttribute head = lineRecords.Attributes[size_t(row)];
         head.WrapJoin = false;
         head.Bookmarked = false;
         if (WordWrap) {
             head.Modified = false;
             head.ChangeCount = 0;
         }
-        records.Push(std::move(head), FMemo.LineRecords().LineBrackets(row));
+        records.Push(std::move(head), lineRecords.LineBrackets(row));
         for (size_t i = before + 1; i < size_t(rows.size()); ++i) {
             TAttribute join;
             join.WrapJoin = true;
@@ -748,6 +753,7 @@ void TQxWrapRows::WrapAll()
 
 void TQxWrapRows::Unwrap(bool refresh)
 {
+    auto &lineRecords = FMemo.Document().Records();
     TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
     if (count == 0)
@@ -762,21 +768,21 @@ void TQxWrapRows::Unwrap(bool refresh)
     const TIntList bookmarkOffsets = BookmarkOffsets(FMemo);
 
     JoinedLines.clear();
-    FMemo.LineRecords().Ensure(count);
+    lineRecords.Ensure(count);
     // The lines go straight into blocks: no string per line.
     TQxLineStore::TBuilder joined;
     QString buffer;
     TQxRowRecords records;
     records.Reserve(size_t(count) + 100);
     for (int row = 0; row < count; ++row) {
-        if (row > 0 && FMemo.LineRecords().Attributes[size_t(row)].WrapJoin) {
+        if (row > 0 && lineRecords.Attributes[size_t(row)].WrapJoin) {
             JoinedLines << row;
         } else {
             if (row > 0)
                 joined.EndLine();
-            TAttribute head = FMemo.LineRecords().Attributes[size_t(row)];
+            TAttribute head = lineRecords.Attributes[size_t(row)];
             head.Bookmarked = false;
-            records.Push(std::move(head), FMemo.LineRecords().LineBrackets(row));
+            records.Push(std::move(head), lineRecords.LineBrackets(row));
         }
         joined.Append(StoreRead(s, row, buffer));
     }
@@ -915,6 +921,7 @@ void TQxWrapRows::StopWrap()
 
 void TQxWrapRows::BuildWrapStep(int end)
 {
+    auto &lineRecords = FMemo.Document().Records();
     TBuild &b = *FBuild;
     const TQxMemoStrings *s = FMemo.Lines();
     const int width = std::max(16, FSliceWidth);
@@ -963,7 +970,7 @@ void TQxWrapRows::BuildWrapStep(int end)
     int headRow = row;
     s->ForEachLine(b.Next, end, [&](QStringView text) {
         const int current = row++;
-        const bool more = row < end && FMemo.IsWrapJoin(row);
+        const bool more = row < end && lineRecords.IsWrapJoin(row);
         QStringView logical = text;
         if (current > headRow || more) {
             if (current == headRow)
@@ -974,10 +981,10 @@ void TQxWrapRows::BuildWrapStep(int end)
                 return;
             logical = joined;
         }
-        TAttribute head = FMemo.LineRecords().Attributes[size_t(headRow)];
+        TAttribute head = lineRecords.Attributes[size_t(headRow)];
         head.WrapJoin = false;
         head.Bookmarked = false;
-        b.Records.Push(std::move(head), FMemo.LineRecords().LineBrackets(headRow));
+        b.Records.Push(std::move(head), lineRecords.LineBrackets(headRow));
         bool first = true;
         QStringView pending;
         SplitLogicalViews(logical, width, tab, [&](QStringView piece) {
@@ -998,6 +1005,7 @@ void TQxWrapRows::BuildWrapStep(int end)
 
 void TQxWrapRows::FinishWrapBuild()
 {
+    auto &lineRecords = FMemo.Document().Records();
     auto &caches = FView.Caches();
     auto &selection = FView.Selection();
     // The rows built aside take the place of all rows at once; positions go
@@ -1024,7 +1032,7 @@ void TQxWrapRows::FinishWrapBuild()
         QScopedValueRollback<bool> known(FExtentsKnown, true);
         ReplaceAllRows(build->Lengths, std::move(build->Records));
     }
-    FMemo.FJoinsMaybe = true;
+    lineRecords.JoinsMaybe = true;
     // The offsets and extents of the new rows were found as they were built.
     const int count = StoreCount(FMemo.Lines());
     if (build->Starts.size() == size_t(count) + 1 && build->Extent.size() == size_t(count) + 1) {
@@ -1044,7 +1052,7 @@ void TQxWrapRows::FinishWrapBuild()
         if (b < 0)
             continue;
         b = FView.OffsetToPos(b).Line;
-        if (TAttribute *a = FMemo.LineRecords().Attribute(b))
+        if (TAttribute *a = lineRecords.Attribute(b))
             a->Bookmarked = true;
     }
     FView.Metrics().TopLine = FView.OffsetToPos(topOffset).Line;
@@ -1062,11 +1070,12 @@ void TQxWrapRows::FinishWrapBuild()
 
 int TQxWrapRows::ReflowSpan(int first, int last, int width)
 {
+    auto &lineRecords = FMemo.Document().Records();
     auto &caches = FView.Caches();
     auto &selection = FView.Selection();
     TQxMemoStrings *s = FMemo.Lines();
     const int count = StoreCount(s);
-    FMemo.LineRecords().Ensure(count);
+    lineRecords.Ensure(count);
 
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
     const bool atEnd = selection.CaretCol >= FMemo.LineLength(selection.CaretLine);
@@ -1091,13 +1100,13 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
     for (int row = first; row <= last;) {
         int end = row;
         QString logical = StoreCopy(s, row); // the rows go back after the old ones went
-        while (end + 1 <= last && FMemo.IsWrapJoin(end + 1))
+        while (end + 1 <= last && lineRecords.IsWrapJoin(end + 1))
             logical += StoreLine(s, ++end);
         SplitLogical(logical, width, tab, rows);
-        TAttribute head = FMemo.LineRecords().Attributes[size_t(row)];
+        TAttribute head = lineRecords.Attributes[size_t(row)];
         head.WrapJoin = false;
         head.Bookmarked = false;
-        built.Push(std::move(head), FMemo.LineRecords().LineBrackets(row));
+        built.Push(std::move(head), lineRecords.LineBrackets(row));
         while (records.size() < size_t(rows.size())) {
             TAttribute join;
             join.WrapJoin = true;
@@ -1127,16 +1136,17 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
         FView.UpdateMaxLineWidth(false);
     }
     const int newCount = StoreCount(s);
-    FMemo.LineRecords().Ensure(newCount);
+    lineRecords.Ensure(newCount);
     for (int i = 0; i < newRows; ++i) {
-        FMemo.ReplaceRecord(FMemo.LineRecords().Attributes[size_t(first + i)], std::move(records[size_t(i)]));
-        FMemo.LineRecords().Brackets[size_t(first + i)] = std::move(built.Brackets[size_t(i)]);
+        lineRecords.ReplaceRecord(lineRecords.Attributes[size_t(first + i)],
+                                  std::move(records[size_t(i)]));
+        lineRecords.Brackets[size_t(first + i)] = std::move(built.Brackets[size_t(i)]);
     }
     if (newRows > 0)
         FMemo.Folding().FoldDataEnd = std::max(FMemo.Folding().FoldDataEnd, first + newRows);
     ++FMemo.FTextRevision;
     if (joins)
-        FMemo.FJoinsMaybe = true;
+        lineRecords.JoinsMaybe = true;
     if (startsWhole && caches.StartsStore == s &&
         caches.LineStarts.size() == size_t(newCount) + 1) {
         caches.StartsValid = first + 1;
@@ -1158,7 +1168,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
         int row = first;
         for (; row < first + newRows - 1; ++row) {
             const qint64 len = rows.at(row - first).size();
-            const bool joinNext = FMemo.LineRecords().Attributes[size_t(row + 1)].WrapJoin;
+            const bool joinNext = lineRecords.Attributes[size_t(row + 1)].WrapJoin;
             if (rel < len || (rel == len && (!joinNext || end)))
                 break;
             rel -= len + (joinNext ? 0 : 2);
@@ -1187,7 +1197,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
     FMemo.BookmarkList().Slots() = bookmarks;
     for (int b : FMemo.BookmarkList().Slots())
         if (b >= 0)
-            if (TAttribute *a = FMemo.LineRecords().Attribute(b))
+            if (TAttribute *a = lineRecords.Attribute(b))
                 a->Bookmarked = true;
     if (!hadSel) {
         selection.SelStartCol = selection.SelEndCol = selection.CaretCol;
@@ -1228,6 +1238,7 @@ int TQxWrapRows::ReflowChunk(int first, int end, int *changedRows)
 
 void TQxWrapRows::ReflowPendingIn(int from, int to, bool followTop)
 {
+    auto &lineRecords = FMemo.Document().Records();
     // Every pass takes rows off the waiting ranges, so this ends.
     for (;;) {
         const int count = StoreCount(FMemo.Lines());
@@ -1247,9 +1258,9 @@ void TQxWrapRows::ReflowPendingIn(int from, int to, bool followTop)
         }
         if (first < 0)
             return;
-        while (first > 0 && FMemo.IsWrapJoin(first))
+        while (first > 0 && lineRecords.IsWrapJoin(first))
             --first;
-        while (end < count && FMemo.IsWrapJoin(end))
+        while (end < count && lineRecords.IsWrapJoin(end))
             ++end;
         ReflowChunk(first, end);
     }
@@ -1270,6 +1281,7 @@ void TQxWrapRows::QueueWrapSlice(int delayMs)
 
 bool TQxWrapRows::RunWrapSlice(int budgetMs)
 {
+    auto &lineRecords = FMemo.Document().Records();
     if (!WrapPending())
         return true;
     if (!IsWrapped() || StoreCount(FMemo.Lines()) == 0) {
@@ -1299,10 +1311,10 @@ bool TQxWrapRows::RunWrapSlice(int budgetMs)
             continue;
         }
         int first = a;
-        while (first > 0 && FMemo.IsWrapJoin(first))
+        while (first > 0 && lineRecords.IsWrapJoin(first))
             --first;
         int end = std::min(b, a + WrapStepRows);
-        while (end < count && FMemo.IsWrapJoin(end))
+        while (end < count && lineRecords.IsWrapJoin(end))
             ++end;
         int changed = 0;
         ++steps;
@@ -1323,7 +1335,7 @@ bool TQxWrapRows::RunWrapSlice(int budgetMs)
             break;
         }
         int end = std::min(count, FBuild->Next + WrapStepRows);
-        while (end < count && FMemo.IsWrapJoin(end))
+        while (end < count && lineRecords.IsWrapJoin(end))
             ++end;
         BuildWrapStep(end);
     }
@@ -1340,16 +1352,17 @@ bool TQxWrapRows::RunWrapSlice(int budgetMs)
 
 void TQxWrapRows::ClearChangeMarks()
 {
+    auto &lineRecords = FMemo.Document().Records();
     // Without an edit there are none, and the records (whose pages the first
     // touch would fault in one by one) are not read.
-    if (!FMemo.FChangeMarksMaybe)
+    if (!lineRecords.ChangeMarksMaybe)
         return;
-    for (size_t row = 0; row < FMemo.LineRecords().Attributes.size(); ++row) {
-        TAttribute &a = FMemo.LineRecords().Attributes[row];
+    for (size_t row = 0; row < lineRecords.Attributes.size(); ++row) {
+        TAttribute &a = lineRecords.Attributes[row];
         a.Modified = false;
         a.ChangeCount = 0;
     }
-    FMemo.FChangeMarksMaybe = false;
+    lineRecords.ChangeMarksMaybe = false;
 }
 
 bool TQxWrapRows::WrapInSlices(bool restoreCaret)
@@ -1359,7 +1372,7 @@ bool TQxWrapRows::WrapInSlices(bool restoreCaret)
     if (count <= WrapAtOnceRows || !QCoreApplication::instance())
         return false;
     FSliceWidth = std::max(16, WrapWidth(0));
-    FMemo.LineRecords().Ensure(count);
+    FMemo.Document().Records().Ensure(count);
     // A switch or a reflow of the user's wrap starts the change marks afresh.
     if (WordWrap)
         ClearChangeMarks();

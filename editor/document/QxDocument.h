@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/document/QxFileState.h"
+#include "editor/document/QxLineRecords.h"
 #include "editor/document/QxUndoList.h"
 #include "text/QxMemoStrings.h"
 
@@ -28,6 +29,11 @@ public:
     TQxUndoList &UndoList() { return FUndo; }
     const TQxUndoList &UndoList() const { return FUndo; }
 
+    // Its per-line records, one for each line of the store (and spares
+    // behind). The editor that edits the lines keeps them in step.
+    TQxLineRecords &Records() { return FRecords; }
+    const TQxLineRecords &Records() const { return FRecords; }
+
     const TQxFileState &File() const { return FFile; }
     TQxFileState &File() { return FFile; }
     void SetTextFormat(const platform::TTextFormat &format, bool encodingUnknown = false);
@@ -51,6 +57,7 @@ private:
     std::unique_ptr<TQxMemoStrings> FLines;
     TQxFileState FFile;
     TQxUndoList FUndo;
+    TQxLineRecords FRecords;
     std::vector<IQxStoreWatcher *> FWatchers;
 };
 

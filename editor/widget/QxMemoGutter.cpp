@@ -188,6 +188,7 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
 void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
 {
     auto &core = Core();
+    auto &lineRecords = core.Document().Records();
     auto &style = core.Look().Style();
     if (core.Folding().FoldingAvailable && core.Folding().AllowFolding &&
         core.EditView().HiddenRows().IsLineHidden(line))
@@ -196,7 +197,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     const int T = cell.top();
     const int R = cell.left() + cell.width();
     const int B = cell.top() + cell.height();
-    const TAttribute *a = core.LineRecords().Attribute(line);
+    const TAttribute *a = lineRecords.Attribute(line);
     const QColor textColor = ToQColor(style.Gutter.TextColor);
 
     if (style.LineNumbers) {
@@ -227,8 +228,8 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     else if (a && a->Modified)
         bar = clYellow;
     else if (core.EditView().WrapRows().IsWrapped()) {
-        const bool joinedHere = core.IsWrapJoin(line);
-        const bool joinedNext = core.IsWrapJoin(line + 1);
+        const bool joinedHere = lineRecords.IsWrapJoin(line);
+        const bool joinedNext = lineRecords.IsWrapJoin(line + 1);
         if (joinedHere || joinedNext) {
             bar = clBlue;
             if (!joinedHere)

@@ -128,7 +128,7 @@ QList<QByteArray> tst_WrappedOutput::RecordedPages(TMainForm &form, TQxMemo *mem
     // Every line, as the print command asks for them.
     int lines = 0;
     for (int i = 0; i < memo->Core().Lines()->Count(); ++i)
-        lines += (i == 0 || !memo->Core().IsWrapJoin(i)) ? 1 : 0;
+        lines += (i == 0 || !memo->Core().Document().Records().IsWrapJoin(i)) ? 1 : 0;
     job.Record(0, lines - 1);
     printer.EndDoc();
     QList<QByteArray> pages;
@@ -244,10 +244,10 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     // first row of line 9.
     int line6 = -1, line9 = -1, line = 0;
     for (int row = 0; row < memo->Core().Lines()->Count(); ++row) {
-        if (row > 0 && !memo->Core().IsWrapJoin(row))
+        if (row > 0 && !memo->Core().Document().Records().IsWrapJoin(row))
             ++line;
         if (line == 5 && line6 < 0 && row + 1 < memo->Core().Lines()->Count() &&
-            memo->Core().IsWrapJoin(row + 1))
+            memo->Core().Document().Records().IsWrapJoin(row + 1))
             line6 = row + 1;
         if (line == 8 && line9 < 0)
             line9 = row;

@@ -56,7 +56,7 @@ inline QStringList LogicalLines(const TQxMemoCore &memo, bool trimBlanks = false
     QStringList out;
     const TQxMemoStrings *s = memo.Lines();
     for (int i = 0; i < s->Count(); ++i) {
-        if (i > 0 && memo.IsWrapJoin(i))
+        if (i > 0 && memo.Document().Records().IsWrapJoin(i))
             out.last() += s->Get(i);
         else
             out << s->Get(i);
@@ -95,7 +95,7 @@ inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
     int hideTo = -1;
     int shown = 0;
     for (int i = 0; i < count; ++i) {
-        const TAttribute *a = memo.LineRecords().Attribute(i);
+        const TAttribute *a = memo.Document().Records().Attribute(i);
         if (!a)
             return QStringLiteral("no record for line %1").arg(i);
         if (memo.EditView().HiddenRows().IsLineHidden(i) != (i <= hideTo))

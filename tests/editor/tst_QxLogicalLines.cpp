@@ -86,7 +86,7 @@ QList<int> LineOfEachRow(const TQxMemoCore &memo)
     QList<int> out;
     int line = -1;
     for (int row = 0; row < memo.Lines()->Count(); ++row) {
-        if (row == 0 || !memo.IsWrapJoin(row))
+        if (row == 0 || !memo.Document().Records().IsWrapJoin(row))
             ++line;
         out << line;
     }
@@ -113,7 +113,7 @@ struct TSnapshot
           SelEndLine(m.EditView().Selection().SelEndLine)
     {
         for (int row = 0; row < m.Lines()->Count(); ++row)
-            Joins << m.IsWrapJoin(row);
+            Joins << m.Document().Records().IsWrapJoin(row);
     }
     bool operator==(const TSnapshot &o) const
     {
@@ -147,7 +147,7 @@ void tst_QxLogicalLines::emptyAndUnwrappedDocuments()
     // Without wrap every row is a line, and a stale join on a record is not one.
     const QStringList text{QStringLiteral("one"), QString(), QStringLiteral("three")};
     TControl plain(text, 40);
-    plain.memo.LineRecords().Attribute(1)->WrapJoin = true;
+    plain.memo.Document().Records().Attribute(1)->WrapJoin = true;
     const TQxLogicalLines lines(plain.memo);
     QVERIFY(!lines.Joined());
     QCOMPARE(lines.Count(), 3);
@@ -163,7 +163,7 @@ void tst_QxLogicalLines::emptyAndUnwrappedDocuments()
     QCOMPARE(rowPos.Line, 2);
     QCOMPARE(rowPos.Col, 4);
     QCOMPARE(lines.RowPos({5, 0}).Line, 5);
-    plain.memo.LineRecords().Attribute(1)->WrapJoin = false;
+    plain.memo.Document().Records().Attribute(1)->WrapJoin = false;
 }
 
 void tst_QxLogicalLines::linesAndExportMatchUnwrappedText_data()

@@ -280,10 +280,10 @@ void tst_QxMemoBrackets::bracketStringsHoldCodeOnly()
     TFixture f({"f(a[1], \"(\") { // )", "/* { */ }"});
     TStyle s;
     f.memo.Folding().FoldScanner().GetLineStyle(1, s);
-    QCOMPARE(f.memo.LineRecords().LineBrackets(0).Only('(', ')'), QByteArray("()"));
-    QCOMPARE(f.memo.LineRecords().LineBrackets(0).Only('[', ']'), QByteArray("[]"));
-    QCOMPARE(f.memo.LineRecords().LineBrackets(0).Only('{', '}'), QByteArray("{"));
-    QCOMPARE(f.memo.LineRecords().LineBrackets(1).Only('{', '}'), QByteArray("}"));
+    QCOMPARE(f.memo.Document().Records().LineBrackets(0).Only('(', ')'), QByteArray("()"));
+    QCOMPARE(f.memo.Document().Records().LineBrackets(0).Only('[', ']'), QByteArray("[]"));
+    QCOMPARE(f.memo.Document().Records().LineBrackets(0).Only('{', '}'), QByteArray("{"));
+    QCOMPARE(f.memo.Document().Records().LineBrackets(1).Only('{', '}'), QByteArray("}"));
 }
 
 // Lines put in or taken out above move the brackets collected for the
@@ -296,7 +296,7 @@ void tst_QxMemoBrackets::bracketStringsMoveWithTheirLines()
     auto brackets = [&] {
         QList<QByteArray> all;
         for (int i = 0; i < f.memo.Lines()->Count(); ++i)
-            all << QByteArray(f.memo.LineRecords().LineBrackets(i).Bytes());
+            all << QByteArray(f.memo.Document().Records().LineBrackets(i).Bytes());
         return all;
     };
     QCOMPARE(brackets(), (QList<QByteArray>{"(", "[]", "{"}));
@@ -305,8 +305,8 @@ void tst_QxMemoBrackets::bracketStringsMoveWithTheirLines()
     f.memo.Lines()->DeleteRawLines(0, 2);
     QCOMPARE(brackets(), (QList<QByteArray>{"", "[]", "{"}));
     // Past the records there are none.
-    QVERIFY(f.memo.LineRecords().LineBrackets(-1).isEmpty());
-    QVERIFY(f.memo.LineRecords().LineBrackets(1 << 20).isEmpty());
+    QVERIFY(f.memo.Document().Records().LineBrackets(-1).isEmpty());
+    QVERIFY(f.memo.Document().Records().LineBrackets(1 << 20).isEmpty());
 }
 
 void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()

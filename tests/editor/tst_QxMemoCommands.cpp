@@ -767,10 +767,10 @@ void tst_QxMemoCommands::foldedText()
     QCOMPARE(memo.Lines()->ToStringList(),
              (QStringList{"//void f()", "//{", "//  a();", "//}", "int c;"}));
     QVERIFY(!memo.EditView().HiddenRows().IsCollapsedRegionStart(0));
-    QCOMPARE(memo.LineRecords().Attributes[0].FoldEnd(), -1);
+    QCOMPARE(memo.Document().Records().Attributes[0].FoldEnd(), -1);
     memo.UndoList().Undo();
     QCOMPARE(memo.Lines()->ToStringList(), text);
-    QCOMPARE(memo.LineRecords().Attributes[0].FoldEnd(), 3);
+    QCOMPARE(memo.Document().Records().Attributes[0].FoldEnd(), 3);
     memo.EditView().HiddenRows().CollapseRegion(0, false);
     QVERIFY(memo.EditView().HiddenRows().IsCollapsedRegionStart(0));
 }

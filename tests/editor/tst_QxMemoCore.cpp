@@ -99,7 +99,7 @@ void tst_QxMemoCore::newControlHoldsOneEmptyLineAndDefaults()
     QCOMPARE(memo.Lines()->At(0), QString());
     QCOMPARE(memo.EditView().Selection().CaretCol, 0);
     QCOMPARE(memo.EditView().Selection().CaretLine, 0);
-    QCOMPARE(int(memo.LineRecords().Attributes.size()), 101);
+    QCOMPARE(int(memo.Document().Records().Attributes.size()), 101);
     QCOMPARE(memo.BookmarkList().Slots(), TIntList(10, -1));
     QCOMPARE(memo.FileState().Format.Encoding, platform::TTextEncoding::Ansi);
     QCOMPARE(memo.UndoList().Limit(), 100);
@@ -311,19 +311,19 @@ void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
     TFixture f({QStringLiteral("a"), QStringLiteral("b")});
     f->LineModified(1);
     QVERIFY(f->FileState().Modified);
-    QVERIFY(f->LineRecords().Attribute(1)->Modified);
-    QCOMPARE(f->LineRecords().Attribute(1)->ChangeCount, 1);
+    QVERIFY(f->Document().Records().Attribute(1)->Modified);
+    QCOMPARE(f->Document().Records().Attribute(1)->ChangeCount, 1);
     // A change its undo takes back counts down again.
     f->EditView().SetCaretPos({0, 0});
     TQxEditOps::InsertChar(*f, QLatin1Char('x'));
-    QVERIFY(f->LineRecords().Attribute(0)->Modified);
+    QVERIFY(f->Document().Records().Attribute(0)->Modified);
     f->UndoList().Undo();
-    QVERIFY(!f->LineRecords().Attribute(0)->Modified);
+    QVERIFY(!f->Document().Records().Attribute(0)->Modified);
 
     f->EditView().WrapRows().SetWordWrap(true);
     f->LineModified(0);
-    QVERIFY(!f->LineRecords().Attribute(0)->Modified);
-    QCOMPARE(f->LineRecords().Attribute(0)->ChangeCount, 0);
+    QVERIFY(!f->Document().Records().Attribute(0)->Modified);
+    QCOMPARE(f->Document().Records().Attribute(0)->ChangeCount, 0);
 }
 
 void tst_QxMemoCore::offsetsCountBreaksAndJoins_data()
@@ -973,7 +973,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
                 QStringLiteral("d")});
     f->BookmarkList().Set(0, 1);
     f->BookmarkList().Set(1, 2);
-    f->LineRecords().Attribute(2)->ChangeCount = 3;
+    f->Document().Records().Attribute(2)->ChangeCount = 3;
 
     // A split in line 1 (caret column above 0) inserts line 2.
     TQxSelection &selState = f->EditView().Selection();
@@ -983,8 +983,8 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     QCOMPARE(f->BookmarkList().Get(1), 3);
     QVERIFY(f->BookmarkList().HasFlag(3));
     QVERIFY(!f->BookmarkList().HasFlag(2));
-    QCOMPARE(f->LineRecords().Attribute(3)->ChangeCount, 3);
-    QCOMPARE(f->LineRecords().Attribute(2)->ChangeCount, 0);
+    QCOMPARE(f->Document().Records().Attribute(3)->ChangeCount, 3);
+    QCOMPARE(f->Document().Records().Attribute(2)->ChangeCount, 0);
 
     // Back up again over the removed line.
     {
@@ -995,7 +995,7 @@ void tst_QxMemoCore::attributesShiftWithInsertedAndRemovedLines()
     QCOMPARE(f->BookmarkList().Get(1), 2);
     QVERIFY(f->BookmarkList().HasFlag(2));
     QVERIFY(!f->BookmarkList().HasFlag(3));
-    QCOMPARE(f->LineRecords().Attribute(2)->ChangeCount, 3);
+    QCOMPARE(f->Document().Records().Attribute(2)->ChangeCount, 3);
 
     // Two bookmarks on neighbouring lines both move.
     f->BookmarkList().Set(5, 2);

@@ -22,7 +22,7 @@ qint64 NaiveOffset(const TQxMemoCore &memo, int col, int line)
     qint64 sum = 0;
     for (int i = 0; i < std::min(line, s->Count()); ++i) {
         sum += s->At(i).size();
-        if (!(i + 1 < s->Count() && memo.IsWrapJoin(i + 1)))
+        if (!(i + 1 < s->Count() && memo.Document().Records().IsWrapJoin(i + 1)))
             sum += 2;
     }
     if (line < s->Count())
@@ -105,7 +105,7 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
                 lines->DeleteRaw(line);
             break;
         case 4:
-            memo.SetWrapJoin(line, !memo.IsWrapJoin(line));
+            memo.SetWrapJoin(line, !memo.Document().Records().IsWrapJoin(line));
             break;
         case 5:
             memo.EditView().SetCaretPos({line, int(rng.bounded(8))}); // may trim a line
@@ -129,7 +129,7 @@ void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
     memo.SetLines({QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two")});
     memo.BookmarkList().Set(1, 1);
     memo.BookmarkList().Set(2, 2);
-    memo.LineRecords().Attribute(2)->ChangeCount = 5;
+    memo.Document().Records().Attribute(2)->ChangeCount = 5;
 
     memo.EditView().SetCaretPos({1, 2}); // a split in line 1 inserts line 2
     memo.Lines()->InsertLine(2, QStringLiteral("new"));
@@ -138,16 +138,16 @@ void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
     QCOMPARE(memo.BookmarkList().Get(2), 3);
     QVERIFY(memo.BookmarkList().HasFlag(3));
     QVERIFY(!memo.BookmarkList().HasFlag(2));
-    QCOMPARE(memo.LineRecords().Attribute(3)->ChangeCount, 5);
-    QCOMPARE(memo.LineRecords().Attribute(2)->ChangeCount, 0);
-    QVERIFY(int(memo.LineRecords().Attributes.size()) >= memo.Lines()->Count() + 10);
+    QCOMPARE(memo.Document().Records().Attribute(3)->ChangeCount, 5);
+    QCOMPARE(memo.Document().Records().Attribute(2)->ChangeCount, 0);
+    QVERIFY(int(memo.Document().Records().Attributes.size()) >= memo.Lines()->Count() + 10);
 
     // A block of lines at once moves everything behind it by the block.
     memo.Lines()->InsertRawLines(0, {QStringLiteral("a"), QStringLiteral("b")});
     QCOMPARE(memo.BookmarkList().Get(1), 3);
     QCOMPARE(memo.BookmarkList().Get(2), 5);
     QVERIFY(memo.BookmarkList().HasFlag(5));
-    QCOMPARE(memo.LineRecords().Attribute(5)->ChangeCount, 5);
+    QCOMPARE(memo.Document().Records().Attribute(5)->ChangeCount, 5);
 }
 
 void tst_QxMemoCoreLines::rawDeletionDropsRecordsAndBookmarks()
@@ -158,13 +158,13 @@ void tst_QxMemoCoreLines::rawDeletionDropsRecordsAndBookmarks()
     memo.BookmarkList().Set(0, 1);
     memo.BookmarkList().Set(1, 2);
     memo.BookmarkList().Set(2, 4);
-    memo.LineRecords().Attribute(4)->ChangeCount = 2;
+    memo.Document().Records().Attribute(4)->ChangeCount = 2;
     memo.Lines()->DeleteRawLines(1, 2);
     QCOMPARE(memo.BookmarkList().Get(0), -1);
     QCOMPARE(memo.BookmarkList().Get(1), -1);
     QCOMPARE(memo.BookmarkList().Get(2), 2);
     QVERIFY(memo.BookmarkList().HasFlag(2));
-    QCOMPARE(memo.LineRecords().Attribute(2)->ChangeCount, 2);
+    QCOMPARE(memo.Document().Records().Attribute(2)->ChangeCount, 2);
 }
 
 void tst_QxMemoCoreLines::storeDeleteKeepsCaretOnItsLine_data()
@@ -236,7 +236,7 @@ void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
     memo.BookmarkList().Set(1, 4);
     memo.Lines()->SetTextStr(QStringLiteral("a\r\nb\r\nc\r\n"));
     QCOMPARE(memo.Lines()->Count(), 3);
-    QVERIFY(!memo.IsWrapJoin(3));
+    QVERIFY(!memo.Document().Records().IsWrapJoin(3));
     QCOMPARE(memo.BookmarkList().Get(0), 1); // its line still exists
     QCOMPARE(memo.BookmarkList().Get(1), -1);
     QCOMPARE(memo.EditView().PosToOffset({2, 0}), qint64(6));
@@ -290,7 +290,7 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     memo.ExportLines()->DeleteRaw(0);
     QCOMPARE(memo.BookmarkList().Get(3), 2);
     QVERIFY(memo.BookmarkList().HasFlag(2));
-    QVERIFY(memo.IsWrapJoin(4));
+    QVERIFY(memo.Document().Records().IsWrapJoin(4));
     QCOMPARE(QPoint(memo.EditView().Selection().CaretCol, memo.EditView().Selection().CaretLine),
              QPoint(2, 3));
     // The settings of the control are every store's.

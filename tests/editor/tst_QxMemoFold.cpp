@@ -133,7 +133,7 @@ QString Dump(const TQxMemoCore &m)
     QString out;
     const int count = m.Lines()->Count();
     for (int i = 0; i < count; ++i) {
-        const TAttribute &a = m.LineRecords().Attributes[size_t(i)];
+        const TAttribute &a = m.Document().Records().Attributes[size_t(i)];
         QString k1 = QStringLiteral(".");
         if (a.FoldStart() >= 0 || a.FoldLevel() >= 0 || a.FoldOpenMark || a.FoldEndMark)
             k1 = QStringLiteral("S%1 O%2 E%3 L%4%5%6%7")
@@ -355,7 +355,7 @@ void tst_QxMemoFold::foldWordsWhateverTheirFirstCharacter()
     s->FoldWords.Add(end);
     TFixture f(s, {written + QStringLiteral(" x;"), QStringLiteral("  y; ") + written.left(1), writtenEnd + QStringLiteral(";"),
                    QStringLiteral("z;")});
-    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), folds ? 2 : -1);
+    QCOMPARE(f.memo.Document().Records().Attributes[0].FoldEnd(), folds ? 2 : -1);
 }
 
 void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
@@ -367,7 +367,7 @@ void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
     QVERIFY(!f.memo.Folding().FoldingInForce());
 
     TFixture g(PascalLike(), {"procedure A;", "begin", "x;", "end;"});
-    QCOMPARE(g.memo.LineRecords().Attributes[0].FoldEnd(), 3);
+    QCOMPARE(g.memo.Document().Records().Attributes[0].FoldEnd(), 3);
     g.memo.EditView().HiddenRows().CollapseAll();
     QCOMPARE(g.memo.EditView().HiddenRows().VisibleLineCount(), 1);
     // Switching the option off shows every line and drops the data.
@@ -375,7 +375,7 @@ void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
     QVERIFY(!g.memo.Folding().FoldingInForce());
     QCOMPARE(g.memo.EditView().HiddenRows().VisibleLineCount(), 4);
     QVERIFY(!g.memo.EditView().HiddenRows().IsLineHidden(2));
-    QCOMPARE(g.memo.LineRecords().Attributes[0].FoldEnd(), -1);
+    QCOMPARE(g.memo.Document().Records().Attributes[0].FoldEnd(), -1);
     QCOMPARE(g.memo.EditView().HiddenRows().RowToLine(2), 2);
 }
 
@@ -411,7 +411,7 @@ void tst_QxMemoFold::editOnCollapsedStartExpandsFirst()
     QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 5);
     for (int i = 0; i < 5; ++i)
         QVERIFY(!f.memo.EditView().HiddenRows().IsLineHidden(i));
-    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), -1);
+    QCOMPARE(f.memo.Document().Records().Attributes[0].FoldEnd(), -1);
 }
 
 // Text put in on a hidden line (a replace-all reaches there) leaves the
@@ -439,18 +439,18 @@ void tst_QxMemoFold::caretLeavingHiddenLineStaysInItsLine()
 void tst_QxMemoFold::editRebuildsRegion()
 {
     TFixture f(CLike(), {"void f()", "{", "  a();", "}", "void g()", "  b();", "int c;"});
-    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 3);
-    QCOMPARE(f.memo.LineRecords().Attributes[4].FoldEnd(), -1);
+    QCOMPARE(f.memo.Document().Records().Attributes[0].FoldEnd(), 3);
+    QCOMPARE(f.memo.Document().Records().Attributes[4].FoldEnd(), -1);
     // An opening brace typed after g's header: the region forms once the
     // closing one follows.
     f.memo.Lines()->Put(4, QStringLiteral("void g() {"));
     f.memo.Folding().UpdateFolding(4, false);
     f.memo.Lines()->Put(6, QStringLiteral("} int c;"));
     f.memo.Folding().UpdateFolding(6, false);
-    QCOMPARE(f.memo.LineRecords().Attributes[4].FoldStart(), 4);
-    QCOMPARE(f.memo.LineRecords().Attributes[4].FoldEnd(), 6);
-    QCOMPARE(f.memo.LineRecords().Attributes[5].FoldStart(), 4);
-    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 3);
+    QCOMPARE(f.memo.Document().Records().Attributes[4].FoldStart(), 4);
+    QCOMPARE(f.memo.Document().Records().Attributes[4].FoldEnd(), 6);
+    QCOMPARE(f.memo.Document().Records().Attributes[5].FoldStart(), 4);
+    QCOMPARE(f.memo.Document().Records().Attributes[0].FoldEnd(), 3);
 }
 
 namespace {
@@ -505,7 +505,7 @@ void tst_QxMemoFold::editAfterRowsReplacedScansOldFoldData()
         text << QStringLiteral("  a();");
     text << QStringLiteral("}") << QStringLiteral("int w;");
     TFixture f(CLike(), text);
-    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 13);
+    QCOMPARE(f.memo.Document().Records().Attributes[0].FoldEnd(), 13);
     f.memo.EditView().WrapRows().Unwrap(true);
     TStyle state;
     f.memo.States().LineScanner().GetLineStyle(3, state);
@@ -532,8 +532,8 @@ void tst_QxMemoFold::foldScanReadsEachLineOnce()
     f.memo.Folding().ResetFolding(0, 4);
     QVERIFY2(scanner.ScannedLines <= 5, qPrintable(QString::number(scanner.ScannedLines)));
     // The tags inside the comments opened nothing.
-    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 4);
-    QCOMPARE(f.memo.LineRecords().Attributes[1].FoldStart(), 0);
+    QCOMPARE(f.memo.Document().Records().Attributes[0].FoldEnd(), 4);
+    QCOMPARE(f.memo.Document().Records().Attributes[1].FoldStart(), 0);
 }
 
 // After an edit the painter asks whether the line's end state changed; the
@@ -557,8 +557,8 @@ void tst_QxMemoFold::repaintDecisionKeepsFoldData()
 void tst_QxMemoFold::paintedLineKeepsCrossingRegion()
 {
     TFixture f(CLike(), {"} else {", "void f(int a,", "  }", "       int b)", "{", "}"});
-    QCOMPARE(f.memo.LineRecords().Attributes[1].FoldEnd(), 5);
-    QCOMPARE(f.memo.LineRecords().Attributes[2].FoldStart(), 1);
+    QCOMPARE(f.memo.Document().Records().Attributes[1].FoldEnd(), 5);
+    QCOMPARE(f.memo.Document().Records().Attributes[2].FoldStart(), 1);
     TStyle state;
     f.memo.States().LineScanner().GetLineStyle(1, state);
     f.memo.States().LineScanner().PaintedLineEnd(2, state, true);
@@ -586,7 +586,7 @@ void tst_QxMemoFold::editOnTheLastScannedLine()
     TQxEditOps::InsertChar(f.memo, QLatin1Char('z'));
     TStyle state;
     f.memo.States().LineScanner().GetLineStyle(2, state);
-    QCOMPARE(f.memo.LineRecords().Attributes[0].RegionEnd(), 2);
+    QCOMPARE(f.memo.Document().Records().Attributes[0].RegionEnd(), 2);
     f.memo.EditView().SetCaretPos({2, col});
     f.memo.EditView().SetSelStart(f.memo.EditView().PosToOffset({2, col}));
     f.memo.EditView().SetSelLength(text == QLatin1String("x") ? f.memo.Lines()->Get(2).size() : 0);

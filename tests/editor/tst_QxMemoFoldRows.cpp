@@ -484,13 +484,13 @@ void tst_QxMemoFoldRows::enterOnCollapsedStartExpandsFirst()
 void tst_QxMemoFoldRows::typedBraceMakesRegion()
 {
     TFixture f(30, {"void f()", "  x;", "}", "int y;"});
-    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), -1);
+    QCOMPARE(f.memo.Document().Records().Attributes[0].FoldEnd(), -1);
     f.memo.EditView().SetCaretPos({0, 8});
     TQxEditOps::InsertChar(f.memo, QLatin1Char('{'));
     QCOMPARE(f.memo.Lines()->At(0), QStringLiteral("void f(){"));
-    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 2);
+    QCOMPARE(f.memo.Document().Records().Attributes[0].FoldEnd(), 2);
     TQxEditOps::Backspace(f.memo);
-    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), -1);
+    QCOMPARE(f.memo.Document().Records().Attributes[0].FoldEnd(), -1);
 }
 
 void tst_QxMemoFoldRows::enterAfterCollapsedRegion()
@@ -536,8 +536,8 @@ void tst_QxMemoFoldRows::regionsSharingALine()
     QFETCH(QStringList, steps);
     const QStringList text = {"if (a) {", "x();", "} else {", "y();", "}"};
     TFixture f(30, text);
-    QCOMPARE(f.memo.LineRecords().Attributes[0].FoldEnd(), 2);
-    QCOMPARE(f.memo.LineRecords().Attributes[2].FoldEnd(), 4);
+    QCOMPARE(f.memo.Document().Records().Attributes[0].FoldEnd(), 2);
+    QCOMPARE(f.memo.Document().Records().Attributes[2].FoldEnd(), 4);
     for (const QString &step : steps) {
         const int line = step.mid(2).toInt();
         if (step.startsWith(QLatin1Char('t'))) {

@@ -262,9 +262,9 @@ void tst_QxMemoScan::wholeLineScansDriveTheBracketHook()
 {
     TFixture f({QStringLiteral("f(a) { \"{\" /* ( */ }"), QStringLiteral("x[1];")});
     f.Memo.States().LineStartState(2);
-    QCOMPARE(f.Memo.LineRecords().LineBrackets(0).Only('(', ')'), QByteArray("()"));
-    QCOMPARE(f.Memo.LineRecords().LineBrackets(0).Only('{', '}'), QByteArray("{}"));
-    QCOMPARE(f.Memo.LineRecords().LineBrackets(1).Only('[', ']'), QByteArray("[]"));
+    QCOMPARE(f.Memo.Document().Records().LineBrackets(0).Only('(', ')'), QByteArray("()"));
+    QCOMPARE(f.Memo.Document().Records().LineBrackets(0).Only('{', '}'), QByteArray("{}"));
+    QCOMPARE(f.Memo.Document().Records().LineBrackets(1).Only('[', ']'), QByteArray("[]"));
 }
 
 QTEST_GUILESS_MAIN(tst_QxMemoScan)

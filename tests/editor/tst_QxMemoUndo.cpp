@@ -354,7 +354,7 @@ void tst_QxMemoUndo::changeMarksGoWithUndo()
 {
     TFixture f({"abc", "def"}, 0, 1);
     f.Type(QStringLiteral("x"));
-    const TAttribute *a = f.memo.LineRecords().Attribute(1);
+    const TAttribute *a = f.memo.Document().Records().Attribute(1);
     QVERIFY(a->Modified);
     QCOMPARE(a->ChangeCount, 1);
     f.memo.UndoList().Undo();

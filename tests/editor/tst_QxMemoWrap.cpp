@@ -29,7 +29,7 @@ struct TFixture
     {
         QStringList out;
         for (int i = 0; i < memo.Lines()->Count(); ++i) {
-            if (i > 0 && memo.IsWrapJoin(i))
+            if (i > 0 && memo.Document().Records().IsWrapJoin(i))
                 out.last() += memo.Lines()->Get(i);
             else
                 out << memo.Lines()->Get(i);
@@ -112,7 +112,7 @@ void tst_QxMemoWrap::wrapsAfterBreakCharacters()
         QVERIFY(rows.at(i).size() < 39);
         if (i + 1 < rows.size())
             QVERIFY2(rows.at(i).endsWith(QLatin1Char(' ')), qPrintable(rows.at(i)));
-        QCOMPARE(f.memo.IsWrapJoin(i), i > 0);
+        QCOMPARE(f.memo.Document().Records().IsWrapJoin(i), i > 0);
     }
     QCOMPARE(f.Logical(), QStringList{line});
 }
@@ -224,7 +224,7 @@ void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
     const QStringList logical = f.Logical();
     QCOMPARE(logical.size(), 2);
     QCOMPARE(logical.join(QString()), line);
-    QVERIFY(!f.memo.IsWrapJoin(f.memo.EditView().Selection().CaretLine));
+    QVERIFY(!f.memo.Document().Records().IsWrapJoin(f.memo.EditView().Selection().CaretLine));
     QCOMPARE(f.memo.EditView().Selection().CaretCol, 0);
     f.CheckRowsFit(30);
     f.memo.UndoList().Undo();
@@ -254,7 +254,7 @@ void tst_QxMemoWrap::bookmarksStayOnTheirText()
     f.memo.EditView().WrapRows().SetWordWrap(true);
     QCOMPARE(f.memo.Lines()->Get(f.memo.BookmarkList().Get(1)), QStringLiteral("second"));
     QVERIFY(f.memo.Lines()->Get(f.memo.BookmarkList().Get(2)).startsWith(QLatin1String("word0")));
-    QVERIFY(!f.memo.IsWrapJoin(f.memo.BookmarkList().Get(2)));
+    QVERIFY(!f.memo.Document().Records().IsWrapJoin(f.memo.BookmarkList().Get(2)));
     // Set on a continuation row: kept on the first row of its line.
     f.memo.BookmarkList().Set(3, 1);
     QCOMPARE(f.memo.BookmarkList().Get(3), 0);
@@ -507,7 +507,7 @@ void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
     TQxEditOps::Backspace(f.memo);
     // Row 2 continues the line: Backspace takes characters across the soft
     // break, never the break itself.
-    QVERIFY(f.memo.IsWrapJoin(2));
+    QVERIFY(f.memo.Document().Records().IsWrapJoin(2));
     const QStringList edited = f.Logical();
     QCOMPARE(edited.size(), 2);
     QCOMPARE(edited.first().size(), line.size() + 20 - 2);
@@ -532,7 +532,7 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     for (int i = 0; i < 20; ++i)
         pasted << QStringLiteral("%1 ").arg(i) + Words(i % 9);
     // Row 1 continues the first line: the paste lands inside it.
-    QVERIFY(f.memo.IsWrapJoin(1));
+    QVERIFY(f.memo.Document().Records().IsWrapJoin(1));
     f.memo.EditView().SetCaretPos({1, 4});
     const int at = int(f.memo.EditView().PosToOffset({1, 4}));
     TQxEditOps::SetSelText(f.memo, pasted.join(QStringLiteral("\r\n")));
@@ -642,7 +642,7 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
                  caret);
         for (int b = 0; b < 5; ++b) {
             const int at = f.memo.BookmarkList().Get(b);
-            QVERIFY(!f.memo.IsWrapJoin(at));
+            QVERIFY(!f.memo.Document().Records().IsWrapJoin(at));
             qint64 offset = 0;
             for (int i = 0; i < marked.at(b); ++i)
                 offset += text.at(i).size() + 2;
@@ -868,7 +868,7 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     f.memo.EditView().WrapRows().RunWrapSlice(-1);
     f.memo.EditView().WrapRows().RunWrapSlice(-1);
     int far = f.memo.Lines()->Count() - 5;
-    while (f.memo.IsWrapJoin(far))
+    while (f.memo.Document().Records().IsWrapJoin(far))
         --far;
     f.memo.EditView().SetCaretPos({far, 0});
     TQxEditOps::SetSelText(f.memo, QStringLiteral("far "));
@@ -876,7 +876,7 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     TQxEditOps::SetSelText(f.memo, QStringLiteral("top "));
     int farLine = 0;
     for (int row = 1; row <= far; ++row)
-        farLine += f.memo.IsWrapJoin(row) ? 0 : 1;
+        farLine += f.memo.Document().Records().IsWrapJoin(row) ? 0 : 1;
     text[farLine].prepend(QStringLiteral("far "));
     text[0].prepend(QStringLiteral("top "));
     QCOMPARE(f.Logical(), text);

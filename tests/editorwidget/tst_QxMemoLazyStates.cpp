@@ -75,8 +75,8 @@ QString FoldsDisagree(TQxMemo &memo)
         return QStringLiteral("no temporary file");
     fresh->Core().Folding().ResetFolding(0, int(lines.size()) - 1);
     for (int i = 0; i < int(lines.size()); ++i) {
-        const TAttribute &a = memo.Core().LineRecords().Attributes[size_t(i)],
-                         &b = fresh->Core().LineRecords().Attributes[size_t(i)];
+        const TAttribute &a = memo.Core().Document().Records().Attributes[size_t(i)],
+                         &b = fresh->Core().Document().Records().Attributes[size_t(i)];
         if (!(a.Fold() == b.Fold()) || a.FoldOpenMark != b.FoldOpenMark || a.FoldEndMark != b.FoldEndMark)
             return QStringLiteral("line %1: start %2 end %3, a whole scan gives start %4 end %5")
                 .arg(i).arg(a.FoldStart()).arg(a.FoldEnd()).arg(b.FoldStart()).arg(b.FoldEnd());

@@ -200,8 +200,8 @@ private slots:
         memo.Core().Look().Style().ShowTabs = true;
         memo.Core().Look().Style().ShowLineBreak = true;
         memo.resize(500, 200);
-        memo.Core().LineRecords().Attribute(1)->Modified = true;
-        memo.Core().LineRecords().Attribute(2)->Saved = true;
+        memo.Core().Document().Records().Attribute(1)->Modified = true;
+        memo.Core().Document().Records().Attribute(2)->Saved = true;
         memo.Core().BookmarkList().Set(3, 0);
         memo.setAttribute(Qt::WA_DontShowOnScreen);
         memo.show();

@@ -645,7 +645,7 @@ void ToRows(const TQxMemoCore &m, int lcol, int line, int &col, int &row)
 // The fold fields and marks of a line (not whether it is collapsed or hidden).
 QString FoldOf(const TQxMemoCore &m, int line)
 {
-    const TAttribute &a = *m.LineRecords().Attribute(line);
+    const TAttribute &a = *m.Document().Records().Attribute(line);
     const TQxFoldLine f = a.Fold();
     return QStringLiteral("S%1 O%2 E%3 L%4 R%5 E%6 L%7 %8%9%10%11 [%12]")
         .arg(f.FoldStart)
@@ -659,7 +659,7 @@ QString FoldOf(const TQxMemoCore &m, int line)
         .arg(int(a.FoldEndMark))
         .arg(int(a.RegionStartMark))
         .arg(int(a.RegionEndMark))
-        .arg(QString::fromLatin1(m.LineRecords().LineBrackets(line).Bytes()));
+        .arg(QString::fromLatin1(m.Document().Records().LineBrackets(line).Bytes()));
 }
 
 QString TokensOf(TQxMemoCore &m, int line)
@@ -783,11 +783,11 @@ void TSessionRunner::Trace(size_t step, const TSessionAction &a)
         m.Core().EditView().Selection().ColumnMode ? " column" : "",
         m.Core().EditView().WrapState().LongLineWrap ? " long-line wrap" : "");
     for (int i = 0; i < m.Core().Lines()->Count(); ++i) {
-        const TAttribute *at = m.Core().LineRecords().Attribute(i);
+        const TAttribute *at = m.Core().Document().Records().Attribute(i);
         std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i,
                      m.Core().EditView().HiddenRows().IsLineHidden(i) ? "h" : " ",
                      at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
-                     m.Core().IsWrapJoin(i) ? "j" : " ",
+                     m.Core().Document().Records().IsWrapJoin(i) ? "j" : " ",
                      qPrintable(Escape(m.Core().Lines()->At(i)).left(100)),
                      at && m.Core().Folding().FoldingInForce() ? qPrintable(FoldOf(m.Core(), i))
                                                                : "");
@@ -1486,7 +1486,8 @@ QString TSessionRunner::CheckFresh()
             .arg(f.Core().Lines()->Count());
     for (int i = 0; i < count; ++i)
         if (m.Core().Lines()->At(i) != f.Core().Lines()->At(i) ||
-            m.Core().IsWrapJoin(i) != f.Core().IsWrapJoin(i))
+            m.Core().Document().Records().IsWrapJoin(i) !=
+                f.Core().Document().Records().IsWrapJoin(i))
             return QStringLiteral("rows differ from a fresh load at row %1: %2 / %3")
                 .arg(i)
                 .arg(Escape(m.Core().Lines()->At(i)).left(80),
@@ -1575,10 +1576,10 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     if (!lone.isEmpty())
         return lone;
     // Joins are answered from their count: it must be the records' own.
-    if (m.Core().JoinCount() != m.Core().CountJoins())
+    if (m.Core().Document().Records().JoinCount() != m.Core().Document().Records().CountJoins())
         return QStringLiteral("%1 joins counted, the records hold %2")
-            .arg(m.Core().JoinCount())
-            .arg(m.Core().CountJoins());
+            .arg(m.Core().Document().Records().JoinCount())
+            .arg(m.Core().Document().Records().CountJoins());
     // Caret, selection and the selection's tracking end.
     auto placeFault = [&](const char *what, int col, int line) -> QString {
         if (line < 0 || line >= count || col < 0)

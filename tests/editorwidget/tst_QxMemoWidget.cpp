@@ -546,7 +546,7 @@ private slots:
         M().Core().Folding().UpdateFoldingAvailable();
         QVERIFY(M().Core().Folding().FoldingInForce());
         FMemo->RenderToImage();  // the painter's scans find the region
-        const TAttribute *a = M().Core().LineRecords().Attribute(0);
+        const TAttribute *a = M().Core().Document().Records().Attribute(0);
         QVERIFY(a && a->FoldStart() == 0 && a->FoldEnd() > 0);
         const QRect text = M().ComputeTextRect();
         const int lh = M().Core().EditView().Metrics().LineHeight;
