@@ -92,13 +92,13 @@ void THtmlCharsDialog::SelectCell(int grid, int column, int row)
     TQxMemo *memo = FHost.ActiveMemo ? FHost.ActiveMemo() : nullptr;
     if (!memo)
         return;
-    const QString text =
-        CharGridText(grid, column + row * CharGridColumns(grid), memo->Core().Syntax().TagMode);
+    const QString text = CharGridText(grid, column + row * CharGridColumns(grid),
+                                      memo->Core().Document().Syntax().TagMode);
     if (text.isEmpty())
         return;
     if (memo->Core().EditOptions().MacroRecording)
-        memo->Core().RecordMacroStep(CharGridMacroKind(grid, memo->Core().Syntax().TagMode), 0,
-                                     text);
+        memo->Core().RecordMacroStep(
+            CharGridMacroKind(grid, memo->Core().Document().Syntax().TagMode), 0, text);
     TQxEditOps::SetSelText(memo->Core(), text);
     memo->setFocus();
 }

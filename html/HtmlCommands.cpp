@@ -105,7 +105,8 @@ void THtmlCommands::UpdateActions()
     };
     enable(cmd::html::OpenFormat, focused);
     enable(cmd::html::OpenValidate, focused);
-    enable(cmd::html::RemoveTags, FHost.EditorPageShown() && memo && memo->Core().Syntax().TagMode);
+    enable(cmd::html::RemoveTags,
+           FHost.EditorPageShown() && memo && memo->Core().Document().Syntax().TagMode);
     if (!FHost.ClipListFocused()) {
         const bool selection = memo && memo->Core().EditView().HasSelection() &&
                                !memo->Core().SyncState().SyncEditActive;

@@ -214,10 +214,10 @@ void THtmlInsertCommands::OpenColorsActionExecute()
         return;
     if (memo->Core().EditOptions().MacroRecording)
         memo->Core().RecordMacroStep(MacroColorStep, 0);
-    const QString prefix =
-        memo->Core().Syntax().Styles && (caret || memo->Core().EditView().PaintState().CaretShown)
-            ? memo->Core().Syntax().Styles->HexIdentifier
-            : QString();
+    const QString prefix = memo->Core().Document().Syntax().Styles &&
+                                   (caret || memo->Core().EditView().PaintState().CaretShown)
+                               ? memo->Core().Document().Syntax().Styles->HexIdentifier
+                               : QString();
     TQxEditOps::SetSelText(memo->Core(), ColorMarkup(color, prefix));
 }
 

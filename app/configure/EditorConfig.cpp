@@ -92,7 +92,7 @@ void SetSlot(TCharStyle &slot, TEntryDefault entry, TColor background)
 // Scanning and colouring follow the styles' name: the words are indexed anew.
 void Reindex(TQxCustomMemo &memo)
 {
-    memo.Core().SetStyles(memo.Core().Syntax().Styles);
+    memo.Core().SetStyles(memo.Core().Document().Syntax().Styles);
 }
 
 } // namespace
@@ -289,11 +289,11 @@ TSyntaxEntryColours ApplySyntaxEntries(const QString &syntaxName, TQxCustomMemoS
 void ApplySyntaxColors(const QString &syntaxName, TQxCustomMemo &memo, const TSettingsIni &ini, bool oemOpen)
 {
     auto &core = memo.Core();
-    if (!core.Syntax().Styles) {
+    if (!core.Document().Syntax().Styles) {
         ApplyTextColors(memo, ini, IsOemDocument(memo, oemOpen));
         return;
     }
-    TQxCustomMemoStyles &styles = *core.Syntax().Styles;
+    TQxCustomMemoStyles &styles = *core.Document().Syntax().Styles;
     const QString &s = syntaxName;
     styles.SyntaxName = syntaxName;
 
@@ -384,7 +384,7 @@ TSyntaxChoice ChooseSyntaxForExt(TQxSyntax &reader, TQxCustomMemo &memo, TSettin
     }
     if (!name.isEmpty()) {
         ApplySyntaxColors(name, memo, ini, oemOpen);
-        choice.Kind = core.Syntax().Styles ? TSyntaxKind::Named : TSyntaxKind::Plain;
+        choice.Kind = core.Document().Syntax().Styles ? TSyntaxKind::Named : TSyntaxKind::Plain;
         choice.SyntaxName = name;
     } else {
         core.SetStyles(nullptr);
@@ -421,9 +421,9 @@ void ApplyShippedSyntaxColors(TQxCustomMemo &memo, const QString &syntaxFile)
     ShippedConfiguration(ini);
     const QString name = SyntaxNameForFile(ini, syntaxFile);
     // What the main window's reading of the file would have noted.
-    if (memo.Core().Syntax().Styles)
+    if (memo.Core().Document().Syntax().Styles)
         ini.WriteInteger(name, QStringLiteral("Tags"),
-                         int(memo.Core().Syntax().Styles->Tags.size()));
+                         int(memo.Core().Document().Syntax().Styles->Tags.size()));
     ApplySyntaxColors(name, memo, ini);
 }
 

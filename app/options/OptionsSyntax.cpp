@@ -162,7 +162,7 @@ void TOptionDialog::ShowSyntaxHighlighter(int index)
         OpenSyntaxForColors(Control<QComboBox>("cboHighlighter")->itemText(index).trimmed());
     }
     FillSyntaxElements();
-    if (index == 2 || MemoText->Core().Syntax().Styles)
+    if (index == 2 || MemoText->Core().Document().Syntax().Styles)
         UpdateSyntaxPreview(true);
 }
 
@@ -249,7 +249,7 @@ void TOptionDialog::FillSyntaxElements()
     // The attribute elements are numbered whenever there are tag groups,
     // as the documents read them; the list shows them in tag mode only.
     if (!tags.isEmpty()) {
-        if (MemoText->Core().Syntax().TagMode) {
+        if (MemoText->Core().Document().Syntax().TagMode) {
             row(Element("013", "Attribute Name"), R::Element, n);
             row(Element("014", "Attribute Vale"), R::Element, n + 1);
         }
@@ -398,8 +398,8 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
     if (Checked("chEdGradientGutter"))
         MemoText->Core().Look().SetGutterColorTo(MemoText->Core().Look().ViewStyle().BkColor);
 
-    if (MemoText->Core().Syntax().Styles) {
-        TQxCustomMemoStyles &styles = *MemoText->Core().Syntax().Styles;
+    if (MemoText->Core().Document().Syntax().Styles) {
+        TQxCustomMemoStyles &styles = *MemoText->Core().Document().Syntax().Styles;
         int n = 1;
         // The next element, or none past the records the dialog holds.
         auto next = [&]() -> const TSyntaxElement * {
@@ -448,7 +448,7 @@ void TOptionDialog::UpdateSyntaxPreview(bool refill)
         for (TBlock &block : styles.Blocks)
             group(block);
         MemoText->Core().SetStyles(
-            MemoText->Core().Syntax().Styles); // the scanner takes the new styles
+            MemoText->Core().Document().Syntax().Styles); // the scanner takes the new styles
     }
     MemoText->Core().LinesChanged(true);
     MemoText->viewport()->update();

@@ -301,17 +301,18 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
     TQxMemo *editor = &memo;
     // The completion lists of the document's syntax.
     auto lists = [editor](bool tags) -> TMenuList * {
-        if (!editor->Core().Syntax().Styles)
+        if (!editor->Core().Document().Syntax().Styles)
             return nullptr;
-        return tags ? &editor->Core().Syntax().Styles->TagCompleteLists
-                    : &editor->Core().Syntax().Styles->AutoCompleteLists;
+        return tags ? &editor->Core().Document().Syntax().Styles->TagCompleteLists
+                    : &editor->Core().Document().Syntax().Styles->AutoCompleteLists;
     };
     auto fill = [editor, lists](bool tags, const QString &token, TCompletionItems &list) {
         TMenuList *menus = lists(tags);
         if (!menus)
             return;
-        const Qt::CaseSensitivity cs =
-            editor->Core().Syntax().CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const Qt::CaseSensitivity cs = editor->Core().Document().Syntax().CaseSensitive
+                                           ? Qt::CaseSensitive
+                                           : Qt::CaseInsensitive;
         for (int l = 0; l < menus->GetCount(); ++l) {
             if (menus->GetListName(l).compare(token, cs) != 0)
                 continue;
@@ -327,7 +328,7 @@ void TDocumentTabs::SetUpEditor(TQxMemo &memo)
         TMenuList *menus = lists(tags);
         if (!menus)
             return;
-        const int l = menus->IndexOfList(token, editor->Core().Syntax().CaseSensitive);
+        const int l = menus->IndexOfList(token, editor->Core().Document().Syntax().CaseSensitive);
         if (l < 0)
             return;
         const int count = menus->ItemCountOf(token);
@@ -456,11 +457,11 @@ void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QStrin
     case TSyntaxKind::Ascii:
         label = Text(sTemplates, QStringLiteral("0002"), QString());
         SetSyntaxButton(label, false);
-        core.Syntax().SyntaxName = label;
+        core.Document().Syntax().SyntaxName = label;
         return;
     case TSyntaxKind::SynFile:
         label = Text(sTemplates, QStringLiteral("0003"), QString());
-        core.Syntax().SyntaxName = label;
+        core.Document().Syntax().SyntaxName = label;
         SetSyntaxButton(FWidgets.SyntaxButton->text(), true);
         CheckSyntaxItem(label);
         return;
@@ -468,10 +469,10 @@ void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QStrin
         break;
     }
     SetSyntaxButton(FWidgets.SyntaxButton->text(), true);
-    core.Syntax().SyntaxName = choice.SyntaxName.isEmpty()
-                                   ? Text(sTemplates, QStringLiteral("0001"), QString())
-                                   : choice.SyntaxName;
-    CheckSyntaxItem(core.Syntax().SyntaxName);
+    core.Document().Syntax().SyntaxName = choice.SyntaxName.isEmpty()
+                                              ? Text(sTemplates, QStringLiteral("0001"), QString())
+                                              : choice.SyntaxName;
+    CheckSyntaxItem(core.Document().Syntax().SyntaxName);
     label = SyntaxOfExtension(*FServices.Main->Settings(), extension);
     if (extension.isEmpty() || label.isEmpty())
         label = Text(sTemplates, QStringLiteral("0001"), QString());
@@ -552,7 +553,7 @@ void TDocumentTabs::SyntaxMenuItemClick(QAction *item)
     const QString synFile = Text(sTemplates, QStringLiteral("0003"), QString());
     FWidgets.SyntaxButton->setText(caption);
     item->setChecked(true);
-    memo->Core().Syntax().SyntaxName = caption;
+    memo->Core().Document().Syntax().SyntaxName = caption;
     if (caption == plain) {
         memo->Core().SetUrlAware(true);
         ApplyTextColors(*memo, ini, IsOemDocument(*memo, FControllers.Documents->NextReading().Oem));
@@ -671,17 +672,17 @@ void TDocumentTabs::ActiveTabChanged()
     TQxMemo *memo = document->Memo();
     bool found = false;
     for (QAction *item : FWidgets.SyntaxMenu->actions()) {
-        if (item->text() == memo->Core().Syntax().SyntaxName) {
+        if (item->text() == memo->Core().Document().Syntax().SyntaxName) {
             item->setChecked(true);
-            SetSyntaxButton(memo->Core().Syntax().SyntaxName, true);
+            SetSyntaxButton(memo->Core().Document().Syntax().SyntaxName, true);
             found = true;
             break;
         }
     }
     if (!found)
-        SetSyntaxButton(memo->Core().Syntax().SyntaxName.isEmpty()
+        SetSyntaxButton(memo->Core().Document().Syntax().SyntaxName.isEmpty()
                             ? Text(QStringLiteral("Misc"), QStringLiteral("024"), QString())
-                            : memo->Core().Syntax().SyntaxName,
+                            : memo->Core().Document().Syntax().SyntaxName,
                         false);
     memo->Core().EditView().Selection().ColumnMode = ColumnMode();
     SetStatusPanel(0, StatusLabel(document));

@@ -400,9 +400,9 @@ void TEditCommands::Update()
         const bool indent = documents && unwrapped && caret && noSync;
         set(cmd::Indent, indent);
         set(cmd::UnIndent, indent);
-        const bool comments = text && memo->Core().Syntax().Styles &&
-                              (!memo->Core().Syntax().Styles->LineCommentA.isEmpty() ||
-                               !memo->Core().Syntax().Styles->LineCommentB.isEmpty());
+        const bool comments = text && memo->Core().Document().Syntax().Styles &&
+                              (!memo->Core().Document().Syntax().Styles->LineCommentA.isEmpty() ||
+                               !memo->Core().Document().Syntax().Styles->LineCommentB.isEmpty());
         set(cmd::Comment, comments && caret && noSync);
         set(cmd::SortLines, textSelection);
         set(cmd::SortLinesDesc, textSelection);

@@ -56,8 +56,9 @@ void TOptionsCommands::OpenOptions(bool forTools, bool forPrograms)
     FForm.DocumentTabs().BuildNewMenu(FParts.NewMenu);
     // The syntax menu is rebuilt round the button's caption: let it name the
     // syntax the active document has now (one the dialog added, say).
-    if (TQxMemo *memo = FForm.ActiveMemo(); memo && !memo->Core().Syntax().SyntaxName.isEmpty())
-        FParts.SyntaxButton->setText(memo->Core().Syntax().SyntaxName);
+    if (TQxMemo *memo = FForm.ActiveMemo();
+        memo && !memo->Core().Document().Syntax().SyntaxName.isEmpty())
+        FParts.SyntaxButton->setText(memo->Core().Document().Syntax().SyntaxName);
     FForm.DocumentTabs().BuildSyntaxMenu();
 }
 

@@ -6,6 +6,7 @@
 #include "editor/core/QxMemo_p.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <functional>
 #include <tuple>
@@ -110,6 +111,17 @@ bool TQxFoldData::UpdateFoldNodes(QStringView rest, int line, TStyle &state)
 void TQxFoldData::CollectBrackets(QChar c, int line)
 {
     Memo->CollectBrackets(c, line);
+}
+
+const std::uint8_t *TQxFoldData::BracketChars() const
+{
+    static const auto table = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (char c : {'(', ')', '{', '}', '[', ']'})
+            t[std::size_t(c)] = 1;
+        return t;
+    }();
+    return table.data();
 }
 
 void TQxFoldData::TCharSet::Set(const QString &chars)
@@ -231,9 +243,9 @@ TQxLineScanner &TQxFolding::FoldScanner()
     // paints); otherwise the core's own scanner, which follows the control
     // itself.
     TQxFoldData &d = FoldData();
-    if (d.External && d.External->Index().Styles() == FMemo.Syntax().Styles.get() &&
+    if (d.External && d.External->Index().Styles() == FMemo.Document().Syntax().Styles.get() &&
         d.External->Index().Settings().Folding == FoldingInForce() &&
-        d.External->Index().Settings().TagMode == FMemo.Syntax().TagMode)
+        d.External->Index().Settings().TagMode == FMemo.Document().Syntax().TagMode)
         return *d.External;
     return FMemo.States().LineScanner();
 }
@@ -255,13 +267,20 @@ static bool StylesFold(const TQxCustomMemoStyles *s)
 
 void TQxFolding::SetFoldingAvailable(bool value)
 {
-    FoldingAvailable = value && StylesFold(FMemo.Syntax().Styles.get());
+    FoldingAvailable = value && StylesFold(FMemo.Document().Syntax().Styles.get());
+    SwitchesChanged();
 }
 
 bool TQxFolding::UpdateFoldingAvailable()
 {
-    FoldingAvailable = AllowFolding && StylesFold(FMemo.Syntax().Styles.get());
+    FoldingAvailable = AllowFolding && StylesFold(FMemo.Document().Syntax().Styles.get());
+    SwitchesChanged();
     return FoldingAvailable;
+}
+
+void TQxFolding::SwitchesChanged()
+{
+    FMemo.Document().Syntax().Folding = FoldingInForce();
 }
 
 void TQxFolding::SetAllowFolding(bool value)
@@ -291,9 +310,9 @@ void TQxFolding::SetAllowFolding(bool value)
 
 bool TQxFolding::FoldWordsMatch(QStringView pattern, QStringView word1, QStringView word2)
 {
-    if (pattern.isEmpty() || word1.isEmpty() || !FMemo.Syntax().Styles)
+    if (pattern.isEmpty() || word1.isEmpty() || !FMemo.Document().Syntax().Styles)
         return false;
-    const bool exact = FMemo.Syntax().Styles->FoldCase;
+    const bool exact = FMemo.Document().Syntax().Styles->FoldCase;
     const qsizetype blank = pattern.indexOf(QLatin1Char(' '));
     if (blank < 0)
         return SameWord(pattern, word1, exact);
@@ -309,7 +328,7 @@ bool TQxFolding::FoldWordsMatch(QStringView pattern, QStringView word1, QStringV
 
 bool TQxFolding::IsFoldWord(QStringView word1, QStringView word2) const
 {
-    auto &syntax = FMemo.Syntax();
+    auto &syntax = FMemo.Document().Syntax();
     if (!syntax.Styles)
         return false;
     if (syntax.Styles->FoldAllTags && word1.size() >= 2 && word1[0] == QLatin1Char('<'))
@@ -563,24 +582,24 @@ bool TQxFolding::InFoldCode(const TStyle &state) const
     // The scanner hands over its running state: what is open in front of
     // the word, comments and literals opened earlier on the line included.
     return !(state.InComment || state.InLineComment || state.StringKind >= 0 ||
-             (FMemo.Syntax().TagMode && state.InTag));
+             (FMemo.Document().Syntax().TagMode && state.InTag));
 }
 
 const std::uint8_t *TQxFolding::FoldCharTable()
 {
     // A word after a pair of words is skipped whatever it is: every call
     // counts until it was.
-    if (!FMemo.Syntax().Styles || SkipNextFoldWord)
+    if (!FMemo.Document().Syntax().Styles || SkipNextFoldWord)
         return nullptr;
     TQxFoldData &d = FoldData();
-    d.PrepareFirstChars(FMemo.Syntax().Styles.get());
+    d.PrepareFirstChars(FMemo.Document().Syntax().Styles.get());
     return d.FirstChars.data();
 }
 
 void TQxFolding::NoteFoldReach(int line)
 {
     // What UpdateFoldNodes does with a rest it turns away.
-    if (!FMemo.Syntax().Styles || !FoldingInForce() || FoldEventLine == line)
+    if (!FMemo.Document().Syntax().Styles || !FoldingInForce() || FoldEventLine == line)
         return;
     FoldDataEnd = std::max(FoldDataEnd, line + 1);
 }
@@ -588,7 +607,7 @@ void TQxFolding::NoteFoldReach(int line)
 bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
 {
     auto &lineRecords = FMemo.Document().Records();
-    auto &syntax = FMemo.Syntax();
+    auto &syntax = FMemo.Document().Syntax();
     // 1. (The comment, string and tag tests of steps 1 and 3 are made
     // against the state in front of the word, once it is a fold word.)
     if (!syntax.Styles || !FoldingInForce() || FoldEventLine == line)
@@ -877,7 +896,7 @@ int TQxFolding::FindAutoIdLine(TQxPos word) const
 
 int TQxFolding::AutoIdSearch(TQxPos word, int *top, int depth) const
 {
-    auto &syntax = FMemo.Syntax();
+    auto &syntax = FMemo.Document().Syntax();
     const auto [line, textStart] = word;
     if (!syntax.Styles)
         return -1;
@@ -1016,9 +1035,9 @@ bool TQxFolding::AutoIdReachesUp(int line) const
 {
     // A begin word without an id word takes its region's start from the
     // lines above it: a line below may depend on line through that search.
-    if (!FMemo.Syntax().Styles)
+    if (!FMemo.Document().Syntax().Styles)
         return false;
-    const TQxCustomMemoStyles &S = *FMemo.Syntax().Styles;
+    const TQxCustomMemoStyles &S = *FMemo.Document().Syntax().Styles;
     const TQxMemoStrings *store = FMemo.CurrentLines();
     const int count = StoreCount(store);
     const int window = kHeaderWindow;
@@ -1525,7 +1544,7 @@ bool TQxFolding::DropFoldsFrom(int edit)
 
 void TQxFolding::UpdateFolding(int line, bool force)
 {
-    if (!FoldingInForce() || !FMemo.Syntax().Styles)
+    if (!FoldingInForce() || !FMemo.Document().Syntax().Styles)
         return;
     const int count = StoreCount(FMemo.CurrentLines());
     // Lines removed at the end leave `line` past it: the folds above that

@@ -48,6 +48,9 @@ public:
     void SetAllowFolding(bool value);
     void SetFoldingAvailable(bool value);
     bool UpdateFoldingAvailable();
+    // AllowFolding or FoldingAvailable written in place: the document's scans
+    // build fold data while folding is in force.
+    void SwitchesChanged();
     // The scanner whose whole-line scans build the fold data and the bracket
     // strings. The owner of a scanner hands it in and sets its hooks to
     // FoldHooks(); without one the core's own LineScanner() is used.

@@ -14,15 +14,12 @@ namespace qx {
 class TQxMemoCore;
 class TQxMemoStrings;
 class TQxLineScanner;
-struct TQxMemoScanData;
 struct TQxToken;
 
-// The lexer states of the control's lines and the colouring painted from
-// them: the control's own scanner over its current store, its state cache
-// following the document store's changes, and the states a paint could not
-// reach yet, computed in slices. The control holds one
-// (TQxMemoCore::States()); the store, styles and switches it reads are the
-// control's.
+// The colouring painted from the lexer states of the control's lines: the
+// document's scanner (TQxDocumentScan) brought up to date, the painter's
+// tokens of a line, and the states a paint could not reach yet, computed in
+// slices. The control holds one (TQxMemoCore::States()).
 class TQxLineStates
 {
 public:
@@ -31,9 +28,9 @@ public:
     TQxLineStates(const TQxLineStates &) = delete;
     TQxLineStates &operator=(const TQxLineStates &) = delete;
 
-    // The control's line-state scanner over CurrentLines() with its state
-    // cache; its hooks are the fold and bracket code. It follows the styles,
-    // the switches and the document store by itself.
+    // The document's line-state scanner with its state cache, brought up
+    // to date with the syntax and the lines; its hooks are the control's
+    // fold and bracket code.
     TQxLineScanner &LineScanner();
     // The lexer state at the start of line (the reset state for line 0).
     TStyle LineStartState(int line);
@@ -64,22 +61,8 @@ public:
     // The full states wait up to line (at least).
     void FullStatesPendingUpTo(int line) { FFullStatesPendingLine = std::max(FFullStatesPendingLine, line); }
 
-    // ---- the cache follows the document store -------------------------------
-    // The scanner, its line source and hooks, made on first use.
-    TQxMemoScanData &ScanData();
-    void ScanLineEdited(const TQxMemoStrings *store, int line);
-    // `recordsFrom`: where the records start moving down (RecordsMoveFrom).
-    void ScanLinesInserted(int line, int count, int recordsFrom = INT_MAX);
-    void ScanLinesRemoved(int line, int count);
-    void ScanTextReplaced();
-    void ScanInvalidateFrom(int line);
-    void ScanSyntaxChanged();
-
 private:
     TQxMemoCore &FMemo;
-    // The scanner, its line source and hooks; the cache follows the
-    // document store through these.
-    std::shared_ptr<TQxMemoScanData> FScan;
     int FStatesPendingLine = -1;
     int FFullStatesPendingLine = -1;
 };

@@ -122,7 +122,8 @@ TQxLogicalStates::TQxLogicalStates(TQxMemoCore &memo, const TQxLogicalLines &lin
     // A scanner of its own over the joined lines, with the control's syntax
     // and switches; without the control's hooks (they belong to its rows).
     FScanner = std::make_unique<TQxLineScanner>();
-    FScanner->SetSyntax(memo.Syntax().Styles, memo.States().LineScanner().Index().Settings());
+    FScanner->SetSyntax(memo.Document().Syntax().Styles,
+                        memo.States().LineScanner().Index().Settings());
     FScanner->SetSource(&FSource);
 }
 

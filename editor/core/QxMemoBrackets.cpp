@@ -64,7 +64,7 @@ void TQxMemoCore::CollectBrackets(QChar c, int line)
 
 bool TQxMemoBrackets::BracketCounts(const TQxMemoCore &memo, const TStyle &state, int kind)
 {
-    auto &syntax = memo.Syntax();
+    auto &syntax = memo.Document().Syntax();
     if (!syntax.Styles || kind < 1 || kind > 3)
         return false;
     const TQxCustomMemoStyles &S = *syntax.Styles;
@@ -147,7 +147,7 @@ struct TMatcher
     bool UnseenMayCount() const
     {
         const QString open{QLatin1Char(kOpen[Kind])}, close{QLatin1Char(kClose[Kind])};
-        for (const TBlock &b : M.Syntax().Styles->Blocks)
+        for (const TBlock &b : M.Document().Syntax().Styles->Blocks)
             if (b.BlockStart == open || b.BlockEnd == close)
                 return true;
         return false;
@@ -315,7 +315,7 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
 {
     auto &selection = memo.EditView().Selection();
     auto &paint = memo.EditView().PaintState();
-    if (!memo.Syntax().Styles)
+    if (!memo.Document().Syntax().Styles)
         return false;
     const QPoint old1 = paint.BracePos1, old2 = paint.BracePos2;
     paint.BracePos1 = paint.BracePos2 = QPoint(-1, -1);
@@ -338,7 +338,7 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
         memo.FBracketsPending = true;
         return paint.BracePos1 != old1 || paint.BracePos2 != old2;
     }
-    const TQxCustomMemoStyles &S = *memo.Syntax().Styles;
+    const TQxCustomMemoStyles &S = *memo.Document().Syntax().Styles;
     auto changed = [&] { return paint.BracePos1 != old1 || paint.BracePos2 != old2; };
 
     // Quotes.
@@ -463,7 +463,7 @@ void TQxMemoBrackets::GotoMatchingBracket(TQxMemoCore &memo)
 void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)
 {
     auto &selection = memo.EditView().Selection();
-    auto &syntax = memo.Syntax();
+    auto &syntax = memo.Document().Syntax();
     if (!syntax.Styles)
         return;
     const TQxMemoStrings *store = memo.CurrentLines();

@@ -165,7 +165,7 @@ void PushRun(TQxMemoCore &m, int first, const QStringList &oldLines, const QStri
 
 QString CommentMarker(const TQxMemoCore &m)
 {
-    auto &syntax = m.Syntax();
+    auto &syntax = m.Document().Syntax();
     if (!syntax.Styles)
         return QString();
     return !syntax.Styles->LineCommentA.isEmpty() ? syntax.Styles->LineCommentA

@@ -105,7 +105,7 @@ bool TQxCompletion::TypedCharStartsTimer(QChar typed) const
     if (Active) {
         if (typed == QLatin1Char('.'))
             return true;
-        if (FMemo.Syntax().TagMode) {
+        if (FMemo.Document().Syntax().TagMode) {
             if (typed == QLatin1Char('<'))
                 return true;
             if (typed == QLatin1Char(' ') && IsCaretInTag())
@@ -126,7 +126,8 @@ void TQxCompletion::CompletionTimerTick()
     if (!Active)
         return;
     const QString t = TQxMemoWords::TagTokenAtCaret(FMemo);
-    if ((!t.isEmpty() && t != QLatin1String(".")) || (FMemo.Syntax().TagMode && t.isEmpty() && IsCaretInTag())) {
+    if ((!t.isEmpty() && t != QLatin1String(".")) ||
+        (FMemo.Document().Syntax().TagMode && t.isEmpty() && IsCaretInTag())) {
         FMemo.EditView().PopupState().CompletionOpen = true;
         FMemo.EditView().PopupState().CompletionCol = FMemo.EditView().Selection().CaretCol;
         FMemo.EditView().PopupState().CompletionLine = FMemo.EditView().Selection().CaretLine;
@@ -139,14 +140,14 @@ void TQxCompletion::CompletionTimerTick()
 bool TQxCompletion::ShowCompletion()
 {
     TQxMemoCore &m = FMemo;
-    const TQxCustomMemoStyles *styles = m.Syntax().Styles.get();
+    const TQxCustomMemoStyles *styles = m.Document().Syntax().Styles.get();
     if (!Active || m.EditOptions().ReadOnly || !styles || styles->SyntaxName.isEmpty()) {
         m.EditView().PopupState().CompletionOpen = false;
         return false;
     }
     const bool typed = m.EditView().PopupState().CompletionOpen;
     QString token = TQxMemoWords::BlankWordBeforeCaret(m);
-    if (!m.Syntax().CaseSensitive)
+    if (!m.Document().Syntax().CaseSensitive)
         token = token.toLower();
 
     const QString line = CaretLineText();
@@ -154,9 +155,9 @@ bool TQxCompletion::ShowCompletion()
     TCompletionKind kind = ckWords;
     QString header;
     bool tagContext = false;
-    if (m.Syntax().TagMode && IsCaretInTag()) {
+    if (m.Document().Syntax().TagMode && IsCaretInTag()) {
         QString name = TagNameAtCaret();
-        if (!m.Syntax().TagsCaseSensitive)
+        if (!m.Document().Syntax().TagsCaseSensitive)
             name = name.toLower();
         tagContext = true;
         if (name == QLatin1String("/")) {
@@ -289,7 +290,8 @@ void TQxCompletion::AcceptCompletion()
         return;
     QString entry = Items.at(Selected).Caption;
     if (IsUserMenu) {
-        const TMenuList *menu = m.Syntax().Styles ? &m.Syntax().Styles->UserMenu : nullptr;
+        const TMenuList *menu =
+            m.Document().Syntax().Styles ? &m.Document().Syntax().Styles->UserMenu : nullptr;
         const int list = menu ? menu->IndexOfList(QStringLiteral("0"), false) : -1;
         if (list >= 0) {
             const int count = menu->ItemCountOf(QStringLiteral("0"));
@@ -442,7 +444,7 @@ void TQxCompletion::CompletionKeyPress(QChar c)
                          ? m.EditView().PopupState().CompletionLine
                          : m.EditView().Selection().CaretLine;
     QString w = TQxMemoWords::TokenBefore(m, {line, m.EditView().Selection().CaretCol}).toUpper();
-    if (m.Syntax().TagMode && w.startsWith(QLatin1Char('/')))
+    if (m.Document().Syntax().TagMode && w.startsWith(QLatin1Char('/')))
         w.remove(0, 1);
     SelectCompletionItem(w);
 }
@@ -450,7 +452,7 @@ void TQxCompletion::CompletionKeyPress(QChar c)
 bool TQxCompletion::IsCaretInTag() const
 {
     TQxMemoCore &m = FMemo;
-    if (!m.Syntax().TagMode)
+    if (!m.Document().Syntax().TagMode)
         return false;
     const TQxMemoStrings *store = m.CurrentLines();
     if (!store || m.EditView().Selection().CaretLine < 0 ||
@@ -462,7 +464,7 @@ bool TQxCompletion::IsCaretInTag() const
     if (col > 0)
         m.States().LineScanner().ScanLineState(m.EditView().Selection().CaretLine, 1, s, col);
 
-    const TQxCustomMemoStyles *styles = m.Syntax().Styles.get();
+    const TQxCustomMemoStyles *styles = m.Document().Syntax().Styles.get();
     const QString noTagsStart = styles ? styles->NoTagsStart : QString();
     const QString noTagsEnd = styles ? styles->NoTagsEnd : QString();
     const bool inScript = s.InScript || (!noTagsStart.isEmpty() && line.contains(noTagsStart));
@@ -488,7 +490,7 @@ QString TQxCompletion::TagNameAtCaret() const
 {
     const TQxMemoCore &m = FMemo;
     const TQxMemoStrings *store = m.CurrentLines();
-    if (!m.Syntax().TagMode || !store || m.EditView().Selection().CaretLine < 0 ||
+    if (!m.Document().Syntax().TagMode || !store || m.EditView().Selection().CaretLine < 0 ||
         m.EditView().Selection().CaretLine >= store->Count())
         return QString();
     const QString caretLine = store->Get(m.EditView().Selection().CaretLine);
@@ -527,7 +529,7 @@ int TQxCompletion::FindCallStart(const QString &line, int col, int &paramIndex, 
 {
     paramIndex = 0;
     name.clear();
-    const TQxCustomMemoStyles *styles = FMemo.Syntax().Styles.get();
+    const TQxCustomMemoStyles *styles = FMemo.Document().Syntax().Styles.get();
     if (!styles)
         return -1;
     const THintParameter &h = styles->HintParameter;
@@ -564,11 +566,11 @@ int TQxCompletion::FindCallStart(const QString &line, int col, int &paramIndex, 
 bool TQxCompletion::PrepareParameterHint()
 {
     TQxMemoCore &m = FMemo;
-    const TQxCustomMemoStyles *styles = m.Syntax().Styles.get();
+    const TQxCustomMemoStyles *styles = m.Document().Syntax().Styles.get();
     const TQxMemoStrings *store = m.CurrentLines();
     if (!styles || styles->SyntaxName.isEmpty() || !store || store->Count() == 0)
         return false;
-    const bool fold = !m.Syntax().CaseSensitive;
+    const bool fold = !m.Document().Syntax().CaseSensitive;
     QString line = m.EditView().Selection().CaretLine < store->Count()
                        ? store->Get(m.EditView().Selection().CaretLine)
                        : QString();
@@ -643,7 +645,7 @@ bool TQxCompletion::PrepareParameterHint()
 void TQxCompletion::ShowParameterHint()
 {
     TQxMemoCore &m = FMemo;
-    if (!m.Syntax().Styles || m.Syntax().Styles->SyntaxName.isEmpty())
+    if (!m.Document().Syntax().Styles || m.Document().Syntax().Styles->SyntaxName.isEmpty())
         return;
     if (m.EditView().Selection().CaretLine < m.EditView().Metrics().TopLine ||
         m.EditView().Selection().CaretLine >

@@ -190,12 +190,11 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     }
     FView = view;
 
-    Syntax().Separators = QStringLiteral("!\"#\u00A4%&/()=?@\u00A3${}[]*;:,.<>|\\-+~_'");
-
     EditView().Metrics().Font = QFont(QStringLiteral("COURIER NEW"));
     EditView().Metrics().Font.setPixelSize(13);
 
     FDocument = std::make_unique<TQxDocument>(std::make_unique<TQxMemoLineStore>(this));
+    FDocument->Syntax().Separators = QStringLiteral("!\"#\u00A4%&/()=?@\u00A3${}[]*;:,.<>|\\-+~_'");
     FExportLines = std::make_unique<TQxMemoStrings>();
     FLinesWatch = std::make_unique<TQxStoreWatch>(this, true);
     FExportWatch = std::make_unique<TQxStoreWatch>(this, false);
@@ -227,7 +226,10 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
             Events().OnUndoChange(this, UndoList().CanUndo(), UndoList().CanRedo());
     };
     FDocument->Records().Ensure(StoreCount(Lines()));
-    FStates.ScanData();  // the line-state scanner follows the store from the start
+    // The document's scans tell the fold and bracket code of each line, and
+    // the fold code scans with the document's scanner: one cache for both.
+    FDocument->Scan().SetHooks(&FFolding.FoldHooks());
+    FFolding.SetFoldScanner(&FDocument->Scan().Scanner());
     MeasureMetrics();
 }
 
@@ -308,7 +310,8 @@ void TQxMemoCore::BeginLinePut(int index)
     // what runs on that report (the bracket match of the caret moved) may
     // scan the line, and must not store its new state over the old one
     // the fold refresh compares with.
-    FStates.ScanLineEdited(store, index);
+    if (store == Lines())
+        FDocument->Scan().LineEdited(index);
     caches.PutSavedValid = caches.StartsStore == store ? caches.StartsValid : 0;
     if (caches.StartsStore == store)
         caches.StartsValid = std::min(caches.StartsValid, index + 1);
@@ -442,7 +445,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     ++FTextRevision;
     if (Events().OnChange)
         Events().OnChange(this);
-    Syntax().StatesDirty = true;
+    FDocument->Syntax().StatesDirty = true;
 
     const int count = StoreCount(CurrentLines());
     FReportedRows = count;
@@ -505,7 +508,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     EditView().LayoutScrollBars(repaintGutter);
     EditView().SetCaretCol(selection.CaretCol);
     EditView().SetCaretLine(selection.CaretLine);
-    Syntax().StatesDirty = false;
+    FDocument->Syntax().StatesDirty = false;
 }
 
 void TQxMemoCore::FontChanged()
@@ -537,39 +540,39 @@ void TQxMemoCore::RepaintAll()
 
 void TQxMemoCore::SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles)
 {
-    Syntax().Styles = std::move(styles);
-    FStates.ScanSyntaxChanged();
+    FDocument->Syntax().Styles = std::move(styles);
+    FDocument->Scan().SyntaxChanged();
     FFolding.UpdateFoldingAvailable();
     RepaintAll();
 }
 
 void TQxMemoCore::SetCaseSensitive(bool value)
 {
-    if (Syntax().CaseSensitive == value)
+    if (FDocument->Syntax().CaseSensitive == value)
         return;
-    Syntax().CaseSensitive = value;
+    FDocument->Syntax().CaseSensitive = value;
     RepaintAll();
 }
 
 void TQxMemoCore::SetTagsCaseSensitive(bool value)
 {
-    if (Syntax().TagsCaseSensitive == value)
+    if (FDocument->Syntax().TagsCaseSensitive == value)
         return;
-    Syntax().TagsCaseSensitive = value;
+    FDocument->Syntax().TagsCaseSensitive = value;
     RepaintAll();
 }
 
 void TQxMemoCore::SetUrlAware(bool value)
 {
-    if (Syntax().UrlAware == value)
+    if (FDocument->Syntax().UrlAware == value)
         return;
-    Syntax().UrlAware = value;
+    FDocument->Syntax().UrlAware = value;
     RepaintAll();
 }
 
 void TQxMemoCore::SetTagMode(bool value)
 {
-    Syntax().TagMode = value;
+    FDocument->Syntax().TagMode = value;
 }
 
 void TQxMemoCore::SetOverwrite(bool value)
@@ -686,7 +689,7 @@ void TQxMemoCore::SetWrapJoin(int line, bool on)
     } else {
         JoinsChangedFrom(line, line);
     }
-    FStates.ScanInvalidateFrom(line - 1);
+    FDocument->Scan().InvalidateFrom(line - 1);
 }
 
 int TQxMemoCore::RecordsMoveFrom(int line) const
@@ -837,7 +840,7 @@ void TQxMemoCore::RedrawLine(int line)
 
 void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)
 {
-    if (Syntax().Styles) {
+    if (FDocument->Syntax().Styles) {
         TQxMemoBrackets::UpdateBracketPair(*this, oldLine, newLine, flag);
         return;
     }
@@ -850,7 +853,7 @@ void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)
 
 bool TQxMemoCore::MatchBracket()
 {
-    if (Syntax().Styles)
+    if (FDocument->Syntax().Styles)
         return TQxMemoBrackets::MatchBracketPair(*this);
     EditView().PaintState().BracePos1 = QPoint(-1, -1);
     EditView().PaintState().BracePos2 = QPoint(-1, -1);
@@ -888,7 +891,7 @@ bool TQxMemoCore::IsWordBreak(QChar c) const
 
 bool TQxMemoCore::IsSeparator(QChar c) const
 {
-    return Syntax().Separators.contains(c);
+    return FDocument->Syntax().Separators.contains(c);
 }
 
 // ---- what the document store reports ----------------------------------------------
@@ -974,11 +977,11 @@ void TQxMemoCore::LinesInserted(int line, int count)
 {
     TQxLineRecords &records = FDocument->Records();
     if (count == 1) {
-        FStates.ScanLinesInserted(line, 1, RecordsMoveFrom(line));
+        FDocument->Scan().LinesInserted(line, 1, RecordsMoveFrom(line));
         ShiftAttributesDown(line);
         return;
     }
-    FStates.ScanLinesInserted(line, count);
+    FDocument->Scan().LinesInserted(line, count);
     if (count <= 0)
         return;
     // A block of lines came in at once: fresh records for them, the rest
@@ -998,7 +1001,7 @@ void TQxMemoCore::LinesRemoved(int line, int count)
     TQxLineRecords &records = FDocument->Records();
     if (count <= 0 || line < 0)
         return;
-    FStates.ScanLinesRemoved(line, count);
+    FDocument->Scan().LinesRemoved(line, count);
     const size_t first = std::min<size_t>(size_t(line), records.Attributes.size());
     const size_t last = std::min<size_t>(first + size_t(count), records.Attributes.size());
     if (records.JoinCount() > 0)
@@ -1032,7 +1035,7 @@ void TQxMemoCore::LinesReplaced()
             records.Attributes[size_t(b)].Bookmarked = true;
     }
     TextChangedFrom(0);
-    FStates.ScanTextReplaced();
+    FDocument->Scan().TextReplaced();
 }
 
 void TQxMemoCore::RecomputeMaxLineWidth()

@@ -89,19 +89,6 @@ struct TQxMemoEvents
     TURLClick OnURLClick;
 };
 
-// The syntax the text is coloured with and its switches.
-struct TQxSyntaxState
-{
-    std::shared_ptr<TQxCustomMemoStyles> Styles;
-    QString SyntaxName;
-    bool CaseSensitive = false;
-    bool TagsCaseSensitive = false;
-    bool TagMode = false;
-    bool UrlAware = false;
-    QString Separators;
-    bool StatesDirty = false;
-};
-
 // The switches that change what typing and the editing keys do.
 struct TQxEditOptions
 {
@@ -275,8 +262,6 @@ public:
     const TQxMemoEvents &Events() const { return FEvents; }
     TQxMemoEvents &Events() { return FEvents; }
     const TQxFileState &FileState() const { return FDocument->File(); }
-    const TQxSyntaxState &Syntax() const { return FSyntax; }
-    TQxSyntaxState &Syntax() { return FSyntax; }
     const TQxEditOptions &EditOptions() const { return FOptions; }
     TQxEditOptions &EditOptions() { return FOptions; }
     void SetPreserveTabs(bool value);
@@ -426,7 +411,6 @@ private:
     TQxViewLook FLook{*this};
     // The control's events, its syntax and the editing switches.
     TQxMemoEvents FEvents;
-    TQxSyntaxState FSyntax;
     TQxEditOptions FOptions;
 
     std::unique_ptr<TQxHeadlessView> FOwnView;

@@ -869,9 +869,9 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
         m.PushUndo(std::move(record));
     }
     if (redraw) {
-        m.Syntax().StatesDirty = true;
+        m.Document().Syntax().StatesDirty = true;
         m.RepaintAll();
-        m.Syntax().StatesDirty = false;
+        m.Document().Syntax().StatesDirty = false;
     }
     if (l2 > l1)
         m.LinesChanged(false);

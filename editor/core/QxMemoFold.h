@@ -24,6 +24,7 @@ struct TQxFoldData : public IQxScanHooks
     void CollectBrackets(QChar c, int line) override;
     void FoldWrites(bool on) override { WritesOn = on; }
     const std::uint8_t *FoldChars() override;
+    const std::uint8_t *BracketChars() const override;
     void FoldReach(int line) override;
     bool WritesOn = true;
 

@@ -437,7 +437,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         // logical line there (or no more): a string or comment running to the
         // line end closes at a different place, even where its text stayed.
         if (joinsMoved)
-            FMemo.States().ScanInvalidateFrom(std::max(first, firstJoinMoved - 1));
+            FMemo.Document().Scan().InvalidateFrom(std::max(first, firstJoinMoved - 1));
         // Offsets follow the joins; plain row replacements kept them up to
         // date already.
         if (joinsMoved || bulk) {
@@ -670,6 +670,7 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
         return;
     }
     FMemo.Folding().FoldingAvailable = false;
+    FMemo.Folding().SwitchesChanged();
     if (WrapInSlices(restoreCaret))
         return;
     StopWrap();
@@ -748,6 +749,7 @@ void TQxWrapRows::WrapAll()
         FMemo.Folding().AllowFolding = allow;
     }
     FMemo.Folding().FoldingAvailable = false;
+    FMemo.Folding().SwitchesChanged();
     WrapAllLines(true);
 }
 
@@ -1430,10 +1432,12 @@ void TQxWrapRows::SetWordWrap(bool value)
     if (!value && was) {
         // A line past the long-line limit wraps the rows again at once:
         // folding then comes back when that wrap ends.
-        if (LongLineWrap)
+        if (LongLineWrap) {
             FMemo.Folding().AllowFolding = FMemo.Folding().SavedAllowFolding;
-        else
+            FMemo.Folding().SwitchesChanged();
+        } else {
             FMemo.Folding().SetAllowFolding(FMemo.Folding().SavedAllowFolding);
+        }
     }
     // Records hold rows and offsets of the old layout.
     FMemo.UndoList().Clear();

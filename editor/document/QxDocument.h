@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/document/QxDocumentScan.h"
 #include "editor/document/QxFileState.h"
 #include "editor/document/QxLineRecords.h"
 #include "editor/document/QxUndoList.h"
@@ -10,9 +11,9 @@
 
 namespace qx {
 
-// A document: its lines, how its file is stored, and who hears of its
-// changes. It knows no caret, selection, row or widget: the editors that
-// show it watch it and keep their own state in step with its lines.
+// A document: its lines with their records and lexer states, how its file
+// is stored, and who hears of its changes. It knows no caret, selection, row or widget: the editors
+// that show it watch it and keep their own state in step with its lines.
 class TQxDocument final : private IQxStoreWatcher
 {
 public:
@@ -33,6 +34,12 @@ public:
     // behind). The editor that edits the lines keeps them in step.
     TQxLineRecords &Records() { return FRecords; }
     const TQxLineRecords &Records() const { return FRecords; }
+
+    // The lexer states of its lines and the syntax they are scanned with.
+    TQxDocumentScan &Scan() { return FScan; }
+    const TQxDocumentScan &Scan() const { return FScan; }
+    TQxSyntaxState &Syntax() { return FScan.Syntax(); }
+    const TQxSyntaxState &Syntax() const { return FScan.Syntax(); }
 
     const TQxFileState &File() const { return FFile; }
     TQxFileState &File() { return FFile; }
@@ -58,6 +65,7 @@ private:
     TQxFileState FFile;
     TQxUndoList FUndo;
     TQxLineRecords FRecords;
+    TQxDocumentScan FScan{*FLines, FRecords};
     std::vector<IQxStoreWatcher *> FWatchers;
 };
 

@@ -245,7 +245,7 @@ void TQxCompletionPopup::FillList()
         it->setData(kImageRole, item.ImageIndex);
     }
     FList->ShowImages = logic.ShowImages;
-    FList->TagMode = FMemo->Core().Syntax().TagMode;
+    FList->TagMode = FMemo->Core().Document().Syntax().TagMode;
     FList->setFont(logic.Font);
     QPalette pal = FList->palette();
     pal.setColor(QPalette::Base, ToQColor(logic.Color));

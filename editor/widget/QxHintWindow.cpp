@@ -67,8 +67,8 @@ void TQxHintWindow::ShowHint()
     Entries = logic.Entries;
     Mode = logic.Mode;
     LongestEntry = logic.LongestEntry;
-    TextColor = FMemo->Core().Syntax().Styles
-                    ? ToQColor(FMemo->Core().Syntax().Styles->HintParameter.TextColor)
+    TextColor = FMemo->Core().Document().Syntax().Styles
+                    ? ToQColor(FMemo->Core().Document().Syntax().Styles->HintParameter.TextColor)
                     : QColor(Qt::black);
     setFont(logic.Font);
     FHeader->setFont(logic.Font);

@@ -58,7 +58,7 @@ void TQxCustomMemo::PasteFromClipboard()
     const int line = core.EditView().Selection().CaretLine;
     TQxEditOps::PasteText(Core(), text);
     core.RecordMacroStep(1, 1, text);
-    if (core.Syntax().StatesDirty) {
+    if (core.Document().Syntax().StatesDirty) {
         core.States().LineScanner().InvalidateStylesFrom(line);
         core.LinesChanged(false);
         viewport()->update();

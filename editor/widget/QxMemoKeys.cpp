@@ -198,14 +198,14 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
     }
     // The core's state cache follows each edit line by line (an unchanged
     // end state keeps the lines below valid), so nothing is dropped here.
-    core.Syntax().StatesDirty = true;
+    core.Document().Syntax().StatesDirty = true;
 }
 
 void TQxCustomMemo::KeyPress(QChar key)
 {
     auto &core = Core();
     auto &selection = core.EditView().Selection();
-    auto &syntax = core.Syntax();
+    auto &syntax = core.Document().Syntax();
     if (core.EditOptions().ReadOnly || !core.CanEdit() ||
         (AutoCompletion && !core.EditView().PaintState().KeyDownSeen))
         return;

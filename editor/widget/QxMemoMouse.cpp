@@ -292,7 +292,7 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
     Qt::CursorShape shape = Qt::IBeamCursor;
     if (!InTextRect(x, y)) {
         shape = Qt::ArrowCursor;
-    } else if ((shift & Qt::ControlModifier) && core.Syntax().UrlAware) {
+    } else if ((shift & Qt::ControlModifier) && core.Document().Syntax().UrlAware) {
         const auto [line, col] = core.EditView().PointToPos(x, y, false);
         if (line < core.CurrentLines()->Count() && IsUrlAt(core.CurrentLines()->Get(line), col))
             shape = Qt::PointingHandCursor;
@@ -548,7 +548,7 @@ void TQxCustomMemo::SelectLine()
 
 bool TQxCustomMemo::IsUrlAt(const QString &lineText, int col) const
 {
-    if (!Core().Syntax().UrlAware)
+    if (!Core().Document().Syntax().UrlAware)
         return false;
     for (const TQxLink &u : FindLinks(lineText))
         if (col >= u.Start && col < u.End)
@@ -559,7 +559,7 @@ bool TQxCustomMemo::IsUrlAt(const QString &lineText, int col) const
 void TQxCustomMemo::OpenUrlAtCaret(const QString &lineText)
 {
     auto &core = Core();
-    if (!core.Syntax().UrlAware)
+    if (!core.Document().Syntax().UrlAware)
         return;
     for (const TQxLink &u : FindLinks(lineText)) {
         if (core.EditView().Selection().CaretCol >= u.Start &&

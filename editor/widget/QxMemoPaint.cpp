@@ -293,7 +293,7 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
         if (core.States().StatesPending() || core.States().FullStatesPending())
             QueueStateCatchUp(*this);
     }
-    core.Syntax().StatesDirty = false;
+    core.Document().Syntax().StatesDirty = false;
     scanner.StatesDirty = false;
 
     // Right margin.
@@ -593,7 +593,7 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
 
     // The state after the line: from the cache while it holds, else scanned.
     if (scanner.Index().Active()) {
-        if (!core.Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
+        if (!core.Document().Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
             state = scanner.Cache().Entry(line);
             state.Valid = true;
         } else {

@@ -450,7 +450,7 @@ void TQxCustomMemo::DrawPrintRow(QPainter &canvas, const QString *text, bool col
         }
         // A line comment, on-line block or literal ends with its line.
         if (to >= length)
-            TQxLineTokenizer::CloseOnLineConstructs(state, Core().Syntax().Styles.get());
+            TQxLineTokenizer::CloseOnLineConstructs(state, Core().Document().Syntax().Styles.get());
         printState.PrintRowCount = to;
     } else {
         beginRow();

@@ -188,15 +188,16 @@ void tst_Documents::htmlDocumentStatusAndColours()
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("HTML"));
     QVERIFY(Controls(form).tbSyntax()->isEnabled());
     // The syntax is loaded and coloured from the settings' defaults.
-    QVERIFY(memo->Core().Syntax().Styles);
-    QCOMPARE(memo->Core().Syntax().Styles->SyntaxName, QStringLiteral("HTML"));
-    QVERIFY(!memo->Core().Syntax().Styles->Tags.empty());
-    QVERIFY(memo->Core().Syntax().TagMode);
-    QCOMPARE(memo->Core().Syntax().Styles->AttributeNameStyle.TextColor, TColor(0x0000FF));
-    QCOMPARE(memo->Core().Syntax().Styles->CommentStyle.TextColor, TColor(0x008000));
+    QVERIFY(memo->Core().Document().Syntax().Styles);
+    QCOMPARE(memo->Core().Document().Syntax().Styles->SyntaxName, QStringLiteral("HTML"));
+    QVERIFY(!memo->Core().Document().Syntax().Styles->Tags.empty());
+    QVERIFY(memo->Core().Document().Syntax().TagMode);
+    QCOMPARE(memo->Core().Document().Syntax().Styles->AttributeNameStyle.TextColor,
+             TColor(0x0000FF));
+    QCOMPARE(memo->Core().Document().Syntax().Styles->CommentStyle.TextColor, TColor(0x008000));
     // The reader's counts went back into the settings.
     QCOMPARE(form->Settings()->ReadInteger(QStringLiteral("HTML"), QStringLiteral("Tags"), -1),
-             int(memo->Core().Syntax().Styles->Tags.size()));
+             int(memo->Core().Document().Syntax().Styles->Tags.size()));
     QVERIFY(FPrompts.Asked.isEmpty());
     QVERIFY(memo->hasFocus() || !form->isActiveWindow());
 }
@@ -211,18 +212,18 @@ void tst_Documents::cBlocksGetTheirColours()
     form->Settings()->WriteInteger(QStringLiteral("C/C++"), QStringLiteral("Keys"), 0);
     QVERIFY(form->OpenFile(source));
     TQxMemo *memo = form->ActiveMemo();
-    QVERIFY(memo && memo->Core().Syntax().Styles);
-    QCOMPARE(memo->Core().Syntax().Styles->Blocks.size(), size_t(1));
-    QCOMPARE(memo->Core().Syntax().Styles->Blocks[0].Color, TColor(0xFF0000));
-    const int keywords = int(memo->Core().Syntax().Styles->KeyWords.size());
+    QVERIFY(memo && memo->Core().Document().Syntax().Styles);
+    QCOMPARE(memo->Core().Document().Syntax().Styles->Blocks.size(), size_t(1));
+    QCOMPARE(memo->Core().Document().Syntax().Styles->Blocks[0].Color, TColor(0xFF0000));
+    const int keywords = int(memo->Core().Document().Syntax().Styles->KeyWords.size());
     const int blockEntry = 3 + keywords + 4 + 1;
     form->Settings()->WriteColour(QStringLiteral("C/C++"), QStringLiteral("Color%1").arg(blockEntry), 0x123456);
     form->Settings()->WriteBool(QStringLiteral("C/C++"), QStringLiteral("Bold%1").arg(blockEntry), true);
     form->Settings()->WriteColour(QStringLiteral("C/C++"), QStringLiteral("Color%1").arg(blockEntry - 2), 0x000080);
     QVERIFY(form->OpenFile(source));
     memo = form->ActiveMemo();
-    QCOMPARE(memo->Core().Syntax().Styles->Blocks[0].Color, TColor(0x123456));
-    QCOMPARE(memo->Core().Syntax().Styles->Blocks[0].Style, TFontStyles(fsBold));
+    QCOMPARE(memo->Core().Document().Syntax().Styles->Blocks[0].Color, TColor(0x123456));
+    QCOMPARE(memo->Core().Document().Syntax().Styles->Blocks[0].Style, TFontStyles(fsBold));
     QCOMPARE(memo->Core().Look().ViewStyle().FontColor, TColor(0x000080)); // the "Text" entry
     // Opening the same file twice gives two tabs.
     QCOMPARE(form->Documents().size(), 2);
@@ -243,9 +244,9 @@ void tst_Documents::nfoGetsTerminalColours()
     QCOMPARE(memo->Core().Look().ViewStyle().BkColor, TColor(0x000000));
     QCOMPARE(memo->Core().Look().ViewStyle().FontColor, TColor(0xFFFFFF));
     QCOMPARE(memo->Core().Look().ViewStyle().SelBkColor, TColor(0xFFFFFF));
-    QVERIFY(memo->Core().Syntax().Styles);
-    QVERIFY(memo->Core().Syntax().Styles->KeyWords.empty());
-    QVERIFY(memo->Core().Syntax().UrlAware);
+    QVERIFY(memo->Core().Document().Syntax().Styles);
+    QVERIFY(memo->Core().Document().Syntax().Styles->KeyWords.empty());
+    QVERIFY(memo->Core().Document().Syntax().UrlAware);
     QVERIFY(!Controls(form).tbSyntax()->isEnabled());
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("Ascii"));
     QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("Ascii (Windows)"));
@@ -257,7 +258,7 @@ void tst_Documents::syntaxMenuSwitchesColouring()
     QVERIFY(WriteBytes(source, "/* x */ int a;\n"));
     auto form = MakeForm({source});
     TQxMemo *memo = form->ActiveMemo();
-    QCOMPARE(memo->Core().Syntax().SyntaxName, QStringLiteral("C/C++"));
+    QCOMPARE(memo->Core().Document().Syntax().SyntaxName, QStringLiteral("C/C++"));
     auto item = [&form](const QString &caption) -> QAction * {
         for (QAction *action : Controls(form).ElSyntaxMenu()->actions())
             if (action->text() == caption)
@@ -267,12 +268,12 @@ void tst_Documents::syntaxMenuSwitchesColouring()
     QVERIFY(item(QStringLiteral("C/C++")) && item(QStringLiteral("C/C++"))->isChecked());
     QVERIFY(item(QStringLiteral("HTML")));
     item(QStringLiteral("HTML"))->trigger();
-    QCOMPARE(memo->Core().Syntax().SyntaxName, QStringLiteral("HTML"));
-    QCOMPARE(memo->Core().Syntax().Styles->SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(memo->Core().Document().Syntax().SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(memo->Core().Document().Syntax().Styles->SyntaxName, QStringLiteral("HTML"));
     QCOMPARE(Controls(form).tbSyntax()->text(), QStringLiteral("HTML"));
     item(QStringLiteral("Text file"))->trigger();
-    QVERIFY(!memo->Core().Syntax().Styles);
-    QCOMPARE(memo->Core().Syntax().SyntaxName, QStringLiteral("Text file"));
+    QVERIFY(!memo->Core().Document().Syntax().Styles);
+    QCOMPARE(memo->Core().Document().Syntax().SyntaxName, QStringLiteral("Text file"));
     QVERIFY(item(QStringLiteral("Text file"))->isChecked());
 }
 

@@ -148,8 +148,8 @@ void tst_EditorConfig::entryNumberingFollowsTagGroups()
     TQxSyntax reader;
     TQxMemo probe;
     QVERIFY(LoadSyntaxByName(reader, probe, ini, kData, QStringLiteral("HTML")));
-    const int tags = int(probe.Core().Syntax().Styles->Tags.size());
-    const int keywords = int(probe.Core().Syntax().Styles->KeyWords.size());
+    const int tags = int(probe.Core().Document().Syntax().Styles->Tags.size());
+    const int keywords = int(probe.Core().Document().Syntax().Styles->KeyWords.size());
     QVERIFY(tags > 0);
     const QString s = QStringLiteral("HTML");
     ini.WriteColour(s, QStringLiteral("Color4"), 0x000001);
@@ -164,7 +164,7 @@ void tst_EditorConfig::entryNumberingFollowsTagGroups()
     TQxMemo memo;
     const TSyntaxChoice choice = ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral(".html"));
     QCOMPARE(int(choice.Kind), int(TSyntaxKind::Named));
-    const TQxCustomMemoStyles &styles = *memo.Core().Syntax().Styles;
+    const TQxCustomMemoStyles &styles = *memo.Core().Document().Syntax().Styles;
     QCOMPARE(styles.Tags.front()->Color, TColor(0x000001));
     QCOMPARE(styles.Tags.back()->Color, TColor(0x000002));
     if (keywords > 0)
@@ -174,7 +174,7 @@ void tst_EditorConfig::entryNumberingFollowsTagGroups()
     QCOMPARE(styles.AttributeValueStyle.Style, TFontStyles(fsBold | fsItalic));
     // Comment and number take the syntax background.
     QCOMPARE(styles.CommentStyle.BkColor, memo.Core().Look().ViewStyle().BkColor);
-    QVERIFY(memo.Core().Syntax().TagMode);
+    QVERIFY(memo.Core().Document().Syntax().TagMode);
 }
 
 void tst_EditorConfig::synFileHasNoHyperlinkEntry()
@@ -183,16 +183,16 @@ void tst_EditorConfig::synFileHasNoHyperlinkEntry()
     TQxSyntax reader;
     TQxMemo memo;
     QCOMPARE(int(ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral(".syx")).Kind), int(TSyntaxKind::SynFile));
-    const int tags = int(memo.Core().Syntax().Styles->Tags.size());
-    const int keywords = int(memo.Core().Syntax().Styles->KeyWords.size());
+    const int tags = int(memo.Core().Document().Syntax().Styles->Tags.size());
+    const int keywords = int(memo.Core().Document().Syntax().Styles->KeyWords.size());
     // The text entry, and right after it the first block (no link entry between).
     const int text = 3 + tags + keywords + 3;
     ini.WriteColour(QStringLiteral("SynFile"), QStringLiteral("Color%1").arg(text), 0x0000AA);
     ini.WriteColour(QStringLiteral("SynFile"), QStringLiteral("Color%1").arg(text + 1 + (tags > 0 ? 2 : 0)), 0x0000BB);
     ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral(".syx"));
     QCOMPARE(memo.Core().Look().ViewStyle().FontColor, TColor(0x0000AA));
-    if (!memo.Core().Syntax().Styles->Blocks.empty())
-        QCOMPARE(memo.Core().Syntax().Styles->Blocks.front().Color, TColor(0x0000BB));
+    if (!memo.Core().Document().Syntax().Styles->Blocks.empty())
+        QCOMPARE(memo.Core().Document().Syntax().Styles->Blocks.front().Color, TColor(0x0000BB));
 }
 
 void tst_EditorConfig::oneCharacterExtensionLoadsNoSyntax()
@@ -203,8 +203,8 @@ void tst_EditorConfig::oneCharacterExtensionLoadsNoSyntax()
     TQxMemo memo;
     const TSyntaxChoice choice = ChooseSyntaxForExt(reader, memo, ini, kData, QStringLiteral("."));
     QCOMPARE(int(choice.Kind), int(TSyntaxKind::Plain));
-    QVERIFY(!memo.Core().Syntax().Styles);
-    QVERIFY(memo.Core().Syntax().UrlAware);
+    QVERIFY(!memo.Core().Document().Syntax().Styles);
+    QVERIFY(memo.Core().Document().Syntax().UrlAware);
     // Plain text takes the [Text] colours.
     QCOMPARE(memo.Core().Look().ViewStyle().SelBkColor, TColor(0x800000));
 }

@@ -276,7 +276,7 @@ void tst_Printing::textPageShowsHeaderNumbersColoursAndFooter()
                              : QByteArray("int value") + QByteArray::number(i) + " = 1;\n";
     QVERIFY(WriteBytes(Path(QStringLiteral("main.c")), source));
     auto form = MakeForm({Path(QStringLiteral("main.c"))});
-    QVERIFY(form->ActiveMemo() && form->ActiveMemo()->Core().Syntax().Styles);
+    QVERIFY(form->ActiveMemo() && form->ActiveMemo()->Core().Document().Syntax().Styles);
     int rowHeight = 0, perPage = 0;
     Measure(*form, 200, rowHeight, perPage);
 

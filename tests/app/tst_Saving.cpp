@@ -170,7 +170,7 @@ void tst_Saving::encodingIndexesRoundTrip()
              index == 0 ? 0 : index);
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("target.htm"));
     QCOMPARE(Controls(form).StatusPanel(4), target);
-    QCOMPARE(memo->Core().Syntax().SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(memo->Core().Document().Syntax().SyntaxName, QStringLiteral("HTML"));
     QCOMPARE(form->DocumentController().RecentFiles().Files().first(), target);
     // The dialog was preselected from the document and had the name's extension.
     QCOMPARE(FDialogs.Shown.last().DefaultExt, QStringLiteral("txt"));

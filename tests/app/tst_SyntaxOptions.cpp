@@ -108,7 +108,7 @@ QStringList Look(const TQxMemo &memo)
                     .arg(s.BkColor)
                     .arg(int(s.Style));
     };
-    const TQxCustomMemoStyles &s = *core.Syntax().Styles;
+    const TQxCustomMemoStyles &s = *core.Document().Syntax().Styles;
     style("char", s.CharLiteralStyle);
     style("string", s.StringStyle);
     style("symbol", s.SymbolStyle);
@@ -317,7 +317,7 @@ void TestSyntaxOptions::viewingASyntaxChangesNothing()
         TQxSyntax reader;
         TQxMemo memo;
         ChooseSyntaxForExt(reader, memo, ini, FData, extension);
-        return memo.Core().Syntax().Styles ? Look(memo) : QStringList();
+        return memo.Core().Document().Syntax().Styles ? Look(memo) : QStringList();
     };
     const QStringList before = lookNow();
     QVERIFY(!before.isEmpty());
@@ -392,9 +392,10 @@ void TestSyntaxOptions::stringEntrySetsBothStrings()
     QVERIFY(dialog->SyntaxColours().Elements[1].Underline);
     QVERIFY(!dialog->SyntaxColours().Elements[0].Italic); // only the ticked flag changes
     // The preview's string styles follow at once.
-    QCOMPARE(dialog->MemoText->Core().Syntax().Styles->CharLiteralStyle.TextColor,
+    QCOMPARE(dialog->MemoText->Core().Document().Syntax().Styles->CharLiteralStyle.TextColor,
              TColor(0xCC0000));
-    QCOMPARE(dialog->MemoText->Core().Syntax().Styles->StringStyle.TextColor, TColor(0xCC0000));
+    QCOMPARE(dialog->MemoText->Core().Document().Syntax().Styles->StringStyle.TextColor,
+             TColor(0xCC0000));
 }
 
 void TestSyntaxOptions::synFileHighlighter()
@@ -433,9 +434,9 @@ void TestSyntaxOptions::synFileHighlighter()
     QCOMPARE(memo->Core().Lines()->Get(5), QStringLiteral("  LineCommentA = \"//\""));
     QCOMPARE(memo->Core().Lines()->Get(19), QStringLiteral("  Auii"));
     QCOMPARE(memo->Core().Look().ViewStyle().BkColor, TColor(0xF8FFFF));
-    QCOMPARE(memo->Core().Syntax().Styles->KeyWords.size(), size_t(2));
-    QCOMPARE(memo->Core().Syntax().Styles->KeyWords[0]->Color, TColor(0xFF0000));
-    QCOMPARE(memo->Core().Syntax().Styles->CommentStyle.TextColor, TColor(0x008000));
+    QCOMPARE(memo->Core().Document().Syntax().Styles->KeyWords.size(), size_t(2));
+    QCOMPARE(memo->Core().Document().Syntax().Styles->KeyWords[0]->Color, TColor(0xFF0000));
+    QCOMPARE(memo->Core().Document().Syntax().Styles->CommentStyle.TextColor, TColor(0x008000));
     QTest::qWait(50);
     const QString picture = QDir::tempPath() + QStringLiteral("/scrivo-synfile-preview.png");
     QVERIFY(dialog->grab().save(picture));
@@ -701,12 +702,12 @@ void TestSyntaxOptions::openDocumentsTakeNewColours()
     auto form = ShowForm(std::move(options));
     QVERIFY(form->OpenFile(document));
     TQxMemo *memo = form->ActiveMemo();
-    QVERIFY(memo && memo->Core().Syntax().Styles);
-    QCOMPARE(memo->Core().Syntax().Styles->KeyWords.size(), size_t(2));
-    QVERIFY(memo->Core().Syntax().Styles->KeyWords[0]->Color != TColor(0x0000C0));
+    QVERIFY(memo && memo->Core().Document().Syntax().Styles);
+    QCOMPARE(memo->Core().Document().Syntax().Styles->KeyWords.size(), size_t(2));
+    QVERIFY(memo->Core().Document().Syntax().Styles->KeyWords[0]->Color != TColor(0x0000C0));
     form->findChild<QAction *>(QStringLiteral("OptionsSettings"))->trigger();
     QCOMPARE(form->ActiveMemo(), memo);
-    QCOMPARE(memo->Core().Syntax().Styles->KeyWords[0]->Color, TColor(0x0000C0));
+    QCOMPARE(memo->Core().Document().Syntax().Styles->KeyWords[0]->Color, TColor(0x0000C0));
     QCOMPARE(memo->Core().Look().ViewStyle().BkColor, TColor(0xE0E0E0));
 }
 

@@ -442,11 +442,12 @@ void TestSyntaxWizard::openDocumentsTakeANewSyntax()
     QVERIFY(form->OpenFile(document));
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QVERIFY(!memo->Core().Syntax().Styles || memo->Core().Syntax().Styles->KeyWords.empty());
+    QVERIFY(!memo->Core().Document().Syntax().Styles ||
+            memo->Core().Document().Syntax().Styles->KeyWords.empty());
     form->findChild<QAction *>(QStringLiteral("OptionsSettings"))->trigger();
-    QVERIFY(memo->Core().Syntax().Styles);
-    QCOMPARE(memo->Core().Syntax().Styles->SyntaxName, QStringLiteral("Wiz"));
-    QCOMPARE(memo->Core().Syntax().Styles->KeyWords.size(), size_t(1));
+    QVERIFY(memo->Core().Document().Syntax().Styles);
+    QCOMPARE(memo->Core().Document().Syntax().Styles->SyntaxName, QStringLiteral("Wiz"));
+    QCOMPARE(memo->Core().Document().Syntax().Styles->KeyWords.size(), size_t(1));
 }
 
 QTEST_MAIN(TestSyntaxWizard)

@@ -260,7 +260,7 @@ void tst_Templates::newMenuFollowsTheSyntaxList()
     QCOMPARE(html->actions().at(1)->text(), QStringLiteral(".html"));
     html->actions().at(1)->trigger();
     QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.html"));
-    QCOMPARE(form->ActiveMemo()->Core().Syntax().SyntaxName, QStringLiteral("HTML"));
+    QCOMPARE(form->ActiveMemo()->Core().Document().Syntax().SyntaxName, QStringLiteral("HTML"));
     // Rebuilt on each opening, not appended to.
     emit Controls(form).ElPopupMenuNew()->aboutToShow();
     QCOMPARE(menu->actions().size(), captions.size());

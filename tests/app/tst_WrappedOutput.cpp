@@ -167,7 +167,7 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
         TQxMemo *reference = form->ActiveMemo();
         QVERIFY(form->OpenFile(Path(QStringLiteral("wrap/") + name)));
         TQxMemo *wrapped = form->ActiveMemo();
-        QVERIFY(wrapped != reference && wrapped->Core().Syntax().Styles);
+        QVERIFY(wrapped != reference && wrapped->Core().Document().Syntax().Styles);
         // A wrapped document has no folding; nor has the one it is held against.
         reference->Core().Folding().SetAllowFolding(false);
         for (TQxMemo *m : {reference, wrapped}) {

@@ -316,7 +316,7 @@ void tst_QxMemoBrackets::tagModeMatchesOnlyInScripts()
     TQxMemoCore memo(&view);
     TQxSyntax reader;
     reader.LoadSyntax(memo, file, QStringLiteral("HTML"));
-    QVERIFY(memo.Syntax().Styles);
+    QVERIFY(memo.Document().Syntax().Styles);
     memo.SetTagMode(true);
     memo.SetLines({"<p>(x)</p>", "<script>", "f(1);", "</script>"});
     TQxSelection &selState = memo.EditView().Selection();

@@ -313,7 +313,7 @@ void tst_QxMemoCommands::guardsDoNothing()
         command == "removeBreaks" ? QStringList{"only"} : QStringList{"ab", "cd", "  "};
     TFixture f(before);
     if (noMarker)
-        f.memo.Syntax().Styles->LineCommentA.clear();
+        f.memo.Document().Syntax().Styles->LineCommentA.clear();
     if (wrap) {
         f.memo.EditView().WrapRows().SetWordWrap(true);
         f.memo.UndoList().Clear();

@@ -106,7 +106,7 @@ void tst_QxMemoCore::newControlHoldsOneEmptyLineAndDefaults()
     QCOMPARE(memo.EditOptions().TabSize, 4);
     QCOMPARE(memo.EditView().Metrics().MaxLineWidth, 400);
     QCOMPARE(memo.Look().ViewStyle().HScrollMargin, 10);
-    QCOMPARE(memo.Syntax().Separators.size(), 32);
+    QCOMPARE(memo.Document().Syntax().Separators.size(), 32);
     QVERIFY(memo.EditOptions().PreserveTabs);
     QVERIFY(memo.EditOptions().TabAsSpaces);
     QVERIFY(memo.EditView().Selection().CaretTracking);

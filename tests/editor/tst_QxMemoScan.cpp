@@ -49,9 +49,9 @@ QList<TStyle> FreshStates(const TQxMemoCore &memo)
     TQxStringListSource src(&lines);
     TQxLineScanner sc;
     TQxScanSettings set;
-    set.TagMode = memo.Syntax().TagMode;
-    set.CaseSensitive = memo.Syntax().CaseSensitive;
-    sc.SetSyntax(memo.Syntax().Styles, set);
+    set.TagMode = memo.Document().Syntax().TagMode;
+    set.CaseSensitive = memo.Document().Syntax().CaseSensitive;
+    sc.SetSyntax(memo.Document().Syntax().Styles, set);
     sc.SetSource(&src);
     sc.LinesChanged();
     QList<TStyle> out;
@@ -243,8 +243,8 @@ void tst_QxMemoScan::stylesAndSwitchesAreFollowed()
     f.Memo.SetCaseSensitive(true);
     QCOMPARE(roleOf(0, QStringLiteral("INT")), TQxTokenRole::Plain);
     // Styles changed in place and set again are indexed anew.
-    f.Memo.Syntax().Styles->KeyWords[0]->Words.Add(QStringLiteral("INT"));
-    f.Memo.SetStyles(f.Memo.Syntax().Styles);
+    f.Memo.Document().Syntax().Styles->KeyWords[0]->Words.Add(QStringLiteral("INT"));
+    f.Memo.SetStyles(f.Memo.Document().Syntax().Styles);
     QCOMPARE(roleOf(0, QStringLiteral("INT")), TQxTokenRole::Keyword);
     // In tag mode text between tags is not code.
     QCOMPARE(roleOf(1, QStringLiteral("int")), TQxTokenRole::Keyword);

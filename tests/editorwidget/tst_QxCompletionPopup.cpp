@@ -83,9 +83,9 @@ private slots:
         reader.LoadSyntax(FMemo->Core(),
                           (qx::test::SourceDir() + QStringLiteral("/data/Syntax/JavaScript.syx")),
                           QStringLiteral("JavaScript"));
-        QVERIFY(FMemo->Core().Syntax().Styles &&
-                !FMemo->Core().Syntax().Styles->SyntaxName.isEmpty());
-        FMemo->Core().Syntax().Styles->HintParameter.Parameters.append(
+        QVERIFY(FMemo->Core().Document().Syntax().Styles &&
+                !FMemo->Core().Document().Syntax().Styles->SyntaxName.isEmpty());
+        FMemo->Core().Document().Syntax().Styles->HintParameter.Parameters.append(
             QStringLiteral("setTimeout(callback)"));
         FMemo->Core().SetLines(kText);
         FPopup = TQxCompletionPopup::Attach(FMemo);

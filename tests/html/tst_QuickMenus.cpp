@@ -442,7 +442,7 @@ void TestQuickMenus::charsPanelInsertsEntitiesInTagMode()
 {
     TQxMemo *html = OpenText(QStringLiteral("page.html"), QString());
     QVERIFY(html);
-    QVERIFY(html->Core().Syntax().TagMode);
+    QVERIFY(html->Core().Document().Syntax().TagMode);
     THtmlCharsDialog *panel = CharsPanel();
     QVERIFY(panel);
     QVERIFY(Controls(FForm).ElMessagePageControl()->isVisible());
@@ -468,7 +468,7 @@ void TestQuickMenus::charsPanelInsertsEntitiesInTagMode()
 
     TQxMemo *text = OpenText(QStringLiteral("notes.txt"), QString());
     QVERIFY(text);
-    QVERIFY(!text->Core().Syntax().TagMode);
+    QVERIFY(!text->Core().Document().Syntax().TagMode);
     panel->SelectCell(1, 13, 0);
     panel->SelectCell(2, 0, 0);
     panel->SelectCell(1, 4, 0);
