@@ -374,11 +374,11 @@ int TQxEditView::HorizontalRange()
     const int count = StoreCount(store);
     int longest = FMetrics.MaxLineWidth;
     if (count <= TQxMemoCore::MeasuredLinesLimit) {
-        if (FCaches.LongestRevision != FMemo.FTextRevision || FCaches.LongestStore != store) {
+        if (FCaches.LongestRevision != FCaches.Revision || FCaches.LongestStore != store) {
             FCaches.LongestLine = 0;
             for (int i = 0; i < count; ++i)
                 FCaches.LongestLine = std::max(FCaches.LongestLine, FMemo.DisplayLength(i));
-            FCaches.LongestRevision = FMemo.FTextRevision;
+            FCaches.LongestRevision = FCaches.Revision;
             FCaches.LongestStore = store;
         }
         longest = FCaches.LongestLine;
@@ -531,7 +531,7 @@ int TQxEditView::ComputeMaxLineWidth(bool joined) const
 {
     if (!joined)
         return ExtentUnjoined();
-    if (FCaches.WidthRevision == FMemo.FTextRevision && FCaches.WidthJoined == joined &&
+    if (FCaches.WidthRevision == FCaches.Revision && FCaches.WidthJoined == joined &&
         FCaches.WidthStore == FMemo.CurrentLines())
         return FCaches.Width;
     const TQxMemoStrings *s = FMemo.CurrentLines();
@@ -546,7 +546,7 @@ int TQxEditView::ComputeMaxLineWidth(bool joined) const
     }
     FCaches.Width = extent;
     FCaches.WidthJoined = joined;
-    FCaches.WidthRevision = FMemo.FTextRevision;
+    FCaches.WidthRevision = FCaches.Revision;
     FCaches.WidthStore = s;
     return extent;
 }

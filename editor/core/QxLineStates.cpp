@@ -119,8 +119,8 @@ bool TQxLineStates::CatchUpStates(int budgetMs)
     if (colourOnly)
         FullStatesPendingUpTo(target);
     FStatesPendingLine = -1;
-    if (FMemo.FBracketsPending) {
-        FMemo.FBracketsPending = false;
+    if (BracketsPending) {
+        BracketsPending = false;
         TQxMemoBrackets::UpdateBracketPair(FMemo, FMemo.EditView().Selection().CaretLine,
                                            FMemo.EditView().Selection().CaretLine, false);
     }

@@ -60,6 +60,9 @@ public:
                     TStyle *endState = nullptr);
     // The full states wait up to line (at least).
     void FullStatesPendingUpTo(int line) { FFullStatesPendingLine = std::max(FFullStatesPendingLine, line); }
+    // The bracket pair at the caret waits for the line states (see
+    // TQxMemoBrackets::MatchBracketPair).
+    bool BracketsPending = false;
 
 private:
     TQxMemoCore &FMemo;

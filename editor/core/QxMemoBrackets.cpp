@@ -335,7 +335,7 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
     if (scanner.Index().Active() &&
         selection.CaretLine - 1 - scanner.ColourKnownAtOrBefore(selection.CaretLine - 1) >
             TQxLineStates::kPaintScanLimit) {
-        memo.FBracketsPending = true;
+        memo.States().BracketsPending = true;
         return paint.BracePos1 != old1 || paint.BracePos2 != old2;
     }
     const TQxCustomMemoStyles &S = *memo.Document().Syntax().Styles;

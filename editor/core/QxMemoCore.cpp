@@ -84,7 +84,7 @@ public:
     {
         if (FDocument) {
             if (change.Kind != TQxStoreChange::TKind::Format)
-                C->FLinePutDone = false;
+                C->EditView().Caches().LinePutDone = false;
             C->DocumentChanged(change);
         } else if (change.Kind == TQxStoreChange::TKind::Format)
             C->Document().FormatFound(change);
@@ -213,8 +213,8 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     Lines()->OnChange = [this] {
         // Inserted and removed lines were reported through the records'
         // hooks, which moved the caches along.
-        const bool shifted = std::exchange(FRowsShifted, false);
-        const bool put = std::exchange(FLinePutDone, false);
+        const bool shifted = std::exchange(FEditView.Caches().RowsShifted, false);
+        const bool put = std::exchange(FEditView.Caches().LinePutDone, false);
         if (!put && !shifted)
             TextChangedFrom(0);
         LinesChanged(false);
@@ -281,7 +281,7 @@ void TQxMemoCore::SetModified(bool value)
 void TQxMemoCore::TextChangedFrom(int line)
 {
     auto &caches = EditView().Caches();
-    ++FTextRevision;
+    ++caches.Revision;
     caches.StartsValid = std::min(caches.StartsValid, std::max(0, line));
     caches.StartsAnchor = -1;
     caches.ExtentValid = std::min(caches.ExtentValid, std::max(1, line));
@@ -293,7 +293,7 @@ void TQxMemoCore::JoinsChangedFrom(int first, int last)
     auto &caches = EditView().Caches();
     // Joins leave the row lengths (and so the unjoined extent) alone; the
     // starts behind an anchor past them still move together.
-    ++FTextRevision;
+    ++caches.Revision;
     caches.StartsValid = std::min(caches.StartsValid, std::max(0, first));
     if (caches.StartsAnchor <= last)
         caches.StartsAnchor = -1;
@@ -303,8 +303,8 @@ void TQxMemoCore::BeginLinePut(int index)
 {
     auto &caches = EditView().Caches();
     const TQxMemoStrings *store = Lines();
-    FPutOldLength = int(store->Length(index));
-    ++FTextRevision;
+    caches.PutOldLength = int(store->Length(index));
+    ++caches.Revision;
     FEditView.WrapRows().WrapRowsShifted(index, 0);
     // The scanner hears of the edit before the store reports its change:
     // what runs on that report (the bracket match of the caret moved) may
@@ -330,7 +330,7 @@ void TQxMemoCore::EndLinePut(int index)
 {
     auto &caches = EditView().Caches();
     const TQxMemoStrings *store = Lines();
-    FLinePutDone = true;
+    caches.LinePutDone = true;
     const int count = StoreCount(store);
     // Only when the index was whole before and nobody touched it meanwhile:
     // the starts after the line move by the change of its length.
@@ -338,7 +338,7 @@ void TQxMemoCore::EndLinePut(int index)
         caches.StartsValid != std::min(caches.PutSavedValid, index + 1) ||
         caches.LineStarts.size() != size_t(count) + 1)
         return;
-    const qint64 delta = qint64(store->Length(index)) - FPutOldLength;
+    const qint64 delta = qint64(store->Length(index)) - caches.PutOldLength;
     caches.LineStarts.AddFrom(size_t(index) + 1, delta);
     caches.StartsValid = count + 1;
 }
@@ -442,13 +442,13 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
         return;
     // Every change reported itself to the caches (line puts, the records'
     // hooks, the store's change event, TextChangedFrom).
-    ++FTextRevision;
+    ++FEditView.Caches().Revision;
     if (Events().OnChange)
         Events().OnChange(this);
     FDocument->Syntax().StatesDirty = true;
 
     const int count = StoreCount(CurrentLines());
-    FReportedRows = count;
+    FEditView.WrapRows().ReportedRows = count;
     records.Ensure(count);
 
     // The extent over logical lines, and the longest logical line itself.
@@ -496,11 +496,12 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
 
     if (longest > LongLineLimit) {
         EditView().Metrics().MaxLineWidth = LongLineExtent;
-        if (!FEditView.WrapRows().LongLineWrap && !FLongWrapApplying) {
+        if (!FEditView.WrapRows().LongLineWrap && !FEditView.WrapRows().LongWrapApplying) {
             FEditView.WrapRows().LongLineWrap = true;
             LongLineWrapChanged(true);
         }
-    } else if (longest < LongLineLimit && FEditView.WrapRows().LongLineWrap && !FLongWrapApplying) {
+    } else if (longest < LongLineLimit && FEditView.WrapRows().LongLineWrap &&
+               !FEditView.WrapRows().LongWrapApplying) {
         FEditView.WrapRows().LongLineWrap = false;
         LongLineWrapChanged(false);
     }
@@ -684,7 +685,7 @@ void TQxMemoCore::SetWrapJoin(int line, bool on)
                         line >= 1 && line < count;
     if (starts && (caches.StartsValid == count + 1 ||
                    (caches.StartsAnchor >= 0 && line >= caches.StartsAnchor))) {
-        ++FTextRevision;
+        ++caches.Revision;
         caches.LineStarts.AddFrom(size_t(line), on ? -2 : 2);
     } else {
         JoinsChangedFrom(line, line);
@@ -1018,10 +1019,9 @@ void TQxMemoCore::LinesReplaced()
     TQxLineRecords &records = FDocument->Records();
     // A new text: fresh records; bookmarks whose lines still exist stay.
     const int count = StoreCount(CurrentLines());
-    if (FPendingRecords) {
-        records.Attributes = std::move(FPendingRecords->Records);
-        records.Brackets = std::move(FPendingRecords->Brackets);
-        FPendingRecords = nullptr;
+    if (TQxRowRecords *pending = std::exchange(FEditView.WrapRows().PendingRecords, nullptr)) {
+        records.Attributes = std::move(pending->Records);
+        records.Brackets = std::move(pending->Brackets);
         FDocument->Records().RecountJoins();
     } else {
         records.Attributes.AssignDefault(size_t(count) + 100);

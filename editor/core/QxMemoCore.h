@@ -165,8 +165,6 @@ public:
     TQxMemoStrings *CurrentLines() const;
 
     bool GetModified() const { return FileState().Modified; }
-    // Moves on with every change of the text or its rows (caches key on it).
-    int TextRevision() const { return FTextRevision; }
     void SetModified(bool value);
     void LinesChanged(bool repaintGutter);
     virtual bool CanEdit() const { return true; }
@@ -359,29 +357,15 @@ private:
     // for meanwhile waits until the change and its undo record are complete.
     struct TEditGuard;
     int FEditDepth = 0;
-    // The row count LinesChanged last laid out.
-    int FReportedRows = -1;
-    bool FLongWrapPending = false;
-    // On while the switch reflows the rows: the text stays as it is, so the
-    // LinesChanged the reflow calls never switches back.
-    bool FLongWrapApplying = false;
     void PutLine(TQxMemoStrings *store, int line, const QString &text);
     // `count` lines were inserted (negative: removed) at `line`: the cached
     // extents behind them move along; offsets are measured again from
     // `startsFrom`.
     void ShiftTextCaches(int line, int count, int startsFrom);
-    bool FRowsShifted = false;
     // Blanks cut from a line end while a primitive runs belong to the record
     // it pushes; others to the newest record.
     void NoteTrim(TQxPos at, const QString &blanks);
     QList<TUndo::TTrim> FPendingTrims;
-    // The rows are soft wrapped now: a long-line switch asked for during an
-    // edit changes the flag at once and the rows when the edit ends.
-    bool RowsWrapped() const
-    {
-        return FEditView.WrapRows().WordWrap ||
-               FEditView.WrapRows().LongLineWrap != FLongWrapPending;
-    }
 
     // A line of the document replaced in place (a Line change).
     void BeginLinePut(int index);
@@ -425,22 +409,12 @@ private:
     std::unique_ptr<IQxStoreWatcher> FExportWatch;
     std::unique_ptr<IQxSoftBreaks> FSoftBreaks;
 
-    int FTextRevision = 0;
-    // The last change of the document replaced a line in place: the caches
-    // moved along, so the change event that follows measures nothing again.
-    bool FLinePutDone = false;
-    int FPutOldLength = 0;
     // The fold data and what builds it (TQxFolding).
     friend class TQxFolding;
     TQxFolding FFolding{*this};
     // The line states and the colouring (TQxLineStates).
     friend class TQxLineStates;
     TQxLineStates FStates{*this};
-    // The bracket pair at the caret waits for the line states (see
-    // MatchBracketPair).
-    bool FBracketsPending = false;
-    // Records a whole-row replacement brings along (ReplaceAllRows).
-    TQxRowRecords *FPendingRecords = nullptr;
     // Replays the records of the document's undo list (TQxUndoReplay).
     TQxUndoReplay FUndoReplay{this};
     // The numbered bookmarks (TQxBookmarks), which read and flag the records.

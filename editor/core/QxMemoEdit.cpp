@@ -35,10 +35,10 @@ struct TQxMemoCore::TEditGuard
         // off), and lines the edit showed or hid (its regions went or came),
         // went unreported: the bars and the caches follow them now.
         if (M->EditView().Selection().CaretTracking &&
-            (StoreCount(M->CurrentLines()) != M->FReportedRows ||
+            (StoreCount(M->CurrentLines()) != M->EditView().WrapRows().ReportedRows ||
              M->EditView().HiddenRows().VisibleCount != Shown))
             M->LinesChanged(false);
-        if (M->FLongWrapPending)
+        if (M->EditView().WrapRows().LongWrapPending)
             M->EditView().WrapRows().ApplyLongLineWrap();
     }
     TEditGuard(const TEditGuard &) = delete;
@@ -116,8 +116,8 @@ void TQxMemoCore::PutLine(TQxMemoStrings *store, int line, const QString &text)
 void TQxMemoCore::ShiftTextCaches(int line, int count, int startsFrom)
 {
     auto &caches = EditView().Caches();
-    ++FTextRevision;
-    FRowsShifted = true;
+    ++FEditView.Caches().Revision;
+    FEditView.Caches().RowsShifted = true;
     const TQxMemoStrings *s = CurrentLines();
     const int oldCount = StoreCount(s) - count;
     line = std::max(0, line);
@@ -168,7 +168,7 @@ void TQxEditOps::CheckLongLine(TQxMemoCore &m, int line)
 
 qint64 TQxEditOps::WrapOffset(const TQxMemoCore &m, TQxPos pos)
 {
-    return m.RowsWrapped() ? m.EditView().PosToOffset(pos) : 0;
+    return m.EditView().WrapRows().RowsWrapped() ? m.EditView().PosToOffset(pos) : 0;
 }
 
 int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
@@ -178,7 +178,7 @@ int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
     // A long-line wrap switch asked for during this edit is not applied
     // yet: the record's positions are in the layout the rows still have.
     if (record)
-        record->Wrapped = RowsWrapped() ? 1 : 0;
+        record->Wrapped = FEditView.WrapRows().RowsWrapped() ? 1 : 0;
     const bool replaying = UndoList().Replaying();
     const int result = UndoList().Push(std::move(record));
     // The record just pushed (or the one it merged into) is the newest.
@@ -196,7 +196,7 @@ void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
     TEditGuard edit(this);
     FEditView.WrapRows().Unwrap(true);
     FEditView.WrapRows().LongLineWrap = false;
-    FLongWrapPending = false;
+    FEditView.WrapRows().LongWrapPending = false;
     replay();
     LinesChanged(false);
 }
@@ -386,7 +386,7 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         // rows count as unreported, so that the end of the edit weighs the
         // switch once, unless a reflow below has reported them already.
         if (!wrapRows.WordWrap && wrapRows.LongLineWrap && (l2 > l1 || pieces.size() > 1))
-            m.FReportedRows = -1;
+            m.EditView().WrapRows().ReportedRows = -1;
         {
             // The bars are laid out for the rows once both ends are
             // reflowed: the first line, still one row while the last

@@ -196,6 +196,16 @@ struct TQxRowCaches
     int LongestLine = 0;
     int LongestRevision = -1;
     const TQxMemoStrings *LongestStore = nullptr;
+    // Moves on with every change of the text or its rows (the entries kept
+    // for one revision key on it).
+    int Revision = 0;
+    // Lines went in or out, or the last change of the document replaced a
+    // line in place: the caches moved along, so the change event that
+    // follows measures nothing again.
+    bool RowsShifted = false;
+    bool LinePutDone = false;
+    // The length of the line being replaced in place, before.
+    int PutOldLength = 0;
 };
 
 } // namespace qx

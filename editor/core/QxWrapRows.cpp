@@ -566,13 +566,13 @@ void TQxWrapRows::ReplaceAllRowsBy(int count, TQxRowRecords &&attributes,
         // The records of the rows take the place of the fresh ones the
         // replacement would make.
         attributes.Resize(size_t(count) + 100);
-        FMemo.FPendingRecords = &attributes;
+        PendingRecords = &attributes;
         replace();
-        if (FMemo.FPendingRecords) {
+        if (PendingRecords) {
             // The replacement did not reach the records (not current).
             lineRecords.Attributes = std::move(attributes.Records);
             lineRecords.Brackets = std::move(attributes.Brackets);
-            FMemo.FPendingRecords = nullptr;
+            PendingRecords = nullptr;
             lineRecords.RecountJoins();
         }
         // The records carry fold data up to the last that holds some: a fold
@@ -1146,7 +1146,7 @@ int TQxWrapRows::ReflowSpan(int first, int last, int width)
     }
     if (newRows > 0)
         FMemo.Folding().FoldDataEnd = std::max(FMemo.Folding().FoldDataEnd, first + newRows);
-    ++FMemo.FTextRevision;
+    ++FView.Caches().Revision;
     if (joins)
         lineRecords.JoinsMaybe = true;
     if (startsWhole && caches.StartsStore == s &&
@@ -1446,19 +1446,19 @@ void TQxWrapRows::SetWordWrap(bool value)
 
 void TQxWrapRows::LongLineWrapChanged()
 {
-    FMemo.FLongWrapPending = true;
+    LongWrapPending = true;
     if (FMemo.FEditDepth == 0)
         ApplyLongLineWrap();
 }
 
 void TQxWrapRows::ApplyLongLineWrap()
 {
-    FMemo.FLongWrapPending = false;
+    LongWrapPending = false;
     // Under the user's wrap the rows stay as they are.
     if (WordWrap)
         return;
     // One switch per change, whatever the rows measure once reflowed.
-    QScopedValueRollback<bool> applying(FMemo.FLongWrapApplying, true);
+    QScopedValueRollback<bool> applying(LongWrapApplying, true);
     if (LongLineWrap)
         WrapAll();
     else

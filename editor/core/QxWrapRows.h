@@ -76,6 +76,19 @@ public:
     // asked for it is complete.
     void LongLineWrapChanged();
     void ApplyLongLineWrap();
+    // The rows are soft wrapped now: a long-line switch asked for during an
+    // edit changes the flag at once and the rows when the edit ends.
+    bool RowsWrapped() const { return WordWrap || LongLineWrap != LongWrapPending; }
+    // A long-line switch waits for the edit that asked for it to end.
+    bool LongWrapPending = false;
+    // On while the switch reflows the rows: the text stays as it is, so the
+    // line-change rebuild the reflow calls never switches back.
+    bool LongWrapApplying = false;
+    // The row count the line-change rebuild last laid out (-1: none).
+    int ReportedRows = -1;
+    // Records a whole-row replacement brings along (ReplaceAllRows), taken by
+    // the control when the store reports the new text.
+    TQxRowRecords *PendingRecords = nullptr;
 
     // Store only: tuning of the idle slices and holding them (see
     // TQxWrapState).

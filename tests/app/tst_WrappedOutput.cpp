@@ -76,7 +76,7 @@ struct TState
     int UndoCount = 0;
     bool Pending = false;
     explicit TState(const TQxMemo &m)
-        : Rows(m.Core().Lines()->ToStringList()), Revision(m.Core().TextRevision()),
+        : Rows(m.Core().Lines()->ToStringList()), Revision(m.Core().EditView().Caches().Revision),
           Modified(m.Core().FileState().Modified), UndoCount(m.Core().UndoList().Count()),
           Pending(m.Core().EditView().WrapRows().WrapPending())
     {

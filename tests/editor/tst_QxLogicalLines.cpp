@@ -104,7 +104,7 @@ struct TSnapshot
     int CaretCol = 0, CaretLine = 0, SelStartLine = 0, SelEndLine = 0;
 
     explicit TSnapshot(const TQxMemoCore &m)
-        : Rows(m.Lines()->ToStringList()), Revision(m.TextRevision()),
+        : Rows(m.Lines()->ToStringList()), Revision(m.EditView().Caches().Revision),
           Modified(m.FileState().Modified), UndoCount(m.UndoList().Count()),
           Pending(m.EditView().WrapRows().WrapPending()),
           CaretCol(m.EditView().Selection().CaretCol),

@@ -858,12 +858,13 @@ void TSessionRunner::SendText(const QString &text)
             key = Qt::Key_Return;
         // A character key always changes the text, in insert and overwrite
         // mode alike (a Tab or an Enter may only move the caret).
-        const int revision = M().Core().TextRevision();
+        const int revision = M().Core().EditView().Caches().Revision;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(FMemo.get(), &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(FMemo.get(), &release);
-        if (key == Qt::Key_unknown && M().Core().TextRevision() == revision && FLostKey.isEmpty())
+        if (key == Qt::Key_unknown && M().Core().EditView().Caches().Revision == revision &&
+            FLostKey.isEmpty())
             FLostKey = QStringLiteral("typed U+%1 changed nothing")
                            .arg(c.unicode(), 4, 16, QLatin1Char('0'));
     }

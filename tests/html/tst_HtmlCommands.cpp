@@ -393,10 +393,10 @@ void TestHtmlCommands::logicalTextOfWrappedRows()
     for (int step = 0; step < 4; ++step) {
         memo->Core().EditView().WrapRows().RunWrapSlice(-1);
         const QStringList rows = memo->Core().Lines()->ToStringList();
-        const int revision = memo->Core().TextRevision();
+        const int revision = memo->Core().EditView().Caches().Revision;
         QCOMPARE(LogicalText(*memo), expected);
         QCOMPARE(memo->Core().Lines()->ToStringList(), rows);
-        QCOMPARE(memo->Core().TextRevision(), revision);
+        QCOMPARE(memo->Core().EditView().Caches().Revision, revision);
     }
     memo->Core().EditView().WrapRows().FinishWrap();
     QVERIFY(memo->Core().Lines()->Count() > 40);
