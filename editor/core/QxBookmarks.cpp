@@ -109,7 +109,7 @@ void TQxBookmarks::SetFlag(int line, bool on)
     lineRecords.Ensure(memo_p::StoreCount(FMemo.CurrentLines()));
     if (TAttribute *a = lineRecords.Attribute(line)) {
         a->Bookmarked = on;
-        FMemo.View()->InvalidateGutter();
+        FMemo.EditView().Window()->InvalidateGutter();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/core/QxHiddenRows.h"
+#include "editor/core/QxMemoView.h"
 #include "editor/core/QxPosition.h"
 #include "editor/core/QxViewState.h"
 #include "editor/core/QxWrapRows.h"
@@ -55,6 +56,16 @@ public:
     // What it measured of the rows: caches, written also where the view is
     // only read.
     TQxRowCaches &Caches() const { return FCaches; }
+
+    // ---- the window that shows it -------------------------------------------
+    // What the view measures with and asks to repaint: the widget's adapter,
+    // or a headless one of its own while there is none.
+    IQxMemoView *Window() const { return FWindow; }
+    // Stores it (none: the view's own headless one); the metrics are not
+    // measured again.
+    void SetWindow(IQxMemoView *window);
+    // The character width and line height of the font, measured in the window.
+    void MeasureMetrics();
 
     // ---- the row map -------------------------------------------------------
     // The rows soft wrap splits the lines into, and the rows folding hides.
@@ -172,6 +183,8 @@ private:
     TQxPopupState FPopup;
     TQxPrintState FPrint;
     mutable TQxRowCaches FCaches;
+    std::unique_ptr<TQxHeadlessView> FOwnWindow;
+    IQxMemoView *FWindow = nullptr;
     TQxWrapRows FWrapRows{FMemo, *this};
     TQxHiddenRows FHiddenRows{FMemo, *this};
 

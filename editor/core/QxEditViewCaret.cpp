@@ -368,7 +368,7 @@ void TQxEditView::MoveCaretToPoint(int x, int y)
         return;
     FMouse.MouseX = x;
     FMouse.MouseY = y;
-    const QRect text = FMemo.FView->TextRect();
+    const QRect text = FWindow->TextRect();
     if (x < text.left() - 1 || x > text.left() + text.width() || y < text.top() ||
         y > text.top() + text.height())
         return;
@@ -388,10 +388,10 @@ void TQxEditView::ShowCaret(bool show)
     if (!FPaint.CaretCreated)
         return;
     if (!show) {
-        FPaint.CaretShown = !FMemo.FView->HideCaret();
+        FPaint.CaretShown = !FWindow->HideCaret();
         return;
     }
-    if (!FMemo.FView->HasFocus() && !FPopup.CompletionOpen)
+    if (!FWindow->HasFocus() && !FPopup.CompletionOpen)
         return;
     const QRect r = PosToRect({FSelection.CaretLine, FSelection.CaretCol});
     const int x = r.left();
@@ -400,7 +400,7 @@ void TQxEditView::ShowCaret(bool show)
         FMetrics.LastCaretX = x;
         FMetrics.LastCaretY = y;
     }
-    FPaint.CaretShown = FMemo.FView->ShowCaretAt(x, y);
+    FPaint.CaretShown = FWindow->ShowCaretAt(x, y);
 }
 
 void TQxEditView::SuspendCaretTracking(bool suspend)

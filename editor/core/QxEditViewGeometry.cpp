@@ -53,12 +53,12 @@ int NearestCellBoundary(QStringView display, int x, int charWidth)
 
 int TQxEditView::TextWidth()
 {
-    return FMemo.FView->TextRect().width();
+    return FWindow->TextRect().width();
 }
 
 int TQxEditView::TextHeight()
 {
-    return FMemo.FView->TextRect().height();
+    return FWindow->TextRect().height();
 }
 
 int TQxEditView::VisibleMetric(int kind)
@@ -118,7 +118,7 @@ int TQxEditView::ColumnToX(TQxPos pos, bool printing) const
     if (col <= 0)
         return 0;
     const QString text = FMemo.LineText(line);
-    const IQxShaper &shaper = FMemo.FView->Shaper();
+    const IQxShaper &shaper = FWindow->Shaper();
     const int visual = printing ? col : FMemo.CharsToColumn(pos);
     if (!text.isEmpty() && shaper.IsComplex(text)) {
         // The shaper counts units of the display line, not cells.
@@ -138,12 +138,12 @@ TQxPos TQxEditView::PointToPos(int x, int y, bool printing)
         FMemo.SetFont(FMetrics.Font);
     if (FMetrics.LineHeight <= 0 || FMetrics.CharWidth <= 0)
         return {};
-    const QRect text = FMemo.FView->TextRect();
+    const QRect text = FWindow->TextRect();
     const int row = FloorDiv(y - text.top(), FMetrics.LineHeight);
     const int line = std::max(0, FHiddenRows.RowToLine(row));
     const QString display = ExpandTabs(FMemo.LineText(line), FMemo.EditOptions().TabSize);
     const int d = x + FMetrics.LeftCol * FMetrics.CharWidth - text.left();
-    const IQxShaper &shaper = FMemo.FView->Shaper();
+    const IQxShaper &shaper = FWindow->Shaper();
     int visual = 0;
     if (!display.isEmpty() && shaper.IsComplex(display)) {
         const int width = shaper.LineWidth(display, printing);
@@ -170,7 +170,7 @@ TQxPos TQxEditView::XToPos(int x, int y, bool printing)
     if (!printing)
         line = FHiddenRows.RowToLine(line);
     const QString display = ExpandTabs(FMemo.LineText(line), FMemo.EditOptions().TabSize);
-    const IQxShaper &shaper = FMemo.FView->Shaper();
+    const IQxShaper &shaper = FWindow->Shaper();
     int visual;
     if (!display.isEmpty() && shaper.IsComplex(display)) {
         const QString padded =
@@ -196,7 +196,7 @@ QRect TQxEditView::PosToRect(TQxPos pos)
     } else {
         x = ColumnToX({line, col}, false);
     }
-    const QRect text = FMemo.FView->TextRect();
+    const QRect text = FWindow->TextRect();
     const int left = x + text.left() - FMetrics.LeftCol * FMetrics.CharWidth;
     const int top = FHiddenRows.LineToRow(line) * FMetrics.LineHeight + text.top() + 1;
     return QRect(left, top, FMetrics.CharWidth, FMetrics.LineHeight);
@@ -204,7 +204,7 @@ QRect TQxEditView::PosToRect(TQxPos pos)
 
 QRect TQxEditView::LineRect(int line)
 {
-    const QRect text = FMemo.FView->TextRect();
+    const QRect text = FWindow->TextRect();
     return QRect(text.left(), FHiddenRows.LineToRow(line) * FMetrics.LineHeight + text.top(),
                  text.width(), FMetrics.LineHeight);
 }
@@ -292,7 +292,7 @@ void TQxEditView::SetTopLine(int line)
     // By less than a screen: what stays in view moves, and only the rows it
     // uncovers are drawn.
     if (rows != 0 && std::abs(rows) < VisibleMetric(1))
-        FMemo.FView->ScrollRows(rows);
+        FWindow->ScrollRows(rows);
     else
         FMemo.RepaintAll();
 }
@@ -355,10 +355,10 @@ void TQxEditView::ScrollBarScrolled(TScrollBarKind bar, int requested)
 
 void TQxEditView::PushScrollBars()
 {
-    FMemo.FView->SetVScroll(FMetrics.VertScrollBar.Max, FMetrics.VertScrollBar.PageSize,
-                            FMetrics.VertScrollBar.Position, FMetrics.VertScrollBar.Visible);
-    FMemo.FView->SetHScroll(FMetrics.HorzScrollBar.Max, FMetrics.HorzScrollBar.PageSize,
-                            FMetrics.HorzScrollBar.Position, FMetrics.HorzScrollBar.Visible);
+    FWindow->SetVScroll(FMetrics.VertScrollBar.Max, FMetrics.VertScrollBar.PageSize,
+                        FMetrics.VertScrollBar.Position, FMetrics.VertScrollBar.Visible);
+    FWindow->SetHScroll(FMetrics.HorzScrollBar.Max, FMetrics.HorzScrollBar.PageSize,
+                        FMetrics.HorzScrollBar.Position, FMetrics.HorzScrollBar.Visible);
 }
 
 int TQxEditView::HorizontalRange()
@@ -459,7 +459,7 @@ void TQxEditView::LayoutScrollBars(bool repaintGutter)
         return;
     }
     if (repaintGutter) {
-        FMemo.FView->InvalidateGutter();
+        FWindow->InvalidateGutter();
         FMemo.RepaintAll();
     }
     // What the bars' change events do with their positions.
@@ -488,7 +488,7 @@ int TQxEditView::VisibleRows() const
 {
     if (FMetrics.LineHeight <= 0)
         return 0;
-    return FMemo.FView->TextRect().height() / FMetrics.LineHeight;
+    return FWindow->TextRect().height() / FMetrics.LineHeight;
 }
 
 // ---- the widest row ----------------------------------------------------------------
@@ -554,6 +554,26 @@ int TQxEditView::ComputeMaxLineWidth(bool joined) const
 void TQxEditView::UpdateMaxLineWidth(bool joined)
 {
     FMetrics.MaxLineWidth = ComputeMaxLineWidth(joined);
+}
+
+// ---- the window -----------------------------------------------------------------
+
+void TQxEditView::SetWindow(IQxMemoView *window)
+{
+    if (!window) {
+        if (!FOwnWindow)
+            FOwnWindow = std::make_unique<TQxHeadlessView>();
+        window = FOwnWindow.get();
+    }
+    FWindow = window;
+}
+
+void TQxEditView::MeasureMetrics()
+{
+    int w = 0, h = 0;
+    FWindow->MeasureFont(FMetrics.Font, w, h);
+    FMetrics.CharWidth = w;
+    FMetrics.LineHeight = h > 0 ? h + FMemo.Look().Style().ExtraLineSpacing : 0;
 }
 
 } // namespace qx

@@ -117,9 +117,9 @@ QString TQxEditView::GetSelText() const
     const int count = StoreCount(s);
     if (count == 0 || (count == 1 && StoreLine(s, 0).isEmpty()) || !HasSelection())
         return QString();
-    FMemo.FView->SetBusy(true);
+    FWindow->SetBusy(true);
     QString result = FSelection.ColumnMode ? ColumnSelText() : StreamSelText();
-    FMemo.FView->SetBusy(false);
+    FWindow->SetBusy(false);
     return result;
 }
 
@@ -209,8 +209,8 @@ void TQxEditView::ExtendSelectionToCaret()
     if (FSelection.ColumnMode)
         FMemo.RepaintAll();
     else
-        FMemo.FView->InvalidateLines(std::min(oldTrack, FSelection.CaretLine),
-                                     std::max(oldTrack, FSelection.CaretLine));
+        FWindow->InvalidateLines(std::min(oldTrack, FSelection.CaretLine),
+                                 std::max(oldTrack, FSelection.CaretLine));
 }
 
 void TQxEditView::SetSelectionRange(TQxPos start, int endLine)

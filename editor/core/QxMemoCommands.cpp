@@ -205,8 +205,8 @@ void PlaceAfterBlock(TQxMemoCore &m, const TRange &r, int last)
     m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol;
     m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
     m.DoSelectionChange();
-    if (m.View())
-        m.View()->InvalidateAll();
+    if (m.EditView().Window())
+        m.EditView().Window()->InvalidateAll();
 }
 
 } // namespace
@@ -258,8 +258,8 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
         std::make_unique<TReplaceUndo>(o1, o2, TQxPos{r.L1, r.C1}, TQxPos{r.L2, r.C2}, old, 0);
     record->SetSelection({r.L1, r.C1}, {r.L2, r.C2}, o1, o2);
     m.PushUndo(std::move(record));
-    if (m.View())
-        m.View()->InvalidateAll();
+    if (m.EditView().Window())
+        m.EditView().Window()->InvalidateAll();
 }
 
 static void ChangeCaseColumn(TQxMemoCore &m, TCaseKind kind)
@@ -303,8 +303,8 @@ static void ChangeCaseColumn(TQxMemoCore &m, TCaseKind kind)
     record->EndCol = c2;
     record->EndLine = r.L2;
     m.PushUndo(std::move(record));
-    if (m.View())
-        m.View()->InvalidateAll();
+    if (m.EditView().Window())
+        m.EditView().Window()->InvalidateAll();
 }
 
 void TQxEditCommands::UpperCaseStream(TQxMemoCore &m)

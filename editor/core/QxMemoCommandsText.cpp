@@ -399,8 +399,8 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
     m.EditView().Selection().TrackCol = m.EditView().Selection().CaretCol;
     m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
     m.DoSelectionChange();
-    if (m.View())
-        m.View()->InvalidateAll();
+    if (m.EditView().Window())
+        m.EditView().Window()->InvalidateAll();
 }
 
 // ---- joined lines ---------------------------------------------------------------

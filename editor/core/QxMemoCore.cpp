@@ -184,11 +184,7 @@ QRect UnionRect(QRect a, QRect b)
 
 TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 {
-    if (!view) {
-        FOwnView = std::make_unique<TQxHeadlessView>();
-        view = FOwnView.get();
-    }
-    FView = view;
+    FEditView.SetWindow(view);
 
     EditView().Metrics().Font = QFont(QStringLiteral("COURIER NEW"));
     EditView().Metrics().Font.setPixelSize(13);
@@ -230,7 +226,7 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     // the fold code scans with the document's scanner: one cache for both.
     FDocument->Scan().SetHooks(&FFolding.FoldHooks());
     FFolding.SetFoldScanner(&FDocument->Scan().Scanner());
-    MeasureMetrics();
+    FEditView.MeasureMetrics();
 }
 
 TQxMemoCore::~TQxMemoCore()
@@ -248,22 +244,8 @@ TQxMemoCore::~TQxMemoCore()
 
 void TQxMemoCore::SetView(IQxMemoView *view)
 {
-    if (!view) {
-        if (!FOwnView)
-            FOwnView = std::make_unique<TQxHeadlessView>();
-        view = FOwnView.get();
-    }
-    FView = view;
-    MeasureMetrics();
-}
-
-void TQxMemoCore::MeasureMetrics()
-{
-    auto &metrics = EditView().Metrics();
-    int w = 0, h = 0;
-    FView->MeasureFont(metrics.Font, w, h);
-    metrics.CharWidth = w;
-    metrics.LineHeight = h > 0 ? h + Look().Style().ExtraLineSpacing : 0;
+    FEditView.SetWindow(view);
+    FEditView.MeasureMetrics();
 }
 
 TQxMemoStrings *TQxMemoCore::CurrentLines() const
@@ -514,9 +496,9 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
 
 void TQxMemoCore::FontChanged()
 {
-    MeasureMetrics();
+    FEditView.MeasureMetrics();
     if (EditView().PaintState().CaretShown) {
-        FView->HideCaret();
+        FEditView.Window()->HideCaret();
         EditView().ShowCaret(true);
     }
     EditView().LayoutScrollBars(false);
@@ -526,9 +508,9 @@ void TQxMemoCore::FontChanged()
 void TQxMemoCore::SetFont(const QFont &value)
 {
     EditView().Metrics().Font = value;
-    MeasureMetrics();
+    FEditView.MeasureMetrics();
     if (EditView().PaintState().CaretShown) {
-        FView->HideCaret();
+        FEditView.Window()->HideCaret();
         EditView().ShowCaret(true);
     }
     RepaintAll();
@@ -536,7 +518,7 @@ void TQxMemoCore::SetFont(const QFont &value)
 
 void TQxMemoCore::RepaintAll()
 {
-    FView->InvalidateAll();
+    FEditView.Window()->InvalidateAll();
 }
 
 void TQxMemoCore::SetStyles(std::shared_ptr<TQxCustomMemoStyles> styles)
@@ -581,7 +563,7 @@ void TQxMemoCore::SetOverwrite(bool value)
     EditOptions().Overwrite = value;
     // The caret's shape follows the mode.
     if (EditView().PaintState().CaretShown) {
-        FView->HideCaret();
+        FEditView.Window()->HideCaret();
         EditView().ShowCaret(true);
     }
 }
@@ -831,12 +813,12 @@ void TQxMemoCore::LineModified(int line)
 
 void TQxMemoCore::RepaintLine(int line)
 {
-    FView->InvalidateLines(line, line);
+    FEditView.Window()->InvalidateLines(line, line);
 }
 
 void TQxMemoCore::RedrawLine(int line)
 {
-    FView->InvalidateLines(line, line);
+    FEditView.Window()->InvalidateLines(line, line);
 }
 
 void TQxMemoCore::UpdateBracketHighlight(int oldLine, int newLine, bool flag)

@@ -156,8 +156,8 @@ public:
     // from a macro file or a message must not take it further.
     static constexpr int kMaxFreeColumns = 1 << 16;
 
-    IQxMemoView *View() const { return FView; }
-    // The widget hands itself in when it is created; metrics are taken again.
+    // The widget hands itself in when it is created (EditView().Window());
+    // metrics are taken again.
     void SetView(IQxMemoView *view);
 
     // ---- data model -------------------------------------------------------
@@ -385,7 +385,6 @@ private:
     void RecomputeMaxLineWidth();
     // The control's undoable deletion of one whole line (TQxMemoLineStore::Delete).
     void DeleteLineUndoable(int line);
-    void MeasureMetrics();
 
     // The caret, selection, offsets and scrolling with the rest of the
     // view's state (TQxEditView), and the look of the text area
@@ -397,8 +396,6 @@ private:
     TQxMemoEvents FEvents;
     TQxEditOptions FOptions;
 
-    std::unique_ptr<TQxHeadlessView> FOwnView;
-    IQxMemoView *FView = nullptr;
     std::unique_ptr<TQxDocument> FDocument;
     std::unique_ptr<TQxMemoStrings> FExportLines;
     // What the control hears of the document and of the export buffer: only

@@ -22,8 +22,11 @@ namespace {
 class TBusyScope
 {
 public:
-    explicit TBusyScope(TQxMemoCore &memo) : FMemo(memo) { FMemo.View()->SetBusy(true); }
-    ~TBusyScope() { FMemo.View()->SetBusy(false); }
+    explicit TBusyScope(TQxMemoCore &memo) : FMemo(memo)
+    {
+        FMemo.EditView().Window()->SetBusy(true);
+    }
+    ~TBusyScope() { FMemo.EditView().Window()->SetBusy(false); }
     TBusyScope(const TBusyScope &) = delete;
     TBusyScope &operator=(const TBusyScope &) = delete;
 

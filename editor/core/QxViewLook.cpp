@@ -63,7 +63,7 @@ void TQxViewLook::SetGutterColor(TColor value)
     if (Style().Gutter.Color == value)
         return;
     Style().Gutter.Color = value;
-    FMemo.View()->InvalidateGutter();
+    FMemo.EditView().Window()->InvalidateGutter();
 }
 
 

@@ -287,7 +287,7 @@ bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
     if (!WordWrap || metrics.CharWidth <= 0)
         return false;
     // As VisibleMetric(0) and WrapWidth count them.
-    const int extent = metrics.VertScrollBar.Visible ? FMemo.FView->VScrollExtent() : 0;
+    const int extent = metrics.VertScrollBar.Visible ? FView.Window()->VScrollExtent() : 0;
     const int columns = (FView.TextWidth() + extent - 1) / metrics.CharWidth - 1;
     if (columns <= 15)
         return false;

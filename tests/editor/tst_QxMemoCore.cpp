@@ -694,7 +694,8 @@ void tst_QxMemoCore::selectionText()
     selState.SelEndCol = sel.width();
     selState.SelEndLine = sel.height();
     QCOMPARE(f->EditView().GetSelText(), expected);
-    QVERIFY(!f->View() || !static_cast<TQxHeadlessView *>(f->View())->Busy);
+    QVERIFY(!f->EditView().Window() ||
+            !static_cast<TQxHeadlessView *>(f->EditView().Window())->Busy);
 }
 
 void tst_QxMemoCore::selStartAndLength()

@@ -515,7 +515,7 @@ private slots:
         // Right-to-left and combining text goes through the shaper both ways.
         const QString rtl = QStringLiteral("ab \u05E9\u05DC\u05D5\u05DD cd");
         SetText({rtl, QStringLiteral("e\u0301x")}, 0, 0);
-        const IQxShaper &shaper = M().Core().View()->Shaper();
+        const IQxShaper &shaper = M().Core().EditView().Window()->Shaper();
         QVERIFY(shaper.IsComplex(rtl));
         for (int i = 0; i <= rtl.size(); ++i) {
             const int x = shaper.CharToX(rtl, i, false);
