@@ -220,6 +220,46 @@ private slots:
         QCOMPARE(loaded.File().Format.LineBreak, lineBreak);
         QVERIFY(!loaded.File().EncodingUnknown);
     }
+
+    // The document's scanner reads its own lines and records: a line comment
+    // runs on over a soft break (the next line's join, counted in the
+    // records) and ends at a hard one; its syntax and switches are followed.
+    void scanReadsTheLinesAcrossSoftBreaks_data()
+    {
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<bool>("commentGoesOn");
+        QTest::newRow("hard break") << false << false;
+        QTest::newRow("soft break") << true << true;
+    }
+    void scanReadsTheLinesAcrossSoftBreaks()
+    {
+        QFETCH(bool, joined);
+        QFETCH(bool, commentGoesOn);
+        TQxDocument document;
+        SetLines(document, {QStringLiteral("int a; // a note that"), QStringLiteral("wraps here"),
+                            QStringLiteral("int b;")});
+        auto styles = std::make_shared<TQxCustomMemoStyles>();
+        styles->SyntaxName = QStringLiteral("C");
+        styles->LineCommentA = QStringLiteral("//");
+        styles->Symbols = QStringLiteral(";=");
+        document.Syntax().Styles = styles;
+        document.Syntax().Folding = true;
+        TQxLineRecords &records = document.Records();
+        records.Ensure(int(document.Lines().Count()));
+        if (joined) {
+            records.Attribute(1)->WrapJoin = true;
+            records.AddJoins(1);
+        }
+
+        TQxLineScanner &scanner = document.Scan().Scanner();
+        TStyle state;
+        scanner.GetLineStyle(0, state);
+        QCOMPARE(state.InLineComment, commentGoesOn);
+        scanner.GetLineStyle(1, state);
+        QVERIFY(!state.InLineComment);
+        QVERIFY(scanner.Index().Settings().Folding);
+        QCOMPARE(scanner.Index().Styles(), styles.get());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQxDocument)
