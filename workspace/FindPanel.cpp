@@ -290,7 +290,8 @@ bool TFindPanel::RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit)
 
 bool TFindPanel::PlainFind(TQxMemo &memo)
 {
-    return TQxMemoFind::FindText(memo.Core(), FFindText, FSearchOptions & ~soRegex) != -1;
+    return TQxMemoFind::FindText(memo.Core().Document(), memo.Core().EditView(), FFindText,
+                                 FSearchOptions & ~soRegex) != -1;
 }
 
 bool TFindPanel::FindInDocument(bool backward)

@@ -86,13 +86,14 @@ int FindInLine(QStringView line, const QString &needle, int options, int from)
 
 } // namespace
 
-int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
+int TQxMemoFind::FindText(const TQxDocument &document, TQxEditView &view, const QString &text,
+                          int options)
 {
-    auto &lineRecords = memo.Document().Records();
-    auto &selection = memo.EditView().Selection();
+    auto &lineRecords = document.Records();
+    auto &selection = view.Selection();
     if (text.isEmpty())
         return -1;
-    QScopedValueRollback<bool> paging(memo.EditView().Metrics().PageMoving, true);
+    QScopedValueRollback<bool> paging(view.Metrics().PageMoving, true);
     const bool backward = options & foBackward;
     const QString needle = (options & foMatchCase) ? text : [&] {
         QString lowered = text;
@@ -113,10 +114,10 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
     const int c = selection.SelEndCol;
     QString buffer; // a byte line widened, reused from line to line
     while (true) {
-        const TQxMemoStrings *lines = memo.CurrentLines();
+        const TQxMemoStrings *lines = &document.Lines();
         const int count = StoreCount(lines);
         if (line < 0 || line >= count) {
-            memo.EditView().ClearSelection(true);
+            view.ClearSelection(true);
             return -1;
         }
         int last = line;
@@ -134,7 +135,7 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
                 n += lines->Length(r);
             return n;
         };
-        while (!t.isEmpty() && memo.IsBlank(t.back()))
+        while (!t.isEmpty() && (t.back() == QLatin1Char(' ') || t.back() == QLatin1Char('\t')))
             t.chop(1);
         bool skip = false;
         int from = 0;
@@ -146,10 +147,10 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
             else
                 from = int(std::max<qsizetype>(at, 0));
         }
-        memo.EditView().ClearSelection(true);
+        view.ClearSelection(true);
         const int hit = skip ? -1 : FindInLine(t, needle, options, from);
         if (hit >= 0) {
-            memo.EditView().HiddenRows().RevealLines(line, last);
+            view.HiddenRows().RevealLines(line, last);
             // The hit's ends as rows: its start opens the next row at a
             // soft break, its end closes the row before it.
             auto toRow = [&](qsizetype at, bool end, int &col, int &row) {
@@ -170,14 +171,14 @@ int TQxMemoFind::FindText(TQxMemoCore &memo, const QString &text, int options)
             selection.SelEndLine = endRow;
             selection.SelEndCol = endCol;
             if (selection.CaretTracking) {
-                memo.EditView().SetCaretLine(endRow);
-                memo.EditView().SetCaretCol(endCol);
+                view.SetCaretLine(endRow);
+                view.SetCaretCol(endCol);
             } else {
                 selection.CaretLine = endRow;
                 selection.CaretCol = endCol;
             }
-            const qint64 result = memo.EditView().GetSelStart() + 1;
-            memo.EditView().ExtendSelectionToCaret();
+            const qint64 result = view.GetSelStart() + 1;
+            view.ExtendSelectionToCaret();
             return int(std::min<qint64>(result, std::numeric_limits<int>::max()));
         }
         line = backward ? headOf(line - 1) : last + 1;
@@ -191,7 +192,7 @@ void TQxMemoFind::FindSelectionNext(TQxMemoCore &memo)
                              : TQxMemoWords::TokenAt(memo, {memo.EditView().Selection().CaretLine,
                                                             memo.EditView().Selection().CaretCol});
     if (!text.isEmpty())
-        FindText(memo, text, foForward);
+        FindText(memo.Document(), memo.EditView(), text, foForward);
 }
 
 void TQxMemoFind::FindSelectionPrev(TQxMemoCore &memo)
@@ -201,7 +202,7 @@ void TQxMemoFind::FindSelectionPrev(TQxMemoCore &memo)
                              : TQxMemoWords::TokenAt(memo, {memo.EditView().Selection().CaretLine,
                                                             memo.EditView().Selection().CaretCol});
     if (!text.isEmpty())
-        FindText(memo, text, foBackward);
+        FindText(memo.Document(), memo.EditView(), text, foBackward);
 }
 
 } // namespace qx
