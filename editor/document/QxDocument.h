@@ -12,8 +12,9 @@
 namespace qx {
 
 // A document: its lines with their records and lexer states, how its file
-// is stored, and who hears of its changes. It knows no caret, selection, row or widget: the editors
-// that show it watch it and keep their own state in step with its lines.
+// is stored, and who hears of its changes. It knows no caret, selection,
+// row or widget: the editors that show it watch it and keep their own state
+// in step with its lines.
 class TQxDocument final : private IQxStoreWatcher
 {
 public:
