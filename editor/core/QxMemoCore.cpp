@@ -350,8 +350,9 @@ void TQxMemoCore::Clear()
     selection.CaretTracking = true;
     // A new text starts with fresh records: stale soft-wrap joins would
     // otherwise shift the offsets of lines added later.
-    FDocument->Records().Attributes.AssignDefault(FDocument->Records().Attributes.size());
-    FDocument->Records().ForgetJoins();
+    TQxLineRecords &records = FDocument->Records();
+    records.Attributes.AssignDefault(records.Attributes.size());
+    records.ForgetJoins();
     BookmarkList().Clear();
     TextChangedFrom(0);
     LinesChanged(false);
@@ -445,7 +446,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
         // switch changes nothing: the cached extent of the rows will do.
         extent = FEditView.ComputeMaxLineWidth(false);
         longest = FEditView.WrapRows().LongLineWrap ? LongLineLimit + 1 : 0;
-    } else if (!FEditView.WrapRows().IsWrapped() && !FDocument->Records().JoinsMaybe) {
+    } else if (!FEditView.WrapRows().IsWrapped() && !records.JoinsMaybe) {
         extent = FEditView.ComputeMaxLineWidth(false);
         if (extent < LongLineLimit)
             longest = extent == 400 ? 0 : extent - 100;
@@ -472,7 +473,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
             if (run > extent)
                 extent = run + 100;
         }
-        FDocument->Records().JoinsMaybe = joins;
+        records.JoinsMaybe = joins;
     }
     EditView().Metrics().MaxLineWidth = extent;
 
@@ -799,7 +800,7 @@ void TQxMemoCore::LineModified(int line)
     }
     const int count = std::min(a->ChangeCount + (UndoList().Undoing ? -1 : 1), int(TAttribute::kMaxChangeCount));
     if (count > 0) {
-        FDocument->Records().ChangeMarksMaybe = true;
+        records.ChangeMarksMaybe = true;
         a->Modified = true;
         a->Saved = false;
         a->ChangeCount = count;
@@ -1004,11 +1005,11 @@ void TQxMemoCore::LinesReplaced()
     if (TQxRowRecords *pending = std::exchange(FEditView.WrapRows().PendingRecords, nullptr)) {
         records.Attributes = std::move(pending->Records);
         records.Brackets = std::move(pending->Brackets);
-        FDocument->Records().RecountJoins();
+        records.RecountJoins();
     } else {
         records.Attributes.AssignDefault(size_t(count) + 100);
         records.Brackets.AssignDefault(size_t(count) + 100);
-        FDocument->Records().ForgetJoins();
+        records.ForgetJoins();
     }
     for (int &b : FBookmarks.Slots()) {
         if (b >= count)

@@ -386,7 +386,7 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         // rows count as unreported, so that the end of the edit weighs the
         // switch once, unless a reflow below has reported them already.
         if (!wrapRows.WordWrap && wrapRows.LongLineWrap && (l2 > l1 || pieces.size() > 1))
-            m.EditView().WrapRows().ReportedRows = -1;
+            wrapRows.ReportedRows = -1;
         {
             // The bars are laid out for the rows once both ends are
             // reflowed: the first line, still one row while the last

@@ -88,14 +88,6 @@ void TQxLineRecords::MarkSaved()
             a.Saved = true;
 }
 
-bool TQxLineRecords::IsWrapJoin(int line) const
-{
-    if (FJoinCount == 0 || Attributes.IsFresh(size_t(line)))
-        return false;
-    const TAttribute *a = Attribute(line);
-    return a && a->WrapJoin;
-}
-
 void TQxLineRecords::ReplaceRecord(TAttribute &into, TAttribute &&from)
 {
     FJoinCount += int(from.WrapJoin) - int(into.WrapJoin);

@@ -385,8 +385,15 @@ struct TQxLineRecords
 
     // ---- soft breaks and change marks ---------------------------------------
     // Whether the break before a line is soft. Records never written hold
-    // none: their pages are not read.
-    bool IsWrapJoin(int line) const;
+    // none: their pages are not read. Inline: the scanner and the offsets
+    // ask it for every line they pass.
+    bool IsWrapJoin(int line) const
+    {
+        if (FJoinCount == 0 || line < 0 || line >= int(Attributes.size()) ||
+            Attributes.IsFresh(size_t(line)))
+            return false;
+        return Attributes[size_t(line)].WrapJoin;
+    }
     // How many records carry a soft-wrap join, kept by every write of one
     // made through these.
     int JoinCount() const { return FJoinCount; }
