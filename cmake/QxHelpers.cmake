@@ -11,10 +11,11 @@ endif()
 
 # Unity builds: a library's files are compiled a batch at a time, each batch
 # one translation unit, so the headers they share (and the precompiled header)
-# are read once per batch rather than once per file. CI builds so (.ci/run); a
-# developer build compiles file by file, which rebuilds less after an edit and
-# shows a file that does not include what it uses.
-option(QX_UNITY "Compile each library's sources in batches (unity build)" OFF)
+# are read once per batch rather than once per file. Every build does so, CI's
+# and a user's alike; QX_UNITY=OFF compiles file by file, which rebuilds less
+# after an edit. That a file includes what it uses is checked file by file
+# elsewhere (scripts/check-clang.sh), since a batch hides it.
+option(QX_UNITY "Compile each library's sources in batches (unity build)" ON)
 set(QX_UNITY_BATCH 8 CACHE STRING "Source files per batch of a unity build")
 
 # Layers. Every library and program includes headers as "<folder>/<file>.h" from

@@ -4,14 +4,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-# QX_WERROR=ON (as CI sets it) makes compiler warnings errors,
-# QX_BUILD_BENCHMARKS=OFF leaves the benchmarks out (CI's clang check still
-# compiles them) and QX_UNITY=ON compiles the libraries in batches (CI again);
-# when set, they are passed on to an existing build folder too.
+# With no variables set this is the build CI makes (./test.sh and ./run.sh
+# call it as they are). QX_WERROR=ON makes compiler warnings errors,
+# QX_BUILD_BENCHMARKS=OFF leaves the benchmarks out, QX_UNITY=OFF compiles file
+# by file instead of in batches; when set, they are passed on to an existing
+# build folder too. QX_JOBS sets how many compiles run at once (all cores).
 if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DQX_WERROR="${QX_WERROR:-OFF}" -DQX_BUILD_BENCHMARKS="${QX_BUILD_BENCHMARKS:-ON}" \
-        -DQX_UNITY="${QX_UNITY:-OFF}" >/dev/null
+        -DQX_UNITY="${QX_UNITY:-ON}" >/dev/null
 else
     options=()
     [ -n "${QX_WERROR:-}" ] && options+=(-DQX_WERROR="$QX_WERROR")
@@ -19,4 +20,4 @@ else
     [ -n "${QX_UNITY:-}" ] && options+=(-DQX_UNITY="$QX_UNITY")
     [ ${#options[@]} -eq 0 ] || cmake -S . -B build "${options[@]}" >/dev/null
 fi
-cmake --build build --parallel "$(nproc)"
+cmake --build build --parallel "${QX_JOBS:-$(nproc)}"
