@@ -1,27 +1,27 @@
 #!/usr/bin/env bash
-# Checks every source file of the tree with clang++ as well (into build-clang/),
-# so code that only one compiler accepts shows up: each file is parsed and
-# checked with the same flags and warnings as a build, but no code is made and
-# nothing is linked (scripts/syntax-only-compiler.sh): the programs it leaves
-# are empty files. Not part of ./test.sh.
+# Checks every source file of the tree on its own with clang++ (into
+# build-clang/): one file at a time, with no batches and no precompiled
+# headers, so a file that uses what it does not include fails here whatever
+# batching a build uses, and code that only one compiler accepts shows up too.
+# Each file is parsed and checked with the same flags as a build and warnings
+# as errors, but no code is made and nothing is linked
+# (scripts/syntax-only-compiler.sh): the programs it leaves are empty files.
+# Not part of ./test.sh; CI runs it.
 # Usage: scripts/check-clang.sh [-- ninja arguments, e.g. -- -k 0]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang++ >/dev/null || { echo "clang++ is not installed (apt-get install clang)" >&2; exit 1; }
 command -v ninja >/dev/null || { echo "ninja is not installed (apt-get install ninja-build)" >&2; exit 1; }
-# QX_WERROR=ON (as CI sets it) makes compiler warnings errors here too, and
-# QX_UNITY=ON checks the libraries' files in batches, as CI builds them.
+# Set on every run, so an older build-clang/ made with other choices is put right.
+options=(-DQX_UNITY=OFF -DQX_PCH=OFF -DQX_WERROR=ON)
 if [ ! -f build-clang/CMakeCache.txt ]; then
     cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER=clang++ -DQX_CCACHE=OFF \
         -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/syntax-only-compiler.sh" \
         -DCMAKE_CXX_LINKER_LAUNCHER="$PWD/scripts/syntax-only-compiler.sh" \
-        -DQX_WERROR="${QX_WERROR:-OFF}" -DQX_UNITY="${QX_UNITY:-OFF}" >/dev/null
+        "${options[@]}" >/dev/null
 else
-    options=()
-    [ -n "${QX_WERROR:-}" ] && options+=(-DQX_WERROR="$QX_WERROR")
-    [ -n "${QX_UNITY:-}" ] && options+=(-DQX_UNITY="$QX_UNITY")
-    [ ${#options[@]} -eq 0 ] || cmake -S . -B build-clang "${options[@]}" >/dev/null
+    cmake -S . -B build-clang "${options[@]}" >/dev/null
 fi
 # Files that passed are remembered beside the compiler cache (see
 # scripts/syntax-only-compiler.sh); QX_CHECK_STAMPS= (empty) checks everything.

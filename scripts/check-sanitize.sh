@@ -7,7 +7,7 @@
 # QX_TARGETS="tst_FMBar tst_FileManager" builds only those targets (and what they
 # need), for a check of one area on a shared machine; pass a matching -R then.
 # QX_JOBS sets the build's and the tests' parallel jobs (default: every core);
-# QX_UNITY=ON compiles the libraries in batches, as CI does, which costs far less.
+# QX_UNITY=OFF compiles file by file instead of in batches (every build's default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()

@@ -3,9 +3,12 @@
 
 #include "editor/core/QxEditView.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
 #include "editor/document/QxDocument.h"
 
 namespace qx {
+
+using namespace memo_p;
 
 TQxEditView::TQxEditView(TQxMemoCore &memo) : FMemo(memo) {}
 

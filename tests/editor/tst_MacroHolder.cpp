@@ -1,6 +1,7 @@
 #include "editor/core/MacroHolder.h"
 #include "tests/common/TestFiles.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTemporaryDir>
 

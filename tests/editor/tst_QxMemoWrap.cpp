@@ -5,6 +5,7 @@
 #include "text/QxUniUtils.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -3,6 +3,7 @@
 #include "tests/common/GoldenFile.h"
 #include "tests/common/TestPaths.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTemporaryDir>
 

@@ -2,6 +2,7 @@
 
 #include "html/UrlCoding.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace qx;
