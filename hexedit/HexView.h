@@ -86,6 +86,8 @@ public:
 
     QString FileName;
     double FileDate = 0;
+    // The remote folder of a downloaded copy, else empty.
+    QString RemoteFolder;
     bool Modified() const { return FBuffer.Modified(); }
     // False also forgets the undo history.
     void SetModified(bool modified);

@@ -2,6 +2,8 @@
 
 #include "remote/FtpClient.h"
 
+#include <QRegularExpression>
+
 #include <chrono>
 
 namespace qx {
@@ -78,6 +80,17 @@ void TConnectThread::run()
     }
 }
 
+namespace {
+
+// The client's words for a step the server refused once logged in.
+const QRegularExpression &RefusedAfterLogin()
+{
+    static const QRegularExpression pattern(QStringLiteral("^The server refused (.+) after the log-in:"));
+    return pattern;
+}
+
+} // namespace
+
 QString ConnectFailureText(const QString &error, const QString &host, int port)
 {
     const QString server = host + u':' + QString::number(port);
@@ -90,6 +103,16 @@ QString ConnectFailureText(const QString &error, const QString &host, int port)
         cause = QStringLiteral("Time-out: %1 did not answer in time.").arg(server);
     else if (error.startsWith(QLatin1String("Host ")) && error.contains(QLatin1String(" not found")))
         cause = QStringLiteral("The server name \"%1\" was not found.").arg(host);
+    else if (const QRegularExpressionMatch step = RefusedAfterLogin().match(error); step.hasMatch())
+        cause = QStringLiteral("%1 accepted the log-in but refused %2.").arg(server, step.captured(1));
+    else if (error.contains(QLatin1String("certificate verification failed"), Qt::CaseInsensitive))
+        cause = QStringLiteral("The secure (TLS) connection to %1 failed: its certificate is not trusted "
+                               "(self-signed, or signed by an authority this computer does not know).\n"
+                               "To trust such a server, add its certificate to the system's trusted "
+                               "certificates (/usr/local/share/ca-certificates, then update-ca-certificates), "
+                               "or start the program with SSL_CERT_FILE naming a file of the trusted roots and "
+                               "that certificate. The help page of the FTP profiles says how.")
+                    .arg(server);
     else if (error.contains(QLatin1String("TLS"), Qt::CaseInsensitive))
         cause = QStringLiteral("The secure (TLS) connection to %1 failed.").arg(server);
     else if (error.startsWith(QLatin1String("Login failed")))

@@ -398,15 +398,28 @@ void TFtpClient::NegotiateNameEncoding()
 
 void TFtpClient::SetupTlsAfterLogin()
 {
-    Expect(QStringLiteral("PBSZ 0"), {2});
     FProtectData = !FSettings.ClearDataChannel;
-    Expect(FProtectData ? QStringLiteral("PROT P") : QStringLiteral("PROT C"), {2});
+    // A refusal here follows a good log-in: the message names the step, so
+    // nobody takes it for a server that could not be reached.
+    const auto step = [this](const QString &command, const QString &what) {
+        try {
+            Expect(command, {2});
+        } catch (const EQxFtpError &e) {
+            if (e.Code() == 0)
+                throw;
+            throw EQxFtpError(QStringLiteral("The server refused %1 (%2) after the log-in: %3").arg(what, command, e.Message()),
+                              e.Code());
+        }
+    };
+    step(QStringLiteral("PBSZ 0"), QStringLiteral("the protection buffer size"));
+    step(FProtectData ? QStringLiteral("PROT P") : QStringLiteral("PROT C"),
+         FProtectData ? QStringLiteral("a protected data channel") : QStringLiteral("a clear data channel"));
     // The session the data connections resume; under TLS 1.3 the new-session
     // callback has it already from the tickets read with the replies.
     if (FTls.Received == 0)
         FTls.Add(SSL_get1_session(FControl.Ssl()));
     if (FSettings.ClearCommandChannel) {
-        Expect(QStringLiteral("CCC"), {2});
+        step(QStringLiteral("CCC"), QStringLiteral("a clear command channel"));
         FControl.StopTls(FSettings.ReadTimeoutMs);
     }
 }
@@ -946,15 +959,26 @@ void TFtpClient::Get(const QString &remote, const TSink &sink, qint64 offset)
     Transfer(command, data, &sink, nullptr, -1);
 }
 
-QString TFtpClient::PartialFileName(const QString &localFile)
+namespace {
+
+// "" for the first name of a kind, ".1", ".2", ... for the others.
+QString VariantMark(int variant)
+{
+    return variant > 0 ? QStringLiteral(".%1").arg(variant) : QString();
+}
+
+} // namespace
+
+QString TFtpClient::PartialFileName(const QString &localFile, int variant)
 {
     const QFileInfo info(DownloadTarget(localFile));
-    const QString readable = QStringLiteral(".") + info.fileName() + QStringLiteral(".part");
+    const QString readable = QStringLiteral(".") + info.fileName() + VariantMark(variant) + QStringLiteral(".part");
     if (QFile::encodeName(readable).size() <= MaxFileNameBytes)
         return info.path() + u'/' + readable;
     // Too long for the file system: a short name the same file name always
     // gives, so a resume finds it again.
-    return info.path() + u'/' + ShortTemporaryName(info.fileName(), QStringLiteral(".part-"), QStringLiteral(".part"));
+    return info.path() + u'/' +
+           ShortTemporaryName(info.fileName(), QStringLiteral(".part-"), VariantMark(variant) + QStringLiteral(".part"));
 }
 
 QString TFtpClient::ShortTemporaryName(const QString &name, const QString &prefix, const QString &suffix)
@@ -963,24 +987,31 @@ QString TFtpClient::ShortTemporaryName(const QString &name, const QString &prefi
     return prefix + QString::fromLatin1(hash) + suffix;
 }
 
-QString TFtpClient::UploadTemporaryName(const QString &remote)
+QString TFtpClient::UploadTemporaryName(const QString &remote, int variant)
 {
     const qsizetype slash = remote.lastIndexOf(u'/');
     const QString folder = remote.left(slash + 1);
     const QString name = remote.mid(slash + 1);
-    const QString readable = QStringLiteral(".") + name + QStringLiteral(".upload");
+    const QString readable = QStringLiteral(".") + name + VariantMark(variant) + QStringLiteral(".upload");
     if (readable.toUtf8().size() <= MaxFileNameBytes)
         return folder + readable;
-    return folder + ShortTemporaryName(name, QStringLiteral(".upload-"), QString());
+    return folder + ShortTemporaryName(name, QStringLiteral(".upload-"), VariantMark(variant));
 }
 
 void TFtpClient::Get(const QString &remote, const QString &localFile, bool resume)
+{
+    TDownload how;
+    how.Resume = resume;
+    Get(remote, localFile, how);
+}
+
+void TFtpClient::Get(const QString &remote, const QString &localFile, const TDownload &how)
 {
     // The bytes go to a partial file beside the target, put in its place once
     // the server confirms the whole transfer: a cut or stalled download leaves
     // the local file as it was, and a resume continues the partial file.
     const QString target = DownloadTarget(localFile);
-    const QString partialName = PartialFileName(target);
+    const QString partialName = how.Partial.isEmpty() ? PartialFileName(target) : how.Partial;
     // A private file's partial copy is private from its first byte.
     struct stat old
     {
@@ -993,7 +1024,7 @@ void TFtpClient::Get(const QString &remote, const QString &localFile, bool resum
                  : owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                        QFileDevice::ReadOther | QFileDevice::WriteOther; // as the umask allows
     QFile partial(partialName);
-    const qint64 offset = resume ? std::max<qint64>(0, QFileInfo(partialName).size()) : 0;
+    const qint64 offset = how.Resume ? std::max<qint64>(0, QFileInfo(partialName).size()) : 0;
     const auto fail = [&](const QString &why) {
         throw EQxFtpError(QStringLiteral("Cannot write %1: %2").arg(partialName, why));
     };
@@ -1009,13 +1040,25 @@ void TFtpClient::Get(const QString &remote, const QString &localFile, bool resum
         if (replaces && ::fchmod(partial.handle(), old.st_mode & 07777) != 0)
             fail(QString::fromLocal8Bit(std::strerror(errno)));
     };
+    qint64 received = 0;
     const TSink sink = [&](const char *data, size_t n) {
         open();
         if (partial.write(data, qint64(n)) != qint64(n))
             fail(partial.errorString());
+        received += qint64(n);
     };
     Get(remote, sink, offset);
     open();
+    // A server may close the data connection early and still say 226: the
+    // size it gave decides whether the file is whole.
+    if (how.Size >= 0 && offset + received != how.Size) {
+        partial.close();
+        const QString why = QStringLiteral("%1 of %2 bytes arrived; the server's size was not reached")
+                                .arg(offset + received)
+                                .arg(how.Size);
+        Log("*** " + (remote + QStringLiteral(": ") + why).toUtf8());
+        throw EQxFtpError(QStringLiteral("Transfer incomplete: %1").arg(why));
+    }
     // On disk before it replaces an earlier file, so a crash cannot leave an
     // empty file where that one was; a new file has nothing to lose.
     if (replaces && ::fsync(partial.handle()) != 0)

@@ -167,14 +167,28 @@ public:
     // replaces the local file once the server confirms the transfer; until
     // then the local file stays as it was, whatever goes wrong.
     void Get(const QString &remote, const QString &localFile, bool resume = false);
+    // How a download into a local file goes, beyond resuming.
+    struct TDownload
+    {
+        bool Resume = false;
+        // The size the server gave (SIZE, MLSD, the listing); -1 unknown.
+        // Other than the bytes that arrived, the transfer failed whatever
+        // the server's reply: the partial file stays and the local file too.
+        qint64 Size = -1;
+        // The partial file to fill; empty: PartialFileName(localFile).
+        QString Partial;
+    };
+    void Get(const QString &remote, const QString &localFile, const TDownload &how);
     // The partial file a download into `localFile` fills: ".name.part" beside
     // it (beside the file it names, for a symbolic link); for a name too long
-    // for that, ".part-" and a hash of the name.
-    static QString PartialFileName(const QString &localFile);
+    // for that, ".part-" and a hash of the name. A `variant` above 0 gives
+    // another name of the same kind (".name.1.part"), for a folder where the
+    // first is the name of a file the listing shows.
+    static QString PartialFileName(const QString &localFile, int variant = 0);
     // The temporary an upload to `remote` fills before it is renamed over
     // it, in the same folder: ".name.upload", or ".upload-" and a hash of
-    // the name for a long one.
-    static QString UploadTemporaryName(const QString &remote);
+    // the name for a long one; `variant` as for PartialFileName.
+    static QString UploadTemporaryName(const QString &remote, int variant = 0);
     // The longest file name most file systems (and FTP servers on them) take.
     static constexpr qsizetype MaxFileNameBytes = 255;
     // STOR, or APPE with `append`.

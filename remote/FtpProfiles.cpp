@@ -27,9 +27,32 @@ const QString NoCertificate = QStringLiteral("NONE");
 const QString PasswordKeyKey = QStringLiteral("PasswordKey");
 const QString OwnKeyValue = QStringLiteral("own");
 
+bool WrittenWithOwnKey(const platform::TMemIniFile &ini, const QString &section)
+{
+    return ini.ReadString(section, PasswordKeyKey, QString()) == OwnKeyValue;
+}
+
 QString PhraseOfFile(const platform::TMemIniFile &ini, const QString &section, const TPasswordKeys &keys)
 {
-    return ini.ReadString(section, PasswordKeyKey, QString()) == OwnKeyValue ? keys.Own : keys.Shipped;
+    return WrittenWithOwnKey(ini, section) ? keys.Own : keys.Shipped;
+}
+
+// The file's passwords need the own key, which cannot be read.
+bool Unreadable(const platform::TMemIniFile &ini, const QString &section, const TPasswordKeys &keys)
+{
+    return keys.OwnUnreadable && WrittenWithOwnKey(ini, section);
+}
+
+// The names whose `key` holds a password the keys cannot read.
+QStringList UnreadableNames(const platform::TMemIniFile &ini, const QString &section, const QString &key,
+                            const TPasswordKeys &keys)
+{
+    QStringList names;
+    if (Unreadable(ini, section, keys))
+        for (const QString &name : SplitNames(ini.ReadString(section, NamesKey, QString())))
+            if (!ini.ReadString(name, key, QString()).isEmpty())
+                names << name;
+    return names;
 }
 
 void MarkWrittenWithOwnKey(platform::TMemIniFile &ini, const QString &section, const TPasswordKeys &keys)
@@ -216,8 +239,12 @@ QList<TEntry> ProfilesOf(const platform::TMemIniFile &ini, const TPasswordKeys &
 {
     QList<TEntry> out;
     const QString phrase = PhraseOfFile(ini, ProfilesSection, keys);
-    for (const QString &name : SplitNames(ini.ReadString(ProfilesSection, NamesKey, QString())))
+    const bool unreadable = Unreadable(ini, ProfilesSection, keys);
+    for (const QString &name : SplitNames(ini.ReadString(ProfilesSection, NamesKey, QString()))) {
         out << ReadEntry(ini, name, phrase);
+        if (unreadable)
+            out.last().Pass.clear(); // asked at connect time, never garbage
+    }
     return out;
 }
 
@@ -225,14 +252,32 @@ QString SaveProfiles(const QString &profileFile, const QList<TEntry> &profiles,
                      const TPasswordKeys &keys)
 {
     platform::TMemIniFile ini(profileFile);
+    // Passwords that cannot be read stay as stored, and so does the mark of
+    // the key they were written with: putting the key file back reads them.
+    const bool unreadable = Unreadable(ini, ProfilesSection, keys);
     QStringList names;
+    QStringList refused;
+    // A file written with the shipped phrase is still written with it then.
+    const QString phrase = keys.OwnUnreadable ? keys.Shipped : keys.Own;
     for (const TEntry &e : profiles) {
-        WriteEntry(ini, e, keys.Own);
+        const QString stored = ini.ReadString(e.Name, QStringLiteral("Pass"), QString());
+        WriteEntry(ini, e, phrase);
+        if (unreadable) {
+            ini.WriteString(e.Name, QStringLiteral("Pass"), stored);
+            if (!e.Pass.isEmpty())
+                refused << e.Name;
+        }
         names << e.Name;
     }
     ini.WriteString(ProfilesSection, NamesKey, JoinNames(names));
-    MarkWrittenWithOwnKey(ini, ProfilesSection, keys);
-    return WriteIni(ini);
+    if (!keys.OwnUnreadable)
+        MarkWrittenWithOwnKey(ini, ProfilesSection, keys);
+    const QString why = WriteIni(ini);
+    if (!why.isEmpty() || refused.isEmpty())
+        return why;
+    return QStringLiteral("The password key (Data/password.key) cannot be read, so the passwords of %1 were not "
+                          "stored.")
+        .arg(refused.join(QStringLiteral(", ")));
 }
 
 QList<TSslCertificate> LoadCertificates(const QString &certificateFile, const TPasswordKeys &keys)
@@ -240,13 +285,15 @@ QList<TSslCertificate> LoadCertificates(const QString &certificateFile, const TP
     const platform::TMemIniFile ini(certificateFile);
     QList<TSslCertificate> out;
     const QString phrase = PhraseOfFile(ini, CertificatesSection, keys);
+    const bool unreadable = Unreadable(ini, CertificatesSection, keys);
     for (const QString &name :
          SplitNames(ini.ReadString(CertificatesSection, NamesKey, QString()))) {
         TSslCertificate c;
         c.Name = name;
         c.Cer = ini.ReadString(name, QStringLiteral("CER"), QString());
         c.Key = ini.ReadString(name, QStringLiteral("KEY"), QString());
-        c.Password = DecryptPassword(ini.ReadString(name, QStringLiteral("Password"), QString()), phrase);
+        if (!unreadable)
+            c.Password = DecryptPassword(ini.ReadString(name, QStringLiteral("Password"), QString()), phrase);
         out << c;
     }
     return out;
@@ -255,14 +302,21 @@ QList<TSslCertificate> LoadCertificates(const QString &certificateFile, const TP
 QString CertificatePassword(const platform::TMemIniFile &ini, const QString &name, const TPasswordKeys &keys)
 {
     const QString stored = ini.ReadString(name, QStringLiteral("Password"), QString());
-    return stored.isEmpty() ? QString() : DecryptPassword(stored, PhraseOfFile(ini, CertificatesSection, keys));
+    if (stored.isEmpty() || Unreadable(ini, CertificatesSection, keys))
+        return {};
+    return DecryptPassword(stored, PhraseOfFile(ini, CertificatesSection, keys));
 }
 
 QString AddCertificate(const QString &certificateFile, const TSslCertificate &certificate,
                        const TPasswordKeys &keys)
 {
+    if (keys.OwnUnreadable && !certificate.Password.isEmpty())
+        return QStringLiteral("The password key (Data/password.key) cannot be read, so the key password of %1 "
+                              "cannot be stored.")
+            .arg(certificate.Name);
     platform::TMemIniFile ini(certificateFile);
-    Reencipher(ini, CertificatesSection, QStringLiteral("Password"), keys);
+    if (!keys.OwnUnreadable)
+        Reencipher(ini, CertificatesSection, QStringLiteral("Password"), keys);
     ini.WriteString(CertificatesSection, NamesKey,
                     ini.ReadString(CertificatesSection, NamesKey, QString()) + certificate.Name +
                         u'|');
@@ -281,6 +335,54 @@ QString DeleteCertificate(const QString &certificateFile, const QString &name)
     ini.WriteString(CertificatesSection, NamesKey, JoinNames(names));
     ini.EraseSection(name);
     return WriteIni(ini);
+}
+
+bool PasswordsNeedOwnKey(const QString &profileFile, const QString &certificateFile)
+{
+    return (QFileInfo::exists(profileFile) && WrittenWithOwnKey(platform::TMemIniFile(profileFile), ProfilesSection)) ||
+           (QFileInfo::exists(certificateFile) &&
+            WrittenWithOwnKey(platform::TMemIniFile(certificateFile), CertificatesSection));
+}
+
+QStringList UnreadablePasswords(const QString &profileFile, const QString &certificateFile, const TPasswordKeys &keys)
+{
+    QStringList names;
+    if (QFileInfo::exists(profileFile))
+        names << UnreadableNames(platform::TMemIniFile(profileFile), ProfilesSection, QStringLiteral("Pass"), keys);
+    if (QFileInfo::exists(certificateFile))
+        for (const QString &name : UnreadableNames(platform::TMemIniFile(certificateFile), CertificatesSection,
+                                                   QStringLiteral("Password"), keys))
+            names << QStringLiteral("certificate %1").arg(name);
+    return names;
+}
+
+QString ForgetUnreadablePasswords(const QString &profileFile, const QString &certificateFile,
+                                  const TPasswordKeys &keys)
+{
+    QString why;
+    const std::pair<QString, QString> files[] = {{profileFile, ProfilesSection}, {certificateFile, CertificatesSection}};
+    for (const auto &[file, section] : files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        platform::TMemIniFile ini(file);
+        const QString key = section == ProfilesSection ? QStringLiteral("Pass") : QStringLiteral("Password");
+        const QStringList names = UnreadableNames(ini, section, key, keys);
+        if (names.isEmpty())
+            continue;
+        // The file as it was stays beside it, for the old key file if it turns up.
+        const QString copy = file + QStringLiteral(".unreadable-passwords");
+        if (!QFileInfo::exists(copy) && !QFile::copy(file, copy)) {
+            if (why.isEmpty())
+                why = QStringLiteral("Cannot copy %1 to %2.").arg(file, copy);
+            continue;
+        }
+        for (const QString &name : names)
+            ini.WriteString(name, key, QString());
+        const QString error = WriteIni(ini);
+        if (why.isEmpty())
+            why = error;
+    }
+    return why;
 }
 
 QString UpgradeStoredPasswords(const QString &profileFile, const QString &certificateFile,

@@ -87,6 +87,17 @@ QString AddCertificate(const QString &certificateFile, const TSslCertificate &ce
 // Rewrites Names without `name` and erases its section; the files on disk stay.
 QString DeleteCertificate(const QString &certificateFile, const QString &name);
 
+// One of the two files was written with the own key.
+bool PasswordsNeedOwnKey(const QString &profileFile, const QString &certificateFile);
+// The profiles (and, as "certificate <name>", the certificates) whose
+// stored password the keys cannot read (TPasswordKeys::OwnUnreadable).
+QStringList UnreadablePasswords(const QString &profileFile, const QString &certificateFile, const TPasswordKeys &keys);
+// Before a new own key is made: each file holding passwords the keys cannot
+// read is copied beside itself (".unreadable-passwords") and those passwords
+// are emptied, so none is later read with the new key as garbage.
+QString ForgetUnreadablePasswords(const QString &profileFile, const QString &certificateFile,
+                                  const TPasswordKeys &keys);
+
 // Re-enciphers the passwords of the two files with the own key where they
 // were written with the shipped one. Returns an empty string, or why a file
 // could not be written (it is then still read with the shipped one).

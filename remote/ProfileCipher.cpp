@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -158,9 +159,42 @@ QByteArray MakeOwnKey(const QByteArray &path, QString &error)
 
 } // namespace
 
+namespace {
+
+QString OwnKeyFile(const QString &dataFolder)
+{
+    return platform::DataPath(dataFolder, QStringLiteral("Data/password.key"));
+}
+
+} // namespace
+
+QString ReadOwnPasswordKey(const QString &dataFolder, QString &error)
+{
+    const QString file = OwnKeyFile(dataFolder);
+    if (!QFileInfo::exists(file)) {
+        error = QStringLiteral("%1 is missing").arg(file);
+        return {};
+    }
+    return QString::fromLatin1(ReadOwnKey(QFile::encodeName(file), error));
+}
+
+bool SetAsideOwnPasswordKey(const QString &dataFolder, QString &error)
+{
+    const QString file = OwnKeyFile(dataFolder);
+    if (!QFileInfo(file).exists() && !QFileInfo(file).isSymLink())
+        return true;
+    QString aside = file + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = file + QStringLiteral(".unreadable-%1").arg(n);
+    if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) == 0)
+        return true;
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
 QString OwnPasswordKey(const QString &dataFolder, QString &error)
 {
-    const QString file = platform::DataPath(dataFolder, QStringLiteral("Data/password.key"));
+    const QString file = OwnKeyFile(dataFolder);
     QDir().mkpath(QFileInfo(file).absolutePath());
     const QByteArray path = QFile::encodeName(file);
     const QByteArray key = QFileInfo::exists(file) ? ReadOwnKey(path, error) : MakeOwnKey(path, error);

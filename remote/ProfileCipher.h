@@ -28,11 +28,23 @@ struct TPasswordKeys
     // One phrase for both: files are read and written with it alone.
     TPasswordKeys(const QString &phrase) : Own(phrase), Shipped(phrase) {} // NOLINT(google-explicit-constructor)
     TPasswordKeys(const QString &own, const QString &shipped) : Own(own), Shipped(shipped) {}
+
+    // A file says its passwords were written with the own key, but the key
+    // file is missing or damaged (Own is then empty). Such passwords read as
+    // empty, never as garbage, and writes keep them as stored, marker and
+    // all, until a new key is made for a password the user enters anew.
+    bool OwnUnreadable = false;
 };
 
 // The user's own phrase, kept in "Data/password.key" under `dataFolder`
 // (mode 0600) and made from random bytes on first use. Empty, with `error`
 // set, when it can be neither read nor made.
 QString OwnPasswordKey(const QString &dataFolder, QString &error);
+// The same key when its file is there and sound; never makes one.
+QString ReadOwnPasswordKey(const QString &dataFolder, QString &error);
+// Moves a damaged key file aside ("password.key.unreadable", numbered when
+// taken), so a new one can be made without losing it. True when there is
+// no key file left in the way.
+bool SetAsideOwnPasswordKey(const QString &dataFolder, QString &error);
 
 } // namespace qx

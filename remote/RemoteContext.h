@@ -16,6 +16,9 @@ struct TRemoteContext
     QString DataFolder;    // the user data folder ("Data/ftp_profiles.ini" lives under it)
     QString ProgramFolder; // the program's folder (PuTTY, PuTTYgen, the help pages)
     TPasswordKeys Keys;    // of the stored passwords
+    // When Keys.OwnUnreadable and the user enters a password anew: a new own
+    // key, the passwords nobody can read set aside; null: the keys stay.
+    std::function<TPasswordKeys()> RenewKeys;
 
     // Language texts; null: the English default.
     std::function<QString(const QString &section, const QString &key, const QString &def)> LangText;

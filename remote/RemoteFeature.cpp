@@ -203,6 +203,11 @@ TQxSaveTarget TQxRemoteFeature::AskSaveOrUpload(QWidget *parent, TQxSaveTarget c
     return TSaveUploadDialog::TargetOf(FWindow->Prompts().ExecDialog(dialog));
 }
 
+QString TQxRemoteFeature::ProfileLocalFolder() const
+{
+    return FSession ? FSession->ProfileLocalFolder() : QString();
+}
+
 void TQxRemoteFeature::UploadActiveDocument()
 {
     // The Save command's upload: into the document's own remote folder.

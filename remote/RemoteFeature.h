@@ -34,6 +34,7 @@ public:
     QDialog *CreateTransferDialog(QWidget *parent) override;
     void DisconnectAndCleanup() override;
     TQxSaveTarget AskSaveOrUpload(QWidget *parent, TQxSaveTarget choice) override;
+    QString ProfileLocalFolder() const override;
     void UploadActiveDocument() override;
     void ConnectFtpUrl(const QString &url) override;
     QString FileCommanderPath(bool right) const override;

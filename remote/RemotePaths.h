@@ -17,4 +17,15 @@ QString ShownRemoteName(const QString &name);
 // "Refused the name ... in <folder>: it is no plain file name."
 QString RefusedRemoteNameText(const QString &name, const QString &folder);
 
+// The first symbolic link met going down from the local folder `root` to
+// `path` below it, `path` itself included; empty when there is none. A path
+// not below `root` is itself the answer: nothing is written there. `root` is
+// taken as chosen, a link or not. What the program writes, replaces or
+// deletes in a local folder is checked so first, and a link met is reported
+// and never followed, so nothing outside the folder is touched.
+QString LocalLinkOnTheWay(const QString &root, const QString &path);
+
+// "Not followed, a local link: <path>"
+QString LocalLinkText(const QString &link);
+
 } // namespace qx

@@ -63,6 +63,7 @@ TRemoteContext TRemoteSession::Context() const
     context.DataFolder = FWindow.DataFolderPath();
     context.ProgramFolder = platform::ProgramFolder();
     context.Keys = PasswordKeys();
+    context.RenewKeys = [this] { return RenewPasswordKey(); };
     IQxMainWindow *window = &FWindow;
     context.LangText = [window](const QString &section, const QString &key, const QString &def) {
         return window->Text(section, key, def);
@@ -81,7 +82,23 @@ TPasswordKeys TRemoteSession::PasswordKeys() const
         return *FPasswordKeys;
     const QString shipped = FWindow.ProfilePassPhrase();
     const QString folder = FWindow.DataFolderPath();
+    const QString profiles = FtpProfilesFile(folder);
+    const QString certificates = SslCertificatesFile(folder);
     QString error;
+    // Passwords written with the own key need that very key: a missing or
+    // damaged one is said, never replaced by a new one without a word.
+    if (PasswordsNeedOwnKey(profiles, certificates)) {
+        const QString own = ReadOwnPasswordKey(folder, error);
+        if (own.isEmpty()) {
+            TPasswordKeys keys(QString(), shipped);
+            keys.OwnUnreadable = true;
+            FPasswordKeys = keys;
+            TellUnreadablePasswords(error);
+            return *FPasswordKeys;
+        }
+        FPasswordKeys = TPasswordKeys(own, shipped);
+        return *FPasswordKeys;
+    }
     const QString own = OwnPasswordKey(folder, error);
     if (own.isEmpty()) {
         // Without a key of its own the shipped phrase still reads and writes
@@ -91,10 +108,45 @@ TPasswordKeys TRemoteSession::PasswordKeys() const
         return *FPasswordKeys;
     }
     FPasswordKeys = TPasswordKeys(own, shipped);
-    const QString why = UpgradeStoredPasswords(FtpProfilesFile(folder), SslCertificatesFile(folder), *FPasswordKeys);
+    const QString why = UpgradeStoredPasswords(profiles, certificates, *FPasswordKeys);
     if (!why.isEmpty())
         qWarning("Stored FTP passwords not re-enciphered: %s", qPrintable(why));
     return *FPasswordKeys;
+}
+
+void TRemoteSession::TellUnreadablePasswords(const QString &why) const
+{
+    const QString folder = FWindow.DataFolderPath();
+    const QStringList names = UnreadablePasswords(FtpProfilesFile(folder), SslCertificatesFile(folder), *FPasswordKeys);
+    if (names.isEmpty())
+        return;
+    FWindow.MsgBox(T("FTP", "PasswordKeyTitle", "Stored passwords"),
+                   T("FTP", "PasswordKeyUnreadable",
+                     "The stored passwords of these FTP profiles could not be read: %1.\n\n"
+                     "The key they were stored with cannot be read (%2). They stay stored as they are: put the "
+                     "key file back and start the program again to use them, or enter the passwords anew.")
+                       .arg(names.join(QStringLiteral(", ")), why),
+                   mbOK);
+}
+
+// A password entered while the own key cannot be read needs a key: the old
+// key file and the passwords it alone could read are set aside first.
+TPasswordKeys TRemoteSession::RenewPasswordKey() const
+{
+    const TPasswordKeys old = PasswordKeys();
+    if (!old.OwnUnreadable)
+        return old;
+    const QString folder = FWindow.DataFolderPath();
+    QString error = ForgetUnreadablePasswords(FtpProfilesFile(folder), SslCertificatesFile(folder), old);
+    if (error.isEmpty() && SetAsideOwnPasswordKey(folder, error)) {
+        const QString own = OwnPasswordKey(folder, error);
+        if (!own.isEmpty()) {
+            FPasswordKeys = TPasswordKeys(own, old.Shipped);
+            return *FPasswordKeys;
+        }
+    }
+    qWarning("No new password key made: %s", qPrintable(error));
+    return old;
 }
 
 QString TRemoteSession::T(const char *section, const char *key, const char *def) const
@@ -181,6 +233,7 @@ void TRemoteSession::ConnectProfile(const TFtpConnectResult &profile)
     OpenLog();
     ApplyProfile(profile);
     FRemoteFolder = profile.Remote.isEmpty() ? QStringLiteral("/") : profile.Remote;
+    FProfileLocal = profile.Local;
     if (!profile.Local.isEmpty() && QFileInfo(profile.Local).isDir())
         emit LocalFolderWanted(profile.Local);
     StartAttempts(true);
@@ -685,6 +738,10 @@ QString RemoteJoin(const QString &folder, const QString &name)
 // named in `problems`; the rest goes on.
 void DeleteFolderTree(TFtpClient &client, const QString &folder, TRemoteWalk &walk, QStringList &problems)
 {
+    if (const QString why = walk.Refusal(folder); !why.isEmpty()) {
+        problems << why;
+        return;
+    }
     client.Cwd(folder);
     const TFtpListing listing = client.ListWholeFolder();
     if (const QString why = walk.Enter(folder, listing); !why.isEmpty()) {

@@ -57,6 +57,8 @@ public:
     QString Progress() const { return FProgress; }
     // The profile applied last.
     QString ProfileName() const { return FProfile; }
+    // The local folder the profile names, as it was connected with.
+    QString ProfileLocalFolder() const { return FProfileLocal; }
     int ResumeRetries() const { return FResumeRetries; }
     // The protocol log's file under the data folder.
     QString LogFileName() const;
@@ -188,6 +190,8 @@ signals:
 private:
     QString T(const char *section, const char *key, const char *def) const;
     TPasswordKeys PasswordKeys() const;
+    TPasswordKeys RenewPasswordKey() const;
+    void TellUnreadablePasswords(const QString &why) const;
     void SetProgress(const QString &text);
     bool ApplyProfile(const TFtpConnectResult &profile);
     void StartAttempts(bool showBox);
@@ -220,6 +224,7 @@ private:
     std::atomic<bool> FBusy{false};
     std::atomic<bool> FAbort{false};
     QString FProfile;
+    QString FProfileLocal;
     QString FRemoteFolder = QStringLiteral("/");
     QString FServerLine;
     QString FProgress;

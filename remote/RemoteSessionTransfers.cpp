@@ -171,7 +171,7 @@ bool TRemoteSession::UploadActiveDocument(bool intoOwnFolder)
     QString name = QFileInfo(document.FileName).fileName();
     if (const qsizetype star = name.indexOf(u'*'); star >= 0)
         name.remove(star, 1);
-    if (intoOwnFolder && document.IsText && !document.RemoteFolder.isEmpty() && !cameFrom.isEmpty())
+    if (intoOwnFolder && !document.RemoteFolder.isEmpty() && !cameFrom.isEmpty())
         name = cameFrom;
     if (!IsPlainEntryName(name)) {
         FWindow.MsgBox(title, QStringLiteral("\"%1\" cannot be uploaded under that name.").arg(name), mbOK);
@@ -189,7 +189,7 @@ bool TRemoteSession::UploadActiveDocument(bool intoOwnFolder)
         return false;
     SetProgress(title);
     QGuiApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (intoOwnFolder && document.IsText && !document.RemoteFolder.isEmpty()) {
+    if (intoOwnFolder && !document.RemoteFolder.isEmpty()) {
         QString cwdError;
         RunOffMainThread([&] {
             try {

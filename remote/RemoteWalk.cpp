@@ -1,31 +1,11 @@
 #include "remote/RemoteWalk.h"
 
-#include <QCryptographicHash>
-
 namespace qx {
-
-QByteArray TRemoteWalk::Identity(const TFtpListing &listing)
-{
-    if (!listing.FolderIdentity.isEmpty())
-        return "u:" + listing.FolderIdentity.toUtf8();
-    // Without the server's word the listing itself stands for the folder:
-    // two folders on one path listing exactly the same entries are one
-    // folder reached again.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const TFtpListEntry &entry : listing.Entries) {
-        hash.addData(entry.Name.toUtf8());
-        hash.addData(QByteArray::number(int(entry.Kind)) + '|' + QByteArray::number(entry.Size) + '|' +
-                     QByteArray::number(entry.Modified.isValid() ? entry.Modified.toMSecsSinceEpoch() : -1) + '|' +
-                     entry.Permissions.toUtf8() + '|' + entry.LinkTarget.toUtf8() + '|' + entry.Unique.toUtf8() +
-                     '\n');
-    }
-    return "h:" + hash.result();
-}
 
 QString TRemoteWalk::Enter(const QString &path, const TFtpListing &listing)
 {
-    if (FExhausted)
-        return QStringLiteral("Stopped at %1: the walk already listed %2 entries.").arg(path).arg(FEntries);
+    if (const QString why = Refusal(path); !why.isEmpty())
+        return why;
     FEntries += listing.Entries.size();
     if (FEntries > FBudget) {
         FExhausted = true;
@@ -33,22 +13,38 @@ QString TRemoteWalk::Enter(const QString &path, const TFtpListing &listing)
             .arg(path)
             .arg(FBudget);
     }
-    if (FTrail.size() >= MaxDepth)
-        return QStringLiteral("Not entered, too deep (a loop?): %1").arg(path);
-    const QByteArray identity = Identity(listing);
-    const bool unique = !listing.FolderIdentity.isEmpty();
-    if (FTrail.contains(identity) || (unique && FSeenUnique.contains(listing.FolderIdentity)))
+    // The first folder is the walk's own; MaxDepth levels may lie below it.
+    // Deeper, the tree is taken for a loop: from then on the walk enters no
+    // folder at all, so it ends as soon as it is back up, however the loop
+    // branches; what the folders entered hold is still seen.
+    if (FDepth > MaxDepth) {
+        FTooDeep = true;
+        return QStringLiteral("Not entered, more than %2 folders deep (a loop?): %1").arg(path).arg(MaxDepth);
+    }
+    const QString &unique = listing.FolderIdentity;
+    if (!unique.isEmpty() && FSeenUnique.contains(unique))
         return QStringLiteral("Not entered, a folder reached again (a loop): %1").arg(path);
-    if (unique)
-        FSeenUnique.insert(listing.FolderIdentity);
-    FTrail.append(identity);
+    if (!unique.isEmpty())
+        FSeenUnique.insert(unique);
+    ++FDepth;
+    return {};
+}
+
+QString TRemoteWalk::Refusal(const QString &path) const
+{
+    if (FExhausted)
+        return QStringLiteral("Stopped at %1: the walk already listed %2 entries.").arg(path).arg(FEntries);
+    if (FTooDeep)
+        return QStringLiteral("Not entered, the walk went more than %2 folders deep before (a loop?): %1")
+            .arg(path)
+            .arg(MaxDepth);
     return {};
 }
 
 void TRemoteWalk::Leave()
 {
-    if (!FTrail.isEmpty())
-        FTrail.removeLast();
+    if (FDepth > 0)
+        --FDepth;
 }
 
 } // namespace qx

@@ -201,6 +201,9 @@ void TSyncEngine::Scan()
     FCopyActions.clear();
     FDeleteActions.clear();
     FActions.clear();
+    FTakenLocal.clear();
+    FTakenRemote.clear();
+    FEmptiedFolder.clear();
     FScanProblems = false;
     if (FOptions.Direction == TSyncOptions::Upload || FOptions.Direction == TSyncOptions::Both)
         UploadScan();
@@ -218,6 +221,9 @@ void TSyncEngine::UploadScan()
     const QString local = LocalRoot();
     QFileInfoList entries;
     const bool readable = ReadLocal(local, entries);
+    TakeNames(remote, local, level.ByName.keys());
+    for (const QFileInfo &entry : std::as_const(entries))
+        TakeNames(remote, local, {entry.fileName()});
     for (const QFileInfo &entry : std::as_const(entries)) {
         if (Aborted())
             break;
@@ -233,8 +239,12 @@ void TSyncEngine::UploadScan()
             UploadScanFolder(path, name, level, 0);
         }
     }
-    if (!Aborted() && FOptions.Direction != TSyncOptions::Both && readable)
+    if (!Aborted() && FOptions.Direction != TSyncOptions::Both && readable) {
+        const qsizetype before = FDeleteActions.size();
         ProposeRemoteDeletes(local, remote, level);
+        if (!level.Entries.isEmpty() && FDeleteActions.size() - before == level.Entries.size())
+            FEmptiedFolder = remote.isEmpty() ? QStringLiteral("/") : remote;
+    }
 }
 
 void TSyncEngine::UploadScanFolder(const QString &localFolder, const QString &name, const TLevel &parent, int depth)
@@ -294,6 +304,9 @@ void TSyncEngine::UploadScanContents(const QString &localFolder, int depth)
         return;
     const QString remote = RemoteFolder();
     const TLevel level = ListLevel();
+    TakeNames(remote, localFolder, level.ByName.keys());
+    for (const QFileInfo &entry : std::as_const(entries))
+        TakeNames(remote, localFolder, {entry.fileName()});
     for (const QFileInfo &entry : std::as_const(entries)) {
         if (Aborted())
             break;
@@ -338,45 +351,12 @@ void TSyncEngine::ProposeRemoteDeletes(const QString &localFolder, const QString
 
 void TSyncEngine::DownloadScan()
 {
-    const QString local = LocalRoot();
-    const QString remote = RemoteFolder();
+    RemoteFolder();
     FClient.SetTransferType(TFtpTransferType::Binary);
     FWalk = TRemoteWalk();
     // Listed now, not taken from what the pane showed: the server may have
     // changed since.
-    const TLevel level = ListLevel();
-    if (!level.Ok || !EnterWalk(level))
-        return;
-    for (const TFtpListEntry &entry : level.Entries) {
-        if (WalkStopped())
-            break;
-        const QString &name = entry.Name;
-        if (!IsPlainEntryName(name)) {
-            ScanProblem(RefusedRemoteNameText(name, remote));
-            continue;
-        }
-        qint64 size = -1;
-        try {
-            size = FClient.Size(name);
-        } catch (const std::exception &) {
-        }
-        const QString remotePath = ChildPath(remote, name);
-        const QString localPath = ChildPath(local, name);
-        if (size >= 0) {
-            if (Excluded(remotePath))
-                continue;
-            ShowStatus(FHooks.CheckingText, remotePath);
-            if (ExistsLocally(localPath) && CompareFileDates(localPath, name) != -1)
-                continue;
-            FCopyActions.append({TSyncKind::Copy, TSyncSide::Remote, remotePath, localPath});
-        } else if (FOptions.Subfolders && !Excluded(remotePath)) {
-            DownloadScanFolder(name, local);
-        }
-    }
-    FWalk.Leave();
-    if (WalkStopped() || FOptions.Direction == TSyncOptions::Both)
-        return;
-    ProposeLocalDeletes(local, level);
+    DownloadScanLevel(LocalRoot(), true);
 }
 
 bool TSyncEngine::EnterWalk(const TLevel &level)
@@ -395,67 +375,139 @@ void TSyncEngine::DownloadScanFolder(const QString &name, const QString &localFo
     const QString local = ChildPath(localFolder, name);
     if (Excluded(local))
         return;
-    // Entered first: a link that cannot be entered leaves no empty folder here.
+    if (const QString why = FWalk.Refusal(ChildPath(back, name)); !why.isEmpty()) {
+        ScanProblem(why);
+        return;
+    }
+    // What lies behind a local link is outside the folder: never written.
+    if (const QString link = LocalLinkOnTheWay(LocalRoot(), local); !link.isEmpty()) {
+        ScanProblem(LocalLinkText(link));
+        return;
+    }
+    // Entered first: a link that cannot be entered is a problem, no folder.
     if (!Cwd(name)) {
         ScanProblem(QStringLiteral("Cannot enter %1.").arg(ChildPath(back, name)));
         return;
     }
     FCurrent = ChildPath(back, name);
-    DownloadScanContents(local);
-    if (!CdUp() && !Cwd(back.isEmpty() ? QStringLiteral("/") : back)) {
+    if (CheckConnection()) {
+        RemoteFolder();
+        DownloadScanLevel(local, false);
+    }
+    // Back by the path: from a folder a link led to, CDUP goes to the
+    // folder the link names' parent, not to the one the link is in.
+    if (!Cwd(back.isEmpty() ? QStringLiteral("/") : back) && !CdUp()) {
         FAbort = true;
         ScanProblem(QStringLiteral("Cannot return to %1.").arg(back));
     }
     FCurrent = back;
 }
 
-void TSyncEngine::DownloadScanContents(const QString &localFolder)
+// Whether a remote link leads to a folder the scan stands in or above:
+// entering it would walk the same tree again.
+bool TSyncEngine::LinkLeadsUp(const TFtpListEntry &entry) const
 {
-    if (!CheckConnection())
-        return;
-    const QString remote = RemoteFolder();
+    if (entry.Kind != TFtpEntryKind::Link || entry.LinkTarget.isEmpty())
+        return false;
+    const QString here = FCurrent.isEmpty() ? QStringLiteral("/") : FCurrent;
+    const QString joined = entry.LinkTarget.startsWith(u'/') ? entry.LinkTarget : here + u'/' + entry.LinkTarget;
+    QStringList parts;
+    for (const QString &part : joined.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (part != QLatin1String(".")) {
+            parts << part;
+        }
+    }
+    const QString target = u'/' + parts.join(u'/');
+    return target == QLatin1String("/") || here == target || here.startsWith(target + u'/');
+}
+
+// A link counts as what it leads to, at every depth: a file when the
+// server gives its size, else a folder. At the top every entry is asked so.
+TSyncEngine::TEntryRole TSyncEngine::DownloadRole(const TFtpListEntry &entry, bool top)
+{
+    if (!top && entry.Kind == TFtpEntryKind::Folder)
+        return TEntryRole::Folder;
+    if (!top && entry.Kind == TFtpEntryKind::File)
+        return TEntryRole::File;
+    if (!top && entry.Kind != TFtpEntryKind::Link)
+        return TEntryRole::Skip;
+    qint64 size = -1;
+    try {
+        size = FClient.Size(entry.Name);
+    } catch (const std::exception &) {
+    }
+    if (size >= 0)
+        return TEntryRole::File;
+    return LinkLeadsUp(entry) ? TEntryRole::Loop : TEntryRole::Folder;
+}
+
+void TSyncEngine::TakeNames(const QString &remoteFolder, const QString &localFolder, const QStringList &names)
+{
+    for (const QString &name : names) {
+        FTakenRemote.insert(ChildPath(remoteFolder, name));
+        FTakenLocal.insert(ChildPath(localFolder, name));
+    }
+}
+
+void TSyncEngine::DownloadScanLevel(const QString &localFolder, bool top)
+{
+    const QString remote = FCurrent;
     const TLevel level = ListLevel();
     if (!level.Ok || !EnterWalk(level))
         return;
-    // Made once the walk takes the folder, so a loop leaves no empty folder
-    // here; it stays even when the actions are never run.
-    if (!QFileInfo(localFolder).isDir() && !QDir().mkpath(localFolder)) {
-        ScanProblem(QStringLiteral("Cannot create the folder %1.").arg(localFolder));
-        FWalk.Leave();
-        return;
-    }
+    TakeNames(remote, localFolder, level.ByName.keys());
     for (const TFtpListEntry &entry : level.Entries) {
         if (WalkStopped())
             break;
-        if (!IsPlainEntryName(entry.Name)) {
-            ScanProblem(RefusedRemoteNameText(entry.Name, remote));
+        const QString &name = entry.Name;
+        if (!IsPlainEntryName(name)) {
+            ScanProblem(RefusedRemoteNameText(name, remote));
             continue;
         }
-        const QString local = ChildPath(localFolder, entry.Name);
-        const QString remotePath = ChildPath(remote, entry.Name);
-        if (entry.Kind == TFtpEntryKind::Folder) {
-            DownloadScanFolder(entry.Name, localFolder);
-        } else if (entry.Kind == TFtpEntryKind::File) {
+        const QString remotePath = ChildPath(remote, name);
+        const QString local = ChildPath(localFolder, name);
+        switch (DownloadRole(entry, top)) {
+        case TEntryRole::File:
             if (Excluded(remotePath))
-                continue;
+                break;
+            if (const QString link = LocalLinkOnTheWay(LocalRoot(), local); !link.isEmpty()) {
+                ScanProblem(LocalLinkText(link));
+                break;
+            }
             ShowStatus(FHooks.CheckingText, remotePath);
-            if (ExistsLocally(local) && CompareFileDates(local, entry.Name) != -1)
-                continue;
+            if (ExistsLocally(local) && CompareFileDates(local, name) != -1)
+                break;
             FCopyActions.append({TSyncKind::Copy, TSyncSide::Remote, remotePath, local});
+            break;
+        case TEntryRole::Folder:
+            if (FOptions.Subfolders && !Excluded(remotePath))
+                DownloadScanFolder(name, localFolder);
+            break;
+        case TEntryRole::Loop:
+            ScanProblem(QStringLiteral("Not entered, a link to a folder on the way here (a loop): %1 -> %2")
+                            .arg(remotePath, entry.LinkTarget));
+            break;
+        case TEntryRole::Skip:
+            break;
         }
     }
     FWalk.Leave();
-    if (!WalkStopped() && FOptions.Direction != TSyncOptions::Both)
-        ProposeLocalDeletes(localFolder, level);
+    // Local folders are made by the run, as the files in them arrive: the
+    // scan writes nothing.
+    if (!WalkStopped() && FOptions.Direction != TSyncOptions::Both && ProposeLocalDeletes(localFolder, level) && top)
+        FEmptiedFolder = localFolder;
 }
 
-void TSyncEngine::ProposeLocalDeletes(const QString &localFolder, const TLevel &level)
+bool TSyncEngine::ProposeLocalDeletes(const QString &localFolder, const TLevel &level)
 {
     if (!FOptions.DeleteExtras || !level.Ok || !QFileInfo(localFolder).isDir())
-        return;
+        return false;
     QFileInfoList entries;
     if (!ReadLocal(localFolder, entries))
-        return;
+        return false;
     QStringList extras;
     for (const QFileInfo &entry : std::as_const(entries)) {
         const QString path = ChildPath(localFolder, entry.fileName());
@@ -476,11 +528,12 @@ void TSyncEngine::ProposeLocalDeletes(const QString &localFolder, const TLevel &
         } catch (const std::exception &e) {
             ScanProblem(QStringLiteral("Cannot list %1: %2").arg(FCurrent.isEmpty() ? QStringLiteral("/") : FCurrent,
                                                                  ExceptionText(e)));
-            return;
+            return false;
         }
     }
     for (const QString &name : std::as_const(extras))
         FDeleteActions.append({TSyncKind::Delete, TSyncSide::Local, ChildPath(localFolder, name), QString()});
+    return !entries.isEmpty() && extras.size() == entries.size();
 }
 
 // ---------------------------------------------------------------- run
@@ -531,7 +584,11 @@ QList<bool> TSyncEngine::Run(const std::function<int(int)> &checked, int rows)
     transferHooks.ResumeDownloadText = FHooks.ResumeDownloadText;
     transferHooks.ResumeUploadText = FHooks.ResumeUploadText;
     TTransferEngine transfers(FClient, FAbort, FMaxRetries, transferHooks);
+    FDeleteWalk = TRemoteWalk(); // one bound for all the run's folder deletes
     transfers.UploadPauseMs = PauseMs;
+    transfers.LocalRoot = LocalRoot();
+    transfers.TakenLocal = FTakenLocal;
+    transfers.TakenRemote = FTakenRemote;
     for (int i = 0; i < rows && i < FActions.size(); ++i) {
         if (checked(i) == 1)
             done[i] = RunAction(FActions[i], transfers);
@@ -584,8 +641,7 @@ bool TSyncEngine::DeleteRemote(const TSyncAction &action)
             FClient.Delete(action.Path);
             ok = true;
         } else {
-            TRemoteWalk walk;
-            ok = DeleteRemoteTree(action.Path, walk);
+            ok = DeleteRemoteTree(action.Path, FDeleteWalk);
         }
     } catch (const std::exception &e) {
         Problem(QStringLiteral("%1: %2").arg(action.Path, ExceptionText(e)));
@@ -598,6 +654,10 @@ bool TSyncEngine::DeleteRemote(const TSyncAction &action)
 
 bool TSyncEngine::DeleteRemoteTree(const QString &folder, TRemoteWalk &walk)
 {
+    if (const QString why = walk.Refusal(folder); !why.isEmpty()) {
+        Problem(why);
+        return false;
+    }
     // Entering the folder is the test that it is one.
     if (!Cwd(folder))
         return false;
@@ -653,6 +713,12 @@ bool TSyncEngine::DeleteRemoteTree(const QString &folder, TRemoteWalk &walk)
 
 bool TSyncEngine::DeleteLocal(const QString &path)
 {
+    // The entry itself may be a link (it goes, not what it names); a link
+    // on the way to it leads outside the folder.
+    if (const QString link = LocalLinkOnTheWay(LocalRoot(), QFileInfo(path).path()); !link.isEmpty()) {
+        Problem(LocalLinkText(link));
+        return false;
+    }
     const QFileInfo info(path);
     bool ok = false;
     // A link goes itself, never what it points to.

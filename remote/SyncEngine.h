@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +74,9 @@ public:
     const QList<TSyncAction> &Actions() const { return FActions; }
     // A folder could not be listed, made or entered while scanning.
     bool ScanProblems() const { return FScanProblems; }
+    // The folder whose every entry the scan proposes to delete (the remote
+    // one of an upload, the local one of a download), else "".
+    const QString &EmptiedFolder() const { return FEmptiedFolder; }
     // What went wrong, one line each (scan and run).
     const QStringList &Problems() const { return FProblems; }
 
@@ -123,10 +127,21 @@ private:
 
     void DownloadScan();
     void DownloadScanFolder(const QString &name, const QString &localFolder);
-    void DownloadScanContents(const QString &localFolder);
+    void DownloadScanLevel(const QString &localFolder, bool top);
+    enum class TEntryRole
+    {
+        File,
+        Folder,
+        Loop, // a link to a folder the scan stands in or above
+        Skip,
+    };
+    TEntryRole DownloadRole(const TFtpListEntry &entry, bool top);
+    bool LinkLeadsUp(const TFtpListEntry &entry) const;
+    void TakeNames(const QString &remoteFolder, const QString &localFolder, const QStringList &names);
     bool EnterWalk(const TLevel &level);
     bool WalkStopped() const { return Aborted() || FWalk.Exhausted(); }
-    void ProposeLocalDeletes(const QString &localFolder, const TLevel &level);
+    // True when every entry of the folder is proposed for delete.
+    bool ProposeLocalDeletes(const QString &localFolder, const TLevel &level);
 
     bool RunAction(const TSyncAction &action, class TTransferEngine &transfers);
     bool DeleteRemote(const TSyncAction &action);
@@ -145,10 +160,16 @@ private:
     QList<TSyncAction> FCopyActions;
     QList<TSyncAction> FDeleteActions;
     QList<TSyncAction> FActions;
+    // Full paths of the entries the scan listed on both sides: the run's
+    // partial files and upload temporaries take none of these names.
+    QSet<QString> FTakenLocal;
+    QSet<QString> FTakenRemote;
     bool FScanProblems = false;
+    QString FEmptiedFolder;
     QStringList FProblems;
     QString FCurrent; // the remote folder the scan stands in
     TRemoteWalk FWalk; // the download scan's way down the remote tree
+    TRemoteWalk FDeleteWalk; // the run's way down the remote folders it deletes
     // Server times of the folder compared last (from MLSD, when offered).
     bool FTimesRead = false;
     QString FTimesFolder;

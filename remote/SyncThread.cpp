@@ -77,7 +77,10 @@ void TSynchronizeThread::Work()
         const QList<TSyncAction> actions = engine.Actions();
         const QStringList problems = engine.Problems();
         FWaiting = !actions.isEmpty();
+        const QString emptied = engine.EmptiedFolder();
         Ask(true, [&] {
+            if (FHost.EmptiedFolder)
+                FHost.EmptiedFolder(emptied);
             FHost.ShowActions(actions, problems);
             return true;
         });

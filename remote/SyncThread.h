@@ -25,6 +25,9 @@ struct TSyncHost
     // out and why; the thread then waits for Release() when there is at
     // least one action.
     std::function<void(const QList<TSyncAction> &actions, const QStringList &problems)> ShowActions;
+    // Before ShowActions: the folder the actions would empty (every entry in
+    // it deleted), "" when none. Null: not told.
+    std::function<void(const QString &folder)> EmptiedFolder;
     std::function<int()> ActionCount;
     // 1 checked, 0 unchecked, -1 no such row.
     std::function<int(int index)> ActionChecked;

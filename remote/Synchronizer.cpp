@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace qx {
 
 TSynchronizer::TSynchronizer(IQxMainWindow &window, TRemoteSession &session, TFMForm &form)
@@ -91,9 +93,49 @@ void TSynchronizer::AfterEnd()
         FForm->Pane(true)->Refresh();
 }
 
+// A run that deletes more than this many files and folders asks once more.
+constexpr int HandfulOfDeletes = 5;
+
+// Asks once more before a run that deletes more than a handful of entries,
+// or every entry of a folder while nothing is copied into it: an empty or
+// wrong local folder must not empty the server on the dialog's defaults.
+bool TSynchronizer::DeletesConfirmed()
+{
+    // Deletes are on one side: the remote one of an upload, the local one of a download.
+    const auto firstDelete = std::find_if(FActions.cbegin(), FActions.cend(),
+                                          [](const TSyncAction &a) { return a.Kind == TSyncKind::Delete; });
+    if (firstDelete == FActions.cend())
+        return true;
+    const TSyncSide deleted = firstDelete->Side;
+    int deletes = 0;
+    int uncheckedDeletes = 0;
+    bool copiesInto = false;
+    for (int i = 0; i < FActions.size(); ++i) {
+        const bool checked = FDialog->RowChecked(i) == 1;
+        if (FActions[i].Kind == TSyncKind::Delete)
+            (checked ? deletes : uncheckedDeletes) += 1;
+        else if (checked && FActions[i].Side != deleted)
+            copiesInto = true;
+    }
+    const bool empties = !FEmptiedFolder.isEmpty() && deletes > 0 && uncheckedDeletes == 0 && !copiesInto;
+    if (deletes <= HandfulOfDeletes && !empties)
+        return true;
+    const QString folder = !FEmptiedFolder.isEmpty() ? FEmptiedFolder
+                           : deleted == TSyncSide::Remote ? FSession.RemoteFolder()
+                           : FForm                        ? FForm->PaneFolder(true)
+                                                          : QString();
+    const QString text = empties ? T("FTP", "DeleteAllText",
+                                     "The run deletes everything in %2: %1 files and folders, and copies nothing "
+                                     "there.\n\nRun it?")
+                                 : T("FTP", "DeleteManyText", "The run deletes %1 files and folders in %2.\n\nRun it?");
+    return FWindow.MsgBox(T("FTP", "220", "Synchronize"), text.arg(deletes).arg(folder), mbYes | mbNo) == mrYes;
+}
+
 void TSynchronizer::StartSynchronize()
 {
     FSession.AbortFlag() = false;
+    if (FThread && FThread->Waiting() && DialogShown() && !DeletesConfirmed())
+        return;
     if (DialogShown()) {
         FOptions = FDialog->Options();
         FDialog->btnScan->setText(T("Buttons", "109", "Run"));
@@ -130,6 +172,7 @@ void TSynchronizer::StartThread()
     host.SetProgress = [this](qint64 minimum, qint64 maximum, qint64 position) {
         SetSyncProgress(minimum, maximum, position);
     };
+    host.EmptiedFolder = [this](const QString &folder) { FEmptiedFolder = folder; };
     host.ShowActions = [this](const QList<TSyncAction> &actions, const QStringList &problems) {
         ShowSyncActions(actions, problems);
     };
@@ -158,6 +201,7 @@ void TSynchronizer::StartThread()
 
 void TSynchronizer::ShowSyncActions(const QList<TSyncAction> &actions, const QStringList &problems)
 {
+    FActions = actions;
     if (DialogShown()) {
         FDialog->AddActions(actions, Words());
         FDialog->SetProblems(problems);

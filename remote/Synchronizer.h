@@ -63,6 +63,7 @@ private:
     TSyncWords Words() const;
     void StartThread();
     void AfterEnd();
+    bool DeletesConfirmed();
 
     IQxMainWindow &FWindow;
     TRemoteSession &FSession;
@@ -70,6 +71,8 @@ private:
     QPointer<TSyncReportDialog> FDialog;
     QPointer<TSynchronizeThread> FThread;
     TSyncOptions FOptions;
+    QList<TSyncAction> FActions; // as the scan listed them, the dialog's rows in order
+    QString FEmptiedFolder;
     QList<bool> FStatuses;
     QStringList FProblems;
     bool FDialogOpen = false;

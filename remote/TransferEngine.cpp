@@ -120,11 +120,13 @@ void TTransferEngine::LeaveRemote()
 {
     const qsizetype slash = FRemoteFolder.lastIndexOf(u'/');
     const QString parent = slash > 0 ? FRemoteFolder.left(slash) : QStringLiteral("/");
+    // By the path first: from a folder a link led to, CDUP goes to the
+    // parent of the folder the link names.
     try {
-        FClient.CdUp();
+        FClient.Cwd(parent);
     } catch (const std::exception &) {
         try {
-            FClient.Cwd(parent);
+            FClient.CdUp();
         } catch (const std::exception &) {
         }
     }
@@ -152,10 +154,45 @@ void TTransferEngine::TakeRemoteTime(const QString &remote, const QString &local
 
 // ---------------------------------------------------------------- download
 
+bool TTransferEngine::LocalPlaceFree(const QString &localPath)
+{
+    const QString link = LocalLinkOnTheWay(LocalRoot.isEmpty() ? QFileInfo(localPath).path() : LocalRoot, localPath);
+    if (link.isEmpty())
+        return true;
+    Report(LocalLinkText(link));
+    return false;
+}
+
+// The first partial name that is no file the listings show: a file listed
+// as ".a.txt.part" is downloaded as itself, never filled as a.txt's part.
+QString TTransferEngine::PartialFor(const QString &localFile) const
+{
+    QString partial = TFtpClient::PartialFileName(localFile);
+    for (int variant = 1; TakenLocal.contains(partial) && variant < 10000; ++variant)
+        partial = TFtpClient::PartialFileName(localFile, variant);
+    return partial;
+}
+
+QString TTransferEngine::RemotePathOf(const QString &remote) const
+{
+    return remote.startsWith(u'/') ? remote : Join(FRemoteFolder, remote);
+}
+
+QString TTransferEngine::TemporaryFor(const QString &remote) const
+{
+    QString temporary = TFtpClient::UploadTemporaryName(remote);
+    for (int variant = 1; TakenRemote.contains(RemotePathOf(temporary)) && variant < 10000; ++variant)
+        temporary = TFtpClient::UploadTemporaryName(remote, variant);
+    return temporary;
+}
+
 void TTransferEngine::Download(const QStringList &names, const QString &localFolder)
 {
     FClient.SetTransferType(TFtpTransferType::Binary);
     FWalk = TRemoteWalk();
+    LocalRoot = localFolder;
+    for (const QString &name : names)
+        TakenLocal.insert(Join(localFolder, name));
     try {
         FRemoteFolder = FClient.Pwd();
     } catch (const std::exception &) {
@@ -181,6 +218,8 @@ void TTransferEngine::Download(const QStringList &names, const QString &localFol
 void TTransferEngine::DownloadFolder(const QString &name, const QString &localFolder)
 {
     const QString local = Join(localFolder, name);
+    if (!LocalPlaceFree(local))
+        return;
     // Entered first: a link that cannot be entered leaves no empty folder here.
     if (!EnterRemote(name)) {
         Report(QStringLiteral("Cannot open the remote folder %1.").arg(Join(FRemoteFolder, name)));
@@ -209,6 +248,8 @@ void TTransferEngine::DownloadTree(const QString &localFolder)
         Report(why);
         return;
     }
+    for (const TFtpListEntry &entry : std::as_const(listing.Entries))
+        TakenLocal.insert(Join(localFolder, entry.Name));
     for (const TFtpListEntry &entry : std::as_const(listing.Entries)) {
         if (Aborted() || FWalk.Exhausted())
             break;
@@ -216,7 +257,11 @@ void TTransferEngine::DownloadTree(const QString &localFolder)
             continue;
         const QString local = Join(localFolder, entry.Name);
         if (entry.Kind == TFtpEntryKind::Folder) {
-            if (!EnterRemote(entry.Name))
+            if (const QString why = FWalk.Refusal(Join(FRemoteFolder, entry.Name)); !why.isEmpty()) {
+                Report(why);
+                continue;
+            }
+            if (!LocalPlaceFree(local) || !EnterRemote(entry.Name))
                 continue;
             if (!QFileInfo(local).isDir() && !QDir().mkpath(local)) {
                 Report(QStringLiteral("Cannot create the folder %1.").arg(local));
@@ -237,17 +282,18 @@ void TTransferEngine::DownloadTree(const QString &localFolder)
             if (size >= 0)
                 DownloadEntry(entry.Name, local);
         } else {
-            DownloadEntry(entry.Name, local);
+            DownloadEntry(entry.Name, local, entry.Size);
         }
     }
     FWalk.Leave();
 }
 
-void TTransferEngine::DownloadEntry(const QString &name, const QString &localFile)
+void TTransferEngine::DownloadEntry(const QString &name, const QString &localFile, qint64 listedSize)
 {
-    const QFileInfo target(localFile);
-    if (MayTransfer(name, localFile, target.exists() || target.isSymLink(), true))
-        DownloadFile(name, localFile);
+    if (!LocalPlaceFree(localFile))
+        return;
+    if (MayTransfer(name, localFile, QFileInfo::exists(localFile), true))
+        DownloadFile(name, localFile, listedSize);
 }
 
 // Names the file to the progress box and asks the overwrite answers whether it
@@ -271,44 +317,66 @@ bool TTransferEngine::MayTransfer(const QString &name, const QString &localFile,
     return verdict == TOverwriteChoice::Transfer;
 }
 
-bool TTransferEngine::DownloadFile(const QString &name, const QString &localFile)
+bool TTransferEngine::DownloadFile(const QString &name, const QString &localFile, qint64 listedSize)
 {
     if (!SessionUp()) {
         FAbort = true;
         Report(QStringLiteral("The connection is lost; %1 and the rest were not downloaded.").arg(name));
         return false;
     }
+    // The size the bytes must reach: the server's SIZE, else the listing's.
+    // Text transfers change line ends, so their bytes prove nothing.
+    TFtpClient::TDownload how;
+    if (FClient.TransferType() == TFtpTransferType::Binary) {
+        try {
+            how.Size = FClient.Size(name);
+        } catch (const std::exception &) {
+        }
+        if (how.Size < 0)
+            how.Size = listedSize;
+    }
+    how.Partial = PartialFor(localFile);
     QString error;
     bool ok = false;
     // The bytes go to a partial file beside the target, which replaces it
     // only when whole: a failure leaves the earlier local file as it was.
     try {
-        FClient.Get(name, localFile, false);
+        FClient.Get(name, localFile, how);
         ok = true;
     } catch (const std::exception &e) {
         error = ErrorText(e);
     }
-    const QString partial = TFtpClient::PartialFileName(localFile);
+    const auto partialSize = [&how] { return QFileInfo(how.Partial).size(); };
     for (int attempts = 0; !ok && !Aborted() && attempts != FResumeRetries;) {
         ++attempts;
         if (FHooks.Message)
             FHooks.Message(FHooks.ResumeDownloadText + QStringLiteral(" %1 of %2").arg(attempts).arg(FResumeRetries));
         if (!SessionUp())
             break;
-        const bool resume = QFileInfo(partial).size() > 0;
+        how.Resume = partialSize() > 0 && (how.Size < 0 || partialSize() < how.Size);
         try {
-            FClient.Get(name, localFile, resume);
+            FClient.Get(name, localFile, how);
             ok = true;
         } catch (const std::exception &e) {
             error = ErrorText(e);
             // A server that will not resume gets the whole file next time.
-            if (resume && FClient.LastReply().Code / 100 == 5)
-                QFile::remove(partial);
+            if (how.Resume && FClient.LastReply().Code / 100 == 5)
+                QFile::remove(how.Partial);
         }
     }
     if (!ok) {
-        QFile::remove(partial);
-        Report(QStringLiteral("%1: %2").arg(name.startsWith(u'/') ? name : Join(FRemoteFolder, name), error));
+        // Short of a known size, the bytes that came are kept for a resume.
+        const qint64 kept = partialSize();
+        const bool keep = how.Size > 0 && kept > 0 && kept < how.Size;
+        if (!keep)
+            QFile::remove(how.Partial);
+        const QString remotePath = name.startsWith(u'/') ? name : Join(FRemoteFolder, name);
+        Report(keep ? QStringLiteral("%1: %2 (%3 of %4 bytes kept in %5 for a resume; %6 is as it was)")
+                          .arg(remotePath, error)
+                          .arg(kept)
+                          .arg(how.Size)
+                          .arg(how.Partial, localFile)
+                    : QStringLiteral("%1: %2").arg(remotePath, error));
         return false;
     }
     TakeRemoteTime(name, localFile);
@@ -342,6 +410,10 @@ void TTransferEngine::Upload(const QStringList &localPaths)
         FRemoteFolder = QStringLiteral("/");
     }
     const QStringList listing = ListedNames(FClient);
+    for (const QString &name : listing)
+        TakenRemote.insert(Join(FRemoteFolder, name));
+    for (const QString &path : localPaths)
+        TakenRemote.insert(Join(FRemoteFolder, QFileInfo(path).fileName()));
     FClient.SetTransferType(TFtpTransferType::Binary);
     for (const QString &path : localPaths) {
         if (Aborted())
@@ -376,6 +448,10 @@ void TTransferEngine::UploadTree(const QString &localFolder)
     const QStringList listing = ListedNames(FClient);
     const QFileInfoList entries = QDir(localFolder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : listing)
+        TakenRemote.insert(Join(FRemoteFolder, name));
+    for (const QFileInfo &entry : entries)
+        TakenRemote.insert(Join(FRemoteFolder, entry.fileName()));
     for (const QFileInfo &entry : entries) {
         if (Aborted())
             break;
@@ -431,6 +507,8 @@ bool TTransferEngine::UploadSingle(const QString &localFile, const QString &remo
 bool TTransferEngine::DownloadSingle(const QString &remote, const QString &localFile)
 {
     BeginSingle(remote);
+    if (!LocalPlaceFree(localFile))
+        return false;
     const QString folder = QFileInfo(localFile).path();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         Report(QStringLiteral("Cannot create the folder %1.").arg(folder));
@@ -590,7 +668,7 @@ bool TTransferEngine::UploadFile(const QString &localFile, const QString &remote
     // The bytes go to a temporary beside the target, renamed over it once
     // whole: a cut upload leaves the old file on the server as it was.
     if (!FDirectUploads) {
-        const QString temporary = TFtpClient::UploadTemporaryName(remote);
+        const QString temporary = TemporaryFor(remote);
         ok = StoreWithRetries(localFile, temporary, error);
         if (ok) {
             const TPlacing placing = MoveIntoPlace(temporary, remote, error);

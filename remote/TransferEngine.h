@@ -4,6 +4,7 @@
 #include "remote/RemoteWalk.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -81,7 +82,10 @@ struct TTransferredItem
 // times set to the server's after each file. Stops between files and
 // attempts once `abort` is set (and sets it itself when the user aborts at
 // the prompt or the session is lost). Names that would leave the target
-// folder are refused; folder links are never followed.
+// folder are refused; remote folder links are never followed inside a tree,
+// and a local link met on the way to what a download writes is reported,
+// never followed. A file whose bytes differ from the size the server gave
+// failed, whatever the server said.
 class TTransferEngine
 {
 public:
@@ -103,6 +107,14 @@ public:
     // Pause after each upload attempt, so a server can settle.
     int UploadPauseMs = 500;
 
+    // The local folder a download may write in; Download() sets it to its
+    // folder, a single download without it keeps to the file's own folder.
+    QString LocalRoot;
+    // Full local and remote paths of files the listings show: no partial
+    // file or upload temporary takes one of these names.
+    QSet<QString> TakenLocal;
+    QSet<QString> TakenRemote;
+
     // What could not be done: refused names, files that failed after their
     // retries, folders that could not be made; one line each.
     const QStringList &Problems() const { return FProblems; }
@@ -122,8 +134,12 @@ private:
 
     void DownloadFolder(const QString &name, const QString &localFolder);
     void DownloadTree(const QString &localFolder);
-    void DownloadEntry(const QString &name, const QString &localFile);
-    bool DownloadFile(const QString &name, const QString &localFile);
+    void DownloadEntry(const QString &name, const QString &localFile, qint64 listedSize = -1);
+    bool DownloadFile(const QString &name, const QString &localFile, qint64 listedSize = -1);
+    bool LocalPlaceFree(const QString &localPath);
+    QString PartialFor(const QString &localFile) const;
+    QString TemporaryFor(const QString &remote) const;
+    QString RemotePathOf(const QString &remote) const;
 
     void UploadFolder(const QString &localFolder);
     void UploadTree(const QString &localFolder);

@@ -160,6 +160,9 @@ public:
     virtual void ConnectFtpUrl(const QString &url) = 0;
     // Folders of the file commander's two local panes, empty without the panel.
     virtual QString FileCommanderPath(bool right) const = 0;
+    // The local folder of the profile the session was opened with; empty
+    // for none. A remote document saved here starts there.
+    virtual QString ProfileLocalFolder() const = 0;
 
     // The FTP session is logged in.
     virtual bool Connected() const = 0;

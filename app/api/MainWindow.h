@@ -28,7 +28,7 @@ struct TQxDocumentState
     bool IsText = false;   // its control is a text editor (else a hex view)
     QString FileName;      // "*name" for a document never saved
     bool Modified = false;
-    QString RemoteFolder;  // of a text document from a remote site, else empty
+    QString RemoteFolder;  // of a document from a remote site, else empty
     bool Browsable = false; // a text document of a kind browsers show, the start page not in front
 };
 

@@ -86,6 +86,7 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
         document = new TDocumentTab(TDocumentTab::THex{}, FTabs.DocumentParent());
         TQxHexView &hex = *document->Hex();
         hex.FileName = documentName;
+        hex.RemoteFolder = origin.RemoteFolder.value_or(QString());
         ApplyHexSettings(hex, ini);
         try {
             hex.LoadFromFile(path);

@@ -6,6 +6,7 @@
 #include "app/api/MainFormServices.h"
 #include "app/documents/DocumentController.h"
 #include "app/documents/DocumentTab.h"
+#include "app/documents/FileDialogs.h"
 #include "app/documents/SaveRules.h"
 #include "app/configure/EditorConfig.h"
 #include "app/settings/SettingsSections.h"
@@ -138,8 +139,11 @@ bool TSaveController::FileSaveClick()
     if (!document)
         return false;
     try {
-        TQxMemo *memo = document->Memo();
-        if (memo && !memo->Core().FileState().RemoteFolder.isEmpty()) {
+        // A text or a hex document opened from a remote site.
+        const QString remoteFolder = document->Memo() ? document->Memo()->Core().FileState().RemoteFolder
+                                     : document->Hex() ? document->Hex()->RemoteFolder
+                                                       : QString();
+        if (!remoteFolder.isEmpty()) {
             FDocuments.SetUploadFromSave(true);
             auto reset = qScopeGuard([this] { FDocuments.SetUploadFromSave(false); });
             // Without remote sites such a document is saved here.
@@ -148,6 +152,13 @@ bool TSaveController::FileSaveClick()
                 remote ? remote->AskSaveOrUpload(FTabs.DialogParent(), FDocuments.SaveUploadChoice()) : TQxSaveTarget::Local;
             if (choice == TQxSaveTarget::Local || choice == TQxSaveTarget::Both) {
                 FDocuments.SetSaveUploadChoice(choice);
+                // Its local copy's place starts in the profile's local folder.
+                const QString local = remote ? remote->ProfileLocalFolder() : QString();
+                TSaveDialogState &dialog = FDocuments.SaveDialog();
+                const QString before = dialog.InitialDir;
+                if (!local.isEmpty() && QFileInfo(local).isDir())
+                    dialog.InitialDir = local;
+                auto restore = qScopeGuard([&dialog, before] { dialog.InitialDir = before; });
                 SaveActiveDocument();
             }
             if (choice == TQxSaveTarget::Upload || choice == TQxSaveTarget::Both) {

@@ -7,6 +7,7 @@
 #include "app/settings/WindowLookSettings.h"
 #include "app/shell/Main.h"
 #include "editor/widget/QxMemo.h"
+#include "hexedit/HexView.h"
 
 #include <QListWidget>
 #include <QTabWidget>
@@ -155,6 +156,8 @@ TQxDocumentState TFeatureWindow::ActiveDocumentState() const
         state.IsText = document->Memo() != nullptr;
         state.FileName = document->FileName();
         state.Modified = document->Modified();
+        if (TQxHexView *hex = document->Hex())
+            state.RemoteFolder = hex->RemoteFolder;
         if (TQxMemo *memo = document->Memo()) {
             state.RemoteFolder = memo->Core().FileState().RemoteFolder;
             state.Browsable =
@@ -203,9 +206,12 @@ QString TFeatureWindow::WriteActiveCopy(const QString &fileName)
 
 void TFeatureWindow::SetActiveRemoteFolder(const QString &folder)
 {
-    if (TDocumentTab *document = FForm.ActiveDocument())
+    if (TDocumentTab *document = FForm.ActiveDocument()) {
         if (TQxMemo *memo = document->Memo())
             memo->Core().Document().File().RemoteFolder = folder;
+        if (TQxHexView *hex = document->Hex())
+            hex->RemoteFolder = folder;
+    }
 }
 
 void TFeatureWindow::SetActiveModified(bool modified)

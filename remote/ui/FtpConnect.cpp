@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qx {
 
 namespace {
@@ -227,6 +229,10 @@ void TFTPConnect::done(int result)
 {
     // Every close writes the profiles back, once they were read.
     if (FLoaded) {
+        // A password entered while the key cannot be read needs a new key.
+        if (FContext.Keys.OwnUnreadable && FContext.RenewKeys &&
+            std::any_of(FProfiles.cbegin(), FProfiles.cend(), [](const TEntry &e) { return !e.Pass.isEmpty(); }))
+            FContext.Keys = FContext.RenewKeys();
         const QString why = SaveProfiles(FtpProfilesFile(FContext.DataFolder), FProfiles, FContext.Keys);
         if (!why.isEmpty()
             && !qx::AskYesNo(FContext, this, T("002", "FTP Profile Manager"),

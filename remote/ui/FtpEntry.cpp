@@ -404,6 +404,8 @@ void TFTPEntry::LoadCertificates()
 
 void TFTPEntry::StoreCertificate(const TSslCertificate &certificate)
 {
+    if (FContext.Keys.OwnUnreadable && FContext.RenewKeys && !certificate.Password.isEmpty())
+        FContext.Keys = FContext.RenewKeys();
     const QString why = AddCertificate(SslCertificatesFile(FContext.DataFolder), certificate, FContext.Keys);
     if (!why.isEmpty())
         ShowProblem(FProblem, why);

@@ -527,7 +527,9 @@ private slots:
         QVERIFY2(shown.startsWith(QLatin1String("Delete|")), qPrintable(shown));
         QVERIFY2(shown.contains(QLatin1String("loop")), qPrintable(shown));
         QVERIFY2(shown.contains(QLatin1String("x/y.txt")), qPrintable(shown));
-        QVERIFY(fake.Commands().filter(QRegularExpression(QStringLiteral("^(LIST|MLSD)"))).size() < 20);
+        // Equal listings are no proof of a loop: the depth bound ends the
+        // walk, a short way down.
+        QVERIFY(fake.Commands().filter(QRegularExpression(QStringLiteral("^(LIST|MLSD)"))).size() < 200);
         QVERIFY(!fake.Commands().contains(QStringLiteral("DELE /a/x/y.txt")));
     }
 

@@ -41,6 +41,13 @@ void tst_HelpTopics::helpButtonsOpenShippedPages()
         QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
         QVERIFY(page.readAll().contains("<title>"));
     }
+    // The profiles' page says how to trust a server with a self-signed certificate.
+    QFile profiles(folder + QStringLiteral("ManageyourFTPprofiles.htm"));
+    QVERIFY(profiles.open(QIODevice::ReadOnly));
+    const QByteArray page = profiles.readAll();
+    QVERIFY(page.contains("self-signed certificate"));
+    QVERIFY(page.contains("update-ca-certificates"));
+    QVERIFY(page.contains("SSL_CERT_FILE"));
 }
 
 QTEST_MAIN(tst_HelpTopics)

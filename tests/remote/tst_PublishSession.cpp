@@ -379,8 +379,9 @@ private slots:
         const QStringList down = Synchronise(1, &problems);
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(down, (QStringList{"Copy|/d/page.html", "Delete|" + FLocal + "/mine.html"}));
-        // The folder that leads back is entered once, its copy inside not made.
-        QCOMPARE(Tree(FLocal).keys(), (QStringList{"loop/", "page.html"}));
+        // The folder that leads back holds no file to copy: the run makes
+        // no local folder for it (the scan makes none at all).
+        QCOMPARE(Tree(FLocal).keys(), QStringList{"page.html"});
         const QString report = problems.join(u'\n');
         for (const char *name : {"../escape.txt", "../../dirup", "/abs.txt", "x/y.txt", "\\x1b[31mred", "a loop"})
             QVERIFY2(report.contains(QLatin1String(name)), qPrintable(report));
@@ -391,7 +392,7 @@ private slots:
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         // Only the looping folder is extra; its delete ends by itself and
         // stays in the list as failed.
-        QCOMPARE(up, (QStringList{"Delete|/d/loop/loop", "left: ERROR: Delete|/d/loop/loop|"}));
+        QCOMPARE(up, (QStringList{"Delete|/d/loop", "left: ERROR: Delete|/d/loop|"}));
         QCOMPARE(fake.File(QStringLiteral("/d/page.html")), ReadBytes(FLocal + "/page.html"));
 
         // Nothing was asked of the server outside the synchronised folder,

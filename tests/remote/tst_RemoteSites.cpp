@@ -2,6 +2,9 @@
 // panels' "not connected" state, the connect command through the profile
 // manager, the failed attempt's log, disconnecting, the session services the
 // window calls (session check, remote documents) and the log at close.
+#include "app/documents/DocumentTab.h"
+#include "hexedit/HexView.h"
+#include "platform/AppPaths.h"
 #include "remote/FtpProfiles.h"
 #include "remote/ProfileCipher.h"
 #include "remote/RemoteFeature.h"
@@ -220,6 +223,74 @@ private slots:
     }
 
     void cleanup() { CleanupFolders(); }
+
+    // A password key that cannot be read (missing or damaged) is said once,
+    // naming the profiles; their stored passwords and the file's mark stay
+    // as they are, so putting the key file back reads them again.
+    void anUnreadablePasswordKeyLosesNoPassword_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("missing") << false;
+        QTest::newRow("damaged") << true;
+    }
+    void anUnreadablePasswordKeyLosesNoPassword()
+    {
+        QFETCH(bool, damaged);
+        const QString profiles = FtpProfilesFile(FData);
+        const QString keyFile = platform::DataPath(FData, QStringLiteral("Data/password.key"));
+        QByteArray key;
+        {
+            auto form = Window();
+            SaveProfile(Profile(QStringLiteral("kept secret")));
+            key = ReadBytes(keyFile);
+        }
+        QVERIFY(!key.isEmpty());
+        const QByteArray stored = ReadBytes(profiles);
+        QVERIFY(stored.contains("PasswordKey=own"));
+        if (damaged)
+            QVERIFY(WriteBytes(keyFile, "damaged\n"));
+        else
+            QVERIFY(QFile::remove(keyFile));
+        {
+            FPrompts.Asked.clear();
+            auto form = Window();
+            const TPasswordKeys keys = FRemote->Session()->Context().Keys;
+            FRemote->Session()->Context();
+            const QStringList said = FPrompts.Asked.filter(QStringLiteral("could not be read"));
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said[0].contains(QLatin1String("could not be read: Local.")), qPrintable(said[0]));
+            QVERIFY(keys.OwnUnreadable);
+            const QList<TEntry> loaded = LoadProfiles(profiles, QString(), keys);
+            QCOMPARE(loaded.size(), 1);
+            QCOMPARE(loaded[0].Pass, QString()); // asked when connecting, never garbage
+            QCOMPARE(SaveProfiles(profiles, loaded, keys), QString());
+            QCOMPARE(ReadBytes(profiles), stored);
+            QCOMPARE(ReadBytes(keyFile), damaged ? QByteArray("damaged\n") : QByteArray());
+        }
+        QVERIFY(WriteBytes(keyFile, key));
+        {
+            FPrompts.Asked.clear();
+            auto form = Window();
+            QCOMPARE(LoadProfiles(profiles, QString(), FRemote->Session()->Context().Keys)[0].Pass,
+                     QStringLiteral("kept secret"));
+            QCOMPARE(FPrompts.Asked.filter(QStringLiteral("could not be read")), QStringList());
+        }
+        // A password entered anew makes a new key; the unreadable file and
+        // key stay beside, for the old key file if it turns up.
+        QVERIFY(QFile::remove(keyFile));
+        {
+            auto form = Window();
+            const TRemoteContext context = FRemote->Session()->Context();
+            QVERIFY(context.Keys.OwnUnreadable);
+            const TPasswordKeys renewed = context.RenewKeys();
+            QVERIFY(!renewed.OwnUnreadable);
+            QCOMPARE(ReadBytes(profiles + QStringLiteral(".unreadable-passwords")), stored);
+            TEntry profile = Profile(QStringLiteral("new secret"));
+            QCOMPARE(SaveProfiles(profiles, {profile}, renewed), QString());
+            QCOMPARE(LoadProfiles(profiles, QString(), FRemote->Session()->Context().Keys)[0].Pass,
+                     QStringLiteral("new secret"));
+        }
+    }
 
     void panelsSayNotConnected()
     {
@@ -484,6 +555,9 @@ private slots:
         QTest::newRow("refused") << "127.0.0.1" << FreePort() << int(ServerPlain) << "The connection was refused";
         QTest::newRow("name not found") << "no-such-host.invalid" << 21 << int(ServerPlain) << "was not found";
         QTest::newRow("TLS") << "127.0.0.1" << FServer.Port() << int(ServerImplicitTls) << "TLS";
+        // The tests' certificates are signed by an authority no system trusts.
+        QTest::newRow("untrusted certificate") << "127.0.0.1" << FServer.Port() << int(ServerExplicitTls)
+                                               << "To trust such a server, add its certificate";
     }
 
     // The box names why, and nothing behind it offers Disconnect,
@@ -525,6 +599,46 @@ private slots:
         QVERIFY(!FRemote->Connected());
     }
 
+    // The server takes the log-in and then refuses the clear data channel
+    // the profile asks for: the headline names that step.
+    void aStepRefusedAfterTheLogInIsNamed()
+    {
+        const QByteArray trusted = qgetenv("SSL_CERT_FILE");
+        qputenv("SSL_CERT_FILE", QFile::encodeName(FServer.CaFile()));
+        auto restore = qScopeGuard([&] {
+            if (trusted.isNull())
+                qunsetenv("SSL_CERT_FILE");
+            else
+                qputenv("SSL_CERT_FILE", trusted);
+        });
+        auto form = Window();
+        const TSslCertificate certificate{QStringLiteral("client"), FServer.ClientCertFile(), FServer.ClientKeyFile(),
+                                          QString::fromLatin1(test::TProftpdServer::KeyPassword)};
+        QCOMPARE(AddCertificate(SslCertificatesFile(FData), certificate, FRemote->Session()->Context().Keys), QString());
+        TEntry profile = Profile();
+        profile.Port = FServer.ImplicitPort();
+        profile.Server = ServerImplicitTls;
+        profile.DataChannel = true; // PROT C, which the implicit port refuses
+        profile.SSLCert = certificate.Name;
+        SaveProfile(profile);
+        QString message;
+        FPrompts.OnDialog = [&](QDialog &dialog) {
+            if (auto *log = qobject_cast<TFTPLogDialog *>(&dialog)) {
+                message = log->Message();
+                FLogLines = log->Lines();
+                SavePicture(*log, "ftp-connect-step-refused");
+            }
+            return 0;
+        };
+        ConnectThroughPanel(*qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget()));
+        const QString headline = message.section(u'\n', 0, 0);
+        QVERIFY2(headline.contains(QLatin1String("accepted the log-in but refused a clear data channel (PROT C)")),
+                 qPrintable(message + u'\n' + FLogLines.join(u'\n')));
+        QVERIFY(!message.contains(QLatin1String("could not be reached")));
+        QVERIFY(message.contains(QLatin1String("534")));
+        QVERIFY(!FRemote->Connected());
+    }
+
     void connectFailureTexts_data()
     {
         QTest::addColumn<QString>("error");
@@ -536,6 +650,12 @@ private slots:
         QTest::newRow("TLS") << "TLS error handshake: wrong version number" << "TLS";
         QTest::newRow("log-in") << "Login failed: 530 Login incorrect." << "user name or password";
         QTest::newRow("other") << "Server refused the connection: 421 busy" << "could not be reached";
+        QTest::newRow("untrusted certificate")
+            << "TLS error handshake: certificate verification failed: self-signed certificate"
+            << "To trust such a server";
+        QTest::newRow("step after the log-in")
+            << "The server refused a clear data channel (PROT C) after the log-in: PROT failed: 534 Unwilling"
+            << "h:21 accepted the log-in but refused a clear data channel (PROT C).";
     }
 
     void connectFailureTexts()
@@ -641,6 +761,45 @@ private slots:
         QCOMPARE(ReadBytes(here.filePath(QStringLiteral("utf8-local.txt"))), QByteArray("edit more first\n"));
         QCOMPARE(ReadBytes(docs + QStringLiteral("/note.txt")), QByteArray("edit more first\n"));
         QCOMPARE(QDir(docs).entryList(QDir::Files), QStringList{QStringLiteral("note.txt")});
+    }
+
+    // Ctrl+S on a remote binary document in the hex view asks the remote
+    // documents' question, and "Save locally" starts in the profile's local
+    // folder, not where the last Save As was.
+    void ctrlSOnARemoteHexDocumentAsksSaveOrUpload()
+    {
+        auto form = Window();
+        const QString docs = FServer.Home() + QStringLiteral("/docs");
+        QDir(docs).removeRecursively();
+        const QByteArray bytes("\x00\x01\x02\x03\x04binary\x00\xff", 13);
+        QVERIFY(WriteOrFailDir(docs + QStringLiteral("/pic.bin"), bytes));
+        QTemporaryDir local;
+        TEntry profile = Profile();
+        profile.Remote = QStringLiteral("/docs");
+        profile.Local = local.path();
+        SaveProfile(profile);
+        ConnectThroughPanel(*qobject_cast<TFTPForm *>(form->Panels().Panel(panels::FtpPanelForm)->Widget()));
+        FRemote->OpenRemoteFile(QStringLiteral("pic.bin"));
+        TDocumentTab *document = form->ActiveDocument();
+        QVERIFY(document && document->Hex());
+        FDialogs.SaveName = local.filePath(QStringLiteral("pic.bin"));
+        QList<TQxSaveTarget> preselected;
+        AnswerSaveQuestion(TQxSaveTarget::Local, preselected);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        TQxHexView *hex = document->Hex();
+        hex->setFocus();
+        hex->SetCaretOffset(0);
+        QTest::keyClicks(hex, QStringLiteral("7f")); // the first byte, typed
+        QVERIFY(hex->Modified());
+        QTRY_VERIFY(form->Action(QStringLiteral("SaveAction"))->isEnabled());
+        QTest::keyClick(hex, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(preselected.size(), 1);
+        QCOMPARE(FDialogs.Shown.size(), 1);
+        QCOMPARE(FDialogs.Shown[0].InitialDir, local.path());
+        QByteArray typed = bytes;
+        typed[0] = '\x7f';
+        QCOMPARE(ReadBytes(local.filePath(QStringLiteral("pic.bin"))), typed);
     }
 
     // The tab of every document shows "*" exactly while it is modified:

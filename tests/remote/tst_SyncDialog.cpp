@@ -261,6 +261,61 @@ private slots:
         QVERIFY(QFileInfo::exists(FSite + "/extra.txt"));
     }
 
+    // On the dialog's defaults an empty local folder plans to empty the
+    // server's folder: such a plan, or one deleting more than a handful,
+    // asks once more, naming the count and the folder; No runs nothing.
+    void sweepingDeletesAskOnceMore_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("upload from an empty folder")
+            << false << QStringLiteral("The run deletes everything in /t: 2 files and folders");
+        QTest::newRow("download deleting seven") << true << QStringLiteral("The run deletes 7 files and folders in ");
+    }
+    void sweepingDeletesAskOnceMore()
+    {
+        QFETCH(bool, download);
+        QFETCH(QString, question);
+        QStringList victims;
+        if (download) {
+            Put(FSite + "/r.txt", "remote");
+            for (int i = 0; i < 7; ++i)
+                victims << FLocal + QStringLiteral("/extra%1.txt").arg(i);
+        } else {
+            victims << FSite + "/one.txt" << FSite + "/sub/two.txt";
+        }
+        for (const QString &victim : std::as_const(victims))
+            Put(victim, "kept");
+        QVERIFY(OpenWindow());
+        QString buttonAfterNo;
+        bool finished = false;
+        WithDialog([&](TSyncReportDialog &d) {
+            if (download)
+                d.rbSync1->setChecked(true);
+            d.btnScan->click();
+            if (!WaitForReview(d))
+                return;
+            FPrompts.PushAnswer(mrNo);
+            d.btnScan->click();
+            buttonAfterNo = d.btnScan->isEnabled() ? d.btnScan->text() : QString();
+            for (const QString &victim : std::as_const(victims))
+                if (!QFileInfo::exists(victim))
+                    return;
+            FPrompts.PushAnswer(mrYes);
+            d.btnScan->click();
+            finished = WaitForFinished(d);
+        });
+        QCOMPARE(buttonAfterNo, QStringLiteral("Run"));
+        QVERIFY(finished);
+        const QStringList asked = FPrompts.Asked.filter(QStringLiteral("The run deletes"));
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked[0].contains(question), qPrintable(asked[0]));
+        if (download)
+            QVERIFY2(asked[0].contains(FLocal), qPrintable(asked[0]));
+        for (const QString &victim : std::as_const(victims))
+            QVERIFY2(!QFileInfo::exists(victim), qPrintable(victim));
+    }
+
     void aFailingRowStaysWithAnError()
     {
         Put(FLocal + "/a.txt", "a");

@@ -258,6 +258,7 @@ private slots:
         QFETCH(QStringList, deletes);
         MakeTrees();
         const auto remoteBefore = Tree(FSite);
+        const auto localBefore = Tree(FLocal);
         TSyncEngine engine = Engine(direction, deleteExtras, subfolders);
         engine.Scan();
         QVERIFY(!engine.ScanProblems());
@@ -280,9 +281,10 @@ private slots:
         QCOMPARE(gotCopies, copies);
         QCOMPARE(gotDeletes, deletes);
         // The scan leaves the server as it found it (the folder it made for
-        // the scan is gone again); a download scan makes missing local folders.
+        // the scan is gone again) and writes nothing here: the run makes
+        // missing local folders.
         QCOMPARE(Tree(FSite), remoteBefore);
-        QCOMPARE(QFileInfo(FLocal + "/rsub").isDir(), direction != 0 && subfolders);
+        QCOMPARE(Tree(FLocal), localBefore);
     }
 
     void runThenRescanFindsNothing_data()
@@ -711,12 +713,220 @@ private slots:
         watchdog.join();
         QVERIFY2(!FAbort.load(), "the walk ran until aborted");
         QVERIFY2(engine.Problems().join(u'\n').contains(QLatin1String("loop")), qPrintable(engine.Problems().join(u'\n')));
-        QVERIFY(fake.Commands().filter(QRegularExpression(QStringLiteral("^(LIST|MLSD)"))).size() < 20);
+        // Equal listings are no proof of a loop: the depth bound ends each
+        // walk, a short way down.
+        QVERIFY(fake.Commands().filter(QRegularExpression(QStringLiteral("^(LIST|MLSD)"))).size() < 200);
         if (direction == 1) {
             QVERIFY(engine.ScanProblems());
             // A folder the walk would not enter leaves no empty folder here.
             QCOMPARE(QDir(FLocal).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         }
+    }
+
+    // A local link inside the synchronised folder leads outside it: the scan
+    // proposes nothing behind it and the run writes and deletes nothing
+    // there, whatever the plan says.
+    void localLinksLeadNowhereOutside()
+    {
+        Put(FSite + "/d/sub/b.txt", "remote b");
+        Put(FSite + "/d/f.txt", "remote f");
+        const QString outside = FDir->filePath(QStringLiteral("outside-local"));
+        Put(outside + "/precious.txt", "precious");
+        Put(outside + "/b.txt", "outside b", 100000);
+        Put(outside + "/f.txt", "outside f", 100000);
+        QVERIFY(QDir().mkpath(FLocal + "/d"));
+        QVERIFY(QFile::link("../../outside-local", FLocal + "/d/sub"));
+        QVERIFY(QFile::link("../../outside-local/f.txt", FLocal + "/d/f.txt"));
+        const QMap<QString, QByteArray> before = Tree(outside);
+        TSyncEngine down = Engine(1);
+        down.Scan();
+        for (const QString &line : Shown(down.Actions()))
+            QVERIFY2(!line.contains(QLatin1String("L/d/sub")) && !line.contains(QLatin1String("L/d/f.txt")),
+                     qPrintable(line));
+        const QString report = down.Problems().join(u'\n');
+        QVERIFY2(report.contains(QLatin1String("local link: ") + FLocal + QLatin1String("/d/sub")), qPrintable(report));
+        QVERIFY2(report.contains(QLatin1String("local link: ") + FLocal + QLatin1String("/d/f.txt")), qPrintable(report));
+        RunAll(down);
+        QCOMPARE(Tree(outside), before);
+        // A plan made before the link appeared is checked again by the run.
+        QVERIFY(QFile::remove(FLocal + "/d/sub"));
+        QVERIFY(QDir().mkpath(FLocal + "/d/sub"));
+        Put(FLocal + "/d/sub/precious.txt", "extra");
+        TSyncEngine late = Engine(1);
+        late.Scan();
+        QVERIFY(late.Actions().contains(TSyncAction{TSyncKind::Delete, TSyncSide::Local, FLocal + "/d/sub/precious.txt", {}}));
+        QVERIFY(QDir(FLocal + "/d/sub").removeRecursively());
+        QVERIFY(QFile::link("../../outside-local", FLocal + "/d/sub"));
+        RunAll(late);
+        QCOMPARE(Tree(outside), before);
+        QVERIFY(late.Problems().join(u'\n').contains(QLatin1String("local link: ") + FLocal + QLatin1String("/d/sub")));
+    }
+
+    // SIZE says 1,200,000, half comes and then 226: the run counts the copy
+    // failed, the local file stays byte for byte, and a later scan still
+    // proposes it.
+    void aShortTransferLeavesTheLocalFile()
+    {
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        script.ShortRetrAfter = 600000;
+        script.FilesByPath = true;
+        script.Listing = "-rw-r--r-- 1 u g 1200000 Jan 01  2020 big.bin\r\n";
+        const int port = fake.Start(script);
+        fake.PutFile(QStringLiteral("/big.bin"), QByteArray(1200000, 'n'));
+        Put(FLocal + "/big.bin", "the older copy", 0);
+        SetAge(FLocal + "/big.bin", 1500000000); // 2017: older than the server's 2021
+        TFtpClient client;
+        client.SetSettings(FakeSettings(port, 3000));
+        client.Connect();
+        TSyncOptions options;
+        options.Direction = TSyncOptions::Download;
+        TSyncEngine engine(client, FAbort, options, 0, {});
+        engine.LocalFolder = FLocal;
+        engine.PauseMs = 0;
+        engine.Scan();
+        QCOMPARE(Shown(engine.Actions()), QStringList{"Copy|Remote|/big.bin|L/big.bin"});
+        QCOMPARE(RunAll(engine), QList<bool>{false});
+        QCOMPARE(ReadBytes(FLocal + "/big.bin"), QByteArray("the older copy"));
+        QVERIFY2(engine.Problems().join(u'\n').contains(QLatin1String("600000 of 1200000")),
+                 qPrintable(engine.Problems().join(u'\n')));
+        TSyncEngine again(client, FAbort, options, 0, {});
+        again.LocalFolder = FLocal;
+        again.Scan();
+        QCOMPARE(Shown(again.Actions()), QStringList{"Copy|Remote|/big.bin|L/big.bin"});
+    }
+
+    // Without the server's identity of a folder, equal listings prove
+    // nothing: a real tree whose levels list alike is walked whole, 64
+    // levels deep, while one that loops with listings that all differ ends
+    // by itself long before anyone aborts it.
+    void realTreesAreWalkedAndLoopsEnd_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("loops");
+        QTest::newRow("four levels listing alike") << 4 << false;
+        QTest::newRow("64 levels listing alike") << 64 << false;
+        QTest::newRow("a loop listing differently each time") << 0 << true;
+    }
+    void realTreesAreWalkedAndLoopsEnd()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, loops);
+        test::TFakeFtpServer fake;
+        test::TFakeFtpServer::TScript script;
+        QString bottom;
+        if (loops) {
+            script.Listing = "drwxr-xr-x 2 u g 0 Jan 01  2020 a\r\n"
+                             "drwxr-xr-x 2 u g 0 Jan 01  2020 b\r\n";
+            script.ListingsDiffer = true;
+        } else {
+            script.Listing = "drwxr-xr-x 3 u g 4096 Jan 01  2020 x\r\n";
+            for (int i = 0; i < levels; ++i)
+                bottom += QStringLiteral("/x");
+            script.Listings.insert(bottom, "-rw-r--r-- 1 u g 4 Jan 01  2020 f.txt\r\n");
+        }
+        const int port = fake.Start(script);
+        TFtpClient client;
+        client.SetSettings(FakeSettings(port, 3000));
+        client.Connect();
+        TSyncOptions options;
+        options.Direction = TSyncOptions::Download;
+        TSyncEngine engine(client, FAbort, options, 0, {});
+        engine.LocalFolder = FLocal;
+        engine.PauseMs = 0;
+        // The user's Abort, ten seconds on for a loop; a real tree only
+        // needs one should the walk run away.
+        std::atomic<bool> done{false};
+        const qint64 patienceMs = loops ? 10000 : 120000;
+        std::thread watchdog([this, &done, patienceMs] {
+            QElapsedTimer timer;
+            timer.start();
+            while (!done.load() && timer.elapsed() < patienceMs)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!done.load())
+                FAbort = true;
+        });
+        auto stopWatchdog = qScopeGuard([&] {
+            done = true;
+            watchdog.join();
+        });
+        engine.Scan();
+        stopWatchdog.dismiss();
+        done = true;
+        watchdog.join();
+        QVERIFY2(!FAbort.load(), "the walk ran until aborted");
+        const QString report = engine.Problems().join(u'\n');
+        if (loops) {
+            QVERIFY2(report.contains(QLatin1String("loop")), qPrintable(report));
+            QVERIFY(fake.Commands().filter(QRegularExpression(QStringLiteral("^(LIST|MLSD)"))).size() < 200);
+        } else {
+            QCOMPARE(report, QString());
+            QCOMPARE(Shown(engine.Actions()), QStringList{"Copy|Remote|" + bottom + "/f.txt|L" + bottom + "/f.txt"});
+        }
+    }
+
+    // Files listed under the names of temporaries are files like any other:
+    // a download keeps a remote ".a.txt.part" as itself, an upload never
+    // fills or renames away a remote ".one.txt.upload".
+    void temporaryNamesTakeNoListedFile()
+    {
+        Put(FSite + "/.a.txt.part", "real part");
+        Put(FSite + "/a.txt", "A");
+        TSyncEngine down = Engine(1);
+        down.Scan();
+        RunAll(down);
+        QCOMPARE(down.Problems(), QStringList());
+        QCOMPARE(ReadBytes(FLocal + "/.a.txt.part"), QByteArray("real part"));
+        QCOMPARE(ReadBytes(FLocal + "/a.txt"), QByteArray("A"));
+        QDir(FLocal).removeRecursively();
+        QVERIFY(QDir().mkpath(FLocal));
+        Put(FLocal + "/one.txt", "mine");
+        Put(FSite + "/.one.txt.upload", "theirs");
+        TSyncEngine up = Engine(0, false);
+        up.Scan();
+        QCOMPARE(Shown(up.Actions()), QStringList{"Copy|Local|L/one.txt|R/one.txt"});
+        RunAll(up);
+        QCOMPARE(up.Problems(), QStringList());
+        QCOMPARE(ReadBytes(FSite + "/one.txt"), QByteArray("mine"));
+        QCOMPARE(ReadBytes(FSite + "/.one.txt.upload"), QByteArray("theirs"));
+    }
+
+    // The scan only looks: a remote folder missing locally is made by the
+    // run, as its files arrive.
+    void scanWritesNothing()
+    {
+        Put(FSite + "/sub/g.txt", "g");
+        Put(FSite + "/empty/deeper/h.txt", "h");
+        TSyncEngine down = Engine(1);
+        down.Scan();
+        QCOMPARE(QDir(FLocal).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(Shown(down.Actions()),
+                 (QStringList{"Copy|Remote|R/empty/deeper/h.txt|L/empty/deeper/h.txt", "Copy|Remote|R/sub/g.txt|L/sub/g.txt"}));
+        RunAll(down);
+        QCOMPARE(ReadBytes(FLocal + "/sub/g.txt"), QByteArray("g"));
+        QCOMPARE(ReadBytes(FLocal + "/empty/deeper/h.txt"), QByteArray("h"));
+    }
+
+    // A remote link to a folder is followed the same at the top and further
+    // down; one leading back up is no folder to walk.
+    void remoteFolderLinksAreTheSameAtEveryDepth()
+    {
+        const QString outside = FServer.Home() + "/linked";
+        QDir(outside).removeRecursively();
+        Put(outside + "/one/f.txt", "f");
+        Put(outside + "/two/g.txt", "g");
+        QVERIFY(QDir().mkpath(FSite + "/lvl"));
+        QVERIFY(QFile::link("../linked/one", FSite + "/top"));
+        QVERIFY(QFile::link("../../linked/two", FSite + "/lvl/down"));
+        QVERIFY(QFile::link("..", FSite + "/lvl/up"));
+        TSyncEngine down = Engine(1);
+        down.Scan();
+        // The server names the folder a link leads to by its own path.
+        QStringList targets;
+        for (const TSyncAction &action : down.Actions())
+            targets << action.Target;
+        targets.sort();
+        QCOMPARE(targets, (QStringList{FLocal + "/lvl/down/g.txt", FLocal + "/top/f.txt"}));
     }
 
     // A link that leads nowhere is left out of MLSD by proftpd but is there

@@ -570,6 +570,139 @@ private slots:
         QVERIFY(!QFileInfo::exists(Local(QStringLiteral("loop/gone"))));
     }
 
+    // A local link inside the target folder leads outside it: a download
+    // with "overwrite all" writes nothing there, through a folder link or a
+    // file link, and says which link it did not follow.
+    void localLinksAreNotFollowed()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.FilesByPath = true;
+        script.Listings.insert(QStringLiteral("/d"), "drwxr-xr-x 2 u g 0 Jan 01  2020 sub\r\n"
+                                                     "-rw-r--r-- 1 u g 6 Jan 01  2020 f.txt\r\n");
+        script.Listings.insert(QStringLiteral("/d/sub"), "-rw-r--r-- 1 u g 6 Jan 01  2020 b.txt\r\n");
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        client.Connect();
+        server.PutFile(QStringLiteral("/d/sub/b.txt"), "remote");
+        server.PutFile(QStringLiteral("/d/f.txt"), "remote");
+        const QString outside = Local(QStringLiteral("outside-local"));
+        QVERIFY(WriteBytes(outside + QStringLiteral("/b.txt"), "precious b"));
+        QVERIFY(WriteBytes(outside + QStringLiteral("/f.txt"), "precious f"));
+        const QString local = Local(QStringLiteral("local"));
+        QVERIFY(QDir().mkpath(local + QStringLiteral("/d")));
+        QVERIFY(QFile::link(QStringLiteral("../../outside-local"), local + QStringLiteral("/d/sub")));
+        QVERIFY(QFile::link(QStringLiteral("../../outside-local/f.txt"), local + QStringLiteral("/d/f.txt")));
+        const QMap<QString, QByteArray> before = Tree(outside);
+        TSeen seen;
+        seen.Answers = {OverwriteAll};
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(client, abort, 0, seen.Hooks());
+        engine.Download({QStringLiteral("d")}, local);
+        QCOMPARE(Tree(outside), before);
+        QVERIFY(QFileInfo(local + QStringLiteral("/d/sub")).isSymLink());
+        QVERIFY(QFileInfo(local + QStringLiteral("/d/f.txt")).isSymLink());
+        const QString report = engine.Problems().join(u'\n');
+        QVERIFY2(report.contains(QLatin1String("local link: ") + local + QLatin1String("/d/sub")), qPrintable(report));
+        QVERIFY2(report.contains(QLatin1String("local link: ") + local + QLatin1String("/d/f.txt")), qPrintable(report));
+        // A single download (the synchronisation's) keeps to its folder too.
+        TTransferEngine single(client, abort, 0, {});
+        single.LocalRoot = local;
+        QVERIFY(!single.DownloadSingle(QStringLiteral("/d/sub/b.txt"), local + QStringLiteral("/d/sub/b.txt")));
+        QCOMPARE(Tree(outside), before);
+    }
+
+    // The server gives a size, sends half and says 226: the transfer failed,
+    // the local file stays byte for byte, the half is kept and a resume
+    // fetches the rest.
+    void aShortTransferIsNoWholeFile()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.ShortRetrAfter = 600000;
+        QByteArray data(1200000, 'x');
+        for (int i = 0; i < data.size(); i += 997)
+            data[i] = char('a' + i % 26);
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        client.Connect();
+        server.PutFile(QStringLiteral("big.bin"), data);
+        const QString local = Local(QStringLiteral("big.bin"));
+        QVERIFY(WriteBytes(local, "the older copy"));
+        TSeen seen;
+        seen.Answers = {OverwriteAll};
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(client, abort, 0, seen.Hooks());
+        engine.Download({QStringLiteral("big.bin")}, FLocal->path());
+        QCOMPARE(ReadBytes(local), QByteArray("the older copy"));
+        QCOMPARE(engine.Transferred(), QStringList());
+        QCOMPARE(engine.Problems().size(), 1);
+        QVERIFY2(engine.Problems()[0].contains(QLatin1String("600000 of 1200000")), qPrintable(engine.Problems()[0]));
+        QCOMPARE(QFileInfo(TFtpClient::PartialFileName(local)).size(), qint64(600000));
+        // With a retry the kept half is resumed: the rest comes and the file is whole.
+        TSeen again;
+        again.Answers = {OverwriteAll};
+        TTransferEngine resuming(client, abort, 1, again.Hooks());
+        resuming.Download({QStringLiteral("big.bin")}, FLocal->path());
+        QCOMPARE(resuming.Problems(), QStringList());
+        QCOMPARE(ReadBytes(local), data);
+        QVERIFY(server.Commands().contains(QStringLiteral("REST 600000")));
+    }
+
+    // Real folders made in one minute list alike: they are walked all the
+    // same, so the file at the bottom arrives.
+    void foldersListingAlikeAreNoLoop()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.FilesByPath = true;
+        const QByteArray folder = "drwxr-xr-x 3 u g 4096 Jan 01  2020 x\r\n";
+        for (const char *path : {"/d", "/d/x", "/d/x/x", "/d/x/x/x"})
+            script.Listings.insert(QString::fromLatin1(path), folder);
+        script.Listings.insert(QStringLiteral("/d/x/x/x/x"), "-rw-r--r-- 1 u g 4 Jan 01  2020 f.txt\r\n");
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        client.Connect();
+        server.PutFile(QStringLiteral("/d/x/x/x/x/f.txt"), "deep");
+        std::atomic<bool> abort{false};
+        TTransferEngine engine(client, abort, 0, {});
+        engine.Download({QStringLiteral("d")}, FLocal->path());
+        QCOMPARE(engine.Problems(), QStringList());
+        QCOMPARE(ReadBytes(Local(QStringLiteral("d/x/x/x/x/f.txt"))), QByteArray("deep"));
+    }
+
+    // Files the listing shows under the names of temporaries are files like
+    // any other: downloaded as themselves, never filled or renamed away.
+    void temporaryNamesTakeNoListedFile()
+    {
+        test::TFakeFtpServer server;
+        test::TFakeFtpServer::TScript script;
+        script.FilesByPath = true;
+        script.Listing = "-rw-r--r-- 1 u g 9 Jan 01  2020 .a.txt.part\r\n"
+                         "-rw-r--r-- 1 u g 1 Jan 01  2020 a.txt\r\n"
+                         "-rw-r--r-- 1 u g 6 Jan 01  2020 .one.txt.upload\r\n";
+        TFtpClient client;
+        client.SetSettings(FakeSettings(server.Start(script)));
+        client.Connect();
+        server.PutFile(QStringLiteral("/.a.txt.part"), "real part");
+        server.PutFile(QStringLiteral("/a.txt"), "A");
+        server.PutFile(QStringLiteral("/.one.txt.upload"), "theirs");
+        std::atomic<bool> abort{false};
+        TTransferEngine down(client, abort, 0, {});
+        down.Download({QStringLiteral(".a.txt.part"), QStringLiteral("a.txt")}, FLocal->path());
+        QCOMPARE(down.Problems(), QStringList());
+        QCOMPARE(ReadBytes(Local(QStringLiteral(".a.txt.part"))), QByteArray("real part"));
+        QCOMPARE(ReadBytes(Local(QStringLiteral("a.txt"))), QByteArray("A"));
+        const QString mine = Local(QStringLiteral("up/one.txt"));
+        QVERIFY(WriteBytes(mine, "mine"));
+        TTransferEngine up(client, abort, 0, {});
+        up.UploadPauseMs = 0;
+        up.Upload({mine});
+        QCOMPARE(up.Problems(), QStringList());
+        QCOMPARE(server.File(QStringLiteral("/one.txt")), QByteArray("mine"));
+        QCOMPARE(server.File(QStringLiteral("/.one.txt.upload")), QByteArray("theirs"));
+    }
+
     void hostileNamesAreRefused()
     {
         test::TFakeFtpServer server;

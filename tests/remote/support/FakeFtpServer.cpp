@@ -308,7 +308,10 @@ void TFakeFtpServer::Serve(int control)
                 path = path.section(u' ', 1);
             }
             const QString listed = Resolve(folder, path);
-            SendListing(control, FScript.Listings.value(listed, FScript.Listing));
+            QByteArray listing = FScript.Listings.value(listed, FScript.Listing);
+            if (FScript.ListingsDiffer)
+                listing += "-rw-r--r-- 1 u g 1 Jan 01  2020 n" + QByteArray::number(++FListCount) + "\r\n";
+            SendListing(control, listing);
         } else if (verb == "RETR") {
             QByteArray content;
             {
@@ -343,6 +346,8 @@ void TFakeFtpServer::Serve(int control)
                 reply("426 Connection closed; transfer aborted");
                 continue;
             }
+            if (FScript.ShortRetrAfter >= 0)
+                content = content.left(FScript.ShortRetrAfter);
             SendAll(data, content);
             ::close(data);
             reply("226 Transfer complete");

@@ -36,6 +36,8 @@ public:
         bool CutEveryStor = false; // ... and every one after it too
         bool StallRetr = false;   // RETR opens the data connection and sends nothing
         qint64 StallRetrAfter = -1; // RETR sends this many bytes, then nothing more
+        qint64 ShortRetrAfter = -1; // every RETR sends this many bytes at most, then says 226
+        bool ListingsDiffer = false; // each LIST ends with a file named by a running count
         bool RefuseSize = false;
         bool RefuseMdtm = false;
         bool FailList = false;
@@ -86,6 +88,7 @@ private:
     mutable std::mutex FLock;
     QHash<QString, QByteArray> FFiles;
     QStringList FCommands;
+    qint64 FListCount = 0;
 };
 
 // A client's settings for the fake server on `port` (it takes any user);
