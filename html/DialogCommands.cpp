@@ -332,7 +332,7 @@ QString THtmlDialogCommands::CssEditor() const
 
 bool THtmlDialogCommands::IsTopStyleInstalled() const
 {
-    return !CssEditorProgram(CssEditor()).isEmpty();
+    return !CssEditorCommand(CssEditor()).Program.isEmpty();
 }
 
 bool THtmlDialogCommands::EditCssExternally(QString &text, int mode)

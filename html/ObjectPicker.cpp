@@ -1,5 +1,7 @@
 #include "html/ObjectPicker.h"
 
+#include "html/TagBuilders.h"
+
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 
@@ -67,13 +69,13 @@ QString ObjectMarkup(const QString &id, const QString &classIdLabel, const QStri
     const QString indent(std::max(0, tabSize), QLatin1Char(' '));
     const QString classId = classIdLabel.size() > 2 ? classIdLabel.mid(1, classIdLabel.size() - 2) : classIdLabel;
     QString text = QStringLiteral("<object") + crlf;
-    text += indent + QStringLiteral("id=\"") + id + QLatin1Char('"') + crlf;
-    text += indent + QStringLiteral("classid=\"clsid:") + classId + QLatin1Char('"');
+    text += indent + QStringLiteral("id=\"") + AttributeValue(id) + QLatin1Char('"') + crlf;
+    text += indent + QStringLiteral("classid=\"clsid:") + AttributeValue(classId) + QLatin1Char('"');
     const std::pair<const char *, const QString *> fields[] = {
         {"codebase", &codeBase}, {"align", &align}, {"width", &width}, {"height", &height}};
     for (const auto &[name, value] : fields)
         if (!value->isEmpty())
-            text += crlf + indent + QLatin1String(name) + QStringLiteral("=\"") + *value + QLatin1Char('"');
+            text += crlf + indent + QLatin1String(name) + QStringLiteral("=\"") + AttributeValue(*value) + QLatin1Char('"');
     return text + QLatin1Char('>') + crlf + QStringLiteral("</object>");
 }
 

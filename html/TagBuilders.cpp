@@ -11,7 +11,7 @@ const QString TagCrLf = QStringLiteral("\r\n");
 // ` name="value"`, the text-building dialogs' form.
 QString Attr(const char *name, const QString &value)
 {
-    return QLatin1Char(' ') + QLatin1String(name) + QStringLiteral("=\"") + value + QLatin1Char('"');
+    return QLatin1Char(' ') + QLatin1String(name) + QStringLiteral("=\"") + AttributeValue(value) + QLatin1Char('"');
 }
 
 QString AttrIfAny(const char *name, const QString &value)
@@ -28,12 +28,12 @@ public:
     void Add(const char *name, const QString &value)
     {
         if (!value.isEmpty())
-            FText += QLatin1String(name) + QStringLiteral("=\"") + value + QStringLiteral("\" ");
+            FText += QLatin1String(name) + QStringLiteral("=\"") + AttributeValue(value) + QStringLiteral("\" ");
     }
     void AddStyle(const QString &value)
     {
         if (!value.isEmpty())
-            FText += QStringLiteral("style=\"{") + value + QStringLiteral("}\" ");
+            FText += QStringLiteral("style=\"{") + AttributeValue(value) + QStringLiteral("}\" ");
     }
     void AddColor(const char *name, const QColor &color) { Add(name, ColorAttribute(color)); }
     void Raw(const QString &text) { FText += text; }
@@ -50,6 +50,12 @@ QString Indent(int tabSize)
 }
 
 } // namespace
+
+QString AttributeValue(const QString &typed)
+{
+    QString value = typed;
+    return value.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+}
 
 QString ButtonMarkup(const QString &name, const QString &value, const QString &type)
 {
@@ -94,7 +100,7 @@ int InputTypePage(const QString &type)
 
 QString InputMarkup(const TInputFields &f)
 {
-    QString text = QStringLiteral("<input type=\"") + f.Type + QLatin1Char('"');
+    QString text = QStringLiteral("<input type=\"") + AttributeValue(f.Type) + QLatin1Char('"');
     const QString &t = f.Type;
     auto page1 = [&f](bool accept) {
         QString s = Attr("name", f.Name2) + AttrIfAny("value", f.Value2);
@@ -129,7 +135,8 @@ QString InputMarkup(const TInputFields &f)
 QString SelectMarkup(const QString &name, const QString &size, bool multiple, const QList<TSelectOption> &options,
                      int selected, int tabSize)
 {
-    QString text = QStringLiteral("<select name=\"") + name + QStringLiteral("\" size=\"") + size + QLatin1Char('"');
+    QString text = QStringLiteral("<select name=\"") + AttributeValue(name) + QStringLiteral("\" size=\"")
+                   + AttributeValue(size) + QLatin1Char('"');
     if (multiple)
         text += QStringLiteral(" multiple=\"multiple\"");
     text += QLatin1Char('>');
@@ -149,7 +156,7 @@ QString MetaMarkup(const TMetaFields &f)
     QString text;
     auto line = [&text](const char *name, const QString &value, const char *end = "\">") {
         if (!value.isEmpty())
-            text += QStringLiteral("<meta name=\"") + QLatin1String(name) + QStringLiteral("\" content=\"") + value
+            text += QStringLiteral("<meta name=\"") + QLatin1String(name) + QStringLiteral("\" content=\"") + AttributeValue(value)
                     + QLatin1String(end) + TagCrLf;
     };
     line("description", f.Description);
@@ -277,7 +284,7 @@ TTagMarkup TableMarkup(const TTableFields &f, int tabSize)
     w.Add("align", f.Align);
     auto number = [&w](const char *name, const QString &value) {
         if (value != QLatin1String("0"))
-            w.Raw(QLatin1String(name) + QStringLiteral("=\"") + value + QStringLiteral("\" "));
+            w.Raw(QLatin1String(name) + QStringLiteral("=\"") + AttributeValue(value) + QStringLiteral("\" "));
     };
     number("border", f.Border);
     number("width", f.Width);
@@ -299,7 +306,7 @@ TTagMarkup TableMarkup(const TTableFields &f, int tabSize)
             style = QStringLiteral("style=\"{");
             if (f.HeaderFontColor.isValid())
                 style += QStringLiteral("color: ") + ColorAttribute(f.HeaderFontColor) + QStringLiteral("; ");
-            style += QStringLiteral("font-weight: ") + f.Weight + QStringLiteral("}\"");
+            style += QStringLiteral("font-weight: ") + AttributeValue(f.Weight) + QStringLiteral("}\"");
         }
         for (int c = 0; c < f.Cols; ++c)
             text += indent + indent + QStringLiteral("<th ") + style + QStringLiteral("></th>") + TagCrLf;
@@ -363,7 +370,8 @@ QStringList FontFaceFamilies()
 
 QString FrameAttributes(const TFrameSettings &s)
 {
-    QString text = QStringLiteral("name=\"") + s.FrameName + QStringLiteral("\" src=\"") + s.Src + QLatin1Char('"');
+    QString text = QStringLiteral("name=\"") + AttributeValue(s.FrameName) + QStringLiteral("\" src=\"")
+                   + AttributeValue(s.Src) + QLatin1Char('"');
     text += AttrIfAny("longdesc", s.Longdesc);
     if (s.MarginWidth.toInt() > 0)
         text += Attr("marginwidth", s.MarginWidth);

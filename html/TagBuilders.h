@@ -2,7 +2,9 @@
 
 // The markup of the tag dialogs, built from the dialogs' field values. Pure
 // functions: the dialogs and their commands fill the structs from their
-// controls and call these. Field values go in exactly as typed (no escaping).
+// controls and call these. Field values go in as typed (users type entities
+// on purpose), except that a value can never end its attribute: a double
+// quote in it is written as &quot;.
 
 #include <QColor>
 #include <QList>
@@ -19,6 +21,9 @@ struct TTagMarkup
     int CloseLen = 0;
     int Caret = -1;
 };
+
+// A typed value as it stands between an attribute's double quotes.
+QString AttributeValue(const QString &typed);
 
 // ---- Text-building dialogs ----
 

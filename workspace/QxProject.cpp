@@ -16,9 +16,6 @@ namespace {
 const QString sBuild = QStringLiteral("Build");
 const QString sViewer = QStringLiteral("Viewer");
 
-// Project files stay small; anything beyond this is not a project.
-constexpr qint64 MaxProjectFileSize = 64 * 1024 * 1024;
-
 QString DecodeProjectText(const QByteArray &bytes)
 {
     // A mark decides; unmarked text is ANSI (Latin-1 when the page is missing).
@@ -169,7 +166,18 @@ QByteArray ProjectFileBytes(const TQxProject &p)
 
 void WriteProjectFiles(const TQxProject &p)
 {
-    const QString error = platform::WriteFileAtomically(p.FileName, ProjectFileBytes(p));
+    // The file is UTF-16, two bytes a character: a project read from ANSI or
+    // UTF-8 may not fit the reader's bound any more, and what the reader
+    // refuses is not written (the old file stays as it was).
+    const QByteArray bytes = ProjectFileBytes(p);
+    if (bytes.size() > MaxProjectFileSize)
+        throw EQxProjectError(
+            QStringLiteral("\"%1\" is not saved: its project file would be %2 bytes, more than the %3 bytes a "
+                           "project file may hold.")
+                .arg(p.FileName)
+                .arg(bytes.size())
+                .arg(MaxProjectFileSize));
+    const QString error = platform::WriteFileAtomically(p.FileName, bytes);
     if (!error.isEmpty())
         throw EQxProjectError(error);
     WriteSettingsFile(p);
@@ -190,10 +198,18 @@ bool SaveProjectAs(TQxProject &p, const TQxAskProjectName &ask)
     if (chosen.isEmpty())
         return false;
     // A project saved under a new name keeps its earlier settings file.
+    const QString keepName = p.FileName, keepSettings = p.SettingsFile;
     if (p.SettingsFile.isEmpty())
         p.SettingsFile = WithExtension(chosen, QStringLiteral(".qxpcfg"));
     p.FileName = chosen;
-    WriteProjectFiles(p);
+    try {
+        WriteProjectFiles(p);
+    } catch (const EQxProjectError &) {
+        // Not written: the project keeps the names it had.
+        p.FileName = keepName;
+        p.SettingsFile = keepSettings;
+        throw;
+    }
     return true;
 }
 

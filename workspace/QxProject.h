@@ -57,6 +57,10 @@ struct TQxPath
 
 inline const QString NewProjectName = QStringLiteral("*New project.qxproj");
 
+// Project files stay small: a larger file is not read as a project, and so
+// none is written either.
+inline constexpr qint64 MaxProjectFileSize = 64 * 1024 * 1024;
+
 // Case-insensitive order of the locale.
 void SortProjectFiles(QStringList &files);
 
@@ -65,7 +69,8 @@ void SortProjectFiles(QStringList &files);
 void LoadProject(TQxProject &project, const QString &fileName);
 // The project file's bytes: UTF-16 LE with BOM, CR LF after every line.
 QByteArray ProjectFileBytes(const TQxProject &project);
-// Writes the project file and then the settings file. Throws EQxProjectError.
+// Writes the project file and then the settings file. Throws EQxProjectError,
+// writing nothing, when the project file would pass MaxProjectFileSize.
 void WriteProjectFiles(const TQxProject &project);
 // The New command: an empty project named "*New project.qxproj".
 void NewProject(TQxProject &project);

@@ -33,6 +33,34 @@ constexpr const char *kSuspectFile = "qxSuspectPasswordFile";
 // Set on a document read from an encrypted file with an empty password: its
 // empty Password must not make it count as plain text.
 constexpr const char *kEncryptedNoPassword = "qxEncryptedWithoutPassword";
+// The encrypted file a document was opened from while no save has confirmed
+// its password, and the start of its text as read, which the question shows.
+constexpr const char *kUnconfirmedFile = "qxUnconfirmedPasswordFile";
+constexpr const char *kReadStart = "qxEncryptedTextAsRead";
+
+// The first lines of the text as a message can show them: control
+// characters drawn as their pictures, so that noise looks like noise.
+QString StartOfText(const TQxMemoStrings &lines)
+{
+    constexpr int kLines = 5;
+    constexpr qsizetype kChars = 240;
+    QString start;
+    for (int i = 0; i < lines.Count() && i < kLines && start.size() < kChars; ++i) {
+        if (i > 0)
+            start += QLatin1Char('\n');
+        start += lines.Get(i);
+    }
+    const bool cut = start.size() > kChars || lines.Count() > kLines;
+    start.truncate(kChars);
+    for (QChar &c : start) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\n')
+            c = QChar(char16_t(0x2400 + u));
+        else if (u == 0x7F)
+            c = QChar(char16_t(0x2421));
+    }
+    return cut ? start + QStringLiteral("\n...") : start;
+}
 
 // The bytes a plain save of the document writes: its encoding, mark and
 // line ends. The store's own writer leaves the soft breaks of a wrap out, so
@@ -133,6 +161,7 @@ bool TDocumentController::LoadEncryptedDocument(TQxMemo &memo, const QString &fi
     }
     memo.setProperty(kEncryptedNoPassword, password.isEmpty());
     memo.setProperty(kSuspectFile, QVariant());
+    memo.setProperty(kReadStart, StartOfText(*core.Lines()));
     if (!LooksLikePlainText(plain)) {
         // No check value exists: noise is the only sign of a wrong password.
         memo.setProperty(kSuspectFile, QFileInfo(fileName).absoluteFilePath());
@@ -203,21 +232,47 @@ bool TDocumentController::EncryptedWithoutPassword(const TQxMemo &memo) const
            memo.property(kEncryptedNoPassword).toBool();
 }
 
+void TDocumentController::AwaitPasswordConfirmation(TQxMemo &memo, const QString &path) const
+{
+    memo.setProperty(kUnconfirmedFile, QFileInfo(path).absoluteFilePath());
+}
+
+bool TDocumentController::AwaitsPasswordConfirmation(const TQxMemo &memo, const QString &path) const
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    return memo.property(kUnconfirmedFile).toString() == target || memo.property(kSuspectFile).toString() == target;
+}
+
+bool TDocumentController::ConfirmWriteOverEncrypted(TQxMemo &memo, const QString &path)
+{
+    if (!AwaitsPasswordConfirmation(memo, path))
+        return true;
+    // No check value exists: only the user can tell the text from noise.
+    const QString doubt = SuspectPassword(memo)
+                              ? QStringLiteral("The password seemed to be wrong when the document was opened: "
+                                               "its text did not look like text.\n\n")
+                              : QString();
+    const int answer = FServices.MsgBox(
+        QString(),
+        QStringLiteral("This document was opened from the encrypted file\n\n") + QFileInfo(path).absoluteFilePath()
+            + QStringLiteral("\n\nwith the password typed then, which cannot be checked. If it was wrong, the text "
+                             "is noise and saving writes that noise over the file.\n\n")
+            + doubt + QStringLiteral("The start of the text as read:\n\n")
+            + memo.property(kReadStart).toString()
+            + QStringLiteral("\n\nSave it over the encrypted file?"),
+        mbYes | mbNo);
+    if (answer != mrYes)
+        return false;
+    memo.setProperty(kUnconfirmedFile, QVariant());
+    memo.setProperty(kSuspectFile, QVariant());
+    return true;
+}
+
 QString TDocumentController::SaveEncryptedDocument(TQxMemo &memo, const QString &fileName)
 {
-    const QString path = QFileInfo(fileName).absoluteFilePath();
-    const QString suspect = memo.property(kSuspectFile).toString();
-    if (!suspect.isEmpty() && suspect == path) {
-        const int answer = FServices.MsgBox(
-            QString(),
-            QStringLiteral("The password of this document seemed to be wrong when it was opened. "
-                           "Saving may destroy the encrypted original.\n\n")
-                + path + QStringLiteral("\n\nSave it anyway?"),
-            mbYes | mbNo);
-        if (answer != mrYes)
-            return QStringLiteral("Not saved: the document was read with a password that seemed to be wrong.");
-        memo.setProperty(kSuspectFile, QVariant());
-    }
+    // The save commands ask first; what did not ask writes nothing there.
+    if (AwaitsPasswordConfirmation(memo, fileName))
+        return QStringLiteral("Not saved: the password of the document is not confirmed.");
     QByteArray password = platform::WideToAnsi(memo.Core().FileState().Password);
     QByteArray plain = PlainBytes(memo);
     QByteArray file;
@@ -297,13 +352,14 @@ bool TDocumentController::ChangedOnDisk(const TDocumentTab &document) const
 
 TDocumentController::TPasswordMarks TDocumentController::PasswordMarks(const TQxMemo &memo) const
 {
-    return {memo.property(kSuspectFile), memo.property(kEncryptedNoPassword)};
+    return {memo.property(kSuspectFile), memo.property(kEncryptedNoPassword), memo.property(kUnconfirmedFile)};
 }
 
 void TDocumentController::SetPasswordMarks(TQxMemo &memo, const TPasswordMarks &marks) const
 {
     memo.setProperty(kSuspectFile, marks.Suspect);
     memo.setProperty(kEncryptedNoPassword, marks.NoPassword);
+    memo.setProperty(kUnconfirmedFile, marks.Unconfirmed);
 }
 
 } // namespace qx

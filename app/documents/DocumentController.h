@@ -104,6 +104,15 @@ public:
     bool ReloadText(TQxMemo &memo, const QString &path, QString *error);
     // Read with a password whose result did not look like text.
     bool SuspectPassword(const TQxMemo &memo) const;
+    // A document just opened from the encrypted file `path`: its password
+    // cannot be told right, so its first write over that file asks.
+    void AwaitPasswordConfirmation(TQxMemo &memo, const QString &path) const;
+    // The first write over the encrypted file the document was opened from
+    // asks, naming the file and showing the start of the text as read; true
+    // when the write may go ahead (asked once: a yes holds for the document).
+    bool ConfirmWriteOverEncrypted(TQxMemo &memo, const QString &path);
+    // Whether writing `path` still waits for that question's yes.
+    bool AwaitsPasswordConfirmation(const TQxMemo &memo, const QString &path) const;
     // Read from an encrypted file with an empty password: still encrypted,
     // saved only through Save As Encrypted, never as plain text.
     bool EncryptedWithoutPassword(const TQxMemo &memo) const;
@@ -111,7 +120,7 @@ public:
     // password chosen knowingly forgets it, a failed save puts it back.
     struct TPasswordMarks
     {
-        QVariant Suspect, NoPassword;
+        QVariant Suspect, NoPassword, Unconfirmed;
     };
     TPasswordMarks PasswordMarks(const TQxMemo &memo) const;
     void SetPasswordMarks(TQxMemo &memo, const TPasswordMarks &marks) const;

@@ -1,6 +1,7 @@
 #include "app/documents/EncryptedFile.h"
 
 #include "app/documents/DocumentFiles.h"
+#include "platform/TextCodec.h"
 
 #include <gcrypt.h>
 
@@ -193,8 +194,15 @@ bool DecryptDocumentLines(const QByteArray &file, const QByteArray &password, QL
 
 bool LooksLikePlainText(const QByteArray &plain)
 {
-    platform::TTextEncoding encoding = platform::TTextEncoding::Ansi;
-    return SniffBytes(plain.left(200), encoding) != skBinary;
+    if (platform::EncodingOfMark(plain))
+        return true;
+    // Stricter than the open routine's binary test, which short noise passes.
+    for (const char c : plain.left(200)) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 32 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b == 0x7F)
+            return false;
+    }
+    return true;
 }
 
 } // namespace qx

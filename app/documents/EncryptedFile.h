@@ -37,9 +37,10 @@ bool DecryptDocument(const QByteArray &file, const QByteArray &password, QByteAr
 bool DecryptDocumentLines(const QByteArray &file, const QByteArray &password, QList<QByteArray> &lines,
                           QString *error = nullptr);
 
-// Whether deciphered bytes look like a text document: a wrong password gives
-// noise, which the binary test of the open routine (five control bytes in
-// the first 200, no byte-order mark) nearly always catches.
+// Whether deciphered bytes look like a text document: a byte-order mark, or
+// no control byte but tab, line breaks and form feed in the first 200. A
+// wrong password gives noise, which this catches often but not always (six
+// bytes of noise hold no control byte about half the time): it only warns.
 bool LooksLikePlainText(const QByteArray &plain);
 
 } // namespace qx

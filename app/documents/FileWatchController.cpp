@@ -62,10 +62,13 @@ void TFileWatchController::TimerAutoSaveTimer()
                                         memo->Core().FileState().FileName);
             return;
         }
-        // Nor is a document whose password looked wrong: only an explicit
-        // Save may write over its encrypted original.
-        if (FDocuments.SuspectPassword(*memo))
+        // Nor is a document whose password no Save has confirmed yet: only
+        // an explicit Save, which asks, may write over its encrypted original.
+        if (FDocuments.AwaitsPasswordConfirmation(*memo, memo->Core().FileState().FileName)) {
+            FTabs.SetStatusPanel(4, QStringLiteral("Not auto-saved until a Save confirms the password: ") +
+                                        memo->Core().FileState().FileName);
             return;
+        }
         // Nor one read with an empty password: it has none to be written under.
         if (FDocuments.EncryptedWithoutPassword(*memo))
             return;

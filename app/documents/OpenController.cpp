@@ -122,8 +122,8 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
         memo.Core().Document().File().FileDate = FileDateOf(path);
         if (encrypted) {
             QString password;
-            if (!FServices.Prompts().WideInputQuery(QStringLiteral("Password"), QStringLiteral("Enter password"), password,
-                                                    true)) {
+            if (!FServices.Prompts().WideInputQuery(QStringLiteral("Password"),
+                                                    QStringLiteral("Enter password for\n") + path, password, true)) {
                 delete document;
                 if (!asUntitledCopy)
                     AddRecentFile(path);
@@ -134,6 +134,8 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
             // file: it must not be saved over it.
             if (!FDocuments.LoadEncryptedDocument(memo, path, platform::WideToAnsi(password), kind))
                 memo.Core().Document().File().FileName = QLatin1Char('*') + bareName;
+            else
+                FDocuments.AwaitPasswordConfirmation(memo, path);
         } else {
             if (reading.Oem || IsOemExtension(extension)) {
                 memo.Core().Document().File().Format.CodePage = 437;
@@ -164,7 +166,10 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
         FDocuments.RecordDiskState(*document, path);
     FTabs.InsertDocumentTab(document, untitled ? QLatin1Char('*') + bareName : bareName);
     if (TQxMemo *memo = document->Memo()) {
-        WarnTabCharacters(*memo);
+        // Text read under a password nothing can check may be noise, whose
+        // "tab characters" would only mislead.
+        if (!encrypted)
+            WarnTabCharacters(*memo);
         ApplyFoldOptions(*memo, ini);
         memo->setFocus();
     }

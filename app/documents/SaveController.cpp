@@ -111,8 +111,10 @@ void TSaveController::SaveActiveDocument()
             return;
         }
         // Without a file of its own it goes to Save As, which asks there.
+        // A "No" to any question ends the save quietly: the user's choice.
         if (HasRealFile(memo->Core().FileState().FileName) &&
             (!ConfirmOverwrite(document) ||
+             !FDocuments.ConfirmWriteOverEncrypted(*memo, memo->Core().FileState().FileName) ||
              !AskEncodingLoss(*memo->Core().CurrentLines(), memo->Core().FileState().Format,
                               memo->Core().FileState().Format.Encoding)))
             return;
@@ -332,6 +334,8 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
     const QString path = QFileInfo(dialog.FileName).absoluteFilePath();
     if (!ConfirmOverwriteOwnFile(document, path))
         return false;
+    if (memo && !FDocuments.ConfirmWriteOverEncrypted(*memo, path))
+        return false;
     QString label;
     if (memo) {
         const int index = dialog.EncodingIndex;
@@ -491,13 +495,14 @@ void TSaveController::FileSaveAsCryptClick()
 
 bool TSaveController::SaveAllDocuments()
 {
-    // False when the write failed. A document whose lost characters the user
-    // refused is passed over (`written` false) and stays modified.
+    // False when the write failed. A document whose lost characters (or
+    // whose unconfirmed password) the user refused is passed over (`written` false) and stays modified.
     auto write = [&](TDocumentTab *document, const QString &path, bool &written) {
         written = false;
         if (TQxMemo *memo = document->Memo();
-            memo && !AskEncodingLoss(*memo->Core().CurrentLines(), memo->Core().FileState().Format,
-                                     memo->Core().FileState().Format.Encoding))
+            memo && (!FDocuments.ConfirmWriteOverEncrypted(*memo, path)
+                     || !AskEncodingLoss(*memo->Core().CurrentLines(), memo->Core().FileState().Format,
+                                         memo->Core().FileState().Format.Encoding)))
             return true;
         try {
             WriteDocument(document, path);

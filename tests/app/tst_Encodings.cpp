@@ -70,6 +70,9 @@ private slots:
     void saveAsEncryptedAndReopen_data();
     void saveAsEncryptedAndReopen();
     void wrongPasswordIsNotSavedOverTheOriginal();
+    void firstSaveOverAnEncryptedFileAsks_data();
+    void firstSaveOverAnEncryptedFileAsks();
+    void confirmedPasswordIsNotAskedAgain();
     void emptyPasswordIsNeverSavedAsPlainText();
     void lineFormatOpens();
     void damagedEncryptedFilesOpenWithAMessage();
@@ -194,7 +197,7 @@ void tst_Encodings::saveAsEncryptedAndReopen()
     auto form = MakeForm({target});
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo);
-    QCOMPARE(FPrompts.Asked.value(0), QStringLiteral("Password|Enter password"));
+    QCOMPARE(FPrompts.Asked.value(0), QStringLiteral("Password|Enter password for\n") + target);
     QCOMPARE(FPrompts.Asked.size(), 1); // no wrong-password warning
     QCOMPARE(IndexOfEncoding(memo->Core().FileState().Format.Encoding,
                              memo->Core().FileState().Format.Bom),
@@ -202,7 +205,9 @@ void tst_Encodings::saveAsEncryptedAndReopen()
     QVERIFY(!memo->Core().FileState().Modified);
     const QByteArray before = ReadBytes(target);
     memo->Core().SetModified(true);
+    FPrompts.PushAnswer(mrYes); // the first save over the encrypted file asks
     QVERIFY(form->Saving().FileSaveClick());
+    QCOMPARE(FPrompts.Asked.size(), 2);
     QCOMPARE(ReadBytes(target), before);
 }
 
@@ -228,16 +233,122 @@ void tst_Encodings::wrongPasswordIsNotSavedOverTheOriginal()
     QCOMPARE(FPrompts.Asked.size(), asked);
     QCOMPARE(ReadBytes(target), original);
 
-    FPrompts.PushAnswer(mrNo); // Save: "Save it anyway?" No
+    FPrompts.PushAnswer(mrNo); // Save: "Save it over the encrypted file?" No
     QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(ReadBytes(target), original);
     QVERIFY(memo->Core().FileState().Modified);
+    QVERIFY(FPrompts.Asked.last().contains(QStringLiteral("seemed to be wrong")));
 
     FPrompts.PushAnswer(mrYes); // confirmed: written with the typed password
     QVERIFY(form->Saving().FileSaveClick());
     QVERIFY(ReadBytes(target) != original);
     QVERIFY(!form->DocumentController().SuspectPassword(*memo));
     QCOMPARE(Decrypted(target, "wrong").size(), ReadBytes(target).size() - 27);
+}
+
+void tst_Encodings::firstSaveOverAnEncryptedFileAsks_data()
+{
+    // Texts read with a wrong password: noise the open's check may or may
+    // not catch, so every one of them must be asked about before a write.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("password");
+    const QList<QByteArray> texts = {QByteArray("First line of the letter.\r\nSecond\r\n"), QByteArray("Hello\n"),
+                                     QByteArray("Short note with 26 bytes.\n")};
+    for (const QByteArray &text : texts)
+        for (const char *password : {"wrong", "pw2", "Pw1"})
+            QTest::addRow("%d bytes, %s", int(text.size()), password) << text << QByteArray(password);
+}
+
+void tst_Encodings::firstSaveOverAnEncryptedFileAsks()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, password);
+    const QString target = Path(QStringLiteral("note.txt"));
+    QVERIFY(WriteBytes(target, EncryptDocument(text, "pw1")));
+    const QByteArray original = ReadBytes(target);
+    QCOMPARE(original.size(), 27 + text.size());
+    SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Enable"), QStringLiteral("1"));
+
+    FPrompts.PushInput(QString::fromLatin1(password));
+    auto form = MakeForm({target});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    // The prompt names the file; noise brings no tab-character report.
+    QCOMPARE(FPrompts.Asked.value(0), QStringLiteral("Password|Enter password for\n") + target);
+    QVERIFY(!FPrompts.Dialogs.contains(QStringLiteral("TabCharsForm")));
+
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("x"));
+    form->FileWatch().TimerAutoSaveTimer(); // auto-save cannot ask: it leaves the file
+    QCOMPARE(ReadBytes(target), original);
+
+    // Save asks, naming the file and showing the noise as read; No ends
+    // quietly, with nothing written.
+    FPrompts.Asked.clear();
+    FPrompts.PushAnswer(mrNo);
+    QVERIFY(!form->Saving().FileSaveClick());
+    QCOMPARE(FPrompts.Asked.size(), 1);
+    const QString question = FPrompts.Asked.first();
+    QVERIFY2(question.contains(target) && question.contains(QStringLiteral("Save it over the encrypted file?")),
+             qPrintable(question));
+    const QString firstLine = memo->Core().Lines()->Get(0).mid(1).left(10); // after the typed "x"
+    for (const QChar c : firstLine)
+        QVERIFY2(c.unicode() < 0x20 || question.contains(c), qPrintable(question));
+    QCOMPARE(ReadBytes(target), original);
+    QVERIFY(memo->Core().FileState().Modified);
+
+    // Save All and a Save As onto the same file ask alike.
+    FPrompts.Asked.clear();
+    FPrompts.PushAnswer(mrNo);
+    QVERIFY(!form->Saving().SaveAllDocuments());
+    FDialogs.Names = {target};
+    FPrompts.PushAnswer(mrNo);
+    QVERIFY(!form->Saving().SaveActiveDocumentAs());
+    QCOMPARE(FPrompts.Asked.size(), 2);
+    QCOMPARE(FPrompts.Asked.filter(QStringLiteral("Save it over the encrypted file?")).size(), 2);
+    QCOMPARE(ReadBytes(target), original);
+}
+
+void tst_Encodings::confirmedPasswordIsNotAskedAgain()
+{
+    // The right password: the first save asks once, later saves and
+    // auto-save write without a question; a new password typed twice in
+    // Save As Encrypted needs none.
+    const QString target = Path(QStringLiteral("diary.txt"));
+    QVERIFY(WriteBytes(target, EncryptDocument("Dear diary\r\n", "pw1")));
+    SetSetting(QStringLiteral("AutoSave"), QStringLiteral("Enable"), QStringLiteral("1"));
+    FPrompts.PushInput(QStringLiteral("pw1"));
+    auto form = MakeForm({target});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    memo->Core().EditView().SetCaretPos({0, 0});
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("1 "));
+    FPrompts.Asked.clear();
+    FPrompts.PushAnswer(mrYes);
+    QVERIFY(form->Saving().FileSaveClick());
+    QCOMPARE(FPrompts.Asked.size(), 1);
+    // The text as it was read, not as edited since.
+    QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("\n\nDear diary\n\n")));
+    QCOMPARE(Decrypted(target, "pw1"), QByteArray("1 Dear diary\r\n"));
+
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("2 "));
+    QVERIFY(form->Saving().FileSaveClick());
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("3 "));
+    form->FileWatch().TimerAutoSaveTimer();
+    QCOMPARE(FPrompts.Asked.size(), 1);
+    QCOMPARE(Decrypted(target, "pw1"), QByteArray("1 2 3 Dear diary\r\n"));
+
+    // Another file, opened and given a new password at once.
+    const QString other = Path(QStringLiteral("other.txt"));
+    QVERIFY(WriteBytes(other, EncryptDocument("Other\r\n", "pw1")));
+    FPrompts.PushInput(QStringLiteral("pw1"));
+    QVERIFY(form->OpenFile(other));
+    FPrompts.Asked.clear();
+    FDialogs.Names = {other};
+    FPrompts.PushInput(QStringLiteral("pw2"));
+    FPrompts.PushInput(QStringLiteral("pw2"));
+    QVERIFY(form->Saving().SaveActiveDocumentEncrypted());
+    QCOMPARE(FPrompts.Asked.size(), 2); // the two password prompts
+    QCOMPARE(Decrypted(other, "pw2"), QByteArray("Other\r\n"));
 }
 
 void tst_Encodings::emptyPasswordIsNeverSavedAsPlainText()
@@ -297,6 +408,7 @@ void tst_Encodings::lineFormatOpens()
     QVERIFY(!form->DocumentController().SuspectPassword(*memo));
     // Saved, it takes the current format with the same password.
     memo->Core().SetModified(true);
+    FPrompts.PushAnswer(mrYes); // the first save over the encrypted file asks
     QVERIFY(form->Saving().FileSaveClick());
     QCOMPARE(Decrypted(target, "secret"), QByteArray("ab\r\n\r\nc\r\n"));
 }

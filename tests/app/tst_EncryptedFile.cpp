@@ -195,6 +195,9 @@ void TestEncryptedFile::plausibility_data()
     QTest::newRow("UTF-16 with mark") << QByteArray("\xFF\xFE" "a\0b\0c\0d\0e\0f\0", 14) << true;
     QTest::newRow("FF FE later is text") << QByteArray("ab\xFF\xFE" "cd\r\n") << true;
     QTest::newRow("noise") << QByteArray("\x01\x02\x03\x04\x05\x06xyz") << false;
+    QTest::newRow("short noise, one control byte") << QByteArray("\xE3q\x8F\x02z\xA7") << false;
+    QTest::newRow("DEL") << QByteArray("ab\x7F") << false;
+    QTest::newRow("tab, form feed, breaks") << QByteArray("a\tb\fc\r\nd\n") << true;
 }
 
 void TestEncryptedFile::plausibility()

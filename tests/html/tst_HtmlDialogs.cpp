@@ -22,6 +22,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,6 +78,8 @@ private slots:
     void cssNoticeLinkOpensTheProgramsPage();
     void cssEditorHandsTheTextOver_data();
     void cssEditorHandsTheTextOver();
+    void cssEditorSettingTakesArguments_data();
+    void cssEditorSettingTakesArguments();
     void cssEditorWaitsWithTheWindowPainting();
     void styleAttributeWrapsAndUnwraps_data();
     void styleAttributeWrapsAndUnwraps();
@@ -576,47 +581,77 @@ void TestHtmlDialogs::cssNoticeLinkOpensTheProgramsPage()
 void TestHtmlDialogs::cssEditorHandsTheTextOver_data()
 {
     QTest::addColumn<QString>("script"); // what the outside editor does to its file "$1"
+    QTest::addColumn<QString>("arguments"); // after the program in the setting
     QTest::addColumn<bool>("select");    // the first line is selected, else the caret is at its start
+    QTest::addColumn<QString>("changeWait"); // the wait for a change: "" not shown, "Cancel" pressed, "change" ended by it
     QTest::addColumn<QString>("marked");
     QTest::addColumn<bool>("step");
     QTest::newRow("edits, replaces the selection")
-        << "printf 'h1 { color: red }' > \"$1\"" << true << "h1 { color: red }|\r\nrest" << true;
+        << "printf 'h1 { color: red }' > \"$1\"" << "" << true << "" << "h1 { color: red }|\r\nrest" << true;
     QTest::newRow("nothing selected: inserted at the caret, its added line end dropped")
-        << "printf 'em { }\\n' > \"$1\"" << false << "em { }|p { }\r\nrest" << true;
+        << "printf 'em { }\\n' > \"$1\"" << "" << false << "" << "em { }|p { }\r\nrest" << true;
     QTest::newRow("saved by replacing the file")
-        << "printf 'b { }' > \"$1.new\" && mv \"$1.new\" \"$1\"" << true << "b { }|\r\nrest" << true;
+        << "printf 'b { }' > \"$1.new\" && mv \"$1.new\" \"$1\"" << "" << true << "" << "b { }|\r\nrest" << true;
     QTest::newRow("exit status 1: nothing changes")
-        << "printf 'h1 { }' > \"$1\"; exit 1" << true << "(selection left)" << false;
-    QTest::newRow("file left as it was: nothing changes") << "true" << true << "(selection left)" << false;
+        << "printf 'h1 { }' > \"$1\"; exit 1" << "" << true << "" << "(selection left)" << false;
+    QTest::newRow("file left as it was: the wait for a change, cancelled")
+        << "true" << "" << true << "Cancel" << "(selection left)" << false;
+    // As an editor does that hands the file to a copy already running.
+    QTest::newRow("returns at once, saves a second later")
+        << "( sleep 1; printf 'h2 { }' > \"$1\" ) >/dev/null 2>&1 &" << " --wait" << true << "change"
+        << "h2 { }|\r\nrest" << true;
 }
 
 void TestHtmlDialogs::cssEditorHandsTheTextOver()
 {
     QFETCH(QString, script);
+    QFETCH(QString, arguments);
     QFETCH(bool, select);
+    QFETCH(QString, changeWait);
     QFETCH(QString, marked);
     QFETCH(bool, step);
-    // The editor notes what it was given and how its file may be read.
+    // The editor notes its arguments, what it was given and how its file
+    // and folder may be read.
     const QString seen = Path(QStringLiteral("seen"));
-    UseCssEditor(WriteEditorScript(QStringLiteral("cp \"$1\" '%1.css'; stat -c %a \"$1\" > '%1.mode'; "
+    UseCssEditor(WriteEditorScript(QStringLiteral("printf '%s\\n' \"$@\" > '%1.args'; [ \"$1\" = --wait ] && shift; "
+                                                  "cp \"$1\" '%1.css'; stat -c %a \"$1\" > '%1.mode'; "
+                                                  "stat -c %a \"$(dirname \"$1\")\" > '%1.dirmode'; "
                                                   "printf '%s' \"$1\" > '%1.name'\n")
                                        .arg(seen)
-                                   + script));
+                                   + script)
+                 + arguments);
     QVERIFY(Commands()->IsTopStyleInstalled());
     TQxMemo *memo = OpenText(QStringLiteral("style.css"), QStringLiteral("p { }\r\nrest"));
     QVERIFY(memo);
     memo->Core().EditView().SetCaretPos({0, 0});
     if (select)
         memo->Core().EditView().SetSelLength(5);
+    bool waitShown = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("CssEditorChangeWait") && top->isVisible() && !waitShown) {
+                waitShown = true;
+                if (changeWait == QLatin1String("Cancel"))
+                    top->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+            }
+    });
+    poll.start(20);
     memo->Core().EditOptions().MacroRecording = true;
     Run(QStringLiteral("OpenCSSAction"));
     memo->Core().EditOptions().MacroRecording = false;
+    poll.stop();
 
+    QCOMPARE(waitShown, !changeWait.isEmpty());
     QCOMPARE(ReadBytes(seen + QStringLiteral(".css")), QByteArray(select ? "p { }" : ""));
     QCOMPARE(ReadBytes(seen + QStringLiteral(".mode")).trimmed(), QByteArray("600"));
+    QCOMPARE(ReadBytes(seen + QStringLiteral(".dirmode")).trimmed(), QByteArray("700"));
     const QString handed = QString::fromUtf8(ReadBytes(seen + QStringLiteral(".name")));
     QVERIFY2(handed.endsWith(QStringLiteral(".css")), qPrintable(handed));
-    QVERIFY(!QFileInfo::exists(handed)); // the temporary file is gone
+    QCOMPARE(QString::fromUtf8(ReadBytes(seen + QStringLiteral(".args"))),
+             (arguments.isEmpty() ? QString() : arguments.trimmed() + QLatin1Char('\n')) + handed + QLatin1Char('\n'));
+    QVERIFY(!QFileInfo::exists(handed)); // the temporary file is gone, and its folder
+    QVERIFY(!QFileInfo::exists(QFileInfo(handed).path()));
     QCOMPARE(Marked(*memo), marked);
     QCOMPARE(memo->Core().Macros().Steps.size(), step ? 1 : 0);
     if (step) {
@@ -626,6 +661,36 @@ void TestHtmlDialogs::cssEditorHandsTheTextOver()
         memo->Core().UndoList().Undo();
         QCOMPARE(memo->Core().GetAllText(), QStringLiteral("p { }\r\nrest\r\n"));
     }
+}
+
+void TestHtmlDialogs::cssEditorSettingTakesArguments_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("a name on PATH with an argument") << "sh --wait" << "sh" << QStringList{"--wait"};
+    QTest::newRow("double quotes group") << "sh -c \"a b\" \"c d\"" << "sh" << QStringList{"-c", "a b", "c d"};
+    QTest::newRow("blanks around") << "  sh  " << "sh" << QStringList{};
+    QTest::newRow("no program") << "no-such-program-here --wait" << "" << QStringList{};
+    QTest::newRow("empty") << "" << "" << QStringList{};
+}
+
+void TestHtmlDialogs::cssEditorSettingTakesArguments()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    const TCssEditorCommand command = CssEditorCommand(setting);
+    QCOMPARE(QFileInfo(command.Program).fileName(), program);
+    QCOMPARE(command.Arguments, arguments);
+    // A program's path with a blank in it is taken whole.
+    const QString folder = Path(QStringLiteral("My Editor"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString blank = folder + QStringLiteral("/edit css");
+    QVERIFY(WriteBytes(blank, "#!/bin/sh\nexit 0\n"));
+    QFile::setPermissions(blank, QFile::ReadOwner | QFile::ExeOwner);
+    QCOMPARE(CssEditorCommand(blank).Program, blank);
+    QCOMPARE(CssEditorCommand(QLatin1Char('"') + blank + QStringLiteral("\" -n")).Arguments, QStringList{"-n"});
 }
 
 void TestHtmlDialogs::cssEditorWaitsWithTheWindowPainting()

@@ -2,6 +2,8 @@
 
 #include "html/TagBuilders.h"
 
+#include "html/ObjectPicker.h"
+
 #include <QTest>
 
 using namespace qx;
@@ -37,6 +39,8 @@ private slots:
     void frameset_data();
     void frameset();
     void frameAttributesLeaveOutDefaults();
+    void valuesNeverEndTheirAttribute_data();
+    void valuesNeverEndTheirAttribute();
 };
 
 void TestTagBuilders::textBuilders_data()
@@ -51,7 +55,8 @@ void TestTagBuilders::textBuilders_data()
     QTest::newRow("form no method") << FormMarkup({}, {}, {}, {}) << "<form></form>";
     QTest::newRow("form post") << FormMarkup({}, "post", "multipart/form-data", "utf-8")
                                << "<form method=\"post\" enctype=\"multipart/form-data\" accept-charset=\"utf-8\"></form>";
-    QTest::newRow("values as typed") << ButtonMarkup("a\"<b", {}, {}) << "<button name=\"a\"<b\"></button>";
+    QTest::newRow("values as typed but the quote") << ButtonMarkup("a\"<b &amp;", {}, {})
+                                                   << "<button name=\"a&quot;<b &amp;\"></button>";
 }
 
 void TestTagBuilders::textBuilders()
@@ -332,6 +337,76 @@ void TestTagBuilders::frameAttributesLeaveOutDefaults()
     QCOMPARE(FramesetMarkup(true, {undrawn, none}, {}, 1),
              Lines({"<frameset cols=\"100%\" rows=\"50%,*\">", " <frameset cols=\"50%,*\">", "  <frame >", "  <frame >",
                     " </frameset>", " <frame >", "</frameset>"}));
+}
+
+void TestTagBuilders::valuesNeverEndTheirAttribute_data()
+{
+    // Every text field of every dialog holds the same value: a double quote
+    // in it would end the attribute, the rest stays as typed.
+    const QString v = QStringLiteral("About \"us\" & <them>");
+    QTest::addColumn<QString>("built");
+    QTest::newRow("button") << ButtonMarkup(v, v, v);
+    QTest::newRow("textarea") << TextareaMarkup(v, v, v);
+    QTest::newRow("form") << FormMarkup(v, QStringLiteral("post"), v, v);
+    for (const QString &type : InputTypes()) {
+        TInputFields f;
+        f.Type = type;
+        f.Name1 = f.Value1 = f.Name2 = f.Value2 = f.Accept2 = f.Size2 = f.Maxlength2 = v;
+        f.Name3 = f.Src3 = f.Align3 = f.Value4 = v;
+        QTest::addRow("input %s", qPrintable(type)) << InputMarkup(f);
+    }
+    TInputFields typed;
+    typed.Type = v;
+    QTest::newRow("input type") << InputMarkup(typed);
+    QTest::newRow("select") << SelectMarkup(v, v, true, {{QStringLiteral("text"), v, v}}, 1, 2);
+    TMetaFields meta;
+    meta.Description = meta.Keywords = meta.Author = meta.Copyright = meta.Expires = meta.Rating = meta.Robots
+        = meta.Revisit = v;
+    QTest::newRow("meta") << MetaMarkup(meta);
+    TImageFields image;
+    image.Src = image.Alt = image.Align = image.Height = image.Width = image.HSpace = image.VSpace = image.Border = v;
+    image.Name = image.Id = image.Class = image.Style = image.Longdesc = image.Usemap = v;
+    QTest::newRow("image") << ImageMarkup(image).Text;
+    TAnchorFields anchor;
+    anchor.Href = anchor.Title = anchor.Name = anchor.Id = anchor.Class = anchor.Style = anchor.Target = v;
+    anchor.AccessKey = anchor.TabIndex = anchor.Shape = anchor.Coords = v;
+    QTest::newRow("anchor") << AnchorMarkup(anchor).Text;
+    TBodyFields body;
+    body.Background = body.Id = body.Class = body.Style = v;
+    QTest::newRow("body") << BodyMarkup(body).Text;
+    THrFields hr;
+    hr.Align = hr.Size = hr.Width = hr.Id = hr.Class = hr.Style = v;
+    QTest::newRow("hr") << HrMarkup(hr).Text;
+    TFontFields font;
+    font.Face = font.Size = font.Id = font.Class = font.Style = v;
+    QTest::newRow("font") << FontMarkup(font).Text;
+    QTest::newRow("list") << ListMarkup(true, v, {QStringLiteral("item")}, 2).Text;
+    TTableFields table;
+    table.Frame = table.Rules = table.Width = table.Height = table.Align = table.Padding = table.Spacing = v;
+    table.Border = table.Weight = v;
+    table.Header = true;
+    table.Cols = 1;
+    QTest::newRow("table") << TableMarkup(table, 2).Text;
+    TFrameSettings frame;
+    frame.FrameName = frame.Src = frame.Longdesc = frame.MarginWidth = frame.MarginHeight = v;
+    frame.Scrolling = frame.FrameBorder = v;
+    QTest::newRow("frame") << FrameAttributes(frame);
+    QTest::newRow("object") << ObjectMarkup(v, QLatin1Char('{') + v + QLatin1Char('}'), v, v, v, v, 2);
+}
+
+void TestTagBuilders::valuesNeverEndTheirAttribute()
+{
+    QFETCH(QString, built);
+    QVERIFY2(built.contains(QStringLiteral("&quot;us&quot; & <them>")), qPrintable(built));
+    // Each quote that opens a value (after "=") is closed by the next one,
+    // which must end the value: a blank, a tag's end or a line end follows.
+    for (qsizetype at = built.indexOf(QStringLiteral("=\"")); at >= 0; at = built.indexOf(QStringLiteral("=\""), at + 1)) {
+        const qsizetype close = built.indexOf(QLatin1Char('"'), at + 2);
+        QVERIFY2(close > 0, qPrintable(built));
+        const QChar after = close + 1 < built.size() ? built.at(close + 1) : QChar();
+        QVERIFY2(after == u' ' || after == u'>' || after == u'/' || after == u'\r' || after.isNull(), qPrintable(built));
+        at = close;
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTagBuilders)

@@ -523,6 +523,52 @@ private slots:
         CheckScrivoReadsBack(d, saved);
     }
 
+    // Opened and saved, a shipped file keeps each of its lines byte for
+    // byte, but for the author frame (padded anew), blank lines and lines of
+    // a default the writer states ("BlockOnLine = \"No\""). A line may only
+    // differ where the readers trim what differs (an item text's outer
+    // blanks), so that every reader reads both lines alike.
+    void everyShippedSyntaxKeepsItsLines_data() { everyShippedSyntaxSurvivesLoadSave_data(); }
+    void everyShippedSyntaxKeepsItsLines()
+    {
+        QFETCH(QString, file);
+        auto significant = [](const QStringList &lines) {
+            QStringList out;
+            bool framed = true;
+            for (const QString &line : lines) {
+                if (framed && line.startsWith(QLatin1Char('{')))
+                    continue;
+                framed = false;
+                if (line.trimmed().isEmpty())
+                    continue;
+                const QString t = line.trimmed();
+                if (t == QLatin1String("BlockOnLine = \"No\"") || t == QLatin1String("BlockAsString = \"No\""))
+                    continue;
+                out << line;
+            }
+            return out;
+        };
+        TQxWideStringList original;
+        original.LoadFromFile(file);
+        TSyntaxLists d;
+        LoadSyntaxForEditing(d, file);
+        const QStringList before = significant(original.ToStringList());
+        const QStringList after = significant(SyntaxFileLines(d));
+        QStringList differing;
+        for (qsizetype i = 0; i < qMin(before.size(), after.size()); ++i) {
+            if (before[i] == after[i])
+                continue;
+            const bool item = before[i].trimmed().startsWith(QLatin1String("->"));
+            const bool readAlike = item && TQxSyntax::GetItemCaption(before[i]) == TQxSyntax::GetItemCaption(after[i])
+                                   && TQxSyntax::GetItemText(before[i]) == TQxSyntax::GetItemText(after[i])
+                                   && TQxSyntax::GetItemKind(before[i]) == TQxSyntax::GetItemKind(after[i]);
+            if (!readAlike)
+                differing << QStringLiteral("  was: %1\n  now: %2").arg(before[i], after[i]);
+        }
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QLatin1Char('\n'))));
+        QCOMPARE(after.size(), before.size());
+    }
+
     // Lines the look-ahead and the brace rules once cut or changed: both of
     // Scrivo's readers and Ruleforge's see the same author lines and sample,
     // and saving what was read gives a file that reads back unchanged.

@@ -28,6 +28,8 @@ private slots:
     void saveAsKeepsTheSettingsFile();
     void saveOfMissingFileAsksAgain();
     void unreadableAndUnwritableFiles();
+    void bigProjectReadFromAnsiIsNotSavedPastTheReadersBound();
+    void saveWritesUpToTheReadersBoundExactly();
 
 private:
     QString Path(const QString &name) const { return FDir->filePath(name); }
@@ -240,6 +242,61 @@ void TestQxProject::unreadableAndUnwritableFiles()
     p.FileName = Path(QStringLiteral("plain/p.qxproj"));
     p.SettingsFile = Path(QStringLiteral("p.qxpcfg"));
     QVERIFY_THROWS_EXCEPTION(EQxProjectError, WriteProjectFiles(p));
+    QVERIFY(!QFile::exists(p.SettingsFile));
+}
+
+void TestQxProject::bigProjectReadFromAnsiIsNotSavedPastTheReadersBound()
+{
+    // Over 32 MB of ANSI text loads; as UTF-16 it would pass the bound, so
+    // neither Save nor Save As writes it, and the project keeps its names.
+    const QByteArray line = QByteArray("/srv/www/") + QByteArray(89, 'a') + "\r\n";
+    const qsizetype lines = MaxProjectFileSize / 2 / line.size() + 1000;
+    QByteArray bytes = "[Files]\r\n";
+    bytes.reserve(bytes.size() + line.size() * lines + 32);
+    for (qsizetype i = 0; i < lines; ++i)
+        bytes += line;
+    QVERIFY(bytes.size() > MaxProjectFileSize / 2 && bytes.size() < MaxProjectFileSize);
+    Write(QStringLiteral("big.qxproj"), bytes);
+    TQxProject p;
+    LoadProject(p, Path(QStringLiteral("big.qxproj")));
+    QCOMPARE(p.Files.size(), lines);
+    QVERIFY(ProjectFileBytes(p).size() > MaxProjectFileSize);
+
+    QVERIFY_THROWS_EXCEPTION(EQxProjectError, SaveProject(p, [](const QString &) { return QString(); }));
+    QFile saved(Path(QStringLiteral("big.qxproj")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.size(), bytes.size());
+    QVERIFY(saved.readAll() == bytes);
+    QVERIFY(!QFile::exists(p.SettingsFile)); // nothing of the project written
+
+    const QString other = Path(QStringLiteral("other.qxproj"));
+    QVERIFY_THROWS_EXCEPTION(EQxProjectError, SaveProjectAs(p, [&](const QString &) { return other; }));
+    QVERIFY(!QFile::exists(other));
+    QCOMPARE(p.FileName, Path(QStringLiteral("big.qxproj")));
+    QCOMPARE(p.SettingsFile, Path(QStringLiteral("big.qxpcfg")));
+}
+
+void TestQxProject::saveWritesUpToTheReadersBoundExactly()
+{
+    // A project file of exactly the bound is written and read back; one
+    // character more is refused before anything is written.
+    TQxProject p;
+    p.FileName = Path(QStringLiteral("edge.qxproj"));
+    p.SettingsFile = Path(QStringLiteral("edge.qxpcfg"));
+    p.Files = {QString()};
+    const qsizetype fixed = ProjectFileBytes(p).size();
+    p.Files[0] = QString((MaxProjectFileSize - fixed) / 2, QLatin1Char('f'));
+    QCOMPARE(ProjectFileBytes(p).size(), MaxProjectFileSize);
+    WriteProjectFiles(p);
+    TQxProject back;
+    LoadProject(back, p.FileName);
+    QCOMPARE(back.Files, p.Files);
+
+    p.Files[0] += QLatin1Char('f');
+    QFile::remove(p.FileName);
+    QFile::remove(p.SettingsFile);
+    QVERIFY_THROWS_EXCEPTION(EQxProjectError, WriteProjectFiles(p));
+    QVERIFY(!QFile::exists(p.FileName));
     QVERIFY(!QFile::exists(p.SettingsFile));
 }
 
