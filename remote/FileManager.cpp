@@ -1,6 +1,7 @@
 #include "remote/FileManager.h"
 
 #include "app/api/MainWindow.h"
+#include "app/api/Prompts.h"
 #include "localfiles/Favorites.h"
 #include "localfiles/FileOperations.h"
 #include "platform/ShellFileOperation.h"
@@ -243,7 +244,7 @@ void TFileManager::NewLocalFolder(bool left)
     const platform::TShellOperationReport report =
         platform::ShellCreateFolder(folder, name, platform::ShellNoErrorUi);
     if (report.Code != platform::ShellOk) {
-        FWindow.MsgBox(QString(), QStringLiteral("ERROR: Unable to create folder!"), mbOK);
+        FWindow.Prompts().ErrorBox(QString(), QStringLiteral("ERROR: Unable to create folder!"));
         return;
     }
     FForm->Pane(left)->Refresh();

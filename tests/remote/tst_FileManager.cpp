@@ -324,6 +324,7 @@ private slots:
             FPrompts.PushInput(bad);
             page->ActionNew->trigger();
             QCOMPARE(FPrompts.Asked.last(), QStringLiteral("|ERROR: Unable to create folder!"));
+            QCOMPARE(FPrompts.Errors.value(0), FPrompts.Asked.last()); // an error box, not a question
         }
         QCOMPARE(Entries(dir.path()), QStringList{"made"});
         QTRY_VERIFY(page->ShellListRight->Names().contains(QStringLiteral("made")));
