@@ -4,6 +4,7 @@
 #include "app/api/Prompts.h"
 #include "localfiles/Favorites.h"
 #include "localfiles/FileOperations.h"
+#include "platform/FileNames.h"
 #include "platform/ShellFileOperation.h"
 #include "remote/FileManagerRules.h"
 #include "remote/RemoteSession.h"
@@ -149,7 +150,7 @@ void TFileManager::tbFMEditClick()
     }
     TShellListView *pane = FForm->FocusedLocalPane();
     const QString path = pane ? pane->SelectedPath() : QString();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (platform::FileKindOf(path) != platform::TFileKind::Regular)
         return;
     FWindow.SetSideOpenFile(path);
     FWindow.OpenFile(path);
