@@ -1,6 +1,7 @@
 #include "browser/BrowserFeature.h"
 
 #include "app/api/BrowserModule.h"
+#include "app/api/WindowFront.h"
 
 #include "browser/LocalServer.h"
 #include "browser/PreviewForm.h"
@@ -160,7 +161,8 @@ void TQxBrowserFeature::OpenPreviewWindow(const QString &file, int width, int he
     window->LocalServerFolder = FWindow ? FWindow->LocalServerPath() : QString();
     window->HomeAddress = file;
     window->resize(width, height);
-    window->show();
+    // Opened from a modal dialog (its Help), it must not open behind it.
+    ShowInFront(window);
     window->Navigate(file);
 }
 

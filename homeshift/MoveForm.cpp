@@ -220,8 +220,10 @@ QWidget *TMoveForm::BuildSelectPage()
         row.ImgWorking = Picture(WorkingPicture());
         row.ImgDone = Picture(DonePicture());
         row.ImgError = Picture(ErrorPicture());
+        row.ImgSkipped = Picture(SkippedPicture());
+        row.ImgSkipped->setToolTip(QStringLiteral("Not moved: you chose to keep what was in the way."));
         const int r = i * 2;
-        for (QLabel *img : {row.ImgWorking, row.ImgDone, row.ImgError})
+        for (QLabel *img : {row.ImgWorking, row.ImgDone, row.ImgError, row.ImgSkipped})
             grid->addWidget(img, r, 0, Qt::AlignCenter);
         grid->addWidget(row.Check, r, 1);
         grid->addWidget(description, r + 1, 1);
@@ -251,6 +253,8 @@ TMoveForm::TPicture TMoveForm::ItemPicture(int index) const
         return PictureDone;
     if (!row.ImgError->isHidden())
         return PictureError;
+    if (!row.ImgSkipped->isHidden())
+        return PictureSkipped;
     return PictureNone;
 }
 
@@ -260,6 +264,7 @@ void TMoveForm::ShowPicture(int index, TPicture picture)
     row.ImgWorking->setVisible(picture == PictureWorking);
     row.ImgDone->setVisible(picture == PictureDone);
     row.ImgError->setVisible(picture == PictureError);
+    row.ImgSkipped->setVisible(picture == PictureSkipped);
 }
 
 void TMoveForm::showEvent(QShowEvent *event)
@@ -330,8 +335,11 @@ void TMoveForm::MoveClick()
             QTimer::singleShot(FStepDelay, &pause, &QEventLoop::quit);
             pause.exec(QEventLoop::ExcludeUserInputEvents);
         }
-        const bool moved = MoveItem(FProgramFolder + u'/' + ItemName(i), target, flags, this);
-        ShowPicture(i, moved ? PictureDone : PictureError);
+        switch (MoveItem(FProgramFolder + u'/' + ItemName(i), target, flags, this)) {
+        case TMoveResult::Moved: ShowPicture(i, PictureDone); break;
+        case TMoveResult::Skipped: ShowPicture(i, PictureSkipped); break;
+        case TMoveResult::Failed: ShowPicture(i, PictureError); break;
+        }
     }
 
     btnMove->hide();

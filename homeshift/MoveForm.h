@@ -26,7 +26,8 @@ public:
         PictureNone,
         PictureWorking,
         PictureDone,
-        PictureError
+        PictureError,
+        PictureSkipped // the user declined a replacement: left (in part) where it was
     };
 
     // Moves from the folder of the running program into the per-user data folder.
@@ -65,6 +66,7 @@ private:
         QLabel *ImgWorking = nullptr;
         QLabel *ImgDone = nullptr;
         QLabel *ImgError = nullptr;
+        QLabel *ImgSkipped = nullptr;
     };
 
     void BuildWindow();

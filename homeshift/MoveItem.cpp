@@ -88,15 +88,18 @@ private:
 
 } // namespace
 
-bool MoveItem(const QString &source, const QString &targetFolder, unsigned flags, QWidget *owner)
+TMoveResult MoveItem(const QString &source, const QString &targetFolder, unsigned flags, QWidget *owner)
 {
     try {
         TWidgetShellUi ui(owner);
         const auto report =
             platform::ShellMove({source}, targetFolder, flags, &ui, QStringLiteral("Moving..."));
-        return report.Code == platform::ShellOk;
+        if (report.Code != platform::ShellOk)
+            return TMoveResult::Failed;
+        // A "No" to a replacement succeeds but leaves that part behind.
+        return report.AnyAborted ? TMoveResult::Skipped : TMoveResult::Moved;
     } catch (...) {
-        return false;
+        return TMoveResult::Failed;
     }
 }
 

@@ -63,4 +63,10 @@ QPixmap ErrorPicture()
     });
 }
 
+QPixmap SkippedPicture()
+{
+    // A bar on grey: the item, or a part of it, stayed where it was.
+    return Paint(QColor(0x8a, 0x8a, 0x8a), [](QPainter &p) { p.drawLine(QPointF(5, 9), QPointF(13, 9)); });
+}
+
 } // namespace qx

@@ -9,5 +9,6 @@ namespace qx {
 QPixmap WorkingPicture();
 QPixmap DonePicture();
 QPixmap ErrorPicture();
+QPixmap SkippedPicture();
 
 } // namespace qx

@@ -1,6 +1,6 @@
 #include "platform/FolderEntries.h"
 
-#include <QFile>
+#include "platform/FileNames.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +15,7 @@ namespace qx::platform {
 QList<TFolderEntry> ReadFolderEntries(const QString &folder, QString *error)
 {
     QList<TFolderEntry> entries;
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR *dir = ::opendir(EncodeFileName(folder).constData());
     if (!dir) {
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
@@ -26,7 +26,8 @@ QList<TFolderEntry> ReadFolderEntries(const QString &folder, QString *error)
         if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
             continue;
         TFolderEntry entry;
-        entry.Name = QFile::decodeName(e->d_name);
+        // By its bytes: a name outside UTF-8 must open again (FileNames.h).
+        entry.Name = DecodeFileName(e->d_name);
         struct stat st{};
         if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             entry.IsLink = S_ISLNK(st.st_mode);

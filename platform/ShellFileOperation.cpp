@@ -1,6 +1,7 @@
 #include "platform/ShellFileOperation.h"
 
-#include <QFile>
+#include "platform/FileNames.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -21,12 +22,12 @@ namespace {
 
 fs::path ToPath(const QString &s)
 {
-    return fs::path(QFile::encodeName(s).toStdString());
+    return fs::path(EncodeFileName(s).toStdString());
 }
 
 QString FromPath(const fs::path &p)
 {
-    return QFile::decodeName(QByteArray::fromStdString(p.native()));
+    return DecodeFileName(QByteArrayView(p.native().data(), qsizetype(p.native().size())));
 }
 
 // Internal failure; turned into the report by ShellMove.

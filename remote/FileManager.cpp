@@ -1,8 +1,10 @@
 #include "remote/FileManager.h"
 
 #include "app/api/MainWindow.h"
+#include "app/api/Prompts.h"
 #include "localfiles/Favorites.h"
 #include "localfiles/FileOperations.h"
+#include "platform/FileNames.h"
 #include "platform/ShellFileOperation.h"
 #include "remote/FileManagerRules.h"
 #include "remote/RemoteSession.h"
@@ -148,7 +150,7 @@ void TFileManager::tbFMEditClick()
     }
     TShellListView *pane = FForm->FocusedLocalPane();
     const QString path = pane ? pane->SelectedPath() : QString();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (platform::FileKindOf(path) != platform::TFileKind::Regular)
         return;
     FWindow.SetSideOpenFile(path);
     FWindow.OpenFile(path);
@@ -243,7 +245,7 @@ void TFileManager::NewLocalFolder(bool left)
     const platform::TShellOperationReport report =
         platform::ShellCreateFolder(folder, name, platform::ShellNoErrorUi);
     if (report.Code != platform::ShellOk) {
-        FWindow.MsgBox(QString(), QStringLiteral("ERROR: Unable to create folder!"), mbOK);
+        FWindow.Prompts().ErrorBox(QString(), QStringLiteral("ERROR: Unable to create folder!"));
         return;
     }
     FForm->Pane(left)->Refresh();

@@ -198,8 +198,12 @@ bool TFindPanel::OpenPanel(QLineEdit *field)
         return false;
     if (!FHost.ConfirmStopMacroRecording())
         return false;
-    txtFind->setText(memo->Core().EditView().HasSelection() ? memo->Core().EditView().GetSelText()
-                                                            : QString());
+    // The find text is one line: a selection of several lines cannot be
+    // found (the search looks within lines), so it gives none.
+    QString selected = memo->Core().EditView().HasSelection() ? memo->Core().EditView().GetSelText() : QString();
+    if (selected.contains(QLatin1Char('\n')) || selected.contains(QLatin1Char('\r')))
+        selected.clear();
+    txtFind->setText(selected);
     FHost.ShowMessagePage(2);
     field->setFocus();
     SetFindCaption(false);

@@ -30,11 +30,12 @@ enum class TQxEnabledWhen : unsigned char {
     ByOwner,          // its owner's update pass decides from the state it keeps
 };
 
-// The picture of a command: none, one of the style's, or the clipboard the
-// window draws (the style has none that reads as pasting).
+// The picture of a command: none, one of the style's, or the clipboard or
+// the scissors the window draws (the style has none that reads as pasting or
+// cutting: its nearest to cutting is a waste bin, which reads as deleting).
 struct TQxCommandIcon
 {
-    enum TKind : unsigned char { None, Style, Clipboard };
+    enum TKind : unsigned char { None, Style, Clipboard, Scissors };
     TKind Kind = None;
     QStyle::StandardPixmap Pixmap = QStyle::SP_CustomBase;
 };
@@ -45,6 +46,7 @@ constexpr TQxCommandIcon IconOf(QStyle::StandardPixmap pixmap)
 }
 inline constexpr TQxCommandIcon kNoIcon{};
 inline constexpr TQxCommandIcon kClipboardIcon{TQxCommandIcon::Clipboard};
+inline constexpr TQxCommandIcon kScissorsIcon{TQxCommandIcon::Scissors};
 
 // One command. Its action is named Id (the name the keyboard file stores);
 // its caption is Caption until a language file gives Text, its hint comes

@@ -32,6 +32,9 @@ public:
     virtual int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) = 0;
     // A message to acknowledge, shown with the information icon.
     virtual void InfoBox(const QString &title, const QString &text) { MsgBox(title, text, mbOK); }
+    // A failure or a refusal to acknowledge, shown with the error icon (the
+    // question box asks, with the question icon, and is no error box).
+    virtual void ErrorBox(const QString &title, const QString &text) { MsgBox(title, text, mbOK); }
     // One-line input box; on OK `value` takes the answer and the result is true,
     // otherwise `value` stays as it was.
     virtual bool WideInputQuery(const QString &caption, const QString &prompt, QString &value,

@@ -5,6 +5,7 @@
 
 #include "app/api/Feature.h"
 #include "app/api/MainFormServices.h"
+#include "app/api/Prompts.h"
 #include "app/documents/DocumentTab.h"
 #include "app/documents/NewFile.h"
 #include "app/documents/SaveRules.h"
@@ -34,7 +35,7 @@ void TDocumentController::FileNewClick()
         return;
     auto reset = qScopeGuard([this] { SetNextReading({}); });
     TNewFile dialog(*FServices.Settings(), FServices.DataFolderPath(), FTabs ? FTabs->DialogParent() : nullptr);
-    dialog.OnError = [this](const QString &error) { FServices.MsgBox(QString(), error, mbOK); };
+    dialog.OnError = [this](const QString &error) { FServices.Prompts().ErrorBox(QString(), error); };
     dialog.SaveMode = false;
     const int result = FTabs ? FTabs->ShowNewFile(dialog) : dialog.exec();
     if (result != QDialog::Accepted || dialog.TemplatePath.isEmpty())

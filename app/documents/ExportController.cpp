@@ -4,6 +4,7 @@
 
 #include "app/api/Feature.h"
 #include "app/api/MainFormServices.h"
+#include "app/api/Prompts.h"
 #include "app/documents/DocumentController.h"
 #include "app/documents/DocumentTab.h"
 #include "app/documents/NewFile.h"
@@ -151,7 +152,7 @@ void TExportController::SaveAsTemplateActionExecute()
         return;
     TQxMemo *memo = document->Memo();
     TNewFile dialog(*FServices.Settings(), FServices.DataFolderPath(), FTabs.DialogParent());
-    dialog.OnError = [this](const QString &error) { FServices.MsgBox(QString(), error, mbOK); };
+    dialog.OnError = [this](const QString &error) { FServices.Prompts().ErrorBox(QString(), error); };
     dialog.SaveMode = true;
     if (memo)
         dialog.EncodingIndex = IndexOfEncoding(memo->Core().FileState().Format.Encoding,

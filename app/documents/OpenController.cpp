@@ -21,14 +21,46 @@
 #include "hexedit/HexView.h"
 #include "platform/CodePages.h"
 #include "platform/FileNames.h"
+#include "platform/PlatformLineBreak.h"
 #include "text/QxMemoStrings.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace qx {
+
+namespace {
+
+// True when the file ends with a line break (CR or LF, as a byte or as a
+// UTF-16 unit of either order).
+bool EndsWithBreak(const QString &path)
+{
+    QFile file;
+    if (!platform::OpenFileForReading(file, path) || file.size() < 1)
+        return false;
+    file.seek(std::max<qint64>(0, file.size() - 2));
+    const QByteArray tail = file.read(2);
+    auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+    return isBreak(tail.back()) || (tail.size() == 2 && tail.back() == '\0' && isBreak(tail.front()));
+}
+
+// A template without a line break of its own (empty, or one line without an
+// end) gives its untitled copy this system's break, as any new document.
+void TakePlatformBreakUnlessOwn(TQxMemo &memo, const QString &path)
+{
+    const int count = memo.Core().Lines()->Count();
+    // Lines have breaks between them; a single line's break is its end.
+    if (count > 1 || (count == 1 && EndsWithBreak(path)))
+        return;
+    memo.Core().Document().File().Format.LineBreak = platform::PlatformLineBreak();
+}
+
+} // namespace
 
 TOpenController::TOpenController(IQxMainFormServices &services, TDocumentController &documents, TSaveController &saving,
                                  IQxDocumentTabs &tabs)
@@ -143,6 +175,8 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
             }
             try {
                 memo.Core().Lines()->LoadFromFile(path, reading.Encoding);
+                if (asUntitledCopy)
+                    TakePlatformBreakUnlessOwn(memo, path);
             } catch (const std::exception &e) {
                 // What stands in the editor is not the file: it must not be
                 // saved over it, so the document has no file of its own.

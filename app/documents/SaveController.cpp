@@ -4,6 +4,7 @@
 
 #include "app/api/Feature.h"
 #include "app/api/MainFormServices.h"
+#include "app/api/Prompts.h"
 #include "app/documents/DocumentController.h"
 #include "app/documents/DocumentTab.h"
 #include "app/documents/FileDialogs.h"
@@ -423,7 +424,7 @@ bool TSaveController::SaveActiveDocumentEncrypted()
             return false;
         if (password.isEmpty()) {
             // An empty password would leave the document counted as plain.
-            FServices.MsgBox(QString(), QStringLiteral("The password must not be empty."), mbOK);
+            FServices.Prompts().ErrorBox(QString(), QStringLiteral("The password must not be empty."));
             continue;
         }
         // Typed twice: a typing slip would lock the user out of the document.
@@ -433,7 +434,7 @@ bool TSaveController::SaveActiveDocumentEncrypted()
         if (again == password)
             break;
         password.clear();
-        FServices.MsgBox(QString(), QStringLiteral("The passwords do not match. Enter the new password again."), mbOK);
+        FServices.Prompts().ErrorBox(QString(), QStringLiteral("The passwords do not match. Enter the new password again."));
     }
     const int index = dialog.EncodingIndex;
     const platform::TTextFormat keep = memo->Core().FileState().Format;

@@ -4,6 +4,7 @@
 
 #include "app/api/Feature.h"
 #include "app/api/MainFormServices.h"
+#include "app/api/Prompts.h"
 
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
@@ -175,7 +176,7 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
             // Without a preview the pages go straight to the printer.
             printer.BeginDoc(preview);
         } catch (const EPrinterError &e) {
-            FHost.Services->MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
+            FHost.Services->Prompts().ErrorBox(QString(), QString::fromUtf8(e.what()));
             return false;
         }
         // The document must stay as it is while the job reads it between
@@ -263,7 +264,7 @@ bool TPrintController::RunPrintJob(int fromPage, int toPage, bool selection, boo
             printer.EndDoc();
         } catch (const EPrinterError &e) {
             finish();
-            FHost.Services->MsgBox(QString(), QString::fromUtf8(e.what()), mbOK);
+            FHost.Services->Prompts().ErrorBox(QString(), QString::fromUtf8(e.what()));
             return false;
         }
         finish();

@@ -51,12 +51,31 @@ QIcon ClipboardIcon()
     return QIcon(pixmap);
 }
 
+// Open scissors, for Cut.
+QIcon ScissorsIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x50, 0x50, 0x58), 2.2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(11, 19), QPointF(25, 4)); // the blades, crossing
+    painter.drawLine(QPointF(21, 19), QPointF(7, 4));
+    painter.setPen(QPen(QColor(0xb0, 0x24, 0x24), 2.4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(9, 24), 4.5, 4.5); // the handles
+    painter.drawEllipse(QPointF(23, 24), 4.5, 4.5);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 // The picture a command's row asks for.
 QIcon CommandIcon(const TQxCommandIcon &icon)
 {
     switch (icon.Kind) {
     case TQxCommandIcon::Style: return StyleIcon(icon.Pixmap);
     case TQxCommandIcon::Clipboard: return QIcon::fromTheme(QStringLiteral("edit-paste"), ClipboardIcon());
+    case TQxCommandIcon::Scissors: return QIcon::fromTheme(QStringLiteral("edit-cut"), ScissorsIcon());
     case TQxCommandIcon::None: break;
     }
     return QIcon();

@@ -194,7 +194,7 @@ const TCommand TCommandHandlers::Commands[] = {
       "Ctrl+X",
       "",
       "Edit",
-      IconOf(QStyle::SP_DialogDiscardButton),
+      kScissorsIcon,
       ByOwner,
       false,
       true},

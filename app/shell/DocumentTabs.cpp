@@ -32,6 +32,7 @@
 #include "hexedit/HexView.h"
 #include "platform/CodePages.h"
 #include "platform/AppPaths.h"
+#include "platform/PlatformLineBreak.h"
 #include "syntax/QxScanner.h"
 #include "syntax/QxSyntax.h"
 #include "text/QxMemoStrings.h"
@@ -419,11 +420,13 @@ TDocumentTab *TDocumentTabs::NewDocument(const QString &name, platform::TTextEnc
     options.Load(*FServices.Main->Settings());
     if (options.WordWrap)
         memo.Core().EditView().WrapRows().SetWordWrap(true);
+    // Nothing gives it a line break: it takes this system's, which its save writes.
+    memo.Core().Document().File().Format.LineBreak = platform::PlatformLineBreak();
     InsertDocumentTab(document, QLatin1Char('*') + QFileInfo(name).fileName());
     SetStatusPanel(4, name);
-    SetStatusPanel(0, label + QLatin1Char(' ') + LineEndName(platform::TLineBreak::CrLf));
+    SetStatusPanel(0, label + QLatin1Char(' ') + LineEndName(platform::PlatformLineBreak()));
     ShowEncodingStatus();
-    ShowConversionItems(platform::TLineBreak::CrLf);
+    ShowConversionItems(platform::PlatformLineBreak());
     if (!memo.hasFocus() && memo.isVisible())
         memo.setFocus();
     return document;
@@ -623,6 +626,7 @@ QString TDocumentTabs::LineEndName(platform::TLineBreak lineBreak) const
 void TDocumentTabs::ShowConversionItems(platform::TLineBreak lineBreak)
 {
     // The item of the document's own style is off, the other two on.
+    FShownLineBreak = lineBreak;
     for (const auto &[name, itemBreak] : kLineEndItems)
         if (auto *item = FServices.Window->findChild<QAction *>(QString::fromLatin1(name)))
             item->setEnabled(itemBreak != lineBreak);
@@ -773,6 +777,10 @@ void TDocumentTabs::UpdateSaveCommands()
     for (const char *name : {"ConvertHtmlSyntax", "ConvertHtmlBW"})
         if (auto *item = FServices.Window->findChild<QAction *>(QString::fromLatin1(name)))
             item->setEnabled(memo != nullptr);
+    // A command may set a document's line break after the tab showed it (a
+    // new document given its source's): show the break the save writes.
+    if (memo && FShownLineBreak != memo->Core().FileState().Format.LineBreak)
+        ShowLineEnds(document, memo->Core().FileState().Format.LineBreak);
 }
 
 void TDocumentTabs::UpdateSaveEncrypted()

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -159,6 +160,9 @@ private:
     TWidgets FWidgets;
     TControllers FControllers;
     QTabWidget *FTabs = nullptr;
+    // The line break the status bar and the Convert items show, so that the
+    // update pass follows a change made behind their back.
+    std::optional<platform::TLineBreak> FShownLineBreak;
 };
 
 } // namespace qx

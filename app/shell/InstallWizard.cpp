@@ -1,6 +1,7 @@
 #include "app/shell/InstallWizard.h"
 
 #include "app/api/MainFormServices.h"
+#include "app/api/Prompts.h"
 #include "app/shell/Prompts.h"
 #include "zip/ZipEntries.h"
 
@@ -290,14 +291,14 @@ bool TInstallWizardForm::InstallArchives(const QString &targetFolder)
     for (const QString &archive : std::as_const(FChosen)) {
         const QString error = CheckArchive(archive, targetFolder, MaxBytes);
         if (!error.isEmpty()) {
-            FServices.MsgBox(windowTitle(), error, mbOK);
+            FServices.Prompts().ErrorBox(windowTitle(), error);
             return false;
         }
     }
     for (const QString &archive : std::as_const(FChosen)) {
         const TArchiveInstall result = ExtractArchive(archive, targetFolder, MaxBytes);
         if (!result.Error.isEmpty()) {
-            FServices.MsgBox(windowTitle(), result.Error, mbOK);
+            FServices.Prompts().ErrorBox(windowTitle(), result.Error);
             return false;
         }
     }

@@ -56,6 +56,13 @@ void TQtPrompts::InfoBox(const QString &title, const QString &text)
     box.exec();
 }
 
+void TQtPrompts::ErrorBox(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, FParent);
+    box.setObjectName(QStringLiteral("MsgBox"));
+    box.exec();
+}
+
 bool TQtPrompts::WideInputQuery(const QString &caption, const QString &prompt, QString &value,
                                 bool masked)
 {

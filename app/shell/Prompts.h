@@ -28,6 +28,7 @@ public:
 
     int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) override;
     void InfoBox(const QString &title, const QString &text) override;
+    void ErrorBox(const QString &title, const QString &text) override;
     bool WideInputQuery(const QString &caption, const QString &prompt, QString &value,
                         bool masked) override;
     bool AnsiInputQuery(const QString &caption, const QString &prompt, QByteArray &value,

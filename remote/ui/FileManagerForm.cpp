@@ -1,12 +1,12 @@
 #include "remote/ui/FileManagerForm.h"
 
 #include "localfiles/Favorites.h"
+#include "platform/FileNames.h"
 #include "remote/ui/ShellPane.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -152,7 +152,7 @@ QWidget *TFMForm::MakeLocalSide(bool left)
     connect(list, &TShellListView::FileOpened, this, &TFMForm::LocalFileOpened);
     connect(list, &QTreeView::clicked, this, [this, list] {
         const QString path = list->SelectedPath();
-        emit LocalFileSelected(QFileInfo(path).isFile() ? path : QString());
+        emit LocalFileSelected(platform::FileKindOf(path) == platform::TFileKind::Regular ? path : QString());
     });
     connect(list, &TShellListView::Dropped, this,
             [this, left](const QList<QUrl> &urls, QObject *source) { emit Dropped(left ? LeftPane : RightPane, urls, source); });

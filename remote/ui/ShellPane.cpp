@@ -1,5 +1,6 @@
 #include "remote/ui/ShellPane.h"
 
+#include "platform/FileNames.h"
 #include "remote/ui/FolderModel.h"
 
 #include <QDir>
@@ -79,10 +80,10 @@ TShellListView::TShellListView(QWidget *parent) : QTreeView(parent)
 
 bool TShellListView::SetFolder(const QString &folder)
 {
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir())
+    // Looked up by its bytes: a folder whose name is no UTF-8 opens too.
+    if (platform::FileKindOf(folder) != platform::TFileKind::Folder)
         return false;
-    const QString clean = QDir::cleanPath(info.absoluteFilePath());
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (clean == FFolder)
         return true;
     FFolder = clean;
@@ -170,11 +171,11 @@ void TShellListView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     const QString path = FModel->FilePath(index.siblingAtColumn(0));
-    const QFileInfo info(path);
-    if (info.isDir())
-        SetFolder(path);
-    else if (info.isFile())
-        emit FileOpened(path);
+    switch (platform::FileKindOf(path)) {
+    case platform::TFileKind::Folder: SetFolder(path); break;
+    case platform::TFileKind::Regular: emit FileOpened(path); break;
+    default: break;
+    }
 }
 
 void TShellListView::focusInEvent(QFocusEvent *event)

@@ -50,6 +50,12 @@ public:
         Informed.append(title + QLatin1Char('|') + text);
         MsgBox(title, text, mbOK);
     }
+    // Recorded in Asked as a message box is, and in Errors.
+    void ErrorBox(const QString &title, const QString &text) override
+    {
+        Errors.append(title + QLatin1Char('|') + text);
+        MsgBox(title, text, mbOK);
+    }
     bool WideInputQuery(const QString &caption, const QString &, QString &value, bool) override
     {
         if (!RecordInput(caption))
@@ -76,6 +82,7 @@ public:
     QList<int> Answers;
     QStringList Inputs;
     QStringList Informed;
+    QStringList Errors;
     QStringList Dialogs;
     std::function<int(QDialog &)> OnDialog;
     QStringList Asked;

@@ -31,6 +31,12 @@ public:
             WhileAsking();
         return FAnswers.isEmpty() ? mrCancel : FAnswers.takeFirst();
     }
+    // Recorded in Asked as a message box is, and in Errors.
+    void ErrorBox(const QString &title, const QString &text) override
+    {
+        Errors.append(title + QLatin1Char('|') + text);
+        MsgBox(title, text, mbOK);
+    }
     bool WideInputQuery(const QString &caption, const QString &prompt, QString &value, bool) override
     {
         Asked.append(caption + QLatin1Char('|') + prompt);
@@ -63,6 +69,7 @@ public:
     }
 
     QStringList Asked;
+    QStringList Errors;
     QStringList Dialogs;
     std::function<int(QDialog &)> OnDialog;
     QList<TMsgDlgButtons> AskedButtons;

@@ -55,6 +55,8 @@ private slots:
     void nfoGetsTerminalColours();
     void syntaxMenuSwitchesColouring();
     void newDocumentIsUntitled();
+    void newDocumentShowsTheLineBreakItsSaveWrites_data();
+    void newDocumentShowsTheLineBreakItsSaveWrites();
     void openModes_data();
     void openModes();
     void untitledCopyStaysOutOfTheRecentList();
@@ -287,9 +289,53 @@ void tst_Documents::newDocumentIsUntitled()
     QVERIFY(document->Untitled());
     // The tab's "*" says modified, for every document; a new one is not.
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("New.txt"));
-    QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("Text file (Windows)"));
+    QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("Text file (Unix)"));
     QCOMPARE(Controls(form).StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
+}
+
+// A new document takes this system's line break unless its template has one
+// of its own; the status bar and the Convert items name the break its save
+// writes.
+void tst_Documents::newDocumentShowsTheLineBreakItsSaveWrites_data()
+{
+    QTest::addColumn<QByteArray>("templateBytes"); // "-": no template, New from the extension
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("current"); // the Convert item that is off
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("no template") << QByteArray("-") << "Text file (Unix)" << "ConvertToUnix" << QByteArray("a\nb\n");
+    QTest::newRow("empty template") << QByteArray() << "Text file (Unix)" << "ConvertToUnix" << QByteArray("a\nb\n");
+    QTest::newRow("one line without end") << QByteArray("t") << "Text file (Unix)" << "ConvertToUnix"
+                                          << QByteArray("a\nbt\n");
+    QTest::newRow("template with CR LF") << QByteArray("\r\n") << "Text file (Windows)" << "ConvertToWindows"
+                                         << QByteArray("a\r\nb\r\n");
+    QTest::newRow("template with CR") << QByteArray("t\r") << "Text file (Macintosh)" << "ConvertToMac"
+                                      << QByteArray("a\rbt\r");
+}
+
+void tst_Documents::newDocumentShowsTheLineBreakItsSaveWrites()
+{
+    QFETCH(QByteArray, templateBytes);
+    QFETCH(QString, shown);
+    QFETCH(QString, current);
+    QFETCH(QByteArray, saved);
+    auto form = MakeForm();
+    if (templateBytes == "-") {
+        form->DocumentController().NewFromExtension(QStringLiteral(".txt"));
+    } else {
+        const QString file = Path(QStringLiteral("templates/Empty.txt"));
+        QVERIFY(WriteBytes(file, templateBytes));
+        QVERIFY(form->OpenFile(file, {.AsUntitledCopy = true}));
+    }
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    QCOMPARE(Controls(form).StatusPanel(0), shown);
+    for (const char *item : {"ConvertToWindows", "ConvertToUnix", "ConvertToMac"})
+        QCOMPARE(form->findChild<QAction *>(QLatin1String(item))->isEnabled(), current != QLatin1String(item));
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("a\r\nb"));
+    FDialogs.SaveName = Path(QStringLiteral("new.txt"));
+    QVERIFY(form->Saving().FileSaveClick());
+    QCOMPARE(ReadBytes(Path(QStringLiteral("new.txt"))), saved);
 }
 
 void tst_Documents::typingAndUndoThroughTheWindow()

@@ -181,6 +181,7 @@ void tst_Encodings::saveAsEncryptedAndReopen()
         FPrompts.PushAnswer(mrYes); // the ANSI question, where it is asked
         QVERIFY(form->Saving().SaveActiveDocumentEncrypted());
         QVERIFY(FPrompts.Asked.at(1).contains(QStringLiteral("must not be empty")));
+        QCOMPARE(FPrompts.Errors, QStringList{FPrompts.Asked.at(1)}); // an error box, not a question
         QCOMPARE(ReadBytes(target).left(27), EncryptedSignature());
         QCOMPARE(ReadBytes(target).size(), 27 + plain.size());
         QCOMPARE(Decrypted(target, "secret"), plain);
@@ -460,6 +461,7 @@ void tst_Encodings::newPasswordIsTypedTwice()
     QCOMPARE(FPrompts.Asked.at(0), QStringLiteral("Password|Enter password"));
     QCOMPARE(FPrompts.Asked.at(1), QStringLiteral("Password|Confirm password"));
     QVERIFY(FPrompts.Asked.at(2).contains(QStringLiteral("do not match")));
+    QCOMPARE(FPrompts.Errors, QStringList{FPrompts.Asked.at(2)}); // an error box, not a question
     QCOMPARE(FPrompts.Asked.at(3), QStringLiteral("Password|Enter password"));
     QCOMPARE(FPrompts.Asked.at(4), QStringLiteral("Password|Confirm password"));
     QCOMPARE(Decrypted(target, "secret"), QByteArray("open sesame\r\n"));

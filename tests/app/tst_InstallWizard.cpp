@@ -4,9 +4,11 @@
 
 #include "app/shell/InstallWizard.h"
 #include "app/api/MainFormServices.h"
+#include "app/settings/Language.h"
 
 #include "ScriptedPrompts.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestPaths.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,7 +35,10 @@ class TFakeServices : public IQxMainFormServices
 {
 public:
     QWidget *ActiveEditor() const override { return nullptr; }
-    QString Text(const QString &, const QString &, const QString &def) const override { return def; }
+    QString Text(const QString &section, const QString &key, const QString &def) const override
+    {
+        return Language ? LangText(*Language, section, key, def) : def;
+    }
     int MsgBox(const QString &title, const QString &text, TMsgDlgButtons buttons) override
     {
         return Scripted.MsgBox(title, text, buttons);
@@ -44,6 +50,7 @@ public:
 
     QString Data;
     TScriptedPrompts Scripted;
+    const TMemIniFileW *Language = nullptr; // none: every text is its default
 };
 
 struct TZipEntry
@@ -114,6 +121,8 @@ private slots:
     void damagedBytesWriteNothing();
     void headersByKind_data();
     void headersByKind();
+    void shippedEnglishNamesTheLastPage_data();
+    void shippedEnglishNamesTheLastPage();
     void twoArchivesInOrder();
     void typedNameUnpacksNothing();
     void oneBadArchiveStopsAll();
@@ -291,6 +300,36 @@ void tst_InstallWizard::headersByKind()
     QCOMPARE(wizard.TargetFolder(), FServices.Data + QLatin1Char('/') + folder);
     QVERIFY(!wizard.btnNext->isEnabled());
     QVERIFY(!wizard.btnOk->isVisibleTo(&wizard));
+}
+
+void tst_InstallWizard::shippedEnglishNamesTheLastPage_data()
+{
+    headersByKind_data();
+}
+
+// The check box of the last page says what it opens, for every kind: its
+// texts have no default, so the shipped language file must give them.
+void tst_InstallWizard::shippedEnglishNamesTheLastPage()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, header);
+    QFETCH(QString, folder);
+    TMemIniFileW english;
+    QVERIFY(english.Load(qx::test::SourceDir() + QStringLiteral("/data/Language/eng.ini")).isEmpty());
+    FServices.Language = &english;
+    auto forget = qScopeGuard([this] { FServices.Language = nullptr; });
+    const QString zip = Zip(QStringLiteral("addon.zip"), {{QStringLiteral("addon.txt"), "x"}});
+    TInstallWizardForm wizard(nullptr, kind, FServices);
+    QCOMPARE(wizard.lblHeader1->text(), header);
+    wizard.OpenDialog1 = [&] { return QStringList{zip}; };
+    wizard.btnFile->click();
+    wizard.btnNext->click();
+    QCOMPARE(wizard.AdvPageControl1->currentIndex(), 1);
+    QCOMPARE(ReadBytes(FServices.Data + QLatin1Char('/') + folder + QStringLiteral("/addon.txt")), QByteArray("x"));
+    QCOMPARE(wizard.lblHeader2->text(), header);
+    QVERIFY(wizard.cbOpen->isVisibleTo(&wizard));
+    QVERIFY(wizard.cbOpen->isChecked());
+    QVERIFY2(wizard.cbOpen->text().size() > 10, qPrintable(wizard.cbOpen->text()));
 }
 
 void tst_InstallWizard::twoArchivesInOrder()

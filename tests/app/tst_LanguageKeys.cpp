@@ -1,8 +1,11 @@
 // Every text the program looks up in the language file is in the shipped
 // English file. The sources are scanned when the test runs: a lookup is a
-// section (a string literal, or a name bound to one) followed by a key
-// literal, as in Text(QStringLiteral("FTP"), QStringLiteral("451"), ...),
-// T(sWizard, "003", ...) or a table row {"Hints", "051"}.
+// section (a string literal, or a name bound to one, in the file or in a
+// header) followed by a key literal, as in Text(QStringLiteral("FTP"),
+// QStringLiteral("451"), ...), T(sWizard, "003", ...) or a table row
+// {"Hints", "051"}; or a key handed to a wrapper that looks it up in a fixed
+// section (Misc("015", ...)), also through another wrapper (SetUp("011", ...)
+// handing it to Misc); or a key of a list a loop hands to a lookup.
 
 #include "app/settings/Language.h"
 #include "tests/common/TestPaths.h"
@@ -10,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -211,11 +215,11 @@ QList<std::pair<qsizetype, qsizetype>> Arguments(const QList<TToken> &tokens, qs
 }
 
 // A function or lambda that looks a text up in a fixed section with the key
-// it is given: Misc("015", ...), Element("002", ...), radio("rbYes", "150", ...).
+// it is given: Misc("015", ...), Element("002", ...), radio("rbYes", "150", ...);
+// a wrapper may hand on several of its parameters (SetUp("011", ..., "018")).
 struct THelper
 {
-    QString Section;
-    int KeyParameter;
+    QMap<int, QString> Keys; // the parameter's index, the section it is looked up in
 };
 
 struct TLookup
@@ -227,9 +231,10 @@ struct TLookup
 
 // The helpers defined in `tokens`: definitions NAME(params) {body} or
 // NAME = [...](params) {body} whose body looks up a fixed section with one of
-// the parameters as the key.
+// the parameters as the key, or hands one of them to a helper of `known` as
+// its key (a wrapper of a wrapper).
 QHash<QString, THelper> Helpers(const QList<TToken> &tokens, const QHash<QString, QList<TBinding>> &bound,
-                                const QSet<QString> &sections)
+                                const QSet<QString> &sections, const QHash<QString, THelper> &known = {})
 {
     static const QSet<QString> qualifiers = {QStringLiteral("const"), QStringLiteral("mutable"),
                                              QStringLiteral("override"), QStringLiteral("noexcept")};
@@ -270,8 +275,25 @@ QHash<QString, THelper> Helpers(const QList<TToken> &tokens, const QHash<QString
         }
         const qsizetype end = Closing(tokens, body);
         for (qsizetype i = body; i + 1 < end; ++i) {
-            if (tokens.at(i).Kind != TToken::Ident || !IsLookupCall(tokens.at(i).Text)
-                || tokens.at(i + 1).Text != QLatin1String("("))
+            if (tokens.at(i).Kind != TToken::Ident || tokens.at(i + 1).Text != QLatin1String("("))
+                continue;
+            if (const auto inner = known.constFind(tokens.at(i).Text);
+                inner != known.constEnd() && tokens.at(i).Text != name) {
+                const qsizetype innerClose = Closing(tokens, i + 1);
+                const auto args = innerClose < 0 ? QList<std::pair<qsizetype, qsizetype>>() : Arguments(tokens, i + 1, innerClose);
+                for (auto key = inner->Keys.cbegin(); key != inner->Keys.cend(); ++key) {
+                    if (key.key() >= args.size())
+                        continue;
+                    const auto [from, to] = args.at(key.key());
+                    for (qsizetype j = from; j < to; ++j)
+                        if (tokens.at(j).Kind == TToken::Ident && parameters.contains(tokens.at(j).Text)) {
+                            helpers[name].Keys.insert(int(parameters.indexOf(tokens.at(j).Text)), key.value());
+                            break;
+                        }
+                }
+                continue;
+            }
+            if (!IsLookupCall(tokens.at(i).Text))
                 continue;
             const qsizetype first = NextNonGlue(tokens, i);
             if (first < 0 || first >= end)
@@ -287,7 +309,7 @@ QHash<QString, THelper> Helpers(const QList<TToken> &tokens, const QHash<QString
                 continue;
             const qsizetype parameter = parameters.indexOf(tokens.at(second).Text);
             if (parameter >= 0)
-                helpers.insert(name, {*section, int(parameter)});
+                helpers[name].Keys.insert(int(parameter), *section);
         }
     }
     return helpers;
@@ -317,6 +339,54 @@ QHash<QString, QStringList> Arrays(const QList<TToken> &tokens)
     return arrays;
 }
 
+// Loop variables over a braced list of literals, with the tokens of the loop
+// they hold in: for (const char *key : {"491", "492"}) ... Text("FTP", key).
+struct TLoopList
+{
+    qsizetype From, To;
+    QStringList Values;
+};
+
+QHash<QString, QList<TLoopList>> LoopLists(const QList<TToken> &tokens)
+{
+    QHash<QString, QList<TLoopList>> lists;
+    for (qsizetype i = 0; i + 3 < tokens.size(); ++i) {
+        if (tokens.at(i).Kind != TToken::Ident || tokens.at(i + 1).Text != QLatin1String(":")
+            || tokens.at(i + 2).Text != QLatin1String("{") || (i > 0 && tokens.at(i - 1).Text == QLatin1String(":")))
+            continue;
+        const qsizetype close = Closing(tokens, i + 2);
+        QStringList values;
+        bool plain = close > 0;
+        for (qsizetype j = i + 3; plain && j < close; ++j) {
+            if (tokens.at(j).Kind == TToken::Str)
+                values << tokens.at(j).Text;
+            else
+                plain = tokens.at(j).Text == QLatin1String(",");
+        }
+        if (!plain || values.isEmpty() || close + 1 >= tokens.size() || tokens.at(close + 1).Text != QLatin1String(")"))
+            continue;
+        // The loop's statement: a block, or up to its semicolon.
+        qsizetype end = close + 2;
+        if (end < tokens.size() && tokens.at(end).Text == QLatin1String("{"))
+            end = Closing(tokens, end);
+        else
+            while (end >= 0 && end < tokens.size() && tokens.at(end).Text != QLatin1String(";"))
+                ++end;
+        if (end > close)
+            lists[tokens.at(i).Text].append({close, end, values});
+    }
+    return lists;
+}
+
+// The values of the loop variable `name` at token `i`, inside its loop.
+QStringList LoopValuesAt(const QHash<QString, QList<TLoopList>> &lists, const QString &name, qsizetype i)
+{
+    for (const TLoopList &loop : lists.value(name))
+        if (loop.From < i && i <= loop.To)
+            return loop.Values;
+    return {};
+}
+
 // The lookups of a set of sources (file name, text).
 QList<TLookup> Lookups(const QList<std::pair<QString, QString>> &files, const QStringList &knownSections)
 {
@@ -325,10 +395,30 @@ QList<TLookup> Lookups(const QList<std::pair<QString, QString>> &files, const QS
     QSet<QString> sections;
     for (const QString &section : knownSections)
         sections.insert(section.toCaseFolded());
+    // Names a header binds (inline const QString sMessages = ...) hold in
+    // every file, after the file's own; one bound to two values holds none.
+    QHash<QString, QString> headerBound;
+    QSet<QString> ambiguous;
+    for (const auto &[name, text] : files) {
+        if (!name.endsWith(QLatin1String(".h")))
+            continue;
+        const auto bound = Bindings(Tokens(text));
+        for (auto it = bound.cbegin(); it != bound.cend(); ++it)
+            for (const TBinding &b : it.value()) {
+                if (headerBound.contains(it.key()) && headerBound.value(it.key()) != b.Value)
+                    ambiguous.insert(it.key());
+                headerBound.insert(it.key(), b.Value);
+            }
+    }
+    for (const QString &name : std::as_const(ambiguous))
+        headerBound.remove(name);
     // Sections are the file's and every first argument of a lookup call.
     for (const auto &[name, text] : files) {
         tokensOf.append(Tokens(text));
         boundOf.append(Bindings(tokensOf.last()));
+        for (auto it = headerBound.cbegin(); it != headerBound.cend(); ++it)
+            if (!boundOf.last().contains(it.key()))
+                boundOf.last()[it.key()].append({-1, it.value()});
         const QList<TToken> &tokens = tokensOf.last();
         for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
             if (tokens.at(i).Kind != TToken::Ident || !IsLookupCall(tokens.at(i).Text)
@@ -348,8 +438,23 @@ QList<TLookup> Lookups(const QList<std::pair<QString, QString>> &files, const QS
     QList<TLookup> lookups;
     for (qsizetype f = 0; f < files.size(); ++f) {
         const QList<TToken> &tokens = tokensOf.at(f);
-        const QHash<QString, THelper> helpers = Helpers(tokens, boundOf.at(f), sections);
+        // Wrappers of wrappers, as deep as they go.
+        QHash<QString, THelper> helpers = Helpers(tokens, boundOf.at(f), sections);
+        auto keyCount = [](const QHash<QString, THelper> &all) {
+            qsizetype n = 0;
+            for (const THelper &h : all)
+                n += h.Keys.size();
+            return n;
+        };
+        for (qsizetype found = -1; found != keyCount(helpers);) {
+            found = keyCount(helpers);
+            const QHash<QString, THelper> more = Helpers(tokens, boundOf.at(f), sections, helpers);
+            for (auto it = more.cbegin(); it != more.cend(); ++it)
+                for (auto key = it->Keys.cbegin(); key != it->Keys.cend(); ++key)
+                    helpers[it.key()].Keys.insert(key.key(), key.value());
+        }
         const QHash<QString, QStringList> arrays = Arrays(tokens);
+        const auto loops = LoopLists(tokens);
         auto add = [&](const QString &section, const QString &keyText, int line) {
             if (key.match(keyText).hasMatch())
                 lookups.append({section, keyText, files.at(f).first + QLatin1Char(':') + QString::number(line)});
@@ -361,12 +466,17 @@ QList<TLookup> Lookups(const QList<std::pair<QString, QString>> &files, const QS
                 && tokens.at(i + 1).Text == QLatin1String("(")) {
                 const qsizetype close = Closing(tokens, i + 1);
                 const auto args = close < 0 ? QList<std::pair<qsizetype, qsizetype>>() : Arguments(tokens, i + 1, close);
-                const THelper &helper = helpers.value(t.Text);
-                if (helper.KeyParameter < args.size()) {
-                    const auto [from, to] = args.at(helper.KeyParameter);
+                const THelper helper = helpers.value(t.Text);
+                for (auto key = helper.Keys.cbegin(); key != helper.Keys.cend(); ++key) {
+                    if (key.key() >= args.size())
+                        continue;
+                    const auto [from, to] = args.at(key.key());
                     for (qsizetype j = from; j < to; ++j)
                         if (tokens.at(j).Kind == TToken::Str)
-                            add(helper.Section, tokens.at(j).Text, t.Line);
+                            add(key.value(), tokens.at(j).Text, t.Line);
+                        else if (tokens.at(j).Kind == TToken::Ident)
+                            for (const QString &value : LoopValuesAt(loops, tokens.at(j).Text, j))
+                                add(key.value(), value, t.Line);
                 }
                 continue;
             }
@@ -385,6 +495,9 @@ QList<TLookup> Lookups(const QList<std::pair<QString, QString>> &files, const QS
             else if (tokens.at(next).Kind == TToken::Ident && arrays.contains(tokens.at(next).Text)
                      && next + 1 < tokens.size() && tokens.at(next + 1).Text == QLatin1String("["))
                 for (const QString &value : arrays.value(tokens.at(next).Text))
+                    add(*section, value, t.Line);
+            else if (tokens.at(next).Kind == TToken::Ident)
+                for (const QString &value : LoopValuesAt(loops, tokens.at(next).Text, next))
                     add(*section, value, t.Line);
         }
     }
@@ -446,6 +559,19 @@ void TestLanguageKeys::scanFindsLookups_data()
         << "Misc|041,Misc|042";
     QTest::newRow("raw strings") << "const char s[] = R\"(Text(\"Html\", \"997\"))\"; Text(\"Html\", \"102\");"
                                  << "Html|102";
+    QTest::newRow("wrapper of a wrapper")
+        << R"(QString Misc(const char *key, const QString &def) { return Text(QStringLiteral("Misc"), QString::fromLatin1(key), def); }
+              void SetUp(const char *header, const char *checkText) { lbl->setText(Misc(header, {})); cb->setText(Misc(checkText, QString())); }
+              SetUp("011", "018"); Misc("015", x);)"
+        << "Misc|011,Misc|018,Misc|015";
+    QTest::newRow("section bound in a header")
+        << QStringLiteral("header.h:inline const QString sMessages = QStringLiteral(\"Messages\");|"
+                          "Text(sMessages, QStringLiteral(\"021\"), QStringLiteral(\"Message\"));")
+        << "Messages|021";
+    QTest::newRow("loop over a list of keys")
+        << R"(for (const char *key : {"491", "492"}) box->addItem(Text("FTP", key));
+              const auto t = [&](const char *key) { return Text("Buttons", key); }; for (const char *k : {"100", "101"}) t(k);)"
+        << "FTP|491,FTP|492,Buttons|100,Buttons|101";
 }
 
 void TestLanguageKeys::scanFindsLookups()
@@ -454,7 +580,15 @@ void TestLanguageKeys::scanFindsLookups()
     QFETCH(QString, found);
     QStringList pairs;
     const QStringList known{QStringLiteral("Messages"), QStringLiteral("Hints"), QStringLiteral("Options Side")};
-    for (const TLookup &lookup : Lookups({{QStringLiteral("a.cpp"), source}}, known))
+    // "name:text|" before the source is a file of its own.
+    QList<std::pair<QString, QString>> files;
+    QString rest = source;
+    if (const qsizetype bar = rest.indexOf(QLatin1Char('|')); rest.startsWith(QLatin1String("header.h:")) && bar > 0) {
+        files.append({QStringLiteral("header.h"), rest.mid(9, bar - 9)});
+        rest = rest.mid(bar + 1);
+    }
+    files.append({QStringLiteral("a.cpp"), rest});
+    for (const TLookup &lookup : Lookups(files, known))
         pairs << lookup.Section + QLatin1Char('|') + lookup.Key;
     QCOMPARE(pairs.join(QLatin1Char(',')), found);
 }
@@ -477,7 +611,7 @@ void TestLanguageKeys::shippedEnglishHasEveryText()
     }
     const QList<TLookup> lookups = Lookups(files, english.ReadSections());
     // The walk sees the lookups; a scan that finds few has stopped working.
-    QVERIFY2(lookups.size() > 800, qPrintable(QString::number(lookups.size())));
+    QVERIFY2(lookups.size() > 1300, qPrintable(QString::number(lookups.size())));
     QStringList missing;
     for (const TLookup &lookup : lookups) {
         QString text;

@@ -38,6 +38,7 @@ private slots:
     void escapeGivesTheEditorItsKeysBack();
     void wordWrapIsACheckedToggle();
     void pasteHasAPictureOfItsOwn();
+    void cutIsNoWasteBin();
     void featuresItemsTakeTheirPlaces_data();
     void featuresItemsTakeTheirPlaces();
     void mainToolBarKeepsItsButtonsInPlace();
@@ -171,6 +172,20 @@ void tst_MainMenus::pasteHasAPictureOfItsOwn()
     QVERIFY(paste.pixmap(16).toImage() != apply);
     if (const QString folder = qEnvironmentVariable("QX_PICTURES"); !folder.isEmpty())
         paste.pixmap(32).save(QDir(folder).filePath(QStringLiteral("paste-icon.png")));
+}
+
+void tst_MainMenus::cutIsNoWasteBin()
+{
+    auto form = ShowForm(FormOptions());
+    const QIcon cut = form->Action(QStringLiteral("CutAction"))->icon();
+    QVERIFY(!cut.isNull());
+    // The style's waste bins read as deleting.
+    const QImage picture = cut.pixmap(16).toImage();
+    for (const QStyle::StandardPixmap bin : {QStyle::SP_DialogDiscardButton, QStyle::SP_TrashIcon})
+        QVERIFY(picture != QApplication::style()->standardIcon(bin).pixmap(16).toImage());
+    QVERIFY(picture != form->Action(QStringLiteral("DeleteAction"))->icon().pixmap(16).toImage());
+    if (const QString folder = qEnvironmentVariable("QX_PICTURES"); !folder.isEmpty())
+        cut.pixmap(32).save(QDir(folder).filePath(QStringLiteral("cut-icon.png")));
 }
 
 // The names of a menu's items or a tool bar's buttons in order, "|" for a

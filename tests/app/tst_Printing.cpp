@@ -390,6 +390,7 @@ void tst_Printing::noPrinterShowsTheMessage()
     form->Printing().Printer().SetPrinterIndex(-1);
     QVERIFY(!form->Printing().PrintDocument(false, TPrintChoices()));
     QCOMPARE(FPrompts.Asked, QStringList({QStringLiteral("|Could not find a printer!")}));
+    QCOMPARE(FPrompts.Errors, FPrompts.Asked); // an error box, not a question
 }
 
 void tst_Printing::selectionEitherWayAndAbort()

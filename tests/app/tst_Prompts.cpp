@@ -28,6 +28,7 @@ private slots:
     void msgBoxMapsButtonsToResults_data();
     void msgBoxMapsButtonsToResults();
     void infoBoxShowsTheInformationIcon();
+    void errorBoxShowsTheErrorIcon();
     void maskedInputShowsStarsAndIsWipedAfter();
     void cancelledInputLeavesValue();
     void aboutBoxShowsLinksWithTargets();
@@ -136,6 +137,26 @@ void tst_Prompts::infoBoxShowsTheInformationIcon()
     QCOMPARE(icon, QMessageBox::Information);
     QCOMPARE(title, QStringLiteral("Message"));
     QCOMPARE(text, QStringLiteral("Finished."));
+}
+
+void tst_Prompts::errorBoxShowsTheErrorIcon()
+{
+    TQtPrompts prompts;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    int buttons = 0;
+    OnModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        icon = box->icon();
+        text = box->text();
+        buttons = int(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompts.ErrorBox(QString(), QStringLiteral("The passwords do not match."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(text, QStringLiteral("The passwords do not match."));
+    QCOMPARE(buttons, 1);
 }
 
 void tst_Prompts::maskedInputShowsStarsAndIsWipedAfter()

@@ -228,7 +228,8 @@ void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()
     };
     form->Exporting().SaveAsTemplateActionExecute();
     QCOMPARE(proposed, QStringLiteral("New.txt"));
-    QCOMPARE(ReadBytes(Templates() + QStringLiteral("/Text/Letter.txt")), QByteArray("\xEF\xBB\xBF" "Dear \xC3\xA9\r\n"));
+    // A new document ends its lines as this system's files do.
+    QCOMPARE(ReadBytes(Templates() + QStringLiteral("/Text/Letter.txt")), QByteArray("\xEF\xBB\xBF" "Dear \xC3\xA9\n"));
     // The document keeps its name and its Modified flag, takes the encoding.
     QCOMPARE(memo->Core().FileState().FileName, QStringLiteral("*New.txt"));
     QVERIFY(memo->Core().FileState().Modified);

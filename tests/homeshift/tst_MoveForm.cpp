@@ -232,6 +232,54 @@ private slots:
         QCOMPARE(Snapshot(FData + "/Syntax"), (QMap<QString, QByteArray>{{"mine.syx", "new"}}));
     }
 
+    // "No" to a replacement leaves the item (or that part of it) behind: its
+    // row says skipped, not done.
+    void declinedReplacementShowsSkipped_data()
+    {
+        QTest::addColumn<QString>("item"); // in both folders, relative
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("the settings file") << "Scrivo.ini" << 0 << "Confirm File Replace";
+        QTest::newRow("a file in a merged folder") << "Syntax/mine.syx" << 5 << "Confirm File Replace";
+    }
+
+    void declinedReplacementShowsSkipped()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, row);
+        QFETCH(QString, question);
+        QVERIFY(WriteBytes(FProg + "/" + item, "new"));
+        QVERIFY(WriteBytes(FData + "/" + item, "old"));
+        QVERIFY(WriteBytes(FProg + "/Home/home.xml", "<home/>"));
+        auto form = std::make_unique<TMoveForm>(FProg, FData);
+        form->SetStepDelay(0);
+        form->show();
+        form->findChild<QCheckBox *>("cbConfirm")->setChecked(true);
+        Button(*form, "btnNext")->click();
+
+        QStringList questions;
+        std::function<void()> answer = [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(10, form.get(), answer);
+                return;
+            }
+            questions << box->windowTitle();
+            // A folder is merged; the file in the way is kept.
+            box->button(box->windowTitle() == question ? QMessageBox::No : QMessageBox::Yes)->click();
+            if (box->windowTitle() != question)
+                QTimer::singleShot(10, form.get(), answer);
+        };
+        QTimer::singleShot(0, form.get(), answer);
+        Button(*form, "btnMove")->click();
+
+        QCOMPARE(questions.last(), question);
+        QCOMPARE(form->ItemPicture(row), TMoveForm::PictureSkipped);
+        QCOMPARE(form->ItemPicture(2), TMoveForm::PictureDone); // Home went
+        QCOMPARE(Snapshot(FProg).value(item), QByteArray("new"));
+        QCOMPARE(Snapshot(FData).value(item), QByteArray("old"));
+    }
+
     void failedMoveShowsErrorPictureAndLosesNothing_data()
     {
         QTest::addColumn<QString>("blocker"); // a file put in the way, relative to the data folder

@@ -109,14 +109,18 @@ void TestHtmlCommands::formatRepairOpensTheRepairedCopy()
 void TestHtmlCommands::formatRepairKeepsTheSourcesLineEnds_data()
 {
     QTest::addColumn<QByteArray>("lineEnd");
-    QTest::newRow("LF") << QByteArray("\n");
-    QTest::newRow("CR LF") << QByteArray("\r\n");
-    QTest::newRow("CR") << QByteArray("\r");
+    QTest::addColumn<QString>("shown");       // what the status bar names
+    QTest::addColumn<QString>("currentItem"); // the Convert item that is off
+    QTest::newRow("LF") << QByteArray("\n") << "HTML (Unix)" << "ConvertToUnix";
+    QTest::newRow("CR LF") << QByteArray("\r\n") << "HTML (Windows)" << "ConvertToWindows";
+    QTest::newRow("CR") << QByteArray("\r") << "HTML (Macintosh)" << "ConvertToMac";
 }
 
 void TestHtmlCommands::formatRepairKeepsTheSourcesLineEnds()
 {
     QFETCH(QByteArray, lineEnd);
+    QFETCH(QString, shown);
+    QFETCH(QString, currentItem);
     const QByteArray page = QByteArray("<html><head><title>t</title></head><body>\n<p>one\n<p>two\n</body></html>\n")
                                 .replace("\n", lineEnd);
     QVERIFY(OpenPage(QStringLiteral("ends.html"), page));
@@ -124,6 +128,10 @@ void TestHtmlCommands::formatRepairKeepsTheSourcesLineEnds()
     Commands()->HtmlAdvTidyClick();
     QCOMPARE(Controls(FForm).PageControl()->count(), 2);
     QCOMPARE(FForm->ActiveMemo()->Core().FileState().FileName, QStringLiteral("*ends.html"));
+    // The status bar and the Convert items name the break the save writes.
+    QTRY_COMPARE(Controls(FForm).StatusPanel(0), shown);
+    for (const char *item : {"ConvertToWindows", "ConvertToUnix", "ConvertToMac"})
+        QCOMPARE(FForm->findChild<QAction *>(QLatin1String(item))->isEnabled(), currentItem != QLatin1String(item));
     // Saved, the output has the source's line ends and no other.
     const QString target = FRoot->filePath(QStringLiteral("tidied.html"));
     FDialogs.Names = {target};

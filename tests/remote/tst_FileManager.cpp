@@ -2,7 +2,9 @@
 // copy and move between the local panes with the replace question, the F5
 // key as upload and download, moves that keep what was skipped, duplicates,
 // new folders, remote renames and deletes, favourites, drops and properties.
+#include "app/api/WindowCommands.h"
 #include "localfiles/Favorites.h"
+#include "platform/FileNames.h"
 #include "remote/FileManager.h"
 #include "remote/FileManagerRules.h"
 #include "remote/RemoteFeature.h"
@@ -35,7 +37,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qx;
 using qx::test::SavePicture;
@@ -229,6 +233,58 @@ private slots:
         QCOMPARE(FPrompts.Asked, QStringList());
     }
 
+    // A Linux name is bytes: one that is no UTF-8 ("caf\xE9" in Latin-1) is
+    // listed, opened by a double click and by F4, and copied, all by its bytes.
+    void aNameOutsideUtf8OpensByItsBytes()
+    {
+        QTemporaryDir dir;
+        const QByteArray bytes = QFile::encodeName(dir.path()) + "/caf\xE9 name.txt";
+        {
+            const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "by its bytes", 12), ssize_t(12));
+            ::close(fd);
+        }
+        const QString name = platform::DecodeFileName("caf\xE9 name.txt");
+        auto form = Window();
+        TFMForm *page = Page(*form);
+        QVERIFY(ShowFolder(page->ShellListLeft, dir.path(), {name}));
+        QCOMPARE(platform::EncodeFileName(page->ShellListLeft->Names().value(0)), QByteArray("caf\xE9 name.txt"));
+
+        // A double click on the row opens it.
+        page->ShellListLeft->SelectNames({name});
+        const QModelIndex row = page->ShellListLeft->currentIndex();
+        QVERIFY(row.isValid());
+        QTest::mouseDClick(page->ShellListLeft->viewport(), Qt::LeftButton, {},
+                           page->ShellListLeft->visualRect(row).center());
+        QTRY_COMPARE(int(form->Documents().size()), 1);
+        QCOMPARE(platform::EncodeFileName(form->ActiveMemo()->Core().FileState().FileName), bytes);
+        QCOMPARE(form->ActiveMemo()->Core().GetAllText().trimmed(), QStringLiteral("by its bytes"));
+        form->Action(cmd::Close)->trigger();
+        QCOMPARE(int(form->Documents().size()), 0);
+
+        // F4 on the file manager page opens it too.
+        form->Panels().Show(panels::FileCommanderForm);
+        QVERIFY(Focus(*form, page->ShellListLeft));
+        page->ShellListLeft->SelectNames({name});
+        QTest::keyClick(page->ShellListLeft, Qt::Key_F4);
+        QTRY_COMPARE(int(form->Documents().size()), 1);
+        QCOMPARE(platform::EncodeFileName(form->ActiveMemo()->Core().FileState().FileName), bytes);
+
+        // A copy into the other pane keeps the bytes of the name.
+        QTemporaryDir other;
+        QVERIFY(ShowFolder(page->ShellListRight, other.path()));
+        page->SetActivePane(true);
+        QVERIFY(Focus(*form, page->ShellListLeft));
+        page->ShellListLeft->SelectNames({name});
+        FPrompts.PushAnswer(mrOk);
+        page->cmCopy->trigger();
+        QTRY_VERIFY(page->ShellListRight->Names().contains(name));
+        struct stat copied {};
+        QCOMPARE(::stat((QFile::encodeName(other.path()) + "/caf\xE9 name.txt").constData(), &copied), 0);
+        QCOMPARE(qint64(copied.st_size), qint64(12));
+    }
+
     void localCopyAndMoveAskBeforeReplacing()
     {
         auto form = Window();
@@ -324,6 +380,7 @@ private slots:
             FPrompts.PushInput(bad);
             page->ActionNew->trigger();
             QCOMPARE(FPrompts.Asked.last(), QStringLiteral("|ERROR: Unable to create folder!"));
+            QCOMPARE(FPrompts.Errors.value(0), FPrompts.Asked.last()); // an error box, not a question
         }
         QCOMPARE(Entries(dir.path()), QStringList{"made"});
         QTRY_VERIFY(page->ShellListRight->Names().contains(QStringLiteral("made")));

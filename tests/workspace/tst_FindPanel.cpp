@@ -29,6 +29,8 @@ private slots:
     void cleanup();
     void findNextWrapsAfterThreeHits();
     void f3SearchesTheSelectionUntilTextIsTyped();
+    void openingTakesAOneLineSelection_data();
+    void openingTakesAOneLineSelection();
     void regexMatchAcrossLineBreak();
     void regexNotFoundShowsMessage();
     void f3KeepsTheRegexPattern();
@@ -136,6 +138,47 @@ void TestFindPanel::f3SearchesTheSelectionUntilTextIsTyped()
     FPanel->txtFind->setText(QStringLiteral("cat"));
     QVERIFY(FPanel->FindInDocument(false));
     QCOMPARE(FMemo->Core().EditView().GetSelStart(), 2);
+}
+
+// Find and Replace (Ctrl+F, Ctrl+H) take the selection as the text to find
+// when it is on one line: the search looks within lines, so a selection of
+// several could never be found.
+void TestFindPanel::openingTakesAOneLineSelection_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("anchorLine");
+    QTest::addColumn<int>("anchorCol");
+    QTest::addColumn<int>("caretLine");
+    QTest::addColumn<int>("caretCol");
+    QTest::addColumn<QString>("found");
+    for (const bool replace : {false, true}) {
+        const char *command = replace ? "replace: " : "find: ";
+        QTest::addRow("%sa word", command) << replace << 0 << 2 << 0 << 5 << "cat";
+        QTest::addRow("%stwo lines", command) << replace << 0 << 2 << 1 << 3 << "";
+        QTest::addRow("%sa whole line with its break", command) << replace << 0 << 0 << 1 << 0 << "";
+        QTest::addRow("%snothing", command) << replace << 1 << 1 << 1 << 1 << "";
+    }
+}
+
+void TestFindPanel::openingTakesAOneLineSelection()
+{
+    QFETCH(bool, replace);
+    QFETCH(int, anchorLine);
+    QFETCH(int, anchorCol);
+    QFETCH(int, caretLine);
+    QFETCH(int, caretCol);
+    QFETCH(QString, found);
+    SetText(QStringLiteral("x cat\r\ncat x"));
+    FPanel->txtFind->setText(QStringLiteral("before"));
+    FMemo->Core().EditView().SetCaretPos({anchorLine, anchorCol});
+    FMemo->Core().EditView().ClearSelection(false);
+    FMemo->Core().EditView().SetCaretPos({caretLine, caretCol});
+    FMemo->Core().EditView().ExtendSelectionToCaret();
+    if (replace)
+        FPanel->SearchReplaceClick();
+    else
+        FPanel->SearchFindClick();
+    QCOMPARE(FPanel->txtFind->text(), found);
 }
 
 void TestFindPanel::regexMatchAcrossLineBreak()
