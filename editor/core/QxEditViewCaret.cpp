@@ -75,10 +75,11 @@ void TQxEditView::SetCaretLine(int value)
         if (value != oldLine && oldLine >= 0 && oldLine < StoreCount(lines)) {
             // A line left behind never keeps trailing blanks (except while
             // undo replays: it must give back exactly what it took; nor
-            // while a redo waits that finds its place by text offsets: the
-            // cut would shift that place).
+            // while undone records wait: they replay on the text they were
+            // undone from, blanks and all, and the cut would shift or
+            // change what they find).
             if (!FWrapRows.IsWrapped() && !FMemo.EditOptions().NotepadCursor &&
-                !FMemo.UndoList().Replaying() && !UndoneReplayByOffset(FMemo.UndoList())) {
+                !FMemo.UndoList().Replaying() && FMemo.UndoList().UndoneCount() == 0) {
                 const QString text = StoreCopy(lines, oldLine);
                 if (text.endsWith(QLatin1Char(' '))) {
                     const QString trimmed = TrimTrailingSpaces(text);

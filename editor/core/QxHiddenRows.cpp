@@ -115,7 +115,13 @@ bool TQxHiddenRows::IsCollapsedRegion2Start(int line) const
 
 static void CollapseRegionOf(TQxMemoCore &m, int line, bool expand, TKind kind)
 {
-    if (!m.Folding().FoldingInForce() || !SetCollapsed(m, line, kind, !expand))
+    if (!m.Folding().FoldingInForce())
+        return;
+    // (A hidden start is shown first, as ToggleRegionOf does.)
+    const TAttribute *a = m.Document().Records().Attribute(line);
+    if (!expand && a && StartsRegion(*a, line, kind) && a->Hidden)
+        m.EditView().HiddenRows().RevealLines(line, line);
+    if (!SetCollapsed(m, line, kind, !expand))
         return;
     m.EditView().ClearSelection(true);
     if (!expand)
@@ -142,6 +148,10 @@ static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
     if (!a || !StartsRegion(*a, line, kind))
         return;
     const bool collapse = !CollapsedFlag(*a, kind);
+    // A start another collapsed region hides is shown first: collapsed
+    // there, the region would hide nothing (only a shown start hides).
+    if (collapse && hiddenRows.IsLineHidden(line))
+        hiddenRows.RevealLines(line, line);
     SetCollapsed(m, line, kind, collapse);
     if (noRefresh)
         return;
@@ -211,7 +221,8 @@ static void CollapseNestedOf(TQxMemoCore &m, int line, TKind kind)
     for (int i = line + 1; i < end;) {
         TAttribute &b = lineRecords.Attributes[size_t(i)];
         const int bLevel = kind == kFold ? b.FoldLevel() : b.RegionLevel();
-        if (StartsRegion(b, i, kind) && !CollapsedFlag(b, kind) && bLevel > level) {
+        // (Not where a collapsed region hides the start: see CollapseWalk.)
+        if (StartsRegion(b, i, kind) && !CollapsedFlag(b, kind) && bLevel > level && !b.Hidden) {
             SetCollapsed(m, i, kind, true);
             i = RegionEndOf(b, kind) + 1;
         } else {
@@ -274,6 +285,13 @@ static void CollapseWalk(TQxMemoCore &m, int minLevel)
     const int count = std::min(StoreCount(m.CurrentLines()), int(lineRecords.Attributes.size()));
     for (int i = 0; i < count;) {
         TAttribute &a = lineRecords.Attributes[size_t(i)];
+        // A region that starts on a line a collapsed one hides is left as
+        // it is: collapsed there, it would hide lines past the end of the
+        // one shown ("}{" ends one region and starts the next).
+        if (a.Hidden) {
+            ++i;
+            continue;
+        }
         if (StartsRegion(a, i, kFold) && !a.FoldCollapsed && a.FoldLevel() >= minLevel) {
             SetCollapsed(m, i, kFold, true);
             i = a.FoldEnd() + 1;
@@ -433,11 +451,16 @@ void TQxHiddenRows::SyncHiddenLines()
         TAttribute &a = lineRecords.Attributes[size_t(i)];
         a.Hidden = i <= hideTo;
         visible += a.Hidden ? 0 : 1;
+        collapsed = collapsed || a.FoldCollapsed || a.RegionCollapsed;
+        // Only a shown start hides lines: the rows go from it to the line
+        // after its region's end, whatever a region starting on a hidden
+        // line says.
+        if (a.Hidden)
+            continue;
         if (a.FoldCollapsed && a.FoldStart() == i && a.FoldEnd() > i)
             hideTo = std::max(hideTo, a.FoldEnd());
         if (a.RegionCollapsed && a.RegionStart() == i && a.RegionEnd() > i)
             hideTo = std::max(hideTo, a.RegionEnd());
-        collapsed = collapsed || a.FoldCollapsed || a.RegionCollapsed;
     }
     CollapsedAny = collapsed;
     MayHideLines = visible < count;

@@ -192,7 +192,10 @@ int LeadingShown(const TQxMemoCore &m, int line)
 
 // Caret and selection after a block command: the caret on the end line (at
 // column 0 when that line was left out, else at its end), the selection
-// from column 0 of the start line to the caret.
+// from column 0 of the start line to the caret. Called with the command's
+// edit depth raised: blanks the caret leaves behind on the changed lines
+// wait for the command's record (its redo puts the new lines back and cuts
+// them again), not for the record before.
 void PlaceAfterBlock(TQxMemoCore &m, const TRange &r, int last)
 {
     const int col = last < r.L2 ? 0 : LenOf(m, r.L2);
@@ -430,7 +433,11 @@ void TQxEditCommands::BlockComment(TQxMemoCore &m)
     for (const QString &line : oldLines)
         newLines << marker + line;
     PutLines(m, r.L1, newLines);
-    PlaceAfterBlock(m, r, last);
+    {
+        // (Blanks the caret leaves on the changed lines wait for this record.)
+        QScopedValueRollback<int> edit(m.FEditDepth, m.FEditDepth + 1);
+        PlaceAfterBlock(m, r, last);
+    }
     PushRun<TBlockCommentUndo>(m, r.L1, oldLines, newLines, marker, 0, before);
 }
 
@@ -461,7 +468,11 @@ void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
     for (const QString &line : oldLines)
         newLines << (line.startsWith(marker) ? line.mid(marker.size()) : line);
     PutLines(m, r.L1, newLines);
-    PlaceAfterBlock(m, r, last);
+    {
+        // (Blanks the caret leaves on the changed lines wait for this record.)
+        QScopedValueRollback<int> edit(m.FEditDepth, m.FEditDepth + 1);
+        PlaceAfterBlock(m, r, last);
+    }
     PushRun<TBlockUnCommentUndo>(m, r.L1, oldLines, newLines, marker, 0, before);
 }
 
@@ -519,7 +530,11 @@ void TQxEditCommands::BlockIndent(TQxMemoCore &m)
     for (const QString &line : oldLines)
         newLines << (line.isEmpty() ? line : indent + line);
     PutLines(m, r.L1, newLines);
-    PlaceAfterBlock(m, r, last);
+    {
+        // (Blanks the caret leaves on the changed lines wait for this record.)
+        QScopedValueRollback<int> edit(m.FEditDepth, m.FEditDepth + 1);
+        PlaceAfterBlock(m, r, last);
+    }
     PushRun<TBlockIndentUndo>(m, r.L1, oldLines, newLines,
                               options.TabAsSpaces ? QString::number(spaces) : QStringLiteral("$"),
                               0, before);
@@ -556,7 +571,11 @@ void TQxEditCommands::BlockUnindent(TQxMemoCore &m)
         }
     }
     PutLines(m, r.L1, newLines);
-    PlaceAfterBlock(m, r, last);
+    {
+        // (Blanks the caret leaves on the changed lines wait for this record.)
+        QScopedValueRollback<int> edit(m.FEditDepth, m.FEditDepth + 1);
+        PlaceAfterBlock(m, r, last);
+    }
     PushRun<TBlockUnIndentUndo>(m, r.L1, oldLines, newLines, entries, 0, before);
 }
 

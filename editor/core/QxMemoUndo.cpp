@@ -686,19 +686,19 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
         memo->ReplayOnLines(replay);
     else
         replay();
+    // The caret and the selection the record puts back are shown as well:
+    // a block command's record puts back the selection it started from,
+    // whose lines it may not have changed.
+    const TQxSelection &sel = memo->EditView().Selection();
+    auto &hiddenRows = memo->EditView().HiddenRows();
+    for (const int line : {sel.CaretLine, sel.SelStartLine, sel.SelEndLine})
+        if (hiddenRows.IsLineHidden(line))
+            hiddenRows.RevealLines(line, line);
 }
 
 TUndo *UndoRecord(const TQxUndoList &list, int index)
 {
     return static_cast<TUndo *>(list.GetItem(index));
-}
-
-bool UndoneReplayByOffset(const TQxUndoList &list)
-{
-    for (int i = 0; i < list.UndoneCount() && i < list.Count(); ++i)
-        if (UndoRecord(list, i)->Wrapped)
-            return true;
-    return false;
 }
 
 void KeepTrim(TQxUndoList &list, TQxPos at, const QString &blanks)

@@ -215,9 +215,6 @@ private:
 // The record at `index` of a control's list (0 newest), or nullptr: the
 // control pushes only its own records.
 TUndo *UndoRecord(const TQxUndoList &list, int index);
-// An undone record made on wrapped rows replays by text offsets: blanks
-// cut from a line in front of it since would move its place.
-bool UndoneReplayByOffset(const TQxUndoList &list);
 // Trailing blanks were cut from a line from `at` on: the newest record
 // still done keeps them (not while a record replays).
 void KeepTrim(TQxUndoList &list, TQxPos at, const QString &blanks);

@@ -519,8 +519,17 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         if ((changed && metrics.HorzScrollBar.Visible) ||
             (WordWrap && metrics.VertScrollBar.Visible))
             FView.LayoutScrollBars(false);
-        if (changed || narrow)
+        if (changed || narrow) {
             FMemo.RepaintAll();
+        } else {
+            // The rows kept their breaks, but the caller changed their text
+            // before it asked (a key typed into a row): those in view are
+            // painted again.
+            const int top = std::max(first, metrics.TopLine);
+            const int bottom = std::min(last, metrics.TopLine + FView.VisibleRows() + 1);
+            for (int row = top; row <= bottom; ++row)
+                FMemo.RepaintLine(row);
+        }
     }
 }
 

@@ -88,7 +88,9 @@ inline QString LoneSurrogate(const TQxMemoCore &memo)
 
 // Empty when the hidden flags are what the collapsed region starts give
 // afresh and the visible count and the row mapping agree with them; else
-// what differs.
+// what differs. Only a shown start hides lines: a collapsed region whose
+// first line another one hides hides nothing of its own (the row mapping
+// jumps from a shown start to its region's end and goes on from there).
 inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
 {
     const int count = memo.Lines()->Count();
@@ -99,10 +101,13 @@ inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
         if (!a)
             return QStringLiteral("no record for line %1").arg(i);
         if (memo.EditView().HiddenRows().IsLineHidden(i) != (i <= hideTo))
-            return QStringLiteral("line %1 hidden %2")
+            return QStringLiteral("line %1 hidden %2, its collapsed region shown %3")
                 .arg(i)
-                .arg(memo.EditView().HiddenRows().IsLineHidden(i));
+                .arg(memo.EditView().HiddenRows().IsLineHidden(i))
+                .arg(i <= hideTo);
         shown += i <= hideTo ? 0 : 1;
+        if (i <= hideTo)
+            continue;
         if (a->FoldCollapsed && a->FoldStart() == i && a->FoldEnd() > i)
             hideTo = std::max(hideTo, a->FoldEnd());
         if (a->RegionCollapsed && a->RegionStart() == i && a->RegionEnd() > i)

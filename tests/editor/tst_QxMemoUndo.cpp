@@ -379,8 +379,10 @@ void tst_QxMemoUndo::trimmedBlanksDoNotBreakUndo()
 }
 
 // A blank typed over a character is the line's end once the typing behind
-// it is undone; the caret leaving the line cuts it, and undo gives the
-// character back all the same.
+// it is undone; the caret leaving the line keeps it while the undone typing
+// waits to be redone (its redo finds the text it was undone from), and undo
+// gives the character back all the same. Once nothing waits, leaving the
+// line cuts it.
 void tst_QxMemoUndo::blanksTrimmedAfterAnUndoComeBack()
 {
     TFixture f({"x", "y"});
@@ -392,13 +394,20 @@ void tst_QxMemoUndo::blanksTrimmedAfterAnUndoComeBack()
     QCOMPARE(f.Lines().at(0), QStringLiteral(" a"));
     f.memo.UndoList().Undo();
     f.memo.EditView().SetCaretPos({1, 0});
-    QCOMPARE(f.Lines().at(0), QString());
+    QCOMPARE(f.Lines().at(0), QStringLiteral(" "));
     while (f.memo.UndoList().CanUndo())
         f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), (QStringList{"x", "y"}));
     while (f.memo.UndoList().CanRedo())
         f.memo.UndoList().Redo();
     QCOMPARE(f.Lines(), (QStringList{" a", "y"}));
+    f.memo.UndoList().Undo();
+    f.memo.SetOverwrite(false);
+    f.memo.EditView().SetCaretPos({1, 1});
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('z'));
+    f.memo.EditView().SetCaretPos({0, 1});
+    f.memo.EditView().SetCaretPos({1, 0});
+    QCOMPARE(f.Lines(), (QStringList{"", "yz"}));
 }
 
 void tst_QxMemoUndo::replacingIntoFreeSpaceUndoesToTheText_data()

@@ -37,6 +37,9 @@ struct TSessionSettings
     bool AutoIndent = false;
     bool SmartBackspace = false;
     int Width = 640; // of the window, in pixels
+    // The text area's width in pixels, when given: the window is sized to
+    // give it (sessions taken down elsewhere name that width, not the window's).
+    int TextWidth = 0;
     bool ShowTabs = false;    // tabs painted as tab marks
     bool TabAsSpaces = true; // the Tab key and typed tabs give spaces (else tabs)
     int TabSize = 4;          // columns from one tab stop to the next

@@ -2,6 +2,7 @@
 // offscreen, and the colours of keywords, strings, comments, the selection
 // and the gutter are checked at places computed from the control's metrics.
 
+#include "editor/core/QxEditCommands.h"
 #include "text/QxMemoStrings.h"
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
@@ -516,6 +517,92 @@ private slots:
             gray += want == ToQColor(clGray).rgb();
         }
         QVERIFY(gray > row.width() / 4);
+    }
+
+    void softWrappedTypingShowsAsPaintedAfresh_data()
+    {
+        QTest::addColumn<bool>("highlight");
+        QTest::addColumn<QString>("syntax");
+        QTest::newRow("plain") << false << QString();
+        QTest::newRow("current line") << true << QString();
+        QTest::newRow("C++, current line") << true << QStringLiteral("CPP");
+    }
+
+    void softWrappedTypingShowsAsPaintedAfresh()
+    {
+        QFETCH(bool, highlight);
+        QFETCH(QString, syntax);
+        // A line longer than the window, soft wrap on, the caret at its end:
+        // what the window shows after each key, an undo and a redo (only
+        // what changed painted) equals the view painted afresh: no glyph of
+        // the row before the change left under the new ones, no gutter
+        // number left bold on a row the caret went from.
+        TQxMemo memo;
+        if (!syntax.isEmpty()) {
+            TQxSyntax reader;
+            reader.LoadSyntax(memo.Core(), SyntaxFile(syntax + QStringLiteral(".syx")), syntax);
+        }
+        {
+            TQxViewStyle viewStyle = memo.Core().Look().ViewStyle();
+            viewStyle.LineNumbers = true;
+            viewStyle.HighlightLine = highlight;
+            memo.Core().Look().Style() = viewStyle;
+        }
+        // Fewer rows shown than the line takes: the end is scrolled to.
+        memo.resize(360, 110);
+        memo.show();
+        memo.activateWindow();
+        memo.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.Core().SetLines({QStringLiteral("lorem ipsum dolor sit amet ").repeated(8)});
+        memo.Core().EditView().WrapRows().SetWordWrap(true);
+        QCoreApplication::processEvents();
+        QVERIFY(memo.Core().Lines()->Count() > 2);
+        QScreen *screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        const auto compare = [&](const QString &what) -> QString {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const QImage shown = screen->grabWindow(memo.winId()).toImage();
+            const QPoint origin = memo.viewport()->mapTo(&memo, QPoint(0, 0));
+            const QSize size = memo.viewport()->size();
+            QImage fresh(size, QImage::Format_ARGB32_Premultiplied);
+            fresh.fill(Qt::magenta);
+            {
+                QPainter p(&fresh);
+                memo.Paint(p, fresh.rect());
+            }
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    if (QColor(shown.pixel(origin.x() + x, origin.y() + y)).rgb() !=
+                        QColor(fresh.pixel(x, y)).rgb())
+                        return QStringLiteral("%1: pixel %2,%3 differs (caret %4:%5, %6 rows)")
+                            .arg(what)
+                            .arg(x)
+                            .arg(y)
+                            .arg(memo.Core().EditView().Selection().CaretLine)
+                            .arg(memo.Core().EditView().Selection().CaretCol)
+                            .arg(memo.Core().Lines()->Count());
+            return QString();
+        };
+        QString fault = compare(QStringLiteral("wrapped"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // Ctrl+End, as the window's command runs it.
+        TQxEditCommands::GotoDocumentEnd(memo.Core());
+        QVERIFY(memo.Core().EditView().Selection().CaretLine > 0);
+        fault = compare(QStringLiteral("Ctrl+End"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        for (const char c : QByteArray("quick brown fox jumps over")) {
+            QTest::keyClick(&memo, c);
+            fault = compare(QStringLiteral("typed '%1'").arg(QLatin1Char(c)));
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+        memo.Core().UndoList().Undo();
+        fault = compare(QStringLiteral("undo"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        memo.Core().UndoList().Redo();
+        fault = compare(QStringLiteral("redo"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void wrappedRowsShowWrapBars()

@@ -193,6 +193,8 @@ QString TSessionSettings::Format() const
         out += QStringLiteral(" spaces=0");
     if (TabSize != 4)
         out += QStringLiteral(" tab=%1").arg(TabSize);
+    if (TextWidth > 0)
+        out += QStringLiteral(" area=%1").arg(TextWidth);
     return out;
 }
 
@@ -229,6 +231,8 @@ bool TSessionSettings::Parse(const QString &line, TSessionSettings &s)
             s.TabAsSpaces = on;
         else if (key == QLatin1String("tab") && value.toInt() >= 1)
             s.TabSize = value.toInt();
+        else if (key == QLatin1String("area") && value.toInt() >= 1)
+            s.TextWidth = value.toInt();
         else
             return false;
     }
@@ -424,10 +428,16 @@ TSessionAction DrawMacroAction(TDraw &d, const TPools &p)
 // Orders of commands that single draws seldom give: fold commands between
 // edits, undo runs over collapsed regions, inserted text ending in a line
 // break, a paste followed at once by a wrap switch, hard wrap then indent,
-// column commands over a long pasted line.
+// column commands over a long pasted line, a region toggled and then the
+// inner or all regions collapsed, an undo and then the caret moved off its
+// line (with the free caret, blanks it leaves while a redo waits).
 TSessionAction DrawSequence(TDraw &d, const TPools &p)
 {
-    const int k = d.Pick(12);
+    const int k = d.Pick(14);
+    if (k == 12)
+        return Act("foldthen", {d.Any(), d.Pick(2)});
+    if (k == 13)
+        return Act("undomove", {1 + d.Pick(3), d.Pick(4), d.Any(), d.Any()});
     if (k < 4)
         return Act("foldcmd", {d.Pick(7), d.Any()});
     if (k < 6)
@@ -531,8 +541,17 @@ TSessionScript DrawSession(std::uint64_t seed, bool astral)
     // Now and then a text of some hundred lines: the line states and the
     // fold data are scanned lazily there, behind what an edit rescans.
     const int lines = d.Chance(8) ? 250 + d.Pick(200) : 3 + d.Pick(35);
+    // Now and then short lines dense with region marks, where one line
+    // closes a region and opens the next ("}{", "end else begin"): regions
+    // meet there, and collapsing one reaches into the next.
+    static const std::map<QString, QStringList> dense{
+        {QStringLiteral("c"), {"(){", "{", "}", "}{", "} else {", "", "x;"}},
+        {QStringLiteral("pascal"), {"begin", "end;", "end else begin", "case x of", "", "x := 1;"}},
+        {QStringLiteral("html"), {"<div>", "</div>", "</div><div>", "<ul>", "</ul>", "", "x"}}};
+    const auto denseLines = dense.find(s.Settings.Syntax);
+    const bool meeting = denseLines != dense.end() && d.Chance(6);
     for (int i = 0; i < lines; ++i)
-        s.Start << d.Of(p.Lines);
+        s.Start << (meeting ? d.Of(denseLines->second) : d.Of(p.Lines));
     // Long-line wrap: one line past its limit.
     if (d.Chance(5))
         s.Start.insert(d.Pick(int(s.Start.size()) + 1), LongLine(d, 2050 + d.Pick(900), d.Chance(3)));
@@ -762,6 +781,7 @@ private:
     QPoint CellCentre(int col, int row);
     int VisibleRowLine(int pick);
     void Select(int pick1, int col1, int down, int col2, bool column);
+    void SelectAt(int l1, int c1, int l2, int c2, bool column);
     void SwitchWrap(bool on);
     static bool MacroAction(const TSessionAction &a);
     void Trace(size_t step, const TSessionAction &a);
@@ -829,6 +849,14 @@ void TSessionRunner::Setup()
     FMemo->setFocus();
     Apply(S.Settings, M(), false);
     M().Core().SetLines(S.Start);
+    if (S.Settings.TextWidth > 0) {
+        // The window is what the text area leaves of it wider (the gutter,
+        // the margins and a vertical bar the start text brings).
+        Settle();
+        const int frame = FMemo->width() - M().ComputeTextRect().width();
+        FMemo->resize(std::max(60, S.Settings.TextWidth + frame), height);
+        Settle();
+    }
     if (S.Settings.WordWrap)
         M().Core().EditView().WrapRows().SetWordWrap(true);
     M().Core().EditView().SetCaretPos({0, 0});
@@ -836,7 +864,7 @@ void TSessionRunner::Setup()
     M().Core().UndoList().Clear();
 
     FFresh = std::make_unique<TQxMemo>();
-    FFresh->resize(S.Settings.Width, height);
+    FFresh->resize(FMemo->width(), height);
     FFresh->show();
     Apply(S.Settings, *FFresh, true);
 
@@ -905,17 +933,44 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
     const int c1 = M().Core().EditView().PairBoundary(
         {l1, std::abs(col1) % (int(M().Core().Lines()->At(l1).size()) + 1)}, false);
     int l2 = l1;
-    // Down over the lines shown (none a collapsed region hides).
+    // Down over the lines shown (none a collapsed region hides); a negative
+    // count goes up, the caret then above the anchor.
     for (int i = 0; i < down; ++i) {
         const int next = std::max(l2 + 1, M().Core().EditView().HiddenRows().NextVisibleLine(l2));
         if (next >= rows)
             break;
         l2 = next;
     }
+    for (int i = 0; i > down; --i) {
+        const int prev = std::min(l2 - 1, M().Core().EditView().HiddenRows().PrevVisibleLine(l2));
+        if (prev < 0)
+            break;
+        l2 = prev;
+    }
     const int c2 = M().Core().EditView().PairBoundary(
         {l2, std::abs(col2) % (int(M().Core().Lines()->At(l2).size()) + 1)}, false);
     M().Core().EditView().ClearSelection(false);
     // As the window's column switch: refused while the rows are wrapped.
+    M().Core().EditView().Selection().ColumnMode =
+        column && !M().Core().EditView().WrapRows().IsWrapped();
+    M().Core().EditView().SetCaretPos({l1, c1});
+    M().Core().EditView().ExtendSelectionToCaret();
+    M().Core().EditView().SetCaretPos({l2, c2});
+    M().Core().EditView().ExtendSelectionToCaret();
+}
+
+// A selection from row l1 column c1 (the anchor) to row l2 column c2 (the
+// caret), taken as written: sessions taken down elsewhere name their
+// places so. The rows are clamped to the text; a column beyond a line end
+// stays, as the free caret may stand there.
+void TSessionRunner::SelectAt(int l1, int c1, int l2, int c2, bool column)
+{
+    const int last = M().Core().Lines()->Count() - 1;
+    l1 = std::clamp(l1, 0, last);
+    l2 = std::clamp(l2, 0, last);
+    c1 = M().Core().EditView().PairBoundary({l1, std::max(0, c1)}, false);
+    c2 = M().Core().EditView().PairBoundary({l2, std::max(0, c2)}, false);
+    M().Core().EditView().ClearSelection(false);
     M().Core().EditView().Selection().ColumnMode =
         column && !M().Core().EditView().WrapRows().IsWrapped();
     M().Core().EditView().SetCaretPos({l1, c1});
@@ -1114,6 +1169,8 @@ QString TSessionRunner::Do(const TSessionAction &a)
         }
     } else if (n == QLatin1String("sel")) {
         Select(arg(0), arg(1), arg(2), arg(3), arg(4) != 0);
+    } else if (n == QLatin1String("selat")) {
+        SelectAt(arg(0), arg(1), arg(2), arg(3), arg(4) != 0);
     } else if (n == QLatin1String("paste")) {
         FClip.Value = text(0);
         M().PasteFromClipboard();
@@ -1347,6 +1404,37 @@ QString TSessionRunner::Do(const TSessionAction &a)
             M().Core().EditView().HiddenRows().CollapseNestedRegions2(line);
             break;
         }
+    } else if (n == QLatin1String("foldthen")) {
+        const int line = VisibleRowLine(arg(0));
+        M().Core().EditView().HiddenRows().ToggleRegion(line, false);
+        if (arg(1))
+            M().Core().EditView().HiddenRows().CollapseAll();
+        else
+            M().Core().EditView().HiddenRows().CollapseInnerRegions();
+    } else if (n == QLatin1String("undomove")) {
+        // Undo, then the caret off its line: by a key (up, down) or a click.
+        for (int i = 0; i < arg(0); ++i)
+            M().Core().UndoList().Undo();
+        Settle();
+        const QStringList undone = Logical();
+        const int waiting = M().Core().UndoList().UndoneCount();
+        switch (std::abs(arg(1)) % 4) {
+        case 0: SendKey(Qt::Key_Down, Qt::NoModifier); break;
+        case 1: SendKey(Qt::Key_Up, Qt::NoModifier); break;
+        default: {
+            const int line = VisibleRowLine(arg(2));
+            const int col = std::abs(arg(3)) % (int(M().Core().Lines()->At(line).size()) + 3);
+            const QPoint at = CellCentre(col, line);
+            if (M().ComputeTextRect().contains(at)) {
+                M().MouseDown(Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+                M().MouseUp(Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+            }
+            break;
+        }
+        }
+        Settle();
+        if (waiting > 0 && M().Core().UndoList().UndoneCount() == waiting && Logical() != undone)
+            return QStringLiteral("text changed under %1 undone records").arg(waiting);
     } else if (n == QLatin1String("raw")) {
         TQxEditOps::SetSelText(M().Core(), text(0));
     } else if (n == QLatin1String("pastewrap")) {
@@ -1363,6 +1451,14 @@ QString TSessionRunner::Do(const TSessionAction &a)
         FTextReset = true;
         arg(0) ? TQxEditCommands::BlockUnindent(M().Core())
                : TQxEditCommands::BlockIndent(M().Core());
+    } else if (n == QLatin1String("colinsert")) {
+        TQxEditCommands::InsertColumnBlock(M().Core(), text(0), false);
+    } else if (n == QLatin1String("hardwrapat")) {
+        // As the hard-wrap command at a margin of its own.
+        TQxEditCommands::HardWrap(M().Core(), std::clamp(arg(0), 8, 200));
+        FBaseline = FTip = Logical();
+        FUndoDropped = false;
+        FTextReset = true;
     } else if (n == QLatin1String("longcol")) {
         FClip.Value = text(0);
         M().PasteFromClipboard();
@@ -1399,20 +1495,24 @@ QString TSessionRunner::CheckUndo()
     const TQxUndoList &undo = M().Core().UndoList();
     // With the free caret, blanks at a line end are free space: typing
     // beyond the end puts them there, and a line the caret leaves loses
-    // them without a record. Undo and redo are exact up to them.
+    // them without a record of its own. Undo-all is exact up to them (blanks
+    // cut before the first record have none to keep them). Redo-all is
+    // exact to the last blank: cut blanks go with the newest record, whose
+    // redo cuts them again, so it gives the text the user had.
     const bool free = FEverFree;
+    const auto Exact = [&] { return LogicalLines(FMemo->Core()); };
     const auto Logical = [&] {
-        QStringList lines = LogicalLines(FMemo->Core());
+        QStringList lines = Exact();
         if (free)
             for (QString &l : lines)
                 l = TrimTrailingSpaces(l);
         return lines;
     };
-    QStringList baseline = FBaseline, tip = FTip;
+    QStringList baseline = FBaseline;
     if (free)
-        for (QStringList *list : {&baseline, &tip})
-            for (QString &l : *list)
-                l = TrimTrailingSpaces(l);
+        for (QString &l : baseline)
+            l = TrimTrailingSpaces(l);
+    const QStringList tip = FTip;
     const QStringList now = Logical();
     // The round trip may rewrap rows (an edit wraps its rows even where a
     // narrow window left the others as they were): the caret goes back to
@@ -1443,8 +1543,8 @@ QString TSessionRunner::CheckUndo()
         if (trace)
             std::fprintf(stderr, "redo %d: %s\n", i, qPrintable(Logical().join(QLatin1String("|"))));
     }
-    if (Logical() != tip)
-        return QStringLiteral("redo-all does not give the end text: ") + FirstDifference(Logical(), tip);
+    if (Exact() != tip)
+        return QStringLiteral("redo-all does not give the end text: ") + FirstDifference(Exact(), tip);
     for (int i = done; i < all; ++i)
         M().Core().UndoList().Undo();
     if (Logical() != now)
@@ -1663,6 +1763,8 @@ QString TSessionRunner::Run()
     for (size_t i = 0; i < S.Actions.size(); ++i) {
         const TSessionAction &a = S.Actions[i];
         const QStringList before = Logical();
+        const int recordsBefore = M().Core().UndoList().Count();
+        const int undoneBefore = M().Core().UndoList().UndoneCount();
         FEverFree = FEverFree || !M().Core().EditOptions().NotepadCursor;
         FTextReset = false;
         fault = Do(a);
@@ -1688,6 +1790,15 @@ QString TSessionRunner::Run()
                 FBaseline = Logical();
                 FUndoDropped = false;
             }
+            // Undone records wait to replay on the text they were undone
+            // from: whatever else changes it (blanks the free caret leaves
+            // behind, say) without a record must not leave them standing.
+            const bool replays = a.Name == QLatin1String("undo") || a.Name == QLatin1String("redo") ||
+                                 a.Name == QLatin1String("undomove");
+            if (fault.isEmpty() && undoneBefore > 0 && !replays && !FTextReset &&
+                M().Core().UndoList().UndoneCount() == undoneBefore &&
+                M().Core().UndoList().Count() == recordsBefore && Logical() != before)
+                fault = QStringLiteral("text changed under %1 undone records").arg(undoneBefore);
             // A list at its limit dropped its oldest records; it stays short
             // of the start text when new records replace undone ones later.
             if (M().Core().UndoList().Count() >= M().Core().UndoList().Limit())
