@@ -1,5 +1,7 @@
 #include "html/CharGrid.h"
 
+#include "editor/core/QxMacroSteps.h"
+
 #include <iterator>
 
 namespace qx {
@@ -142,7 +144,7 @@ QString CharGridText(int grid, int index, bool tagMode)
 
 int CharGridMacroKind(int grid, bool tagMode)
 {
-    return grid == 1 && !tagMode ? 0 : 1;
+    return grid == 1 && !tagMode ? msTyped : msInsertText;
 }
 
 } // namespace qx

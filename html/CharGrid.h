@@ -30,8 +30,8 @@ std::optional<TCharCell> CharGridCell(int grid, int index);
 // character; empty for a blank cell.
 QString CharGridText(int grid, int index, bool tagMode);
 
-// The macro step kind that replays the insertion: 0 (a typed character) for
-// grid 1 outside tag mode, 1 (inserted text) otherwise.
+// The macro step kind that replays the insertion: msTyped (a typed
+// character) for grid 1 outside tag mode, msInsertText otherwise.
 int CharGridMacroKind(int grid, bool tagMode);
 
 } // namespace qx

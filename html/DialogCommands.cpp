@@ -1,6 +1,7 @@
 #include "html/DialogCommands.h"
 #include "html/HtmlCommandTable.h"
 
+#include "editor/core/QxMacroSteps.h"
 #include "editor/widget/QxMemo.h"
 #include "html/CssMenus.h"
 #include "html/FrameEditor.h"
@@ -174,7 +175,7 @@ void THtmlDialogCommands::HtmlOpenImageClick()
     dialog.DocumentFolder = DocumentFolder(*memo);
     if (TQxMemo *target = Run(dialog)) {
         const TTagMarkup m = ImageMarkup(dialog.Fields());
-        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroImageStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, msImageDialog);
     }
 }
 
@@ -187,7 +188,7 @@ void THtmlDialogCommands::HtmlOpenAnchorClick()
     dialog.DocumentFolder = DocumentFolder(*memo);
     if (TQxMemo *target = Run(dialog)) {
         const TTagMarkup m = AnchorMarkup(dialog.Fields());
-        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroAnchorStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, msAnchorDialog);
     }
 }
 
@@ -200,7 +201,7 @@ void THtmlDialogCommands::HtmlQuickBodyClick()
     dialog.DocumentFolder = DocumentFolder(*memo);
     if (TQxMemo *target = Run(dialog)) {
         const TTagMarkup m = BodyMarkup(dialog.Fields());
-        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroSnippetStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, msSnippet);
     }
 }
 
@@ -211,7 +212,7 @@ void THtmlDialogCommands::HtmlQuickHRClick()
     THtmlHRDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog)) {
         const TTagMarkup m = HrMarkup(dialog.Fields());
-        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroSnippetStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, msSnippet);
     }
 }
 
@@ -220,7 +221,7 @@ void THtmlDialogCommands::HtmlFontClick()
     THtmlFontDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog)) {
         const TTagMarkup m = FontMarkup(dialog.Fields());
-        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroFontStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, msFontDialog);
     }
 }
 
@@ -233,7 +234,7 @@ void THtmlDialogCommands::HtmlListClick()
         const TTagMarkup m =
             ListMarkup(dialog.rbOrdered->isChecked(), dialog.cboType->currentText(), dialog.Items(),
                        target->Core().EditOptions().TabSize);
-        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroListStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, msListDialog);
     }
 }
 
@@ -252,7 +253,7 @@ void THtmlDialogCommands::HtmlTableEditorClick()
         // The table goes in at the caret; selected text stays.
         target->Core().EditView().ClearSelection(true);
         const TTagMarkup m = TableMarkup(fields, target->Core().EditOptions().TabSize);
-        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, MacroTableStep);
+        InsertMarkup(target->Core(), m.Text, m.CloseLen, m.Caret, msTableDialog);
     }
 }
 
@@ -267,14 +268,14 @@ void THtmlDialogCommands::HtmlFrameEditorClick()
     dialog.DocumentFolder = DocumentFolder(*memo);
     dialog.TabSize = memo->Core().EditOptions().TabSize;
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, MacroFrameStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, msFrameDialog);
 }
 
 void THtmlDialogCommands::HtmlFormClick()
 {
     THtmlFormDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(target->Core(), dialog.ResultText, 7, -1, MacroFormStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 7, -1, msFormDialog);
 }
 
 void THtmlDialogCommands::HtmlInputClick()
@@ -284,14 +285,14 @@ void THtmlDialogCommands::HtmlInputClick()
     if (memo)
         dialog.DocumentFolder = DocumentFolder(*memo);
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, MacroInputStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, msInputDialog);
 }
 
 void THtmlDialogCommands::HtmlTextareaClick()
 {
     THtmlTextAreaDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(target->Core(), dialog.ResultText, 11, -1, MacroTextareaStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 11, -1, msTextareaDialog);
 }
 
 void THtmlDialogCommands::HtmlSelectClick()
@@ -300,14 +301,14 @@ void THtmlDialogCommands::HtmlSelectClick()
     if (TQxMemo *memo = Memo())
         dialog.TabSize = memo->Core().EditOptions().TabSize;
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, MacroSnippetStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, msSnippet);
 }
 
 void THtmlDialogCommands::HtmlButtonClick()
 {
     THtmlButtonDialog dialog(FServices, FHost.Window());
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(target->Core(), dialog.ResultText, 9, -1, MacroButtonStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 9, -1, msButtonDialog);
 }
 
 void THtmlDialogCommands::HtmlMetaClick()
@@ -320,7 +321,7 @@ void THtmlDialogCommands::HtmlMetaClick()
             QDesktopServices::openUrl(QUrl::fromLocalFile(page));
     };
     if (TQxMemo *target = Run(dialog))
-        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, MacroMetaStep);
+        InsertMarkup(target->Core(), dialog.ResultText, 0, -1, msMetaDialog);
 }
 
 // ---- CSS ----
@@ -368,7 +369,7 @@ void THtmlDialogCommands::HtmlCSSClick()
     if (!EditCssExternally(text, 1) || !memo)
         return;
     if (memo->Core().EditOptions().MacroRecording)
-        memo->Core().RecordMacroStep(MacroCssStep, 0);
+        memo->Core().RecordMacroStep(msCssDialog, 0);
     TQxEditOps::SetSelText(memo->Core(), text);
 }
 

@@ -22,22 +22,6 @@ namespace qx {
 class IQxHtmlHost;
 class TQxMemo;
 
-// Macro step codes of the dialog commands.
-enum : int {
-    MacroButtonStep = 12,
-    MacroCssStep = 13,
-    MacroFontStep = 14,
-    MacroFormStep = 15,
-    MacroFrameStep = 16,
-    MacroInputStep = 17,
-    MacroListStep = 18,
-    MacroMetaStep = 19,
-    MacroAnchorStep = 20,
-    MacroImageStep = 21,
-    MacroTableStep = 22,
-    MacroTextareaStep = 23,
-};
-
 class THtmlDialogCommands : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "html/HtmlInsert.h"
 #include "html/HtmlCommandTable.h"
 
+#include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxMemoCore.h"
 #include "text/QxMemoStrings.h"
 
@@ -169,7 +170,7 @@ void InsertMarkup(TQxMemoCore &memo, const QString &text, int closeLen, int care
 void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, int caretPos, int macroCode)
 {
     if (memo.EditView().GetSelLength() <= 0) {
-        InsertMarkup(memo, text, closeLen, caretPos, MacroSnippetStep);
+        InsertMarkup(memo, text, closeLen, caretPos, msSnippet);
         return;
     }
     const int first =
@@ -199,14 +200,14 @@ void InsertDocBlock(TQxMemoCore &memo, bool canEdit)
         TQxEditOps::SetSelText(memo, block);
         return;
     }
-    InsertMarkup(memo, QStringLiteral("/*\r\n* \r\n*\r\n*/"), -7, -1, MacroSnippetStep);
+    InsertMarkup(memo, QStringLiteral("/*\r\n* \r\n*\r\n*/"), -7, -1, msSnippet);
 }
 
 void InsertDefinitionList(TQxMemoCore &memo)
 {
     const QString indent(std::max(0, memo.EditOptions().TabSize), QLatin1Char(' '));
     InsertMarkup(memo, QStringLiteral("<dl>") + CrLf + indent + QStringLiteral("<dt><dd>") + CrLf + QStringLiteral("</dl>"),
-                 -11, -1, MacroSnippetStep);
+                 -11, -1, msSnippet);
 }
 
 QString ColorMarkup(const QColor &color, const QString &hexPrefix)

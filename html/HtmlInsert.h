@@ -16,10 +16,6 @@ namespace qx {
 
 class TQxMemoCore;
 
-// Macro step codes of the markup commands.
-constexpr int MacroSnippetStep = 11; // the inserted text and its caret offset
-constexpr int MacroColorStep = 26;   // the colour dialog, shown again on replay
-
 // One literal insert command. Text is the opening part followed by the
 // closing part, CloseLen the closing part's length (0: none), Caret the caret
 // offset into Text or -1 for just before the closing part. EachLine rows wrap

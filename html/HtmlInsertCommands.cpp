@@ -1,6 +1,7 @@
 #include "html/HtmlInsertCommands.h"
 #include "html/HtmlCommandTable.h"
 
+#include "editor/core/QxMacroSteps.h"
 #include "editor/core/MacroHolder.h"
 #include "syntax/QxMemoStyles.h"
 #include "editor/widget/QxMemo.h"
@@ -172,9 +173,9 @@ bool THtmlInsertCommands::RunInsert(const QString &name)
         return true;
     const QString text = QString::fromUtf16(entry->Text);
     if (entry->EachLine)
-        InsertMarkupPerLine(memo->Core(), text, -entry->CloseLen, entry->Caret, MacroSnippetStep);
+        InsertMarkupPerLine(memo->Core(), text, -entry->CloseLen, entry->Caret, msSnippet);
     else
-        InsertMarkup(memo->Core(), text, -entry->CloseLen, entry->Caret, MacroSnippetStep);
+        InsertMarkup(memo->Core(), text, -entry->CloseLen, entry->Caret, msSnippet);
     return true;
 }
 
@@ -195,7 +196,7 @@ void THtmlInsertCommands::phpDocumentorActionExecute()
 void THtmlInsertCommands::phpDoc2Click(const QString &tag)
 {
     if (TQxMemo *memo = Memo())
-        InsertMarkup(memo->Core(), tag, 0, -1, MacroSnippetStep);
+        InsertMarkup(memo->Core(), tag, 0, -1, msSnippet);
 }
 
 void THtmlInsertCommands::OpenColorsActionExecute()
@@ -213,7 +214,7 @@ void THtmlInsertCommands::OpenColorsActionExecute()
     if (!memo || memo->Core().SyncState().SyncEditActive)
         return;
     if (memo->Core().EditOptions().MacroRecording)
-        memo->Core().RecordMacroStep(MacroColorStep, 0);
+        memo->Core().RecordMacroStep(msColorDialog, 0);
     const QString prefix = memo->Core().Document().Syntax().Styles &&
                                    (caret || memo->Core().EditView().PaintState().CaretShown)
                                ? memo->Core().Document().Syntax().Styles->HexIdentifier

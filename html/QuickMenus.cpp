@@ -1,6 +1,7 @@
 #include "html/QuickMenus.h"
 #include "html/HtmlCommandTable.h"
 
+#include "editor/core/QxMacroSteps.h"
 #include "editor/widget/QxMemo.h"
 #include "html/FillerText.h"
 #include "html/HtmlHost.h"
@@ -366,7 +367,7 @@ void THtmlQuickMenus::TreeClosed(TTagTreeForm *form)
     // The editor gets the focus back, with or without a pick.
     if (TQxMemo *memo = Memo()) {
         if (!text.isEmpty())
-            InsertMarkup(memo->Core(), text, closeLength, caret, MacroSnippetStep);
+            InsertMarkup(memo->Core(), text, closeLength, caret, msSnippet);
         memo->setFocus();
     }
     FTreeForms.at(std::size_t(form->Tree())) = nullptr;

@@ -7,10 +7,8 @@ namespace qx {
 void RegisterRemoteCommands(TQxCommandRegistry &commands)
 {
     using enum TQxEnabledWhen;
-    // Id, caption, caption text, hint text, key, second key, keyboard category,
-    // picture, enabled when, checkable, listed.
     static const TQxCommandSpec rows[] = {
-        {cmd::remote::SBUpload, "SBUpload", {}, {}, "", "", "SideBar", IconOf(QStyle::SP_ArrowUp), ByOwner, false, true},
+        {.Id = cmd::remote::SBUpload, .Caption = "SBUpload", .Category = "SideBar", .Icon = IconOf(QStyle::SP_ArrowUp), .Enabled = ByOwner},
     };
     static const TQxItemEntry sideButtons[] = {
         {"ElToolBar1", "LTBUpload", "Up", cmd::remote::SBUpload, TQxItemEntry::Item},

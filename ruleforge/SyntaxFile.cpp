@@ -1,5 +1,6 @@
 #include "ruleforge/SyntaxFile.h"
 
+#include "syntax/QxOptionKeys.h"
 #include "syntax/QxSyntax.h"
 #include "text/QxWideStrings.h"
 #include "platform/AtomicFile.h"
@@ -15,12 +16,6 @@ namespace {
 
 const QLatin1Char Quote('"');
 const QLatin1Char Backslash('\\');
-
-// Key-table entries of the grouped keys.
-enum : int {
-    kBlockName = 6, kBlockOnLine, kBlockAsString, kBlockStart, kBlockEnd,
-    kFoldId, kFoldBegin, kFoldEnd, kFoldSection, kFoldNoParentOfId,
-};
 
 enum class TState { None, Options, Tags, Keywords, AutoHint, AutoComplete, UserMenu, TagComplete, Sample };
 
@@ -66,43 +61,31 @@ void StoreOption(TSyntaxLists &lists, const QString &prepared)
         return;
     const QString v = TQxSyntax::GetValue(prepared);
     const QString yes = QStringLiteral("Yes");
-    switch (key) {
-    case kBlockName:
+    const TQxOptionRow &row = OptionRow(TQxOptionKey(key));
+    switch (row.Key) {
+    case TQxOptionKey::BlockName:
         lists.Blocks << v << QStringLiteral("No") << QStringLiteral("No") << QString() << QString();
         return;
-    case kBlockOnLine:
-    case kBlockAsString:
-        if (IsYes(v))
-            SetLastEntry(lists.Blocks, kBlockEntryCount, key - kBlockName, yes);
-        return;
-    case kBlockStart:
-    case kBlockEnd:
-        SetLastEntry(lists.Blocks, kBlockEntryCount, key - kBlockName, v);
-        return;
-    case kFoldId:
+    case TQxOptionKey::FoldId:
         lists.Folds << v << QString() << QString() << QString() << QString();
-        return;
-    case kFoldBegin:
-    case kFoldEnd:
-    case kFoldSection:
-        SetLastEntry(lists.Folds, kFoldEntryCount, key - kFoldId, v);
-        return;
-    case kFoldNoParentOfId:
-        if (IsYes(v))
-            SetLastEntry(lists.Folds, kFoldEntryCount, 4, yes);
         return;
     default:
         break;
     }
-    const int position = RuleforgeOptionPosition(key);
-    if (position < 0)
+    if (row.Group != TQxOptionGroup::Single) {
+        QStringList &rules = row.Group == TQxOptionGroup::Block ? lists.Blocks : lists.Folds;
+        if (!row.YesNo)
+            SetLastEntry(rules, kRuleEntryCount, row.Place, v);
+        else if (IsYes(v))
+            SetLastEntry(rules, kRuleEntryCount, row.Place, yes);
         return;
+    }
     while (lists.Options.size() < kRuleforgeOptionCount)
         lists.Options.append(QString());
-    if (!IsYesNoOption(position))
-        lists.Options[position] = v;
+    if (!row.YesNo)
+        lists.Options[row.Place] = v;
     else if (IsYes(v))
-        lists.Options[position] = yes;
+        lists.Options[row.Place] = yes;
 }
 
 } // namespace
@@ -117,8 +100,8 @@ const QStringList &RuleforgeOptionKeys()
                 out << all.at(k);
         }
         // The writer spells two keys with a lower-case "o".
-        out[22] = QStringLiteral("Foldopt_Sections");
-        out[23] = QStringLiteral("Foldopt_AutoIdExcludes");
+        out[OptionRow(TQxOptionKey::FoldOptSections).Place] = QStringLiteral("Foldopt_Sections");
+        out[OptionRow(TQxOptionKey::FoldOptAutoIdExcludes).Place] = QStringLiteral("Foldopt_AutoIdExcludes");
         return out;
     }();
     return keys;
@@ -126,27 +109,16 @@ const QStringList &RuleforgeOptionKeys()
 
 int RuleforgeOptionPosition(int keyTableIndex)
 {
-    if (keyTableIndex >= 0 && keyTableIndex < kBlockName)
-        return keyTableIndex;
-    if (keyTableIndex > kFoldNoParentOfId && keyTableIndex < 40)
-        return keyTableIndex - 10;
-    return -1;
+    if (keyTableIndex < 0 || keyTableIndex >= kOptionKeyCount)
+        return -1;
+    const TQxOptionRow &row = OptionRow(TQxOptionKey(keyTableIndex));
+    return row.Group == TQxOptionGroup::Single ? row.Place : -1;
 }
 
 bool IsYesNoOption(int position)
 {
-    switch (position) {
-    case 8:   // StringOnLine
-    case 13:  // CaseSensitive
-    case 14:  // TagsCaseSensitive
-    case 17:  // HighlightUrl
-    case 24:  // FoldOpt_Case
-    case 25:  // FoldOpt_FoldAllTags
-    case 29:  // AutoCompleteTags
-        return true;
-    default:
-        return false;
-    }
+    const TQxOptionRow *row = SingleOption(position);
+    return row && row->YesNo;
 }
 
 QChar ImageIndexToKind(int imageIndex)
@@ -574,21 +546,23 @@ QStringList SyntaxFileLines(const TSyntaxLists &lists)
             AddValueLine(out, keys.at(i), lists.Options.at(i));
     }
     out << QString();
-    const QStringList &written = TQxSyntax::OptionKeysWritten();
+    const auto written = [](TQxOptionGroup rule, int entry) {
+        return QString::fromLatin1(OptionRow(RuleEntryKey(rule, entry)).Written);
+    };
     for (qsizetype b = 0; b + kBlockEntryCount <= lists.Blocks.size(); b += kBlockEntryCount) {
         out << QString();
-        AddValueLine(out, written.at(kBlockName), lists.Blocks.at(b));
+        AddValueLine(out, written(TQxOptionGroup::Block, 0), lists.Blocks.at(b));
         for (int e = 1; e < kBlockEntryCount; ++e) {
             if (!lists.Blocks.at(b + e).isEmpty())
-                AddValueLine(out, written.at(kBlockName + e), lists.Blocks.at(b + e));
+                AddValueLine(out, written(TQxOptionGroup::Block, e), lists.Blocks.at(b + e));
         }
     }
     for (qsizetype f = 0; f + kFoldEntryCount <= lists.Folds.size(); f += kFoldEntryCount) {
         out << QString();
-        AddValueLine(out, written.at(kFoldId), lists.Folds.at(f));
+        AddValueLine(out, written(TQxOptionGroup::Fold, 0), lists.Folds.at(f));
         for (int e = 1; e < kFoldEntryCount; ++e) {
             if (!lists.Folds.at(f + e).isEmpty())
-                AddValueLine(out, written.at(kFoldId + e), lists.Folds.at(f + e));
+                AddValueLine(out, written(TQxOptionGroup::Fold, e), lists.Folds.at(f + e));
         }
     }
     out << QString() << QStringLiteral("[End]") << QString();

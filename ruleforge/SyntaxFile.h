@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ruleforge/EditMenuList.h"
+#include "syntax/QxOptionKeys.h"
 #include "platform/TextCodec.h"
 
 #include <QByteArray>
@@ -10,12 +11,13 @@
 
 namespace qx {
 
-// Number of single option keys Ruleforge keeps, in the order it writes them.
-constexpr int kRuleforgeOptionCount = 30;
+// Number of single option keys Ruleforge keeps, in the order it writes them
+// (their places in syntax/QxOptionKeys.h).
+constexpr int kRuleforgeOptionCount = kSingleOptionCount;
 // Entries per block (name, on-line, as-string, start, end) and per fold rule
 // (identifier, begin, end, section, no-parent-of-id).
-constexpr int kBlockEntryCount = 5;
-constexpr int kFoldEntryCount = 5;
+constexpr int kBlockEntryCount = kRuleEntryCount;
+constexpr int kFoldEntryCount = kRuleEntryCount;
 
 // The Save As dialog's filter index of an encoding (1 ANSI, 2 UTF-8,
 // 3 UTF-16, 4 UTF-16 big-endian), and the encoding of an index (any index

@@ -1,5 +1,6 @@
 #include "syntax/QxSyntax.h"
 
+#include "syntax/QxOptionKeys.h"
 #include "text/QxWideStrings.h"
 
 #include <QFileInfo>
@@ -126,17 +127,6 @@ enum class TState { None, Options, Tags, Keywords, AutoHint, AutoComplete, UserM
 using THeader = TQxSyntax::THeader;
 
 
-enum TOptionKey {
-    kLineCommentA, kLineCommentB, kCommentStartA, kCommentEndA, kCommentStartB, kCommentEndB,
-    kBlockName, kBlockOnLine, kBlockAsString, kBlockStart, kBlockEnd,
-    kFoldId, kFoldBegin, kFoldEnd, kFoldSection, kFoldNoParentOfId,
-    kChar, kString, kStringOnLine, kHexIdentifier, kEscape, kSymbols, kNumbers,
-    kCaseSensitive, kTagsCaseSensitive, kNoTagsStart, kNoTagsEnd, kHighlightUrl,
-    kBlockEsc, kCommentEsc, kFoldOptAsBegin, kFoldOptSeparators, kFoldOptSections,
-    kFoldOptAutoIdExcludes, kFoldOptCase, kFoldOptFoldAllTags, kRgnStart, kRgnEnd,
-    kRgnCommentStart, kAutoCompleteTags, kOptionKeyCount
-};
-
 QString ProblemText(const char *what, const QString &line)
 {
     QString shown = line.size() > 80 ? line.left(77) + QStringLiteral("...") : line;
@@ -169,28 +159,12 @@ TQxSyntax::THeader TQxSyntax::HeaderOf(const QString &h)
 
 const QStringList &TQxSyntax::OptionKeysWritten()
 {
-    static const QStringList keys = {
-        QStringLiteral("LineCommentA"), QStringLiteral("LineCommentB"),
-        QStringLiteral("CommentStartA"), QStringLiteral("CommentEndA"),
-        QStringLiteral("CommentStartB"), QStringLiteral("CommentEndB"),
-        QStringLiteral("BlockName"), QStringLiteral("BlockOnLine"),
-        QStringLiteral("BlockAsString"), QStringLiteral("BlockStart"),
-        QStringLiteral("BlockEnd"), QStringLiteral("Fold_Id"),
-        QStringLiteral("Fold_Begin"), QStringLiteral("Fold_End"),
-        QStringLiteral("Fold_Section"), QStringLiteral("Fold_NoParentOfId"),
-        QStringLiteral("Char"), QStringLiteral("String"),
-        QStringLiteral("StringOnLine"), QStringLiteral("HexIdentifier"),
-        QStringLiteral("Escape"), QStringLiteral("Symbols"),
-        QStringLiteral("Numbers"), QStringLiteral("CaseSensitive"),
-        QStringLiteral("TagsCaseSensitive"), QStringLiteral("NoTagsStart"),
-        QStringLiteral("NoTagsEnd"), QStringLiteral("HighlightUrl"),
-        QStringLiteral("BlockEsc"), QStringLiteral("CommentEsc"),
-        QStringLiteral("FoldOpt_AsBegin"), QStringLiteral("FoldOpt_Separators"),
-        QStringLiteral("FoldOpt_Sections"), QStringLiteral("FoldOpt_AutoIdExcludes"),
-        QStringLiteral("FoldOpt_Case"), QStringLiteral("FoldOpt_FoldAllTags"),
-        QStringLiteral("Rgn_Start"), QStringLiteral("Rgn_End"),
-        QStringLiteral("Rgn_CommentStart"), QStringLiteral("AutoCompleteTags"),
-    };
+    static const QStringList keys = [] {
+        QStringList written;
+        for (const TQxOptionRow &row : option_rows::kTable)
+            written << QString::fromLatin1(row.Written);
+        return written;
+    }();
     return keys;
 }
 
@@ -626,71 +600,73 @@ void TQxSyntax::Read(IQxSyntaxTarget &target, const QString &fileName,
             const QString v = GetValue(s);
             TBlock *block = model->Blocks.empty() ? nullptr : &model->Blocks.back();
             TNodes *node = model->Nodes.empty() ? nullptr : &model->Nodes.back();
-            const bool needsBlock = key >= kBlockOnLine && key <= kBlockEnd;
-            const bool needsNode = key >= kFoldBegin && key <= kFoldNoParentOfId;
+            const TQxOptionRow &row = OptionRow(TQxOptionKey(key));
+            const bool needsBlock = row.Group == TQxOptionGroup::Block && row.Place > 0;
+            const bool needsNode = row.Group == TQxOptionGroup::Fold && row.Place > 0;
             if ((needsBlock && !block) || (needsNode && !node)) {
                 problem(li, needsBlock ? "block key before any BlockName"
                                        : "fold key before any Fold_Id", raw);
                 break;
             }
-            switch (key) {
-            case kLineCommentA: model->LineCommentA = v; break;
-            case kLineCommentB: model->LineCommentB = v; break;
-            case kCommentStartA: model->CommentStartA = v; break;
-            case kCommentEndA: model->CommentEndA = v; break;
-            case kCommentStartB: model->CommentStartB = v; break;
-            case kCommentEndB: model->CommentEndB = v; break;
-            case kBlockName:
+            using enum TQxOptionKey;
+            switch (row.Key) {
+            case LineCommentA: model->LineCommentA = v; break;
+            case LineCommentB: model->LineCommentB = v; break;
+            case CommentStartA: model->CommentStartA = v; break;
+            case CommentEndA: model->CommentEndA = v; break;
+            case CommentStartB: model->CommentStartB = v; break;
+            case CommentEndB: model->CommentEndB = v; break;
+            case BlockName:
                 BlockNames.append(v);
                 model->Blocks.push_back(TBlock{});
                 model->Blocks.back().Name = v;
                 break;
-            case kBlockOnLine: if (IsYes(v)) block->OnLine = true; break;
-            case kBlockAsString: if (IsYes(v)) block->AsString = true; break;
-            case kBlockStart: block->BlockStart = v; break;
-            case kBlockEnd: block->BlockEnd = v; break;
-            case kFoldId:
+            case BlockOnLine: if (IsYes(v)) block->OnLine = true; break;
+            case BlockAsString: if (IsYes(v)) block->AsString = true; break;
+            case BlockStart: block->BlockStart = v; break;
+            case BlockEnd: block->BlockEnd = v; break;
+            case FoldId:
                 FoldIds.append(v);
                 model->Nodes.push_back(TNodes{});
                 model->Nodes.back().Name = v;
                 model->FoldWords.Add(v);
                 break;
-            case kFoldBegin: node->FoldBegin = v; model->FoldWords.Add(v); break;
-            case kFoldEnd: node->FoldEnd = v; model->FoldWords.Add(v); break;
-            case kFoldSection: node->FoldSection = v; break;
-            case kFoldNoParentOfId: node->NoParentOfId = IsYes(v); break;
-            case kChar: model->CharDelimiter = v.isEmpty() ? QChar() : v.at(0); break;
-            case kString: model->StringDelimiter = v.isEmpty() ? QChar() : v.at(0); break;
-            case kStringOnLine: if (IsYes(v)) model->StringOnLine = true; break;
-            case kHexIdentifier: model->HexIdentifier = v; break;
-            case kEscape: model->Escape = v; break;
-            case kSymbols: model->Symbols = v; break;
-            case kNumbers: model->Numbers = v; break;
-            case kCaseSensitive: if (IsYes(v)) target.SetCaseSensitive(true); break;
-            case kTagsCaseSensitive: if (IsYes(v)) target.SetTagsCaseSensitive(true); break;
-            case kNoTagsStart: model->NoTagsStart = v; break;
-            case kNoTagsEnd: model->NoTagsEnd = v; break;
-            case kHighlightUrl: if (IsYes(v)) target.SetUrlAware(true); break;
-            case kBlockEsc: model->BlockEscape = v; break;
-            case kCommentEsc: model->CommentEscape = v; break;
-            case kFoldOptAsBegin:
+            case FoldBegin: node->FoldBegin = v; model->FoldWords.Add(v); break;
+            case FoldEnd: node->FoldEnd = v; model->FoldWords.Add(v); break;
+            case FoldSection: node->FoldSection = v; break;
+            case FoldNoParentOfId: node->NoParentOfId = IsYes(v); break;
+            case Char: model->CharDelimiter = v.isEmpty() ? QChar() : v.at(0); break;
+            case String: model->StringDelimiter = v.isEmpty() ? QChar() : v.at(0); break;
+            case StringOnLine: if (IsYes(v)) model->StringOnLine = true; break;
+            case HexIdentifier: model->HexIdentifier = v; break;
+            case Escape: model->Escape = v; break;
+            case Symbols: model->Symbols = v; break;
+            case Numbers: model->Numbers = v; break;
+            case CaseSensitive: if (IsYes(v)) target.SetCaseSensitive(true); break;
+            case TagsCaseSensitive: if (IsYes(v)) target.SetTagsCaseSensitive(true); break;
+            case NoTagsStart: model->NoTagsStart = v; break;
+            case NoTagsEnd: model->NoTagsEnd = v; break;
+            case HighlightUrl: if (IsYes(v)) target.SetUrlAware(true); break;
+            case BlockEsc: model->BlockEscape = v; break;
+            case CommentEsc: model->CommentEscape = v; break;
+            case FoldOptAsBegin:
                 model->FoldAsBegin = SplitBars(v);
                 for (const QString &w : model->FoldAsBegin)
                     model->FoldWords.Add(w);
                 break;
-            case kFoldOptSeparators: model->FoldSeparators = v; break;
-            case kFoldOptSections:
+            case FoldOptSeparators: model->FoldSeparators = v; break;
+            case FoldOptSections:
                 model->FoldSections = SplitBars(v);
                 for (const QString &w : model->FoldSections)
                     model->FoldWords.Add(w);
                 break;
-            case kFoldOptAutoIdExcludes: model->FoldAutoIdExcludes = SplitBars(v); break;
-            case kFoldOptCase: if (IsYes(v)) model->FoldCase = true; break;
-            case kFoldOptFoldAllTags: if (IsYes(v)) model->FoldAllTags = true; break;
-            case kRgnStart: model->RegionStart = v; model->FoldWords.Add(v); break;
-            case kRgnEnd: model->RegionEnd = v; model->FoldWords.Add(v); break;
-            case kRgnCommentStart: model->RegionCommentStart = v; break;
-            case kAutoCompleteTags: if (IsYes(v)) model->AutoCompleteTags = true; break;
+            case FoldOptAutoIdExcludes: model->FoldAutoIdExcludes = SplitBars(v); break;
+            case FoldOptCase: if (IsYes(v)) model->FoldCase = true; break;
+            case FoldOptFoldAllTags: if (IsYes(v)) model->FoldAllTags = true; break;
+            case RgnStart: model->RegionStart = v; model->FoldWords.Add(v); break;
+            case RgnEnd: model->RegionEnd = v; model->FoldWords.Add(v); break;
+            case RgnCommentStart: model->RegionCommentStart = v; break;
+            case AutoCompleteTags: if (IsYes(v)) model->AutoCompleteTags = true; break;
             default: break;
             }
             break;

@@ -1,5 +1,6 @@
 #include "workspace/ClipLibrary.h"
 
+#include "editor/core/QxMacroSteps.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePages.h"
@@ -346,7 +347,7 @@ void InsertMarkupInto(TQxMemo &memo, QString text, int closeLen, int caretPos, i
 
 void InsertClip(TQxMemo &memo, const TClipText &clip)
 {
-    InsertMarkupInto(memo, clip.Start + clip.End, -int(clip.End.size()), -1, 11);
+    InsertMarkupInto(memo, clip.Start + clip.End, -int(clip.End.size()), -1, msSnippet);
 }
 
 } // namespace qx

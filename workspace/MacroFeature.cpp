@@ -4,6 +4,7 @@
 #include "app/api/WindowCommands.h"
 
 #include "editor/widget/QxMemo.h"
+#include "editor/core/QxMacroSteps.h"
 #include "workspace/MacroCommands.h"
 #include "workspace/MacroHost.h"
 
@@ -15,25 +16,24 @@ namespace qx {
 
 namespace {
 
-// The HTML tag dialogs that macro steps 12 to 23 and 26 open again, by the
-// step numbers macro files store.
+// The HTML tag dialogs that macro steps open again.
 std::optional<TQxTagDialog> StepTagDialog(int code)
 {
     using D = TQxTagDialog;
     switch (code) {
-    case 12: return D::Button;
-    case 13: return D::Css;
-    case 14: return D::Font;
-    case 15: return D::Form;
-    case 16: return D::Frame;
-    case 17: return D::Input;
-    case 18: return D::ListEditor;
-    case 19: return D::MetaGenerator;
-    case 20: return D::Anchor;
-    case 21: return D::Image;
-    case 22: return D::TableEditor;
-    case 23: return D::Textarea;
-    case 26: return D::Colors;
+    case msButtonDialog: return D::Button;
+    case msCssDialog: return D::Css;
+    case msFontDialog: return D::Font;
+    case msFormDialog: return D::Form;
+    case msFrameDialog: return D::Frame;
+    case msInputDialog: return D::Input;
+    case msListDialog: return D::ListEditor;
+    case msMetaDialog: return D::MetaGenerator;
+    case msAnchorDialog: return D::Anchor;
+    case msImageDialog: return D::Image;
+    case msTableDialog: return D::TableEditor;
+    case msTextareaDialog: return D::Textarea;
+    case msColorDialog: return D::Colors;
     default: return std::nullopt;
     }
 }
@@ -83,7 +83,7 @@ private:
 // 25: the date and time of playback, not the recorded one).
 const char *TQxMacroFeature::StepCommand(int code, const TQxServices &services)
 {
-    if (code == 25)
+    if (code == msTimeDate)
         return cmd::TimeDate;
     const std::optional<TQxTagDialog> dialog = StepTagDialog(code);
     const IQxTagDialogs *dialogs = services.Find<IQxTagDialogs>();

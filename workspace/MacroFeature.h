@@ -32,9 +32,9 @@ public:
     // The commands, made at Install.
     TQxMacroCommands *Commands() const;
 
-    // The id of the command macro step `code` runs again (steps 12 to 23, 25
-    // and 26), found among `services`; null for other steps and for a tag
-    // dialog no feature answers.
+    // The id of the command macro step `code` runs again (a tag dialog, the
+    // colour dialog or the date and time), found among `services`; null for
+    // other steps and for a tag dialog no feature answers.
     static const char *StepCommand(int code, const TQxServices &services);
 
 private:

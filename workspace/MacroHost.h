@@ -28,7 +28,8 @@ public:
     // The macro folder ("<data>/Data/Macros/").
     virtual QString MacroFolder() const = 0;
     // Replays a step the editor control does not replay itself: the main
-    // window's dialog commands (12 to 23, 26) and the date and time (25).
+    // window's dialog commands (msButtonDialog to msTextareaDialog,
+    // msColorDialog) and the date and time (msTimeDate), QxMacroSteps.h.
     virtual void RunMacroStep(int code, int value, const QString &text) = 0;
     // Hands a Ctrl+Alt key no macro took to the clip library; true when a
     // clip took it.

@@ -8,16 +8,14 @@ void RegisterSearchCommands(TQxCommandRegistry &commands)
 {
     using enum TQxEnabledWhen;
     constexpr int Item = TQxItemEntry::Item;
-    // Id, caption, caption text, hint text, key, second key, keyboard category,
-    // picture, enabled when, checkable, listed.
     static const TQxCommandSpec searchCommands[] = {
-        {cmd::workspace::ExtendedSearch, "Extended Search", {}, {"Actions", "202"}, "", "", "Search", kNoIcon, ByOwner, false, true},
-        {cmd::workspace::Find, "Find", {}, {"Actions", "201"}, "Ctrl+F", "", "Search", IconOf(QStyle::SP_FileDialogContentsView), ByOwner, false, true},
-        {cmd::workspace::FindNext, "Find Next", {"Menu", "2009"}, {"Actions", "205"}, "F3", "", "Search", kNoIcon, ByOwner, false, true},
-        {cmd::workspace::FindPrevious, "Find Previous", {"Menu", "2010"}, {"Actions", "206"}, "Shift+F3", "", "Search", kNoIcon, ByOwner, false, true},
-        {cmd::workspace::NextOccurrence, "Next Occurence", {"Menu", "2003"}, {"Actions", "203"}, "Ctrl+Shift+Down", "", "Search", kNoIcon, ByOwner, false, true},
-        {cmd::workspace::PreviousOccurrence, "Previous Occurence", {"Menu", "2004"}, {"Actions", "204"}, "Ctrl+Shift+Up", "", "Search", kNoIcon, ByOwner, false, true},
-        {cmd::workspace::Replace, "Replace...", {}, {}, "Ctrl+H", "", "Search", kNoIcon, ByOwner, false, true},
+        {.Id = cmd::workspace::ExtendedSearch, .Caption = "Extended Search", .Hint = {"Actions", "202"}, .Category = "Search", .Enabled = ByOwner},
+        {.Id = cmd::workspace::Find, .Caption = "Find", .Hint = {"Actions", "201"}, .Shortcut = "Ctrl+F", .Category = "Search", .Icon = IconOf(QStyle::SP_FileDialogContentsView), .Enabled = ByOwner},
+        {.Id = cmd::workspace::FindNext, .Caption = "Find Next", .Text = {"Menu", "2009"}, .Hint = {"Actions", "205"}, .Shortcut = "F3", .Category = "Search", .Enabled = ByOwner},
+        {.Id = cmd::workspace::FindPrevious, .Caption = "Find Previous", .Text = {"Menu", "2010"}, .Hint = {"Actions", "206"}, .Shortcut = "Shift+F3", .Category = "Search", .Enabled = ByOwner},
+        {.Id = cmd::workspace::NextOccurrence, .Caption = "Next Occurence", .Text = {"Menu", "2003"}, .Hint = {"Actions", "203"}, .Shortcut = "Ctrl+Shift+Down", .Category = "Search", .Enabled = ByOwner},
+        {.Id = cmd::workspace::PreviousOccurrence, .Caption = "Previous Occurence", .Text = {"Menu", "2004"}, .Hint = {"Actions", "204"}, .Shortcut = "Ctrl+Shift+Up", .Category = "Search", .Enabled = ByOwner},
+        {.Id = cmd::workspace::Replace, .Caption = "Replace...", .Shortcut = "Ctrl+H", .Category = "Search", .Enabled = ByOwner},
     };
     static const TQxItemEntry searchMenuItems[] = {
         {"SearchMenu", "SearchFind", "Find...", cmd::workspace::Find, Item},
@@ -40,10 +38,8 @@ void RegisterClipCommands(TQxCommandRegistry &commands)
 {
     using enum TQxEnabledWhen;
     constexpr int Item = TQxItemEntry::Item;
-    // Id, caption, caption text, hint text, key, second key, keyboard category,
-    // picture, enabled when, checkable, listed.
     static const TQxCommandSpec clipCommands[] = {
-        {cmd::workspace::Insert, "Insert", {}, {"Actions", "702"}, "", "", "Html", kNoIcon, ByOwner, false, true},
+        {.Id = cmd::workspace::Insert, .Caption = "Insert", .Hint = {"Actions", "702"}, .Category = "Html", .Enabled = ByOwner},
     };
     static const TQxItemEntry clipButtons[] = {
         {"ElToolBar1", "LTBInsert", "Ins", cmd::workspace::Insert, Item},
@@ -56,15 +52,13 @@ void RegisterToolCommands(TQxCommandRegistry &commands)
 {
     using enum TQxEnabledWhen;
     constexpr int Item = TQxItemEntry::Item;
-    // Id, caption, caption text, hint text, key, second key, keyboard category,
-    // picture, enabled when, checkable, listed.
     static const TQxCommandSpec toolCommands[] = {
-        {cmd::workspace::OpenCmd, "Open Cmd", {}, {"Actions", "506"}, "", "", "Tools", kNoIcon, ByOwner, false, true},
-        {cmd::workspace::OpenGlyphscope, "Open Glyphscope", {}, {"Actions", "502"}, "", "", "Tools", kNoIcon, ByOwner, false, true},
-        {cmd::workspace::OpenInBrowser, "Open In Browser", {}, {"Actions", "505"}, "", "", "File", IconOf(QStyle::SP_DesktopIcon), ByOwner, false, true},
-        {cmd::workspace::OpenRuleforge, "Open Ruleforge", {}, {"Actions", "500"}, "", "", "Tools", kNoIcon, ByOwner, false, true},
-        {cmd::workspace::OpenTransmuter, "Open Transmuter", {}, {"Actions", "501"}, "", "", "Tools", kNoIcon, ByOwner, false, true},
-        {cmd::workspace::OpenWinCharmap, "Open Win Charmap", {}, {"Actions", "504"}, "", "", "Tools", IconOf(QStyle::SP_FileDialogDetailedView), ByOwner, false, true},
+        {.Id = cmd::workspace::OpenCmd, .Caption = "Open Cmd", .Hint = {"Actions", "506"}, .Category = "Tools", .Enabled = ByOwner},
+        {.Id = cmd::workspace::OpenGlyphscope, .Caption = "Open Glyphscope", .Hint = {"Actions", "502"}, .Category = "Tools", .Enabled = ByOwner},
+        {.Id = cmd::workspace::OpenInBrowser, .Caption = "Open In Browser", .Hint = {"Actions", "505"}, .Category = "File", .Icon = IconOf(QStyle::SP_DesktopIcon), .Enabled = ByOwner},
+        {.Id = cmd::workspace::OpenRuleforge, .Caption = "Open Ruleforge", .Hint = {"Actions", "500"}, .Category = "Tools", .Enabled = ByOwner},
+        {.Id = cmd::workspace::OpenTransmuter, .Caption = "Open Transmuter", .Hint = {"Actions", "501"}, .Category = "Tools", .Enabled = ByOwner},
+        {.Id = cmd::workspace::OpenWinCharmap, .Caption = "Open Win Charmap", .Hint = {"Actions", "504"}, .Category = "Tools", .Icon = IconOf(QStyle::SP_FileDialogDetailedView), .Enabled = ByOwner},
     };
     static const TQxItemEntry toolMenuItems[] = {
         {"ToolsMenu", "ToolsSyntax", "Ruleforge", cmd::workspace::OpenRuleforge, Item},

@@ -52,20 +52,22 @@ inline constexpr TQxCommandIcon kScissorsIcon{TQxCommandIcon::Scissors};
 // its caption is Caption until a language file gives Text, its hint comes
 // from Hint. Keys are "Ctrl+X" texts ("" none); a fresh keyboard file also
 // gives SecondKey. Category groups it in the keyboard settings, which leave
-// it out when it is not Listed.
+// it out when it is not Listed. Tables name the fields they set
+// ({.Id = ..., .Caption = ..., .Enabled = ByOwner}); the rest keep these
+// defaults.
 struct TQxCommandSpec
 {
-    const char *Id;
-    const char *Caption;
-    TQxLangKey Text;
-    TQxLangKey Hint;
-    const char *Shortcut;
-    const char *SecondKey;
-    const char *Category;
-    TQxCommandIcon Icon;
-    TQxEnabledWhen Enabled;
-    bool Checkable;
-    bool Listed;
+    const char *Id = nullptr;
+    const char *Caption = nullptr;
+    TQxLangKey Text{};
+    TQxLangKey Hint{};
+    const char *Shortcut = "";
+    const char *SecondKey = "";
+    const char *Category = nullptr;
+    TQxCommandIcon Icon = kNoIcon;
+    TQxEnabledWhen Enabled = TQxEnabledWhen::Unset;
+    bool Checkable = false;
+    bool Listed = true;
 };
 
 // An item of the window's menus or tool bars. Parent is the menu or tool bar

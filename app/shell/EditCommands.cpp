@@ -10,6 +10,7 @@
 #include "app/shell/EditCommands.h"
 #include "app/shell/Main.h"
 #include "text/QxMemoStrings.h"
+#include "editor/core/QxMacroSteps.h"
 #include "editor/widget/QxMemo.h"
 
 #include <QAction>
@@ -199,7 +200,7 @@ void TEditCommands::InsertTimeDate()
     if (!memo)
         return;
     if (memo->Core().EditOptions().MacroRecording)
-        memo->Core().RecordMacroStep(25, 0, QString());
+        memo->Core().RecordMacroStep(msTimeDate, 0, QString());
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
     TQxEditOps::SetSelText(memo->Core(), locale.toString(now.date(), QLocale::ShortFormat) +

@@ -3,6 +3,7 @@
 #include "editor/core/QxMacroRecorder.h"
 
 #include "editor/core/MacroHolder.h"
+#include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 
@@ -38,7 +39,8 @@ void TQxMemoCore::RecordMacroStep(int code, int value, const QString &text)
 
 bool TQxMacroPlayer::IsControlStep(int code)
 {
-    return (code >= 0 && code <= 11) || code == 24 || (code >= 27 && code <= 43);
+    return (code >= msTyped && code <= msSnippet) || code == msIndentedText
+           || (code >= msSelectLineUp && code <= msLastStep);
 }
 
 bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QString &text)
@@ -47,7 +49,7 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
     if (!IsControlStep(code))
         return false;
     switch (code) {
-    case 0:
+    case msTyped:
         if (text.size() == 1) {
             // Typed in insert mode whatever the control's mode is now.
             const bool overwrite = options.Overwrite;
@@ -61,13 +63,13 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
         break;
     // A paste (value 1) replays as a paste: over a column block, or with
     // smart paste on, it does not simply replace the selection.
-    case 1:
+    case msInsertText:
         if (value == 1)
             TQxEditOps::PasteText(memo, text);
         else
             TQxEditOps::SetSelText(memo, text);
         break;
-    case 2:
+    case msDelete:
         // Over a column block the keys delete columns of the block, as they
         // did when recorded.
         if (value == 1 && memo.EditView().Selection().ColumnMode && options.DelErase &&
@@ -86,41 +88,41 @@ bool TQxMacroPlayer::ReplayStep(TQxMemoCore &memo, int code, int value, const QS
     // The Tab key as it was pressed: a tab, or spaces when tabs are typed as
     // spaces, so that the replayed text is the recorded one; over a
     // selection it indents the lines.
-    case 3:
+    case msTab:
         if (memo.EditView().HasSelection())
             TQxEditCommands::BlockIndent(memo);
         else
             TQxEditOps::TabKey(memo);
         break;
-    case 4: TQxEditOps::InsertLineBreak(memo); break;
-    case 5: memo.EditView().MoveCaret(value, 0, 0); break;
-    case 6: memo.EditView().MoveCaret(0, value, 0); break;
-    case 7: TQxEditCommands::GotoLineHome(memo); break;
-    case 8: TQxEditCommands::GotoLineEnd(memo); break;
-    case 9: TQxEditCommands::DuplicateLine(memo); break;
-    case 10: TQxEditCommands::DeleteLine(memo); break;
-    case 11: TQxEditOps::InsertSnippet(memo, text, value, 11); break;
-    case 24: TQxEditOps::InsertIndentedText(memo, text); break;
-    case 27: TQxEditCommands::SelectLineUp(memo); break;
-    case 28: TQxEditCommands::SelectLineDown(memo); break;
-    case 29: TQxEditCommands::SelectCharLeft(memo); break;
-    case 30: TQxEditCommands::SelectCharRight(memo); break;
-    case 31: TQxEditCommands::SelectWordLeft(memo); break;
-    case 32: TQxEditCommands::SelectWordRight(memo); break;
-    case 33: TQxEditCommands::SelectPageUp(memo); break;
-    case 34: TQxEditCommands::SelectPageDown(memo); break;
-    case 35: TQxEditCommands::SelectToDocumentStart(memo); break;
-    case 36: TQxEditCommands::SelectToDocumentEnd(memo); break;
-    case 37: TQxEditCommands::SelectToLineHome(memo); break;
-    case 38: TQxEditCommands::SelectToLineEnd(memo); break;
-    case 39:
+    case msLineBreak: TQxEditOps::InsertLineBreak(memo); break;
+    case msMoveColumns: memo.EditView().MoveCaret(value, 0, 0); break;
+    case msMoveRows: memo.EditView().MoveCaret(0, value, 0); break;
+    case msLineHome: TQxEditCommands::GotoLineHome(memo); break;
+    case msLineEnd: TQxEditCommands::GotoLineEnd(memo); break;
+    case msDuplicateLine: TQxEditCommands::DuplicateLine(memo); break;
+    case msDeleteLine: TQxEditCommands::DeleteLine(memo); break;
+    case msSnippet: TQxEditOps::InsertSnippet(memo, text, value, msSnippet); break;
+    case msIndentedText: TQxEditOps::InsertIndentedText(memo, text); break;
+    case msSelectLineUp: TQxEditCommands::SelectLineUp(memo); break;
+    case msSelectLineDown: TQxEditCommands::SelectLineDown(memo); break;
+    case msSelectCharLeft: TQxEditCommands::SelectCharLeft(memo); break;
+    case msSelectCharRight: TQxEditCommands::SelectCharRight(memo); break;
+    case msSelectWordLeft: TQxEditCommands::SelectWordLeft(memo); break;
+    case msSelectWordRight: TQxEditCommands::SelectWordRight(memo); break;
+    case msSelectPageUp: TQxEditCommands::SelectPageUp(memo); break;
+    case msSelectPageDown: TQxEditCommands::SelectPageDown(memo); break;
+    case msSelectToDocumentStart: TQxEditCommands::SelectToDocumentStart(memo); break;
+    case msSelectToDocumentEnd: TQxEditCommands::SelectToDocumentEnd(memo); break;
+    case msSelectToLineHome: TQxEditCommands::SelectToLineHome(memo); break;
+    case msSelectToLineEnd: TQxEditCommands::SelectToLineEnd(memo); break;
+    case msDeleteSelection:
         if (memo.EditView().HasSelection())
             TQxEditOps::DeleteSelection(memo, true, true, false);
         break;
-    case 40: TQxEditCommands::GotoDocumentStart(memo); break;
-    case 41: TQxEditCommands::GotoDocumentEnd(memo); break;
-    case 42: TQxEditCommands::WordRight(memo); break;
-    case 43: TQxEditCommands::WordLeft(memo); break;
+    case msDocumentStart: TQxEditCommands::GotoDocumentStart(memo); break;
+    case msDocumentEnd: TQxEditCommands::GotoDocumentEnd(memo); break;
+    case msWordRight: TQxEditCommands::WordRight(memo); break;
+    case msWordLeft: TQxEditCommands::WordLeft(memo); break;
     default: return false;
     }
     return true;
@@ -145,7 +147,7 @@ bool TQxMacroPlayer::Replay(TQxMemoCore &memo, const TMacroHolder &holder, QStri
             ok = false;
             break;
         }
-        if (code < 0 || code > 43)
+        if (code < 0 || code > msLastStep)
             continue;
         if (!ReplayStep(memo, code, value, text) && other)
             other(code, value, text);

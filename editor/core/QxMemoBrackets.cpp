@@ -2,6 +2,7 @@
 // completion.
 
 #include "editor/core/QxMemoBrackets.h"
+#include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 #include "syntax/QxScanner.h"
@@ -512,7 +513,7 @@ void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)
             }
         }
         const QString name = t.mid(lt + 1, end - lt - 1);
-        TQxEditOps::InsertSnippet(memo, QStringLiteral("</") + name + QStringLiteral(">"), 0, 11);
+        TQxEditOps::InsertSnippet(memo, QStringLiteral("</") + name + QStringLiteral(">"), 0, msSnippet);
         return;
     }
 }

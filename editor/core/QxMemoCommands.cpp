@@ -3,6 +3,7 @@
 // column-block commands, and the navigation moves of the command table.
 
 #include "editor/core/QxMemoCommands.h"
+#include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 
@@ -834,7 +835,7 @@ void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
         m.EditView().HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
         m.EditView().HiddenRows().IsCollapsedRegion2Start(selection.CaretLine))
         return;
-    m.RecordMacroStep(9, 0);
+    m.RecordMacroStep(msDuplicateLine, 0);
     if (!m.EditView().WrapRows().IsWrapped()) {
         InsertLine(m, selection.CaretLine + 1, LineOf(m, selection.CaretLine));
         return;
@@ -861,7 +862,7 @@ void TQxEditCommands::DeleteLine(TQxMemoCore &m)
         m.EditView().HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
         m.EditView().HiddenRows().IsCollapsedRegion2Start(selection.CaretLine))
         return;
-    m.RecordMacroStep(10, 0);
+    m.RecordMacroStep(msDeleteLine, 0);
     TQxEditOps::DeleteCurrentLine(m);
 }
 
@@ -1039,74 +1040,74 @@ QChar TQxEditCommands::CharTwoLeftOfCaret(const TQxMemoCore &m)
 void TQxEditCommands::GotoLineHome(TQxMemoCore &m)
 {
     m.EditView().MoveHome(0);
-    m.RecordMacroStep(7, 0);
+    m.RecordMacroStep(msLineHome, 0);
 }
 void TQxEditCommands::GotoLineEnd(TQxMemoCore &m)
 {
     m.EditView().MoveEnd(0);
-    m.RecordMacroStep(8, 0);
+    m.RecordMacroStep(msLineEnd, 0);
 }
 void TQxEditCommands::SelectLineUp(TQxMemoCore &m)
 {
     m.EditView().MoveCaret(0, -1, mfExtend);
-    m.RecordMacroStep(27, 0);
+    m.RecordMacroStep(msSelectLineUp, 0);
 }
 void TQxEditCommands::SelectLineDown(TQxMemoCore &m)
 {
     m.EditView().MoveCaret(0, 1, mfExtend);
-    m.RecordMacroStep(28, 0);
+    m.RecordMacroStep(msSelectLineDown, 0);
 }
 void TQxEditCommands::SelectCharLeft(TQxMemoCore &m)
 {
     m.EditView().MoveCaret(-1, 0, mfExtend);
-    m.RecordMacroStep(29, 0);
+    m.RecordMacroStep(msSelectCharLeft, 0);
 }
 void TQxEditCommands::SelectCharRight(TQxMemoCore &m)
 {
     m.EditView().MoveCaret(1, 0, mfExtend);
-    m.RecordMacroStep(30, 0);
+    m.RecordMacroStep(msSelectCharRight, 0);
 }
 void TQxEditCommands::SelectWordLeft(TQxMemoCore &m)
 {
     m.EditView().MoveCaret(-1, 0, mfExtend | mfWord);
-    m.RecordMacroStep(31, 0);
+    m.RecordMacroStep(msSelectWordLeft, 0);
 }
 void TQxEditCommands::SelectWordRight(TQxMemoCore &m)
 {
     m.EditView().MoveCaret(1, 0, mfExtend | mfWord);
-    m.RecordMacroStep(32, 0);
+    m.RecordMacroStep(msSelectWordRight, 0);
 }
 void TQxEditCommands::SelectToDocumentStart(TQxMemoCore &m)
 {
     m.EditView().MoveHome(mfExtend | mfWord);
-    m.RecordMacroStep(35, 0);
+    m.RecordMacroStep(msSelectToDocumentStart, 0);
 }
 void TQxEditCommands::SelectToDocumentEnd(TQxMemoCore &m)
 {
     m.EditView().MoveEnd(mfExtend | mfWord);
-    m.RecordMacroStep(36, 0);
+    m.RecordMacroStep(msSelectToDocumentEnd, 0);
 }
 void TQxEditCommands::SelectToLineHome(TQxMemoCore &m)
 {
     m.EditView().MoveHome(mfExtend);
-    m.RecordMacroStep(37, 0);
+    m.RecordMacroStep(msSelectToLineHome, 0);
 }
 void TQxEditCommands::SelectToLineEnd(TQxMemoCore &m)
 {
     m.EditView().MoveEnd(mfExtend);
-    m.RecordMacroStep(38, 0);
+    m.RecordMacroStep(msSelectToLineEnd, 0);
 }
 void TQxEditCommands::WordRight(TQxMemoCore &m)
 {
     m.EditView().MoveCaret(1, 0, mfWord);
     m.EditView().ClearSelection(true);
-    m.RecordMacroStep(42, 0);
+    m.RecordMacroStep(msWordRight, 0);
 }
 void TQxEditCommands::WordLeft(TQxMemoCore &m)
 {
     m.EditView().MoveCaret(-1, 0, mfWord);
     m.EditView().ClearSelection(true);
-    m.RecordMacroStep(43, 0);
+    m.RecordMacroStep(msWordLeft, 0);
 }
 void TQxEditCommands::PageDown(TQxMemoCore &m)
 {
@@ -1135,7 +1136,7 @@ void TQxEditCommands::SelectPageUp(TQxMemoCore &m)
         m.EditView().ExtendSelectionToCaret();
         m.DoSelectionChange();
     }
-    m.RecordMacroStep(33, 0);
+    m.RecordMacroStep(msSelectPageUp, 0);
 }
 
 void TQxEditCommands::SelectPageDown(TQxMemoCore &m)
@@ -1152,7 +1153,7 @@ void TQxEditCommands::SelectPageDown(TQxMemoCore &m)
         m.EditView().ExtendSelectionToCaret();
         m.DoSelectionChange();
     }
-    m.RecordMacroStep(34, 0);
+    m.RecordMacroStep(msSelectPageDown, 0);
 }
 
 void TQxEditCommands::GotoDocumentStart(TQxMemoCore &m)
@@ -1160,7 +1161,7 @@ void TQxEditCommands::GotoDocumentStart(TQxMemoCore &m)
     m.EditView().SetCaretLine(0);
     m.EditView().SetCaretCol(0);
     m.EditView().ClearSelection(true);
-    m.RecordMacroStep(40, 0);
+    m.RecordMacroStep(msDocumentStart, 0);
 }
 
 void TQxEditCommands::GotoDocumentEnd(TQxMemoCore &m)
@@ -1173,7 +1174,7 @@ void TQxEditCommands::GotoDocumentEnd(TQxMemoCore &m)
     m.EditView().SetCaretLine(last);
     m.EditView().SetCaretCol(LenOf(m, last));
     m.EditView().ClearSelection(true);
-    m.RecordMacroStep(41, 0);
+    m.RecordMacroStep(msDocumentEnd, 0);
 }
 
 void TQxEditCommands::GotoViewTop(TQxMemoCore &m)

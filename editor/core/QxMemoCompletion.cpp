@@ -2,6 +2,7 @@
 
 #include "editor/core/QxMemoCompletion.h"
 
+#include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 #include "text/QxMemoStrings.h"
@@ -325,7 +326,7 @@ void TQxCompletion::AcceptCompletion()
     // Recorded as the keys that redo it: the word backspaced away, then the
     // entry as a snippet with its caret place.
     for (int i = 0; i < wordLength; ++i)
-        RecordStep(2, -1);
+        RecordStep(msDelete, -1);
 
     // The caret goes behind the first quote or "(" (the later of the two),
     // else behind the first ">", else behind the first "["; an entry of
@@ -339,7 +340,7 @@ void TQxCompletion::AcceptCompletion()
         p = entry.indexOf(QLatin1Char('['));
     const bool oneLine = !entry.contains(QLatin1Char('\n')) && !entry.contains(QLatin1Char('\r'));
     // The step replays with the caret where it ends here.
-    RecordStep(11, p >= 0 && oneLine ? int(p + 1) : int(entry.size()), entry);
+    RecordStep(msSnippet, p >= 0 && oneLine ? int(p + 1) : int(entry.size()), entry);
     const bool wasRecording = m.EditOptions().MacroRecording;
     m.EditOptions().MacroRecording = false;
     TQxEditOps::SetSelText(m, entry);
@@ -372,13 +373,13 @@ bool TQxCompletion::CompletionKeyDown(int key)
     case ckvRight:
         HideCompletion();
         m.EditView().ShowCaret(true);
-        RecordStep(5, key == ckvLeft ? -1 : 1);
+        RecordStep(msMoveColumns, key == ckvLeft ? -1 : 1);
         m.EditView().MoveCaret(key == ckvLeft ? -1 : 1, 0, 0);
         return true;
     case ckvBack: {
         if (m.EditOptions().ReadOnly)
             return true;
-        RecordStep(2, -1);
+        RecordStep(msDelete, -1);
         const bool wasRecording = m.EditOptions().MacroRecording;
         m.EditOptions().MacroRecording = false;
         TQxEditOps::Backspace(m);
@@ -398,7 +399,7 @@ bool TQxCompletion::CompletionKeyDown(int key)
     }
     case ckvDelete:
         if (!m.EditOptions().ReadOnly) {
-            RecordStep(2, 1);
+            RecordStep(msDelete, 1);
             const bool wasRecording = m.EditOptions().MacroRecording;
             m.EditOptions().MacroRecording = false;
             TQxEditOps::DeleteChar(m, {-1, -1});
@@ -414,7 +415,7 @@ void TQxCompletion::InsertTyped(QChar c)
 {
     if (FMemo.EditOptions().ReadOnly)
         return;
-    RecordStep(0, 0, QString(c));
+    RecordStep(msTyped, 0, QString(c));
     const bool wasRecording = FMemo.EditOptions().MacroRecording;
     FMemo.EditOptions().MacroRecording = false;
     TQxEditOps::InsertChar(FMemo, c);
@@ -709,8 +710,8 @@ bool TQxCompletion::WordComplete()
     m.EditView().Selection().TrackCol = m.EditView().Selection().SelStartCol;
     m.EditView().Selection().TrackLine = m.EditView().Selection().CaretLine;
     for (int i = 0; i < word.size(); ++i)
-        RecordStep(2, -1);
-    RecordStep(1, 0, newWord);
+        RecordStep(msDelete, -1);
+    RecordStep(msInsertText, 0, newWord);
     const bool wasRecording = m.EditOptions().MacroRecording;
     m.EditOptions().MacroRecording = false;
     TQxEditOps::SetSelText(m, newWord);

@@ -3,6 +3,7 @@
 // blocks and lines. Each pushes one undo record.
 
 #include "editor/core/QxMemoCommands.h"
+#include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 
@@ -485,10 +486,10 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
     const QString text = commands::CrLfBreaks(given);
     if (text.size() != given.size())
         caretOffset = int(commands::CrLfBreaks(given.left(std::max(0, caretOffset))).size());
-    // Code 11 replays the snippet itself; the main window's dialog codes
-    // replay the dialog.
-    if (macroCode == 11)
-        m.RecordMacroStep(11, caretOffset, text);
+    // A snippet step replays the snippet itself; the main window's dialog
+    // steps replay the dialog.
+    if (macroCode == msSnippet)
+        m.RecordMacroStep(msSnippet, caretOffset, text);
     else if (macroCode >= 0)
         m.RecordMacroStep(macroCode, 0);
     ClampCaretLine(m);
@@ -878,7 +879,7 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
     // Only a deletion of its own is a step; inside another primitive the
     // caller's step covers it.
     if (m.FEditDepth == 1 && !m.UndoList().Replaying())
-        m.RecordMacroStep(39, 0);
+        m.RecordMacroStep(msDeleteSelection, 0);
 }
 
 void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bool backward,

@@ -2,6 +2,7 @@
 
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
+#include "editor/core/QxMacroSteps.h"
 
 namespace qx {
 
@@ -57,7 +58,7 @@ void TQxCustomMemo::PasteFromClipboard()
     const QString text = FromClipboardText(Clipboard().Text());
     const int line = core.EditView().Selection().CaretLine;
     TQxEditOps::PasteText(Core(), text);
-    core.RecordMacroStep(1, 1, text);
+    core.RecordMacroStep(msInsertText, 1, text);
     if (core.Document().Syntax().StatesDirty) {
         core.States().LineScanner().InvalidateStylesFrom(line);
         core.LinesChanged(false);

@@ -2,6 +2,7 @@
 
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
+#include "editor/core/QxMacroSteps.h"
 
 #include "editor/core/QxMemoCompletion.h"
 #include "text/QxMemoStrings.h"
@@ -108,11 +109,11 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
             if (shift & Qt::ShiftModifier) {
                 TQxEditCommands::BlockUnindent(Core());
             } else {
-                core.RecordMacroStep(3, 0);
+                core.RecordMacroStep(msTab, 0);
                 TQxEditCommands::BlockIndent(Core());
             }
         } else if (!(shift & Qt::ShiftModifier)) {
-            core.RecordMacroStep(3, 0);
+            core.RecordMacroStep(msTab, 0);
             TQxEditOps::TabKey(Core());
         } else if (core.EditView().Selection().CaretCol > 0) {
             core.EditView().MoveCaret(-1, 0, mfWord);
@@ -136,7 +137,7 @@ void TQxCustomMemo::KeyDown(int key, Qt::KeyboardModifiers shift)
             const int flags = shift == Qt::ShiftModifier ? mfExtend : 0;
             const int dx = key == vkLeft ? -1 : (key == vkRight ? 1 : 0);
             const int dy = key == vkUp ? -1 : (key == vkDown ? 1 : 0);
-            core.RecordMacroStep(dx != 0 ? 5 : 6, dx != 0 ? dx : dy);
+            core.RecordMacroStep(dx != 0 ? msMoveColumns : msMoveRows, dx != 0 ? dx : dy);
             core.EditView().MoveCaret(dx, dy, flags);
         }
         break;
@@ -164,10 +165,10 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
         if (shift != Qt::NoModifier || !core.CanEdit())
             return;
         if (!options.DelErase || !core.EditView().HasSelection()) {
-            core.RecordMacroStep(2, -1);
+            core.RecordMacroStep(msDelete, -1);
             TQxEditOps::Backspace(Core());
         } else if (selection.ColumnMode) {
-            core.RecordMacroStep(2, -1);
+            core.RecordMacroStep(msDelete, -1);
             TQxEditOps::DeleteColumnBlock(Core(), true, true, true,
                                           selection.SelStartCol == selection.SelEndCol);
         } else {
@@ -177,17 +178,17 @@ void TQxCustomMemo::EditKey(int key, Qt::KeyboardModifiers shift)
     case vkReturn:
         if (!core.CanEdit())
             return;
-        core.RecordMacroStep(4, 0);
+        core.RecordMacroStep(msLineBreak, 0);
         TQxEditOps::InsertLineBreak(Core());
         break;
     case vkDelete:
         if (shift != Qt::NoModifier || !core.CanEdit())
             return;
         if (!options.DelErase || !core.EditView().HasSelection()) {
-            core.RecordMacroStep(2, 1);
+            core.RecordMacroStep(msDelete, 1);
             TQxEditOps::DeleteChar(Core(), {-1, -1});
         } else if (selection.ColumnMode) {
-            core.RecordMacroStep(2, 1);
+            core.RecordMacroStep(msDelete, 1);
             TQxEditOps::DeleteColumnBlock(Core(), true, true, false, true);
         } else {
             TQxEditOps::DeleteSelection(Core(), true, true, false);
@@ -214,7 +215,7 @@ void TQxCustomMemo::KeyPress(QChar key)
     if (code == vkTab || code == vkReturn || code == vkSpace)
         core.Completion().WordComplete();
     if ((code >= 32 && code <= 126) || code >= 128) {
-        core.RecordMacroStep(0, 0, QString(key));
+        core.RecordMacroStep(msTyped, 0, QString(key));
         if (core.EditOptions().Overwrite)
             TQxEditOps::OverwriteChar(Core(), key);
         else

@@ -3,6 +3,7 @@
 
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
+#include "editor/core/QxMacroSteps.h"
 
 #include "text/QxLinks.h"
 #include "text/QxMemoStrings.h"
@@ -188,8 +189,8 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     core.EditView().SetCaretCol(selection.CaretCol);
     const int alongFrom = selection.CaretCol;
     core.EditView().SetCaretCol(col);
-    core.RecordMacroStep(6, line - fromLine);
-    core.RecordMacroStep(5, selection.CaretCol - alongFrom);
+    core.RecordMacroStep(msMoveRows, line - fromLine);
+    core.RecordMacroStep(msMoveColumns, selection.CaretCol - alongFrom);
     paint.InTextUpdate = wasUpdate;
     core.EditView().ShowCaret(true);
     if (button != Qt::LeftButton || core.SyncState().SyncEditActive)
@@ -311,8 +312,8 @@ void TQxCustomMemo::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     if (!mouse.Dragging && !FDragPending && !core.EditView().PaintState().CaretShown &&
         core.EditView().PaintState().CaretCreated) {
         if (core.EditView().HasSelection()) {
-            core.RecordMacroStep(6, selection.SelEndLine - selection.SelStartLine);
-            core.RecordMacroStep(5, selection.SelEndCol - selection.SelStartCol);
+            core.RecordMacroStep(msMoveRows, selection.SelEndLine - selection.SelStartLine);
+            core.RecordMacroStep(msMoveColumns, selection.SelEndCol - selection.SelStartCol);
             core.EditView().SetCaretLine(selection.SelEndLine);
             core.EditView().SetCaretCol(selection.SelEndCol);
             selection.TrackCol = selection.CaretCol;

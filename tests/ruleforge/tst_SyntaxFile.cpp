@@ -2,6 +2,7 @@
 
 #include "syntax/QxSyntax.h"
 #include "text/QxWideStrings.h"
+#include "tests/common/GoldenFile.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestPaths.h"
 
@@ -567,6 +568,58 @@ private slots:
         }
         QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QLatin1Char('\n'))));
         QCOMPARE(after.size(), before.size());
+    }
+
+    // Each option of every shipped definition lands in the place of the
+    // editing lists it always had, takes the same kind of value, and is
+    // written back under the same key.
+    void everyShippedOptionKeepsItsPlace()
+    {
+        QStringList out;
+        const QStringList &keys = RuleforgeOptionKeys();
+        out << QStringLiteral("[layout]");
+        for (int i = 0; i < kRuleforgeOptionCount; ++i)
+            out << QStringLiteral("  %1 %2%3").arg(i).arg(keys.at(i),
+                                                       IsYesNoOption(i) ? QStringLiteral(" yes/no") : QString());
+        QStringList table;
+        for (int k = 0; k < TQxSyntax::OptionKeys().size(); ++k)
+            table << TQxSyntax::OptionKeysWritten().at(k) + QLatin1Char('>')
+                         + QString::number(RuleforgeOptionPosition(k));
+        out << QStringLiteral("  key table: ") + table.join(QLatin1Char(' '));
+
+        const QDir dir((qx::test::SourceDir() + QStringLiteral("/data/Syntax")));
+        const QStringList files = dir.entryList({QStringLiteral("*.syx")}, QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QString &f : files) {
+            TSyntaxLists d;
+            LoadSyntaxForEditing(d, dir.filePath(f));
+            out << QString() << QLatin1Char('[') + f + QLatin1Char(']');
+            for (int i = 0; i < d.Options.size(); ++i) {
+                if (!d.Options.at(i).isEmpty())
+                    out << QStringLiteral("  option %1 %2 = \"%3\"").arg(i).arg(keys.value(i), d.Options.at(i));
+            }
+            for (qsizetype b = 0; b < d.Blocks.size(); b += kBlockEntryCount)
+                out << QStringLiteral("  block \"") + d.Blocks.mid(b, kBlockEntryCount).join(QStringLiteral("\" \""))
+                           + QLatin1Char('"');
+            for (qsizetype b = 0; b < d.Folds.size(); b += kFoldEntryCount)
+                out << QStringLiteral("  fold \"") + d.Folds.mid(b, kFoldEntryCount).join(QStringLiteral("\" \""))
+                           + QLatin1Char('"');
+            // The keys the writer gives, in its order (values aside).
+            QStringList written;
+            bool inOptions = false;
+            for (const QString &line : SyntaxFileLines(d)) {
+                if (line == QLatin1String("[Options]"))
+                    inOptions = true;
+                else if (line == QLatin1String("[End]"))
+                    break;
+                else if (inOptions && line.contains(QLatin1Char('=')))
+                    written << line.left(line.indexOf(QLatin1Char('='))).trimmed();
+            }
+            out << QStringLiteral("  written: ") + written.join(QLatin1Char(' '));
+        }
+        out << QString();
+        qx::test::CompareGolden(qx::test::TestData() + QStringLiteral("/../reference/shipped-options.txt"),
+                                out.join(QLatin1Char('\n')));
     }
 
     // Lines the look-ahead and the brace rules once cut or changed: both of
