@@ -6,6 +6,7 @@
 #include "editor/widget/QxMemo.h"
 #include "html/HtmlDialogs.h"
 #include "html/HtmlHost.h"
+#include "html/HtmlInsertCommands.h"
 #include "html/HtmlTidy.h"
 #include "html/PageEncoding.h"
 
@@ -98,7 +99,7 @@ void THtmlCommands::Install()
 void THtmlCommands::UpdateActions()
 {
     TQxMemo *memo = FHost.ActiveMemo();
-    const bool focused = memo && memo->hasFocus();
+    const bool focused = memo && MemoFocusedInItsWindow(*memo);
     auto enable = [this](const char *name, bool on) {
         if (QAction *action = FHost.Action(QString::fromLatin1(name)))
             action->setEnabled(on);

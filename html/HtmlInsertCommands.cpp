@@ -54,7 +54,14 @@ const char *const PhpToItems[] = {
 
 bool MemoHoldsCaret(const TQxMemo &memo)
 {
-    return memo.Core().HasCaret() || memo.hasFocus();
+    return memo.Core().HasCaret() || MemoFocusedInItsWindow(memo);
+}
+
+bool MemoFocusedInItsWindow(const TQxMemo &memo)
+{
+    if (memo.hasFocus())
+        return true;
+    return !QApplication::activeWindow() && memo.window()->focusWidget() == &memo;
 }
 
 THtmlInsertCommands::THtmlInsertCommands(IQxHtmlHost &host, QObject *parent) : QObject(parent), FHost(host)

@@ -65,5 +65,11 @@ private:
 // True when the editor holds the caret: it owns the input focus (a pop-up
 // menu opened over it does not take that away).
 bool MemoHoldsCaret(const TQxMemo &memo);
+// True when the editor has the input focus, or would have it were its
+// window active while none of the program's windows is (the window not yet
+// activated after it came up, or the user in another program): the
+// commands keep the state they have with the window in front, so a window
+// comes up with its tool bars as they stay.
+bool MemoFocusedInItsWindow(const TQxMemo &memo);
 
 } // namespace qx

@@ -1,12 +1,37 @@
 #include "localfiles/StyleIcon.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
 
 namespace qx {
 
 namespace {
+
+// The style's pictures of each standard pixmap, read once and shared by
+// every icon made of it (many commands show the same one, and the style
+// reads its picture files for each it is asked for). A new style of the
+// program starts them afresh.
+struct TStylePictures
+{
+    QPointer<QStyle> Style;
+    QHash<int, QPixmap> Small;
+    QHash<int, QIcon> Whole;
+};
+
+TStylePictures &PicturesOfStyle()
+{
+    static TStylePictures pictures;
+    QStyle *style = QApplication::style();
+    if (pictures.Style != style) {
+        pictures.Small.clear();
+        pictures.Whole.clear();
+        pictures.Style = style;
+    }
+    return pictures;
+}
 
 class TStyleIconEngine : public QIconEngine
 {
@@ -44,7 +69,11 @@ private:
     {
         if (!FSmallRead) {
             FSmallRead = true;
-            const QPixmap picture = QApplication::style()->standardPixmap(FPixmap);
+            TStylePictures &pictures = PicturesOfStyle();
+            auto at = pictures.Small.constFind(int(FPixmap));
+            if (at == pictures.Small.constEnd())
+                at = pictures.Small.insert(int(FPixmap), QApplication::style()->standardPixmap(FPixmap));
+            const QPixmap picture = *at;
             if (!picture.isNull()) {
                 FSmallSize = picture.deviceIndependentSize().toSize();
                 FSmall = QIcon(picture);
@@ -57,7 +86,11 @@ private:
     {
         if (!FWholeRead) {
             FWholeRead = true;
-            FWhole = QApplication::style()->standardIcon(FPixmap);
+            TStylePictures &pictures = PicturesOfStyle();
+            auto at = pictures.Whole.constFind(int(FPixmap));
+            if (at == pictures.Whole.constEnd())
+                at = pictures.Whole.insert(int(FPixmap), QApplication::style()->standardIcon(FPixmap));
+            FWhole = *at;
         }
         return FWhole;
     }

@@ -752,6 +752,11 @@ void TMainForm::FormShow()
             AfterFirstPaint();
     }
 
+    // The commands' enabled states for the documents just opened, before
+    // the first paint: the idle pass would change the tool bars a moment
+    // after the window came up.
+    UpdateActions();
+
     if (FInstanceServer)
         FInstanceServer->SetAccepting(true);
     emit Shown();

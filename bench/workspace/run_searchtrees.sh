@@ -3,8 +3,9 @@
 # bench_SearchInFiles (the results tree offscreen, the search started as the
 # Find button starts it, timed to the last hit row in the tree) paired run by
 # run with ripgrep on the same tree, at full size and at a quarter:
-#   /usr/include, the project's own sources (its tracked files), and the
-#   generated tree of 5,000 files of 53 KB with a rare and a frequent word.
+#   /usr/include and the project's own sources (its tracked files), each
+#   with a rare and a common word, and the generated tree of 5,000 files of
+#   53 KB with a rare and a frequent word.
 # The quarters of the real trees are copies of every fourth file.
 #
 # What each side writes: rg writes every hit line (name:line:text) to a file
@@ -60,9 +61,16 @@ for files in 1250 5000; do
         "$sif" gen "$data/gen$files" "$files" 53 5
     fi
 done
+# Each real tree with a rare and a common word: /usr/include holds
+# static_cast in one file in twenty and return in most; the project's own
+# sources hold static_cast a few hundred times and QString everywhere.
 trees=(
     "/usr/include static_cast"
     "$data/include-quarter static_cast"
+    "/usr/include return"
+    "$data/include-quarter return"
+    "$sources static_cast"
+    "$data/sources-quarter static_cast"
     "$sources QString"
     "$data/sources-quarter QString"
     "$data/gen5000 needle_hit"

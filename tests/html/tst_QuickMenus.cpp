@@ -18,6 +18,7 @@
 #include "platform/Registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -53,6 +54,7 @@ private slots:
     void barButtonsSitWhereTheyBelong_data();
     void barButtonsSitWhereTheyBelong();
     void dropDownItemsRunTheirCommands();
+    void editorCountsAsFocusedWhileNoWindowIsActive();
     void htmlMenuOrderAndAdvancedSubmenu();
     void editorPopupStripsTagsAndAddsLineBreaks();
     void phpMenuWithoutLanguageKeysStillWorks();
@@ -682,6 +684,32 @@ void TestQuickMenus::pictures()
     SavePicture(Menus()->ElPopupMenuParagraphTags, QStringLiteral("quick-menu.png"));
     SavePicture(Controls(FForm).etPageControl(), QStringLiteral("quick-bar.png"));
     Menus()->ElPopupMenuParagraphTags->hide();
+}
+
+// A window that has come up but is not active yet (the window manager has
+// not handed it the focus) shows its commands as they will stay: the editor
+// its window gives the keys to counts as holding the caret, another does not;
+// once a window of the program is active, only the real focus counts.
+void TestQuickMenus::editorCountsAsFocusedWhileNoWindowIsActive()
+{
+    QWidget window;
+    auto *focused = new TQxMemo(&window);
+    auto *other = new TQxMemo(&window);
+    focused->setFocus();
+    window.show();
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(!QApplication::activeWindow());
+    QCOMPARE(window.focusWidget(), focused);
+    QVERIFY(MemoHoldsCaret(*focused));
+    QVERIFY(MemoFocusedInItsWindow(*focused));
+    QVERIFY(!MemoHoldsCaret(*other));
+    QVERIFY(!MemoFocusedInItsWindow(*other));
+
+    QWidget front;
+    front.show();
+    QApplication::setActiveWindow(&front);
+    QVERIFY(QApplication::activeWindow() == &front);
+    QVERIFY(!MemoFocusedInItsWindow(*focused));
 }
 
 QTEST_MAIN(TestQuickMenus)

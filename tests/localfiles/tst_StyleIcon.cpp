@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QTest>
 
 using namespace qx;
@@ -27,6 +28,29 @@ QImage Painted(const QIcon &icon, int side, QIcon::Mode mode)
     painter.end();
     return image;
 }
+
+// A style whose trash picture is a plain red square.
+class TOtherPictures : public QProxyStyle
+{
+public:
+    explicit TOtherPictures(const QString &base) : QProxyStyle(base) {}
+    QPixmap standardPixmap(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (pixmap != SP_TrashIcon)
+            return QProxyStyle::standardPixmap(pixmap, option, widget);
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        return red;
+    }
+    QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (pixmap != SP_TrashIcon)
+            return QProxyStyle::standardIcon(pixmap, option, widget);
+        QPixmap red(32, 32);
+        red.fill(Qt::red);
+        return QIcon(red);
+    }
+};
 
 } // namespace
 
@@ -80,6 +104,20 @@ private slots:
         QVERIFY(Argb(copy.pixmap(16)) == first);
         QVERIFY(Argb(detached.pixmap(16)) == first);
         QVERIFY(Argb(detached.pixmap(32)) == Argb(QApplication::style()->standardIcon(QStyle::SP_DirIcon).pixmap(32)));
+    }
+    void followsANewStyleOfTheProgram()
+    {
+        // The pictures are read once per pixmap and shared; a style set
+        // later draws its own.
+        const QImage before = Argb(StyleIcon(QStyle::SP_TrashIcon).pixmap(16));
+        QCOMPARE(Argb(StyleIcon(QStyle::SP_TrashIcon).pixmap(16)), before);
+        QStyle *old = QApplication::style();
+        QStyle *other = new TOtherPictures(old->name());
+        QApplication::setStyle(other);
+        const QIcon icon = StyleIcon(QStyle::SP_TrashIcon);
+        QVERIFY(Argb(icon.pixmap(16)) == Argb(other->standardPixmap(QStyle::SP_TrashIcon)));
+        QVERIFY(Argb(icon.pixmap(16)) != before);
+        QVERIFY(Argb(icon.pixmap(32)) == Argb(other->standardIcon(QStyle::SP_TrashIcon).pixmap(32)));
     }
 };
 
