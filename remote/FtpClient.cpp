@@ -407,7 +407,8 @@ void TFtpClient::SetupTlsAfterLogin()
         } catch (const EQxFtpError &e) {
             if (e.Code() == 0)
                 throw;
-            throw EQxFtpError(QStringLiteral("The server refused %1 (%2) after the log-in: %3").arg(what, command, e.Message()),
+            throw EQxFtpError(QStringLiteral("The server refused %1 (%2) after the log-in: %3")
+                                  .arg(what, command, e.Message()),
                               e.Code());
         }
     };
