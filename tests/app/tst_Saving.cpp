@@ -206,7 +206,7 @@ void tst_Saving::lostCharactersAreAskedForAndShown_data()
     const QByteArray ansi("caf\xE9\r\n");
     const QString greek = QStringLiteral("\u03a9\u03bc");
     QTest::newRow("new document: UTF-8 without mark, unasked")
-        << QByteArray() << "save" << -1 << int(mrYes) << false << QByteArray("\xCE\xA9\xCE\xBC\r\n") << greek + "\r\n";
+        << QByteArray() << "save" << -1 << int(mrYes) << false << QByteArray("\xCE\xA9\xCE\xBC\n") << greek + "\n";
     QTest::newRow("ANSI file, Save, No: nothing written")
         << ansi << "save" << -1 << int(mrNo) << true << ansi << greek + QStringLiteral("caf\u00e9\r\n");
     QTest::newRow("ANSI file, Save, Yes: the file's text shown")
@@ -282,7 +282,7 @@ void tst_Saving::saveOnUntitledProposesNameWithoutStar()
 
     FDialogs.Names = {Path(QStringLiteral("hello.txt"))};
     QVERIFY(form->Saving().FileSaveClick());
-    QCOMPARE(ReadBytes(Path(QStringLiteral("hello.txt"))), QByteArray("hello\r\n"));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("hello.txt"))), QByteArray("hello\n")); // a new document's break: LF
     QCOMPARE(form->ActiveDocument()->FileName(), Path(QStringLiteral("hello.txt")));
 }
 
@@ -380,7 +380,7 @@ void tst_Saving::saveAllWritesAndAsksForUntitled()
     // Confirmed: written, no longer modified, but still untitled.
     FDialogs.Names = {Path(QStringLiteral("New.txt"))};
     QVERIFY(form->Saving().SaveAllDocuments());
-    QCOMPARE(ReadBytes(Path(QStringLiteral("New.txt"))), QByteArray("untitled\r\n"));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("New.txt"))), QByteArray("untitled\n")); // a new document's break: LF
     QCOMPARE(form->ActiveDocument()->FileName(), QStringLiteral("*New.txt"));
     QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()), QStringLiteral("New.txt"));
     QVERIFY(form->DocumentController().RecentFiles().Files().contains(Path(QStringLiteral("New.txt"))));
