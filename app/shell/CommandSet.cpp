@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -81,21 +82,66 @@ QIcon CommandIcon(const TQxCommandIcon &icon)
     return QIcon();
 }
 
-// A small picture of a short text, for buttons without a picture of their own.
-QIcon TextIcon(const QString &text)
+// The picture of a short text in `font`.
+QIcon DrawTextIcon(const QString &text, QFont font)
 {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = QApplication::font();
     font.setBold(true);
     font.setPixelSize(text.size() <= 2 ? 18 : text.size() <= 3 ? 14 : 10);
     painter.setFont(font);
     painter.setPen(QColor(0x1c, 0x3f, 0x94));
     painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
     return QIcon(pixmap);
+}
+
+// A text's picture drawn when first shown: most of the buttons that carry
+// one sit on tool bars of pages not in front when the window comes up.
+class TTextIconEngine : public QIconEngine
+{
+public:
+    TTextIconEngine(const QString &text, const QFont &font) : FText(text), FFont(font) {}
+
+    QIconEngine *clone() const override { return new TTextIconEngine(*this); }
+    QString key() const override { return QStringLiteral("qx::TTextIconEngine"); }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Drawn().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Drawn().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Drawn().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; } // a picture of 32 by 32, whatever the text
+
+private:
+    const QIcon &Drawn()
+    {
+        if (FDrawn.isNull())
+            FDrawn = DrawTextIcon(FText, FFont);
+        return FDrawn;
+    }
+
+    QString FText;
+    QFont FFont; // the program's font when the icon was asked for
+    QIcon FDrawn;
+};
+
+// A small picture of a short text, for buttons without a picture of their own.
+QIcon TextIcon(const QString &text)
+{
+    return QIcon(new TTextIconEngine(text, QApplication::font()));
 }
 
 // The command a menu item runs (a QAction), when it is not the command itself.
