@@ -1,9 +1,10 @@
-// The scrivo program: single-instance check, the main window with its
-// features, message loop.
+// The scrivo program: single-instance check, splash, the main window with
+// its features, message loop.
 
 #include "app/api/BrowserModule.h"
 #include "app/shell/Main.h"
 #include "app/settings/Settings.h"
+#include "app/shell/Splash.h"
 #include "app/shell/UStartup.h"
 #include "html/HtmlFeature.h"
 #include "platform/AppPaths.h"
@@ -31,11 +32,16 @@ int main(int argc, char *argv[])
     if (!qx::CheckSingleInstance(arguments, qx::SettingsFilePath(qx::platform::UserDataFolder())))
         return 0;
 
+    auto splash = std::make_unique<qx::TSplashScreen>();
+    splash->show();
+    QApplication::processEvents();
+
     // First run: the user-data folder is made from the shipped data.
     const QString problem = qx::EnsureUserDataFolder();
     if (!problem.isEmpty())
         qWarning("Scrivo: the user data folder %s is incomplete: %s",
                  qPrintable(qx::platform::UserDataFolder()), qPrintable(problem));
+    splash->repaint();
 
     qx::TMainFormOptions options;
     options.CommandLine = arguments;
@@ -55,8 +61,9 @@ int main(int argc, char *argv[])
 
     mainForm->CreateStartupDialogs();
 
-    // The window is the first thing on the screen, whole from its first
-    // paint: no start-up form comes and goes before it.
+    splash->hide();
+    splash.reset();
+
     mainForm->show();
     return QApplication::exec();
 }

@@ -116,6 +116,8 @@ TDocumentTab *TDocumentController::ReloadWithCodePage(unsigned codePage)
     TDocumentTab *document = FTabs->NewDocument(name, platform::TTextEncoding::Ansi, true);
     TQxMemo &memo = *document->Memo();
     memo.Core().Document().File().Format.CodePage = oldFormat.CodePage;
+    // The copy is the same file read another way: its save keeps the source's line break.
+    memo.Core().Document().File().Format.LineBreak = oldFormat.LineBreak;
     memo.Core().Document().SetEncoding(oldFormat.Encoding);
     if (source->Core().FileState().EncodingUnknown)
         memo.Core().Document().File().EncodingUnknown = true;

@@ -397,6 +397,8 @@ void tst_Controllers::codePageReloadMakesANewDocument()
     // Cyrillic bytes read as Western text.
     source->Memo()->Core().Document().SetEncoding(platform::TTextEncoding::Ansi);
     source->Memo()->Core().Document().File().Format.CodePage = 1252;
+    // A file with CR LF line ends: the copy's save writes them too, not this system's LF.
+    source->Memo()->Core().Document().File().Format.LineBreak = platform::TLineBreak::CrLf;
     TQxEditOps::SetSelText(source->Memo()->Core(), QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
 
     // A recording the user keeps running: nothing is done.
@@ -409,6 +411,7 @@ void tst_Controllers::codePageReloadMakesANewDocument()
     QVERIFY(reloaded && reloaded != source);
     QCOMPARE(reloaded->Memo()->Core().Lines()->Get(0), QStringLiteral("Привет"));
     QCOMPARE(reloaded->Memo()->Core().FileState().Format.CodePage, 1251u);
+    QCOMPARE(reloaded->Memo()->Core().FileState().Format.LineBreak, platform::TLineBreak::CrLf);
     QCOMPARE(reloaded->FileName(), QLatin1Char('*') + FDir.filePath(QStringLiteral("readme.txt")));
     QCOMPARE(source->Memo()->Core().Lines()->Get(0),
              QString::fromLatin1("\xcf\xf0\xe8\xe2\xe5\xf2"));
