@@ -403,7 +403,8 @@ void Handle(const std::vector<std::string> &fields)
             webkit_policy_decision_ignore(decision);
         g_object_unref(decision);
     } else if (name == "size" && fields.size() > 3) {
-        gtk_window_move(GTK_WINDOW(view.Window), 0, 0);
+        // Where the window sits is the main window's to say; its size is
+        // told to GTK too, which would otherwise set it back.
         gtk_window_resize(GTK_WINDOW(view.Window), std::max(1, std::atoi(fields[2].c_str())),
                           std::max(1, std::atoi(fields[3].c_str())));
     } else if (name == "focus" && fields.size() > 2)
