@@ -91,12 +91,12 @@ private slots:
     void rewritesLocalServerAddresses_data();
     void rewritesLocalServerAddresses();
     void eventsOfANavigationInOrder();
+    void pageKeysAndWindowShortcuts();
     void refusedNavigationLeavesThePage();
     void backAndForwardFollowTheHistory();
     void pageNewWindowIsAFreeFormOfTheSameKind();
     void localFolderGoesThroughServer();
     void dockedAndFreeForms();
-    void pageKeysAndWindowShortcuts();
     void missingHelperLeavesAPanelThatSaysSo();
     void helperThatDiesLeavesTheWindowWorking();
 
@@ -278,9 +278,9 @@ void TestPreviewMozillaForm::localFolderGoesThroughServer()
     form->LocalServerHost = server.Authority();
 
     form->Navigate(FSite + QString::fromUtf8("/sub/p\u00e4ge.html"));
-    QTRY_COMPARE_WITH_TIMEOUT(form->Browser()->Title(), QStringLiteral("Inner page"), kPageTimeout);
-    QCOMPARE(form->Browser()->Url().toString(QUrl::FullyEncoded),
-             "http://" + server.Authority() + "/sub/p%C3%A4ge.html");
+    QTRY_COMPARE_WITH_TIMEOUT(form->Browser()->Url().toString(QUrl::FullyEncoded),
+                              "http://" + server.Authority() + "/sub/p%C3%A4ge.html", kPageTimeout);
+    QCOMPARE(form->Browser()->Title(), QStringLiteral("Inner page"));
     // Shown decoded.
     QCOMPARE(form->txtAddress->text(), QString::fromUtf8("http://%1/sub/p\u00e4ge.html").arg(server.Authority()));
 }
