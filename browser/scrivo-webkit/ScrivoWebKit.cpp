@@ -462,6 +462,9 @@ int main(int argc, char **argv)
     WebKitWebsiteDataManager *data = webkit_website_data_manager_new_ephemeral();
     Context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    // No engine processes kept for reuse: a view made after others were
+    // closed starts on a fresh one.
+    webkit_web_context_set_cache_model(Context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     GIOChannel *input = g_io_channel_unix_new(STDIN_FILENO);
     g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnInput, nullptr);
     Send({"ready", "0"});
