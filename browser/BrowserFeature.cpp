@@ -94,7 +94,12 @@ std::unique_ptr<IQxPanel> TQxBrowserFeature::CreatePage(const QString &id, QWidg
         FFavForm = form;
         return BrowserPanel(form);
     }
-    // The second browser control is not available here; its tab stays empty.
+    if (id == panels::MozillaPreviewForm) {
+        auto *form = new TQxPreviewMozillaForm(this, host);
+        form->LocalServerHost = LocalServerHost;
+        FMozillaPreviewForm = form;
+        return BrowserPanel(form);
+    }
     return nullptr;
 }
 
@@ -147,6 +152,12 @@ bool TQxBrowserFeature::CanPrintPage(const QString &id) const
 
 void TQxBrowserFeature::ShowPreview(const QString &id, const QString &file, const QString &localServerFolder)
 {
+    if (id == panels::MozillaPreviewForm && FMozillaPreviewForm) {
+        FMozillaPreviewForm->HomeAddress = file;
+        FMozillaPreviewForm->SetPreviewFile(localServerFolder);
+        FMozillaPreviewForm->Navigate(file);
+        return;
+    }
     if (id != panels::PreviewForm || !FPreviewForm)
         return;
     FPreviewForm->HomeAddress = file;
@@ -163,6 +174,17 @@ void TQxBrowserFeature::OpenPreviewWindow(const QString &file, int width, int he
     window->resize(width, height);
     // Opened from a modal dialog (its Help), it must not open behind it.
     ShowInFront(window);
+    window->Navigate(file);
+}
+
+void TQxBrowserFeature::OpenMozillaPreviewWindow(const QString &file, int width, int height)
+{
+    auto *window = new TQxPreviewMozillaForm(this, nullptr);
+    window->LocalServerHost = LocalServerHost;
+    window->SetPreviewFile(FWindow ? FWindow->LocalServerPath() : QString());
+    window->HomeAddress = file;
+    window->resize(width, height);
+    window->show();
     window->Navigate(file);
 }
 

@@ -8,6 +8,7 @@
 #include "browser/BrowserHost.h"
 #include "browser/FavForm.h"
 #include "browser/PreviewForm.h"
+#include "browser/PreviewMozillaForm.h"
 #include "browser/WebForm.h"
 
 #include <QPointer>
@@ -42,6 +43,7 @@ public:
     void PrintPage(const QString &id, bool preview) override;
     void ShowPreview(const QString &id, const QString &file, const QString &localServerFolder) override;
     void OpenPreviewWindow(const QString &file, int width, int height) override;
+    void OpenMozillaPreviewWindow(const QString &file, int width, int height) override;
 
     // IQxBrowserHost
     QString Text(const QString &section, const QString &key, const QString &def) const override;
@@ -66,6 +68,7 @@ public:
 
     TQxWebForm *WebForm() const { return FWebForm; }
     TQxPreviewForm *PreviewForm() const { return FPreviewForm; }
+    TQxPreviewMozillaForm *MozillaPreviewForm() const { return FMozillaPreviewForm; }
     TQxFavForm *FavoritesForm() const { return FFavForm; }
     // Host (and port) of the local web server the preview panels map to.
     QString LocalServerHost;
@@ -74,6 +77,7 @@ private:
     IQxMainWindow *FWindow = nullptr;
     QPointer<TQxWebForm> FWebForm;
     QPointer<TQxPreviewForm> FPreviewForm;
+    QPointer<TQxPreviewMozillaForm> FMozillaPreviewForm;
     QPointer<TQxFavForm> FFavForm;
 };
 

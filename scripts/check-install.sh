@@ -11,7 +11,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=${1:-$scratch/prefix}
 cmake --install build --prefix "$prefix" >/dev/null
-for program in scrivo ruleforge homeshift scrivo-tidy; do
+programs=(scrivo ruleforge homeshift scrivo-tidy)
+# The second browser control's helper, when the build made it.
+[ -x build/bin/scrivo-webkit ] && programs+=(scrivo-webkit)
+for program in "${programs[@]}"; do
     [ -x "$prefix/bin/$program" ] || { echo "missing: $prefix/bin/$program" >&2; exit 1; }
 done
 module="$prefix/lib/scrivo/scrivo-browser.so"

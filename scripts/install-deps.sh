@@ -27,6 +27,8 @@ packages=(
     libzip-dev zlib1g-dev libdeflate-dev zip unzip p7zip-full
     # previews, start page and the browser tab
     qt6-webengine-dev
+    # the second preview's engine, run by the helper program scrivo-webkit
+    libwebkit2gtk-4.1-dev
     # the start page's update check over HTTP
     libcurl4-openssl-dev
     # spell checking through an ispell-protocol child

@@ -30,6 +30,7 @@ struct TBrowserPanel
 };
 const TBrowserPanel BrowserPanels[] = {{TQxPanelPlace::MainPages, panels::WebForm, "Start"},
                                        {TQxPanelPlace::MainPages, panels::PreviewForm, "Preview"},
+                                       {TQxPanelPlace::MainPages, panels::MozillaPreviewForm, "Preview"},
                                        {TQxPanelPlace::SideTabs, panels::FavoritesForm, "Favorites"}};
 
 // The page in place of a browser panel when the module could not be loaded.
@@ -203,7 +204,21 @@ void TQxBrowserLoader::OpenPreviewWindow(const QString &file, int width, int hei
 {
     if (IQxBrowserFeature *feature = Load())
         feature->OpenPreviewWindow(file, width, height);
-    else if (FWindow)
+    else
+        SayNotLoaded();
+}
+
+void TQxBrowserLoader::OpenMozillaPreviewWindow(const QString &file, int width, int height)
+{
+    if (IQxBrowserFeature *feature = Load())
+        feature->OpenMozillaPreviewWindow(file, width, height);
+    else
+        SayNotLoaded();
+}
+
+void TQxBrowserLoader::SayNotLoaded()
+{
+    if (FWindow)
         FWindow->MsgBox(QString(), QStringLiteral("The web browser could not be loaded:\n%1").arg(FError), mbOK);
 }
 

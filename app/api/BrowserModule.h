@@ -19,7 +19,7 @@ namespace qx {
 
 // Changes whenever IQxBrowserFeature, IQxFeature or IQxMainWindow change,
 // so that a module built against other interfaces is refused, not called.
-inline constexpr int kBrowserModuleVersion = 3;
+inline constexpr int kBrowserModuleVersion = 4;
 inline constexpr char kBrowserModuleEntry[] = "qx_create_browser_feature";
 using TQxBrowserModuleEntry = IQxBrowserFeature *(*)(int version);
 
@@ -62,10 +62,13 @@ public:
     void PrintPage(const QString &id, bool preview) override;
     void ShowPreview(const QString &id, const QString &file, const QString &localServerFolder) override;
     void OpenPreviewWindow(const QString &file, int width, int height) override;
+    void OpenMozillaPreviewWindow(const QString &file, int width, int height) override;
 
 private:
     // The feature, loading the module on the first call; null when it failed.
     IQxBrowserFeature *Load();
+    // Tells the user the module could not be loaded, and why.
+    void SayNotLoaded();
 
     QLibrary FLibrary;
     std::unique_ptr<IQxBrowserFeature> FFeature;

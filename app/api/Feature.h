@@ -109,6 +109,8 @@ public:
     virtual void ShowPreview(const QString &id, const QString &file, const QString &localServerFolder) = 0;
     // A free preview window of the given size showing `file`.
     virtual void OpenPreviewWindow(const QString &file, int width, int height) = 0;
+    // The same in the second browser control.
+    virtual void OpenMozillaPreviewWindow(const QString &file, int width, int height) = 0;
 };
 
 // A user tool of the Tools menu, as the workspace runs it.

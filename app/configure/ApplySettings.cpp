@@ -99,11 +99,12 @@ void TSettingsController::ApplyTabs(const TSettingsIni &ini, const TWindowLookSe
     QTabWidget *sidePages = FWindow.SidePages;
     QTabWidget *quickPages = FWindow.QuickPages;
 
-    // Main tabs; the documents tab shows only beside another one. The second
-    // browser control is not available here, so its tab stays hidden.
+    // Main tabs; the documents tab shows only beside another one, the second
+    // browser control's only where that control can be shown.
+    const bool secondBrowser = FWindow.MozillaControlInstalled && FWindow.MozillaControlInstalled();
     mainPages->setTabVisible(0, look.ShowStart);
     mainPages->setTabVisible(2, look.ShowPreview);
-    mainPages->setTabVisible(3, false);
+    mainPages->setTabVisible(3, look.ShowFirefoxPreview && secondBrowser);
     mainPages->setTabVisible(4, look.ShowPublish);
     bool others = false;
     for (int i : {0, 2, 3, 4})

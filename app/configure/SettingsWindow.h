@@ -48,6 +48,8 @@ struct TSettingsWindow
     // Shows the page `index` of `tabs`, or the next visible one.
     std::function<void(QTabWidget *tabs, int index)> SelectVisiblePage;
     std::function<int()> VisibleQuickTabCount;
+    // The second browser control can be shown (its tab is never shown without it).
+    std::function<bool()> MozillaControlInstalled;
     // The panel `id` when it has been made, else null.
     std::function<IQxPanel *(const QString &id)> FindPanel;
     // The editor of each document tab (a text editor or a hex view), in tab order.

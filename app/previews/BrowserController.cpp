@@ -202,6 +202,14 @@ void TBrowserController::pmInternalIEClick()
         FWindow.Browser->OpenPreviewWindow(ActiveMemo()->Core().FileState().FileName, 800, 600);
 }
 
+void TBrowserController::pmInternalFFClick()
+{
+    if (!ActiveMemo() || !SaveBeforeBrowsing())
+        return;
+    if (FWindow.Browser)
+        FWindow.Browser->OpenMozillaPreviewWindow(ActiveMemo()->Core().FileState().FileName, 800, 600);
+}
+
 // ---------------------------------------------------------------- links
 
 void TBrowserController::OpenClickedUrl(const QString &url)

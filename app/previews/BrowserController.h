@@ -79,6 +79,8 @@ public:
     void OpenConfiguredBrowser(int number);
     // The internal preview window on the saved document.
     void pmInternalIEClick();
+    // The same in the second browser control.
+    void pmInternalFFClick();
 
     // ---- links and help
     void OpenClickedUrl(const QString &url);

@@ -16,6 +16,7 @@ void TWindowLookSettings::Load(const TSettingsIni &ini)
     Skin = r.String(keys::customize::Skin);
     ShowStart = !r.Bool(keys::customize::DoNotShowStart);
     ShowPreview = !r.Bool(keys::customize::DoNotShowPreview);
+    ShowFirefoxPreview = !r.Bool(keys::customize::DoNotShowFirefoxPreview);
     ShowPublish = !r.Bool(keys::customize::DoNotShowPublish);
     ShowMessageTabs = r.Bool(keys::customize::ShowMessageTabs);
     Localhost = r.Bool(keys::customize::Localhost);

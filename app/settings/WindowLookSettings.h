@@ -18,6 +18,7 @@ struct TWindowLookSettings
     QString Skin;          // the skin's file name, in older files with its folder
     bool ShowStart = false;    // !DoNotShowStart
     bool ShowPreview = false;  // !DoNotShowPreview
+    bool ShowFirefoxPreview = false; // !DoNotShowFirefoxPreview
     bool ShowPublish = false;  // !DoNotShowPublish
     bool ShowMessageTabs = false;
     bool Localhost = false;

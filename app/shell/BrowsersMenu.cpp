@@ -27,8 +27,11 @@ TBrowsersMenu::TBrowsersMenu(TMainForm &form) : QObject(&form), FForm(form), FMe
         FMenu->addAction(internalIE);
         connect(internalIE, &QAction::triggered, this, [this] { FForm.Browsing().pmInternalIEClick(); });
     }
-    if (internalFF)
-        FMenu->addAction(internalFF); // the second browser control is not available here
+    if (internalFF) {
+        internalFF->setObjectName(QString::fromLatin1(cmd::InternalFirefox));
+        FMenu->addAction(internalFF);
+        connect(internalFF, &QAction::triggered, this, [this] { FForm.Browsing().pmInternalFFClick(); });
+    }
     FMenu->addSeparator();
     for (int i = 1; i <= 4; ++i) {
         QAction *item = FMenu->addAction(QString());
@@ -71,7 +74,7 @@ void TBrowsersMenu::Update()
             action->setEnabled(on);
     };
     set(cmd::InternalIE, FForm.StartPageHidden() && browsable);
-    set(cmd::InternalFirefox, false);
+    set(cmd::InternalFirefox, FForm.StartPageHidden() && browsable && TMainForm::IsMozillaControlInstalled());
     set(cmd::Browsers, FForm.DocumentsShown());
     set(cmd::SendMailAsAttachment, memo != nullptr);
     set(cmd::SendMailAsText, memo != nullptr);
@@ -82,7 +85,7 @@ void TBrowsersMenu::Fill()
     if (QAction *ie = FForm.Action(cmd::InternalIE))
         ie->setText(FForm.Text(QStringLiteral("Misc"), QStringLiteral("052"), QStringLiteral("Internal preview")));
     if (QAction *ff = FForm.Action(cmd::InternalFirefox))
-        ff->setVisible(false);
+        ff->setText(FForm.Text(QStringLiteral("Misc"), QStringLiteral("053"), QStringLiteral("Internal preview (WebKit)")));
     static const char *const captions[] = {"Internet Explorer", "Firefox", "Opera"};
     TBrowserSettings browsers;
     if (FForm.Settings())

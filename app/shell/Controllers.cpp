@@ -100,6 +100,7 @@ void TMainForm::AttachSettingsWindow()
     window.Menus = [this] { return FCommandSet.StyledMenus(); };
     window.SelectVisiblePage = [](QTabWidget *tabs, int index) { SelectVisiblePage(tabs, index); };
     window.VisibleQuickTabCount = [this] { return FViewTabs->VisibleQuickTabCount(); };
+    window.MozillaControlInstalled = [] { return IsMozillaControlInstalled(); };
     window.FindPanel = [this](const QString &id) { return FPanels->Find(id); };
     window.Editors = [this] { return FTabs->DocumentEditors(); };
     window.ChooseSyntax = [this](const QString &extension, TQxMemo &memo, QString &label) {

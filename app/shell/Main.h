@@ -179,6 +179,8 @@ public:
     bool DocumentsShown() const { return FTabs->DocumentsShown(); }
     // The main page in front is not the start page.
     bool StartPageHidden() const;
+    // The second browser control (WebKit in its helper program) can be shown here.
+    static bool IsMozillaControlInstalled();
     // The editing commands' states (TEditCommands::Update).
     void UpdateEditCommands();
     // The HTML sub-menus follow the documents page.

@@ -4,6 +4,7 @@
 // controller's (app/previews/BrowserController.h).
 
 #include "app/shell/MainBrowser.h"
+#include "app/api/WebKitHelper.h"
 #include "app/api/WindowCommands.h"
 
 #include "app/documents/DocumentTab.h"
@@ -26,6 +27,11 @@
 namespace qx {
 
 // ---------------------------------------------------------------- binding
+
+bool TMainForm::IsMozillaControlInstalled()
+{
+    return WebKitControlInstalled();
+}
 
 bool TMainForm::StartPageHidden() const
 {

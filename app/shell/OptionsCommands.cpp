@@ -34,7 +34,7 @@ void TOptionsCommands::OpenOptions(bool forTools, bool forPrograms)
     TOptionDialogHost host;
     host.DataFolder = FForm.DataFolderPath();
     host.Skin = &FForm.AppliedSettings().Skin();
-    host.MozillaControlInstalled = false;
+    host.MozillaControlInstalled = TMainForm::IsMozillaControlInstalled();
     host.CustomizeKeyboard = [this] { CustomizeKeyboard(); };
     host.ShowError = [this](const QString &text) {
         FForm.Prompts().MsgBox(FForm.Text(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")),

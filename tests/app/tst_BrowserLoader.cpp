@@ -29,7 +29,7 @@ void tst_BrowserLoader::otherPanelsAndQuestionsLoadNothing()
 {
     TQxBrowserLoader loader(QStringLiteral("/nonexistent/scrivo-browser.so"));
     QWidget host;
-    for (const QString &id : {panels::MozillaPreviewForm, panels::ExplorerForm1, panels::ClipForm,
+    for (const QString &id : {panels::ExplorerForm1, panels::ClipForm,
                               panels::FtpPanelForm, panels::FileCommanderBarForm})
         QVERIFY(!loader.CreatePage(id, &host));
     loader.SetStartPageLocal(QStringLiteral("local: home.xml"));
@@ -62,7 +62,7 @@ void tst_BrowserLoader::unloadableModuleLeavesAPageThatSaysWhy()
     }
     TQxBrowserLoader loader(path);
     QWidget host;
-    for (const QString &id : {panels::WebForm, panels::PreviewForm, panels::FavoritesForm}) {
+    for (const QString &id : {panels::WebForm, panels::PreviewForm, panels::MozillaPreviewForm, panels::FavoritesForm}) {
         const std::unique_ptr<IQxPanel> panel = loader.CreatePage(id, &host);
         QVERIFY(panel);
         auto *page = qobject_cast<QLabel *>(panel->Widget());
@@ -74,6 +74,7 @@ void tst_BrowserLoader::unloadableModuleLeavesAPageThatSaysWhy()
     QVERIFY(loader.LoadError().contains(QLatin1String("scrivo-browser.so")));
     QVERIFY(!loader.CanPrintPage(panels::WebForm));
     loader.OpenPreviewWindow(QStringLiteral("/tmp/page.html"), 300, 200); // no window to tell: nothing happens
+    loader.OpenMozillaPreviewWindow(QStringLiteral("/tmp/page.html"), 300, 200);
 }
 
 void tst_BrowserLoader::builtModuleAnswersItsOwnVersionOnly()

@@ -68,6 +68,7 @@ public:
     void PrintPage(const QString &, bool) override {}
     void ShowPreview(const QString &, const QString &, const QString &) override {}
     void OpenPreviewWindow(const QString &, int, int) override {}
+    void OpenMozillaPreviewWindow(const QString &, int, int) override {}
     QStringList *Shown = nullptr;
     QString *Result = nullptr;
     std::function<void(const QString &)> Asked; // the start page's panel made, each page shown
