@@ -113,6 +113,22 @@ def write_json(path, size):
         f.write("[" + "".join(parts)[:-1] + "]")
 
 
+def write_word_line(path, size):
+    # One line of words and nothing else (no line break): minified text
+    # the long-line wrap holds as rows.
+    words = ["alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota", "kappa"]
+    parts = []
+    total = 0
+    i = 0
+    while total < size:
+        w = words[(i * 7) % 10] + " "
+        parts.append(w)
+        total += len(w)
+        i += 1
+    with open(path, "w") as f:
+        f.write("".join(parts)[:size])
+
+
 def main():
     folder = sys.argv[1]
     wanted = set(sys.argv[2:])
@@ -133,6 +149,8 @@ def main():
     jobs.append(("tagsq.xml", lambda p: write_xml(p, 75)))
     jobs.append(("min1m.json", lambda p: write_json(p, 1_000_000)))
     jobs.append(("min1mq.json", lambda p: write_json(p, 250_000)))
+    for mb in (5, 10, 20):
+        jobs.append(("line%dm.txt" % mb, lambda p, s=mb * 1_000_000: write_word_line(p, s)))
     for name, make in jobs:
         if wanted and name not in wanted:
             continue

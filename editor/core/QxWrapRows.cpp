@@ -191,6 +191,55 @@ void SplitLogicalViews(QStringView logical, int width, int tab, F &&addRow)
     }
 }
 
+// The rows of one long logical line (rows head..tail) that an edit of rows
+// e1..e2 may split otherwise, as first..last: from the first row whose split
+// looks into the edit (a split looks `width` units ahead) down to the first
+// old row end behind the edit where the new splits meet the old ones again
+// (the rows from there start where they did on the same text, and split as
+// they did). False when no such end lies close behind the edit: the whole
+// line is split then.
+bool RowsAnEditSplits(const TQxMemoStrings *s, int head, int tail, int e1, int e2, int width,
+                      int tab, int &first, int &last)
+{
+    e1 = std::clamp(e1, head, tail);
+    e2 = std::clamp(e2, e1, tail);
+    first = e1;
+    qsizetype reach = 0; // units from the start of row `first` to the edit's row
+    while (first > head && s->Length(first - 1) + reach < width) {
+        --first;
+        reach += s->Length(first);
+    }
+    constexpr int kRowsBehind = 16;
+    const int window = std::min(20, width - 1);
+    QString text;
+    std::vector<qsizetype> ends; // where each row ends in text
+    for (int k = first; k <= tail && k <= e2 + kRowsBehind; ++k) {
+        text += StoreLine(s, k);
+        ends.push_back(text.size());
+        if (k < e2)
+            continue;
+        if (k == tail) {
+            last = tail;
+            return true;
+        }
+        // Splits found here saw `width` units of this text: the same as the
+        // whole line's. One at an old row end behind the edit (with rows
+        // after it) is where the rows meet.
+        qsizetype at = 0;
+        QStringView rest = text;
+        for (int index; (index = SplitIndex(rest, width, window, tab)) >= 0;) {
+            at += index;
+            rest = rest.mid(index);
+            for (int j = e2; j < k; ++j)
+                if (ends[size_t(j - first)] == at) {
+                    last = j;
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
 // A position inside a run of whole logical lines, as the count of
 // characters before it with a hard break counting two (as offsets do).
 struct TRangePos
@@ -335,10 +384,32 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     const bool narrow = WordWrap && FView.VisibleMetric(0) <= 15;
     first = std::clamp(first, 0, count - 1);
     last = std::clamp(std::max(first, last), 0, count - 1);
+    const int editFirst = first, editLast = last;
     while (first > 0 && lineRecords.IsWrapJoin(first))
         --first;
     while (last + 1 < count && lineRecords.IsWrapJoin(last + 1))
         ++last;
+    const int width = std::max(16, WrapWidth(first));
+    const int tab = std::max(1, FMemo.EditOptions().TabSize);
+    // A long line is split again only where the edit can change its rows
+    // (its rows stay whole otherwise: a key in a line of some megabytes
+    // costs what its few rows cost, not what the line does).
+    constexpr int kLongLineRows = 64;
+    bool partial = false;
+    // (Rows of one logical line only: the edited rows joined to each other.)
+    bool oneLine = editLast - editFirst < 8;
+    for (int row = editFirst + 1; oneLine && row <= editLast; ++row)
+        oneLine = lineRecords.IsWrapJoin(row);
+    if (!narrow && oneLine && last - first > kLongLineRows && width >= 64 &&
+        lineRecords.JoinCount() > 0) {
+        int subFirst = first, subLast = last;
+        if (RowsAnEditSplits(s, first, last, editFirst, editLast, width, tab, subFirst, subLast) &&
+            (subFirst > first || subLast < last)) {
+            first = subFirst;
+            last = subLast;
+            partial = true;
+        }
+    }
 
     auto toRange = [&](int col, int line) { return RangePos(FMemo, first, last, col, line); };
     const bool atEnd = selection.CaretCol >= FMemo.LineLength(selection.CaretLine);
@@ -350,9 +421,7 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
     const bool trackAtCaret =
         selection.TrackCol == selection.CaretCol && selection.TrackLine == selection.CaretLine;
 
-    // The new rows of every logical line in the range.
-    const int width = std::max(16, WrapWidth(first));
-    const int tab = std::max(1, FMemo.EditOptions().TabSize);
+    // The new rows of every logical line in the range (of part of one).
     QList<QString> rows;
     TQxRowRecords built;
     TQxGapStorage<TAttribute> &records = built.Records;
@@ -367,14 +436,15 @@ void TQxWrapRows::RewrapRows(int first, int last, bool restoreCaret)
         const int newHead = first + int(rows.size());
         // A line the long-line wrap split that an edit brought under its
         // limit (2048 columns, and never fewer characters) may end it.
-        if (end > row && !WordWrap && logical.size() < 2048)
+        if (end > row && !WordWrap && logical.size() < 2048 && !partial)
             longLineShrunk = true;
         if (narrow)
             KeepFilledRows(s, row, end, rows);
         else
             SplitLogical(logical, width, tab, rows);
         TAttribute head = lineRecords.Attributes[size_t(row)];
-        head.WrapJoin = false;
+        // (Part of a line goes on joined to the rows above it.)
+        head.WrapJoin = partial && lineRecords.IsWrapJoin(row);
         if (head.Bookmarked)
             bookmarkMoves.emplace_back(row, newHead);
         built.Push(std::move(head), lineRecords.LineBrackets(row));

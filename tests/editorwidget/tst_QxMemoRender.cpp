@@ -603,6 +603,20 @@ private slots:
         memo.Core().UndoList().Redo();
         fault = compare(QStringLiteral("redo"));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // An undo and a redo that take the caret to another row: the bold
+        // number goes with it.
+        memo.Core().EditView().GotoLineCol({1, 3});
+        QTest::keyClick(&memo, 'z');
+        TQxEditCommands::GotoDocumentEnd(memo.Core());
+        fault = compare(QStringLiteral("typed on row 1, Ctrl+End"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        memo.Core().UndoList().Undo();
+        fault = compare(QStringLiteral("undo to row 1"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        TQxEditCommands::GotoDocumentEnd(memo.Core());
+        memo.Core().UndoList().Redo();
+        fault = compare(QStringLiteral("redo on row 1"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void wrappedRowsShowWrapBars()

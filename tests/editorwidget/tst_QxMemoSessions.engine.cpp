@@ -552,9 +552,11 @@ TSessionScript DrawSession(std::uint64_t seed, bool astral)
     const bool meeting = denseLines != dense.end() && d.Chance(6);
     for (int i = 0; i < lines; ++i)
         s.Start << (meeting ? d.Of(denseLines->second) : d.Of(p.Lines));
-    // Long-line wrap: one line past its limit.
+    // Long-line wrap: one line past its limit; now and then one of some
+    // hundred rows, which an edit splits again only around itself.
     if (d.Chance(5))
-        s.Start.insert(d.Pick(int(s.Start.size()) + 1), LongLine(d, 2050 + d.Pick(900), d.Chance(3)));
+        s.Start.insert(d.Pick(int(s.Start.size()) + 1),
+                       LongLine(d, d.Chance(4) ? 33000 + d.Pick(20000) : 2050 + d.Pick(900), d.Chance(3)));
     const int actions = 10 + d.Pick(61);
     while (int(s.Actions.size()) < actions) {
         TSessionAction a = DrawAction(d, p);

@@ -125,6 +125,13 @@ bool RunStep(TQxMemo &m, const QString &step)
     } else if (step == QLatin1String("ctrl-end")) {
         m.Core().EditView().GotoLineCol({m.Core().Lines()->Count() - 1, 0});
         m.Core().EditView().MoveEnd(0);
+    } else if (step == QLatin1String("middle")) {
+        // The caret halfway through the text (by characters), on whatever
+        // row holds that place.
+        const int last = m.Core().Lines()->Count() - 1;
+        const qint64 end =
+            m.Core().EditView().PosToOffset({last, int(m.Core().Lines()->At(last).size())});
+        m.Core().EditView().GotoLineCol(m.Core().EditView().OffsetToPos(end / 2));
     } else if (step == QLatin1String("ctrl-home")) {
         m.Core().EditView().GotoLineCol({0, 0});
     } else if (step == QLatin1String("type-end")) {
@@ -229,7 +236,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption folding(QStringLiteral("folding"), QStringLiteral("Switch folding on (needs a syntax with fold rules)."));
     const QCommandLineOption codePage(QStringLiteral("codepage"), QStringLiteral("Code page of ANSI text."), QStringLiteral("cp"));
     const QCommandLineOption script(QStringLiteral("script"),
-                                    QStringLiteral("Run steps and exit: open, enter-top, ctrl-end, ctrl-home, type-end, type, "
+                                    QStringLiteral("Run steps and exit: open, enter-top, ctrl-end, ctrl-home, middle, type-end, type, "
                                                    "undo, wrap, unwrap, resize, select-all-delete, keystrokes "
                                                    "(separated by ;)."),
                                     QStringLiteral("steps"));
@@ -251,7 +258,7 @@ int main(int argc, char *argv[])
     }
     const QStringList steps = parser.value(script).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &step : steps) {
-        static const QStringList known{"open", "enter-top", "ctrl-end", "ctrl-home", "type-end", "type",
+        static const QStringList known{"open", "enter-top", "ctrl-end", "ctrl-home", "middle", "type-end", "type",
                                        "undo", "wrap", "unwrap", "resize", "select-all-delete", "keystrokes"};
         if (!known.contains(step.trimmed())) {
             std::fprintf(stderr, "unknown script step: %s\n", qPrintable(step));

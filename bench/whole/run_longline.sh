@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A key typed in the middle of one long line of words, and its Undo, each
+# timed to the end of its repaint by a fresh qxmemo-demo process (word wrap
+# off, the default: the long-line wrap holds the line as rows), at 5, 10 and
+# 20 MB. The goal: at 20 MB a key and its Undo under 16 ms each, the times
+# growing no faster than the line from 5 to 20 MB.
+#
+#   bench/whole/run_longline.sh [DATA_DIR] [BUILD_DIR] [RUNS]
+#
+# DATA_DIR (default /tmp/qx-whole) gets line5m.txt, line10m.txt and
+# line20m.txt from gen.py. Each row is the median of RUNS processes
+# (default 5); "rows" is how many rows the line takes.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+data="${1:-/tmp/qx-whole}"
+build="$(realpath "${2:-$root/build}")"
+runs="${3:-5}"
+demo="$build/bin/qxmemo-demo"
+[[ -x "$demo" ]] || { echo "missing $demo (build qxmemo-demo)" >&2; exit 1; }
+export QT_QPA_PLATFORM=offscreen
+/usr/bin/python3 "$here/gen.py" "$data" line5m.txt line10m.txt line20m.txt
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# step NAME: the settled milliseconds of that step in the last run.
+step() { awk -v w="$1" '$1 == w { for (i = 2; i < NF; i++) if ($i == "settled") print $(i + 1) }' "$work/out"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+printf '%-12s %8s %9s %9s\n' file rows key_ms undo_ms
+for mb in 5 10 20; do
+    file="$data/line${mb}m.txt"
+    keys=()
+    undos=()
+    rows=0
+    for run in $(seq "$runs"); do
+        "$demo" "$file" --script "open;middle;type;undo" --timings --rows >"$work/out" 2>/dev/null
+        keys+=("$(step type)")
+        undos+=("$(step undo)")
+        rows=$(awk '$1 == "rows" { print $2 }' "$work/out")
+    done
+    printf '%-12s %8s %9s %9s\n' "line${mb}m.txt" "$rows" \
+        "$(printf '%s\n' "${keys[@]}" | median)" "$(printf '%s\n' "${undos[@]}" | median)"
+done
