@@ -1,6 +1,7 @@
 #include "browser/PreviewMozillaForm.h"
 
 #include "browser/BrowserBars.h"
+#include "browser/PreviewBars.h"
 #include "browser/BrowserHost.h"
 #include "browser/LocalServer.h"
 #include "browser/WebKitBrowser.h"
@@ -33,50 +34,7 @@ TQxPreviewMozillaForm::TQxPreviewMozillaForm(IQxBrowserHost *host, QWidget *pare
 
 void TQxPreviewMozillaForm::MakeBars()
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    QHBoxLayout *row = nullptr;
-    ElToolbar10 = NewToolbar(this, QStringLiteral("ElToolbar10"), &row);
-    auto *icon = new QLabel(ElToolbar10);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
-    row->addWidget(icon);
-    lblTitle = new QLabel(ElToolbar10);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    row->addWidget(lblTitle, 1);
-    ProgressBar1 = new QProgressBar(ElToolbar10);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 1000);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setMaximumHeight(12);
-    ProgressBar1->hide();
-    row->addWidget(ProgressBar1, 1);
-    column->addWidget(ElToolbar10);
-
-    ElToolbarHtml = NewToolbar(this, QStringLiteral("ElToolbarHtml"), &row);
-    ElHomeBtnBack = NewToolButton(ElToolbarHtml, QStringLiteral("ElHomeBtnBack"), QStringLiteral("Back"));
-    ElHomeBtnFrw = NewToolButton(ElToolbarHtml, QStringLiteral("ElHomeBtnFrw"), QStringLiteral("Forward"));
-    ElHomeBtnStop = NewToolButton(ElToolbarHtml, QStringLiteral("ElHomeBtnStop"), QStringLiteral("Stop"));
-    ElHomeBtnRefresh = NewToolButton(ElToolbarHtml, QStringLiteral("ElHomeBtnRefresh"), QStringLiteral("Refresh"));
-    ElHomeBtnHome = NewToolButton(ElToolbarHtml, QStringLiteral("ElHomeBtnHome"), QStringLiteral("Home"));
-    btnSmall = NewToolButton(ElToolbarHtml, QStringLiteral("btnSmall"), QStringLiteral("S"), QStringLiteral("640x480"));
-    btnMedium = NewToolButton(ElToolbarHtml, QStringLiteral("btnMedium"), QStringLiteral("M"), QStringLiteral("800x600"));
-    btnLarge = NewToolButton(ElToolbarHtml, QStringLiteral("btnLarge"), QStringLiteral("L"), QStringLiteral("1024x768"));
-    ElHomeBtnBack->setEnabled(false);
-    ElHomeBtnFrw->setEnabled(false);
-    for (QToolButton *button : {ElHomeBtnBack, ElHomeBtnFrw, ElHomeBtnStop, ElHomeBtnRefresh, ElHomeBtnHome,
-                                btnSmall, btnMedium, btnLarge})
-        row->addWidget(button);
-    txtAddress = new QLineEdit(QStringLiteral("http://"), ElToolbarHtml);
-    txtAddress->setObjectName(QStringLiteral("txtAddress"));
-    row->addWidget(txtAddress, 1);
-    btnGo = NewToolButton(ElToolbarHtml, QStringLiteral("btnGo"), QStringLiteral("Go"));
-    btnWindow = NewToolButton(ElToolbarHtml, QStringLiteral("btnWindow"), QStringLiteral("Window"),
-                              QStringLiteral("Open in a new window"));
-    row->addWidget(btnGo);
-    row->addWidget(btnWindow);
-    column->addWidget(ElToolbarHtml);
+    QVBoxLayout *column = MakePreviewBars(*this);
 
     WebBrowserHtml = new TQxWebKitBrowser(this);
     WebBrowserHtml->setObjectName(QStringLiteral("WebBrowserHtml"));
