@@ -1621,6 +1621,32 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("selat 200 5 200 5 0"),
         QStringLiteral("type \"\\u6f22\\u5b57\\ud83d\\ude00\""),
     };
+    QTest::newRow("macro: the replay starts with the blanks a column clear left on a line the free caret has not left") << QStringList{
+        QStringLiteral("set pascal fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=130 undo=end tab=2"),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"  s := 'end';\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("text \"\\tx := '\\ud83d\\ude00';\""),
+        QStringLiteral("text \"procedure A;\""),
+        QStringLiteral("text \"  x := 1;\""),
+        QStringLiteral("text \"\\tx := '\\ud83d\\ude00';\""),
+        QStringLiteral("text \"begin\""),
+        QStringLiteral("text \"  end;\""),
+        QStringLiteral("text \"(* c *)\""),
+        QStringLiteral("text \"var\""),
+        QStringLiteral("text \"  end;\""),
+        QStringLiteral("replace \"'\" \"*)\\u6f22\""),
+        QStringLiteral("longcol 0 60 444 1 578 \"} gamma; xalphagamma; gamma;\""),
+        QStringLiteral("macro 8"),
+        QStringLiteral("key 0 0"),
+        QStringLiteral("type \":\""),
+        QStringLiteral("paste \"{\""),
+        QStringLiteral("click 72 320 0"),
+        QStringLiteral("key 5 0"),
+        QStringLiteral("type \"(\""),
+        QStringLiteral("key 5 0"),
+        QStringLiteral("type \"{\""),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.

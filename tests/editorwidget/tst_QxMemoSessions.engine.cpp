@@ -1068,6 +1068,12 @@ QString TSessionRunner::EndMacro()
         col = FMacroRowCaret.x();
         row = FMacroRowCaret.y();
     }
+    // The caret is put on its line before it is moved there: a move from
+    // the load's first line would make the free caret cut that line's
+    // trailing blanks, which the recording started with (a Delete past
+    // them then joins lines where the recording deleted a blank).
+    M().Core().EditView().Selection().CaretLine = row;
+    M().Core().EditView().Selection().CaretCol = 0;
     M().Core().EditView().ClearSelection(false);
     M().Core().EditView().SetCaretPos({row, col});
     M().Core().EditView().Selection().ColumnMode = FMacroColumn;
