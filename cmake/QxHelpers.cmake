@@ -3,8 +3,10 @@
 include(QxPrecompiled)
 
 set(QX_WARNING_FLAGS -Wall -Wextra)
-# CI builds with warnings as errors, so a new warning cannot land unseen.
-option(QX_WERROR "Treat compiler warnings in the project's own code as errors" OFF)
+# Every build treats warnings as errors, CI's and a user's alike (the
+# supported compiler is Debian 12's, which CI builds with), so a new warning
+# cannot land unseen; QX_WERROR=OFF builds with another compiler's new warnings.
+option(QX_WERROR "Treat compiler warnings in the project's own code as errors" ON)
 if(QX_WERROR)
     list(APPEND QX_WARNING_FLAGS -Werror)
 endif()

@@ -5,13 +5,13 @@ cd "$(dirname "$0")/.."
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 # With no variables set this is the build CI makes (./test.sh and ./run.sh
-# call it as they are). QX_WERROR=ON makes compiler warnings errors,
+# call it as they are). QX_WERROR=OFF keeps compiler warnings from being errors,
 # QX_BUILD_BENCHMARKS=OFF leaves the benchmarks out, QX_UNITY=OFF compiles file
 # by file instead of in batches; when set, they are passed on to an existing
 # build folder too. QX_JOBS sets how many compiles run at once (all cores).
 if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQX_WERROR="${QX_WERROR:-OFF}" -DQX_BUILD_BENCHMARKS="${QX_BUILD_BENCHMARKS:-ON}" \
+        -DQX_WERROR="${QX_WERROR:-ON}" -DQX_BUILD_BENCHMARKS="${QX_BUILD_BENCHMARKS:-ON}" \
         -DQX_UNITY="${QX_UNITY:-ON}" >/dev/null
 else
     options=()
