@@ -7,6 +7,7 @@
 // but hold different browser controls.
 
 #include "browser/BrowserBars.h"
+#include "browser/BrowserHost.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,8 +15,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QString>
+#include <QStringList>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qx {
@@ -71,6 +75,27 @@ QVBoxLayout *MakePreviewBars(Form &form)
     row->addWidget(form.btnWindow);
     column->addWidget(bar);
     return column;
+}
+
+// A previewed page may come from anywhere: its links show pages and write
+// mails, but never hand an address to an outside program. True when `url`'s
+// scheme is not one a preview shows; a mail address then goes to the host's
+// mail program once the navigation has been refused.
+template <class Form>
+bool RefuseOutsideScheme(Form &form, IQxBrowserHost *host, const QUrl &url)
+{
+    static const QStringList shown = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+                                      QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("blob")};
+    const QString scheme = url.scheme().toLower();
+    if (shown.contains(scheme))
+        return false;
+    form.ProgressBar1->hide();
+    form.lblTitle->show();
+    if (scheme == QLatin1String("mailto") && host) {
+        const QString address = url.toString(QUrl::FullyEncoded);
+        QTimer::singleShot(0, &form, [host, address] { host->OpenMailUrl(address); });
+    }
+    return true;
 }
 
 } // namespace qx

@@ -124,21 +124,8 @@ void TQxPreviewForm::BeforeNavigate2(const QUrl &url, bool &cancel)
     txtAddress->clear();
     const QString reported = url.toString(QUrl::FullyEncoded);
     const QString decoded = UrlDecode(reported);
-    // A previewed page may come from anywhere: its links show pages and
-    // write mails, but never hand an address to an outside program.
-    static const QStringList shown = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
-                                      QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("blob")};
-    const QString scheme = url.scheme().toLower();
-    if (!shown.contains(scheme)) {
+    if (RefuseOutsideScheme(*this, FHost, url)) {
         cancel = true;
-        ProgressBar1->hide();
-        lblTitle->show();
-        if (scheme == QLatin1String("mailto") && FHost) {
-            QTimer::singleShot(0, this, [this, reported] {
-                if (FHost)
-                    FHost->OpenMailUrl(reported);
-            });
-        }
         return;
     }
     const QString mapped = LocalServerAddress(reported, LocalServerFolder, LocalServerHost);
