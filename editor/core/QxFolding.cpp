@@ -1503,6 +1503,22 @@ void TQxFolding::ResetFolding(int first, int last)
     RefreshFolds(first, last);
 }
 
+void TQxFolding::CompleteFoldData()
+{
+    if (!FoldingInForce() || !FMemo.Document().Syntax().Styles)
+        return;
+    const int count = StoreCount(FMemo.CurrentLines());
+    TQxLineScanner &scanner = FoldScanner();
+    if (count == 0 || (scanner.FoldStatesTrusted && !scanner.PendingEdits().Any()))
+        return;
+    // A part scan writes a region only once it closes: a line above the
+    // scanned end may hold an inner region that shares its start line with
+    // an outer one still open there. Every line counts as outside the
+    // rebuilt range, so that collapsed regions stay collapsed.
+    RefreshFolds(count, count);
+    FMemo.EditView().HiddenRows().SyncHiddenLines();
+}
+
 bool TQxFolding::DropFoldsFrom(int edit)
 {
     auto &lineRecords = FMemo.Document().Records();

@@ -72,6 +72,12 @@ public:
     // rescan serves better.
     bool DropFoldsFrom(int edit);
     void ResetFolding(int first, int last);
+    // Builds the fold data of every line that the scans have not brought up
+    // to date yet (painting builds it only as far as it scanned), keeping
+    // the collapsed regions that still start where they did, and sets the
+    // hidden lines from them. Commands that walk the regions of the whole
+    // text call it first.
+    void CompleteFoldData();
     void ClearFoldData(int first, int last);
     // word: where the begin word stands (the part of its line before counts).
     int FindAutoIdLine(TQxPos word) const;

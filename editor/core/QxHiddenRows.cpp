@@ -213,6 +213,7 @@ bool TQxHiddenRows::ExpandCollapsedAt(int line)
 static void CollapseNestedOf(TQxMemoCore &m, int line, TKind kind)
 {
     auto &lineRecords = m.Document().Records();
+    m.Folding().CompleteFoldData();
     const TAttribute *a = lineRecords.Attribute(line);
     if (!m.Folding().FoldingInForce() || !a || !StartsRegion(*a, line, kind))
         return;
@@ -282,6 +283,7 @@ static void CollapseWalk(TQxMemoCore &m, int minLevel)
     auto &lineRecords = m.Document().Records();
     if (!m.Folding().FoldingInForce())
         return;
+    m.Folding().CompleteFoldData();
     const int count = std::min(StoreCount(m.CurrentLines()), int(lineRecords.Attributes.size()));
     for (int i = 0; i < count;) {
         TAttribute &a = lineRecords.Attributes[size_t(i)];
