@@ -1154,6 +1154,9 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     }
     m.EditView().ClearSelection(true);
     m.LinesChanged(false);
+    // Where the undo puts the line back. The caret may not stay there: a
+    // collapsed region whose end the deletion moved down hides that line.
+    int at = selection.CaretLine;
     if (!wrapped) {
         m.Folding().UpdateFolding(std::max(0, selection.CaretLine), true);
         m.EditView().HiddenRows().SyncHiddenLines();
@@ -1162,12 +1165,12 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
         // The caret goes to the start of the logical line above.
         while (selection.CaretLine > 0 && lineRecords.IsWrapJoin(selection.CaretLine))
             --selection.CaretLine;
+        at = selection.CaretLine;
     }
     m.EditView().SetCaretLine(selection.CaretLine);
     m.EditView().SetCaretCol(0);
-    auto record = std::make_unique<TDeleteLineUndo>(
-        startOffset, WrapOffset(m, {selection.CaretLine, 0}), TQxPos{startLine, startCol},
-        TQxPos{selection.CaretLine, 0}, text, 0);
+    auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset(m, {at, 0}),
+                                                    TQxPos{startLine, startCol}, TQxPos{at, 0}, text, 0);
     record->Place = place;
     m.PushUndo(std::move(record));
     if (!wrapped)
