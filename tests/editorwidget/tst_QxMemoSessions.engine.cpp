@@ -430,10 +430,15 @@ TSessionAction DrawMacroAction(TDraw &d, const TPools &p)
 // break, a paste followed at once by a wrap switch, hard wrap then indent,
 // column commands over a long pasted line, a region toggled and then the
 // inner or all regions collapsed, an undo and then the caret moved off its
-// line (with the free caret, blanks it leaves while a redo waits).
+// line (with the free caret, blanks it leaves while a redo waits), an edit
+// and at once a walk over the regions (no paint between to scan the fold
+// data), a line deleted below a region just collapsed.
 TSessionAction DrawSequence(TDraw &d, const TPools &p)
 {
-    const int k = d.Pick(14);
+    const int k = d.Pick(17);
+    if (k >= 14)
+        return k == 16 ? Act("folddel", {d.Any(), d.Pick(4)})
+                       : Act("editfold", {d.Pick(3), d.Pick(3), d.Any()});
     if (k == 12)
         return Act("foldthen", {d.Any(), d.Pick(2)});
     if (k == 13)
@@ -1419,6 +1424,40 @@ QString TSessionRunner::Do(const TSessionAction &a)
             M().Core().EditView().HiddenRows().CollapseAll();
         else
             M().Core().EditView().HiddenRows().CollapseInnerRegions();
+    } else if (n == QLatin1String("editfold")) {
+        // An edit and at once a walk over the regions, before a paint has
+        // scanned the lines the edit's rescan did not reach.
+        switch (std::abs(arg(0)) % 3) {
+        case 0:
+            for (int i = 0; i <= std::abs(arg(2)) % 4; ++i)
+                M().Core().UndoList().Undo();
+            break;
+        case 1:
+            TQxEditOps::DeleteCurrentLine(M().Core());
+            break;
+        default:
+            TQxEditOps::SetSelText(M().Core(), QStringLiteral("{\r\n"));
+            break;
+        }
+        switch (std::abs(arg(1)) % 3) {
+        case 0:
+            M().Core().EditView().HiddenRows().CollapseInnerRegions();
+            break;
+        case 1:
+            M().Core().EditView().HiddenRows().CollapseAll();
+            break;
+        default:
+            M().Core().EditView().HiddenRows().CollapseNestedRegions(VisibleRowLine(arg(2)));
+            break;
+        }
+    } else if (n == QLatin1String("folddel")) {
+        // A region collapsed, then a line a few rows below it deleted: the
+        // region's end may move down over the caret's line.
+        const int line = VisibleRowLine(arg(0));
+        M().Core().EditView().HiddenRows().ToggleRegion(line, false);
+        const int below = M().Core().EditView().HiddenRows().LineBelow(line, line + 1 + std::abs(arg(1)) % 4);
+        M().Core().EditView().SetCaretPos({below, 0});
+        TQxEditOps::DeleteCurrentLine(M().Core());
     } else if (n == QLatin1String("undomove")) {
         // Undo, then the caret off its line: by a key (up, down) or a click.
         for (int i = 0; i < arg(0); ++i)
