@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace qx {
 
@@ -104,22 +105,40 @@ const char *const DocTags[] = {
 
 const QString CrLf = QStringLiteral("\r\n");
 
+// The document's line `line`: while soft wrapped, its rows joined.
 QString LineAt(const TQxMemoCore &memo, int line)
 {
-    const TQxMemoStrings &lines = *memo.CurrentLines();
-    return line >= 0 && line < lines.Count() ? lines[line] : QString();
+    const TQxMemoStrings &rows = *memo.CurrentLines();
+    int row = memo.EditView().RowPos({line, 0}).Line;
+    if (row < 0 || row >= rows.Count())
+        return QString();
+    QString text = rows[row];
+    const bool joins = memo.EditView().WrapRows().RowsWrapped();
+    while (joins && ++row < rows.Count() && memo.Document().Records().IsWrapJoin(row))
+        text += rows[row];
+    return text;
 }
 
-// Selects lines first..last whole (column 0 of first to the end of last),
-// the caret at the end.
+// The document lines the selection touches, first and last.
+std::pair<int, int> SelectedLines(const TQxMemoCore &memo)
+{
+    const TQxSelRange range = memo.EditView().Selection().SelRange();
+    return {memo.EditView().FilePos(range.First()).Line,
+            memo.EditView().FilePos(range.Last()).Line};
+}
+
+// Selects the document's lines first..last whole (column 0 of first to the
+// end of last), the caret at the end.
 void SelectWholeLines(TQxMemoCore &memo, int first, int last)
 {
-    memo.EditView().SetCaretPos({first, 0});
+    const TQxPos start = memo.EditView().RowPos({first, 0});
+    const TQxPos end = memo.EditView().RowPos({last, int(LineAt(memo, last).size())});
+    memo.EditView().SetCaretPos(start);
     TQxSelection &anchor = memo.EditView().Selection();
-    anchor.SelStartCol = 0;
-    anchor.SelStartLine = first;
-    memo.EditView().SetCaretLine(last);
-    memo.EditView().SetCaretCol(int(LineAt(memo, last).size()));
+    anchor.SelStartCol = start.Col;
+    anchor.SelStartLine = start.Line;
+    memo.EditView().SetCaretLine(end.Line);
+    memo.EditView().SetCaretCol(end.Col);
     memo.EditView().ExtendSelectionToCaret();
 }
 
@@ -173,10 +192,7 @@ void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, i
         InsertMarkup(memo, text, closeLen, caretPos, msSnippet);
         return;
     }
-    const int first =
-        std::min(memo.EditView().Selection().SelStartLine, memo.EditView().Selection().SelEndLine);
-    const int last =
-        std::max(memo.EditView().Selection().SelStartLine, memo.EditView().Selection().SelEndLine);
+    const auto [first, last] = SelectedLines(memo);
     memo.EditView().ClearSelection(true);
     for (int line = first; line <= last; ++line) {
         SelectWholeLines(memo, line, line);
@@ -188,10 +204,7 @@ void InsertMarkupPerLine(TQxMemoCore &memo, const QString &text, int closeLen, i
 void InsertDocBlock(TQxMemoCore &memo, bool canEdit)
 {
     if (canEdit && memo.EditView().GetSelLength() >= 1) {
-        const int first = std::min(memo.EditView().Selection().SelStartLine,
-                                   memo.EditView().Selection().SelEndLine);
-        const int last = std::max(memo.EditView().Selection().SelStartLine,
-                                  memo.EditView().Selection().SelEndLine);
+        const auto [first, last] = SelectedLines(memo);
         QString block = QStringLiteral("/*") + CrLf;
         for (int line = first; line <= last; ++line)
             block += QStringLiteral("* ") + LineAt(memo, line) + CrLf;

@@ -338,6 +338,28 @@ void TQxLineStore::ReleaseWidened()
     FWidenedUnits = 0;
 }
 
+qint64 TQxLineStore::UnitsBefore(int line) const
+{
+    if (line <= 0)
+        return 0;
+    if (line >= FCount)
+        return FUnits;
+    int k;
+    const int b = Locate(line, k);
+    const int blocks = int(FBlocks.size());
+    // From whichever end of the blocks is nearer.
+    qint64 units = FBlocks[size_t(b)].Start(k);
+    if (b <= blocks / 2) {
+        for (int i = 0; i < b; ++i)
+            units += FBlocks[size_t(i)].Size;
+        return units;
+    }
+    units += FUnits;
+    for (int i = b; i < blocks; ++i)
+        units -= FBlocks[size_t(i)].Size;
+    return units;
+}
+
 bool TQxLineStore::IsNarrow(int line) const
 {
     int k;

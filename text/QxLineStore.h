@@ -136,6 +136,9 @@ public:
     bool IsEmpty() const { return FCount == 0; }
     // The UTF-16 units of all lines together (line ends not counted).
     qint64 TotalUnits() const { return FUnits; }
+    // The units of the lines before `line` together (0 <= line <= Count()):
+    // a walk over the blocks, not the lines.
+    qint64 UnitsBefore(int line) const;
     int BlockCount() const { return int(FBlocks.size()); }
     // The line is held one byte a character (its block holds nothing above
     // U+00FF).

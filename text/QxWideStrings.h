@@ -97,6 +97,8 @@ public:
     }
     // The UTF-16 units of all lines, breaks not counted.
     qint64 TotalUnits() const { return FLines.TotalUnits(); }
+    // The units of the lines before `index`, breaks not counted.
+    qint64 UnitsBefore(int index) const { return FLines.UnitsBefore(index); }
 
     virtual int Add(const QString &s);
     virtual void Insert(int index, const QString &s);

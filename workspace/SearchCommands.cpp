@@ -1,5 +1,6 @@
 #include "workspace/SearchCommands.h"
 
+#include "editor/core/QxEditView.h"
 #include "editor/core/QxLogicalLines.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/FileNames.h"
@@ -182,12 +183,13 @@ void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line
     if (!memo)
         return; // the file is gone and not open
     // Hits are in the file's lines; soft wrap may have split them into rows.
+    TQxEditView &view = memo->Core().EditView();
     const TQxLogicalLines lines(memo->Core());
-    const TQxPos start = lines.RowPos({line, column});
+    const TQxPos start = view.RowPos({line, column});
     memo->Core().EditView().MoveCaretTo({start.Line, start.Col});
     if (const int length = FResults->ActivatedLength(); length > 0 && line < lines.Count()) {
         // The hit is selected, as a find selects it; it ends on its line.
-        const TQxPos end = lines.RowPos({line, std::min(column + length, int(lines.Text(line).size()))});
+        const TQxPos end = view.RowPos({line, std::min(column + length, int(lines.Text(line).size()))});
         memo->Core().EditView().ClearSelection(false);
         memo->Core().EditView().SetCaretPos({end.Line, end.Col});
         memo->Core().EditView().ExtendSelectionToCaret();

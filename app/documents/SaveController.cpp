@@ -218,8 +218,10 @@ bool TSaveController::AskEncodingLoss(const TQxMemoStrings &text, const platform
 void TSaveController::ShowWrittenText(TQxMemo &memo, const QString &path)
 {
     auto &core = memo.Core();
-    const int line = core.EditView().Selection().CaretLine;
-    const int col = core.EditView().Selection().CaretCol;
+    // The caret's place in the document's lines: the reload wraps its rows
+    // afresh.
+    const TQxPos caret = core.EditView().FilePos(
+        {core.EditView().Selection().CaretLine, core.EditView().Selection().CaretCol});
     QString error;
     if (!FDocuments.ReloadText(memo, path, &error)) {
         // The file is written; the editor still shows the characters it lacks.
@@ -230,11 +232,12 @@ void TSaveController::ShowWrittenText(TQxMemo &memo, const QString &path)
                          mbOK);
         return;
     }
-    const int lines = core.Lines()->Count();
-    if (lines > 0) {
-        const int caretLine = qBound(0, line, lines - 1);
+    const int rows = core.Lines()->Count();
+    if (rows > 0) {
+        const TQxPos row = core.EditView().RowPos(caret);
+        const int caretRow = qBound(0, row.Line, rows - 1);
         core.EditView().SetCaretPos(
-            {caretLine, qBound(0, col, int(core.Lines()->View(caretLine).size()))});
+            {caretRow, qBound(0, row.Col, int(core.Lines()->View(caretRow).size()))});
     }
 }
 

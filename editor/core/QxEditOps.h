@@ -12,8 +12,9 @@ class TQxMemoCore;
 // The primitive text changes as functions over the control: typing,
 // inserting text, line breaks, tabs, snippets, and deleting characters,
 // selections, column blocks and lines (QxMemoEdit.cpp). Each pushes one
-// undo record (TQxMemoCore::PushUndo). While soft wrap is in force the
-// records carry offsets and the changed rows are reflowed.
+// undo record (TQxMemoCore::PushUndo), whose places are taken from the rows
+// into the document's lines as the edit meets them. While soft wrap is in
+// force the changed rows are reflowed.
 struct TQxEditOps
 {
     // Replaces the selection (or inserts at the caret) with text.
@@ -47,8 +48,8 @@ private:
     static void ClampCaretLine(TQxMemoCore &m);
     // A single-line edit made the line longer than the long-line limit.
     static void CheckLongLine(TQxMemoCore &m, int line);
-    // The offset of pos while the rows are soft wrapped, else 0.
-    static qint64 WrapOffset(const TQxMemoCore &m, TQxPos pos);
+    // A place in the rows as the same place in the document's lines.
+    static TQxPos FilePos(const TQxMemoCore &m, TQxPos rowPos);
 };
 
 } // namespace qx

@@ -110,6 +110,13 @@ public:
     qint64 PosToOffset(TQxPos pos) const;
     // Offsets outside the text give the start.
     TQxPos OffsetToPos(qint64 offset) const;
+    // A place in the rows (a caret, a selection end, where an edit starts)
+    // as the same place in the document's lines, the line's column counting
+    // the units of its rows before it; and back, a column at a soft break
+    // opening the next row. Rows past the last stand for as many lines past
+    // the last line. While no row continues another, rows are the lines.
+    TQxPos FilePos(TQxPos rowPos) const;
+    TQxPos RowPos(TQxPos filePos) const;
     qint64 GetSelStart() const;
     void SetSelStart(qint64 offset);
     void SetSelLength(qint64 length);
@@ -189,6 +196,13 @@ private:
     TQxHiddenRows FHiddenRows{FMemo, *this};
 
     const TQxOffsetGapVector &LineStarts() const;
+    // FilePos and RowPos read rows and lines as one.
+    bool RowsAreLines() const;
+    // The document line of a row (0 <= row < the row count): the line
+    // breaks before it, from the row's start offset less its units.
+    int FileLineOfRow(int row) const;
+    // The first row of a document line (0 <= line < the line count).
+    int FirstRowOfLine(int line) const;
     void StoreChanging(const TQxStoreChange &change) override;
     void StoreChanged(const TQxStoreChange &change) override;
     QString ColumnSelText() const;

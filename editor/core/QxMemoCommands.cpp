@@ -154,10 +154,9 @@ void PushRun(TQxMemoCore &m, int first, const QStringList &oldLines, const QStri
     auto record = std::make_unique<R>(first, oldLines, newLines, text, columnMode);
     record->Before = before;
     record->After = TLineRunUndo::PlaceOf(m);
-    record->StartCol = before.SelStartCol;
-    record->StartLine = before.SelStartLine;
-    record->EndCol = m.EditView().Selection().CaretCol;
-    record->EndLine = m.EditView().Selection().CaretLine;
+    // The commands run on unwrapped rows only: their rows are the lines.
+    record->Start = {before.SelStartLine, before.SelStartCol};
+    record->End = {m.EditView().Selection().CaretLine, m.EditView().Selection().CaretCol};
     m.PushUndo(std::move(record));
     // After the record: a line grown past the long-line limit switches wrap,
     // which clears the records (the new one with them).
@@ -255,12 +254,10 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
     m.EditView().Selection().SelStartLine = saved[1];
     m.EditView().Selection().SelEndCol = saved[2];
     m.EditView().Selection().SelEndLine = saved[3];
-    const bool wrapped = m.EditView().WrapRows().IsWrapped();
-    const qint64 o1 = wrapped ? m.EditView().PosToOffset({r.L1, r.C1}) : 0;
-    const qint64 o2 = wrapped ? m.EditView().PosToOffset({r.L2, r.C2}) : 0;
-    auto record =
-        std::make_unique<TReplaceUndo>(o1, o2, TQxPos{r.L1, r.C1}, TQxPos{r.L2, r.C2}, old, 0);
-    record->SetSelection({r.L1, r.C1}, {r.L2, r.C2}, o1, o2);
+    const TQxPos start = m.EditView().FilePos({r.L1, r.C1});
+    const TQxPos end = m.EditView().FilePos({r.L2, r.C2});
+    auto record = std::make_unique<TReplaceUndo>(start, end, old, 0);
+    record->SetSelection(start, end);
     m.PushUndo(std::move(record));
     if (m.EditView().Window())
         m.EditView().Window()->InvalidateAll();
@@ -302,10 +299,8 @@ static void ChangeCaseColumn(TQxMemoCore &m, TCaseKind kind)
         std::make_unique<TColReplaceUndo>(r.L1, oldLines, newLines, pieces.join(kCrLf), 1);
     record->Before = before;
     record->After = TLineRunUndo::PlaceOf(m);
-    record->StartCol = c1;
-    record->StartLine = r.L1;
-    record->EndCol = c2;
-    record->EndLine = r.L2;
+    record->Start = {r.L1, c1};
+    record->End = {r.L2, c2};
     m.PushUndo(std::move(record));
     if (m.EditView().Window())
         m.EditView().Window()->InvalidateAll();
@@ -986,10 +981,8 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
         record = std::make_unique<TColPasteUndo>(l1, oldLines, newLines, text, 1);
     record->Before = before;
     record->After = TLineRunUndo::PlaceOf(m);
-    record->StartCol = c1;
-    record->StartLine = l1;
-    record->EndCol = caretCol;
-    record->EndLine = caretLine;
+    record->Start = {l1, c1};
+    record->End = {caretLine, caretCol};
     record->AddedLines = added;
     record->FillRows = fillRows ? 1 : 0;
     m.PushUndo(std::move(record));

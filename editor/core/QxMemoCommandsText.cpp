@@ -288,7 +288,7 @@ QStringList HardWrapLines(const QStringList &lines, int width)
 
 TLineRunUndo::TLineRunUndo(int first, const QStringList &oldLines, const QStringList &newLines,
                            const QString &text, int columnMode)
-    : TUndo(0, 0, {first, 0}, {first, 0}, text, columnMode), First(first), OldLines(oldLines),
+    : TUndo({first, 0}, {first, 0}, text, columnMode), First(first), OldLines(oldLines),
       NewLines(newLines)
 {
 }
@@ -337,14 +337,13 @@ bool TLineRunUndo::MergeLowHalf(const TUndo &newer)
 {
     const auto *n = dynamic_cast<const TColPasteUndo *>(&newer);
     if (!n || n->Text.size() != 1 || !n->Text.at(0).isLowSurrogate() || !Trims.isEmpty() ||
-        n->AddedLines != 0 || n->First != First || n->OldLines != NewLines || n->StartCol != EndCol ||
-        EndCol < 1 || NewLines.isEmpty() || NewLines.first().size() < EndCol ||
-        !NewLines.first().at(EndCol - 1).isHighSurrogate())
+        n->AddedLines != 0 || n->First != First || n->OldLines != NewLines || n->Start.Col != End.Col ||
+        End.Col < 1 || NewLines.isEmpty() || NewLines.first().size() < End.Col ||
+        !NewLines.first().at(End.Col - 1).isHighSurrogate())
         return false;
     NewLines = n->NewLines;
     After = n->After;
-    EndCol = n->EndCol;
-    EndLine = n->EndLine;
+    End = n->End;
     return true;
 }
 
@@ -407,7 +406,7 @@ void TLineRunUndo::Swap(const QStringList &from, const QStringList &to, const TP
 
 TRemoveLineBreaksUndo::TRemoveLineBreaksUndo(const QStringList &oldLines, const QString &joined,
                                              const QString &positions)
-    : TUndo(0, 0, {}, {}, positions, 0), OldLines(oldLines), Joined(joined)
+    : TUndo({}, {}, positions, 0), OldLines(oldLines), Joined(joined)
 {
 }
 

@@ -495,6 +495,37 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     FDocument->Syntax().StatesDirty = false;
 }
 
+bool TQxMemoCore::LongLineIn(int firstRow, int lastRow) const
+{
+    const TQxMemoStrings *s = CurrentLines();
+    const TQxLineRecords &records = FDocument->Records();
+    const int count = StoreCount(s);
+    int row = std::clamp(firstRow, 0, count);
+    while (row > 0 && row < count && records.IsWrapJoin(row))
+        --row;
+    const int last = std::min(lastRow, count - 1);
+    int run = 0;
+    for (; row < count; ++row) {
+        const bool join = records.IsWrapJoin(row);
+        if (!join && row > last)
+            break;
+        run = join ? ColumnAfter(row, run) : DisplayLength(row);
+        if (run > LongLineLimit)
+            return true;
+    }
+    return false;
+}
+
+void TQxMemoCore::LongLineShortened()
+{
+    auto &wrapRows = FEditView.WrapRows();
+    if (!wrapRows.LongLineWrap || wrapRows.WordWrap || wrapRows.LongWrapApplying ||
+        LongLineIn(0, StoreCount(CurrentLines()) - 1))
+        return;
+    wrapRows.LongLineWrap = false;
+    LongLineWrapChanged(false);
+}
+
 void TQxMemoCore::FontChanged()
 {
     FEditView.MeasureMetrics();

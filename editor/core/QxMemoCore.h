@@ -167,6 +167,13 @@ public:
     bool GetModified() const { return FileState().Modified; }
     void SetModified(bool value);
     void LinesChanged(bool repaintGutter);
+    // A line with rows among first..last (its rows joined, in any layout)
+    // is past the long-line limit; each is measured up to the limit only.
+    bool LongLineIn(int firstRow, int lastRow) const;
+    // A change took a line back from beyond the long-line limit: the
+    // long-line wrap goes off unless a line is still beyond it. (The
+    // line-change rebuild keeps it on for a line at the limit exactly.)
+    void LongLineShortened();
     virtual bool CanEdit() const { return true; }
     bool HasCaret() const { return EditView().PaintState().CaretCreated; }
 
@@ -278,7 +285,8 @@ public:
     // Pushes a record onto the undo list (merged or dropped: -1).
     int PushUndo(std::unique_ptr<TUndo> record);
     // Runs an undo record's replay on the unwrapped lines while the
-    // long-line wrap is on (the record was made before it switched on).
+    // long-line wrap is on (the record's change needs the free space beyond
+    // a line's end, TUndo::NeedsLines).
     void ReplayOnLines(const std::function<void()> &replay);
 
     // Saves the unwrapped text; without keepMarks the changed lines are
@@ -362,9 +370,9 @@ private:
     // extents behind them move along; offsets are measured again from
     // `startsFrom`.
     void ShiftTextCaches(int line, int count, int startsFrom);
-    // Blanks cut from a line end while a primitive runs belong to the record
-    // it pushes; others to the newest record.
-    void NoteTrim(TQxPos at, const QString &blanks);
+    // Blanks cut from a line end (at rowPos) while a primitive runs belong
+    // to the record it pushes; others to the newest record.
+    void NoteTrim(TQxPos rowPos, const QString &blanks);
     QList<TUndo::TTrim> FPendingTrims;
 
     // A line of the document replaced in place (a Line change).

@@ -167,19 +167,15 @@ void TQxEditOps::CheckLongLine(TQxMemoCore &m, int line)
         m.LinesChanged(false);
 }
 
-qint64 TQxEditOps::WrapOffset(const TQxMemoCore &m, TQxPos pos)
+TQxPos TQxEditOps::FilePos(const TQxMemoCore &m, TQxPos rowPos)
 {
-    return m.EditView().WrapRows().RowsWrapped() ? m.EditView().PosToOffset(pos) : 0;
+    return m.EditView().FilePos(rowPos);
 }
 
 int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
 {
     if (record)
         record->Memo = this;
-    // A long-line wrap switch asked for during this edit is not applied
-    // yet: the record's positions are in the layout the rows still have.
-    if (record)
-        record->Wrapped = FEditView.WrapRows().RowsWrapped() ? 1 : 0;
     const bool replaying = UndoList().Replaying();
     const int result = UndoList().Push(std::move(record));
     // The record just pushed (or the one it merged into) is the newest.
@@ -202,8 +198,9 @@ void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
     LinesChanged(false);
 }
 
-void TQxMemoCore::NoteTrim(TQxPos at, const QString &blanks)
+void TQxMemoCore::NoteTrim(TQxPos rowPos, const QString &blanks)
 {
+    const TQxPos at = FEditView.FilePos(rowPos);
     if (FEditDepth > 0)
         FPendingTrims.append(TUndo::TTrim{at.Line, at.Col, blanks});
     else
@@ -295,8 +292,8 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         if (!hadSel)
             selection.CaretCol = c1;
     }
-    const qint64 startOffset = WrapOffset(m, {l1, c1});
-    const qint64 selEndOffset = WrapOffset(m, {l2, c2});
+    const TQxPos start = FilePos(m, {l1, c1});
+    const TQxPos selEnd = FilePos(m, {l2, c2});
 
     const int expand = options.PreserveTabs ? 0 : std::max(1, options.TabSize);
     auto expanded = [expand](const QString &t) { return expand ? ExpandTabs(t, expand) : t; };
@@ -378,7 +375,7 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         selection.CaretLine = endLine;
         selection.CaretCol = endCol;
     }
-    const qint64 endOffset = WrapOffset(m, {endLine, endCol});
+    const TQxPos end = FilePos(m, {endLine, endCol});
     if (wrapped && selection.CaretTracking) {
         // Under long-line wrap, line breaks pasted over the rows of the long
         // line may cut it into short lines of one row each and leave as many
@@ -403,16 +400,14 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
     }
 
     if (hadSel) {
-        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, TQxPos{l1, c1},
-                                                     TQxPos{endLine, endCol}, oldText, 0);
-        record->SetSelection({l1, c1}, {l2, c2}, startOffset, selEndOffset);
+        auto record = std::make_unique<TReplaceUndo>(start, end, oldText, 0);
+        record->SetSelection(start, selEnd);
         record->Padded = selPadded;
         m.PushUndo(std::move(record));
     } else {
         // The blanks up to the caret go with the text, as with typing.
-        m.PushUndo(std::make_unique<TPasteUndo>(startOffset, endOffset, TQxPos{l1, c1 - padded},
-                                                TQxPos{endLine, endCol}, SpaceRun(padded) + text,
-                                                0));
+        m.PushUndo(std::make_unique<TPasteUndo>(TQxPos{start.Line, start.Col - padded}, end,
+                                                SpaceRun(padded) + text, 0));
     }
     if (!m.EditView().MouseState().Dragging) {
         selection.SelStartCol = selection.SelEndCol = selection.TrackCol = selection.CaretCol;
@@ -581,9 +576,9 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     const int line = l1;
     if (wrapped)
         b = std::min(b, m.LineLength(line));
-    const qint64 startOffset = WrapOffset(m, {line, b});
-    const qint64 selStartOffset = WrapOffset(m, {l1, c1});
-    const qint64 selEndOffset = WrapOffset(m, {l2, c2});
+    const TQxPos start = FilePos(m, {line, b});
+    const TQxPos selStart = FilePos(m, {l1, c1});
+    const TQxPos selEnd = FilePos(m, {l2, c2});
 
     QString insertion;
     int padded = 0;
@@ -618,22 +613,19 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
     m.LineModified(line);
     m.EditView().ClearSelection(true);
     m.Folding().UpdateFolding(line, hadSel && l2 > l1);
-    const int endCol = b + int(insertion.size());
-    const qint64 endOffset = wrapped ? startOffset + insertion.size() : 0;
+    const TQxPos end{start.Line, start.Col + int(insertion.size())};
     if (wrapped)
         m.EditView().WrapRows().RewrapRows(line, line, true);
 
     if (hadSel) {
-        auto record = std::make_unique<TReplaceUndo>(startOffset, endOffset, TQxPos{line, b},
-                                                     TQxPos{line, endCol}, oldText, 0);
-        record->SetSelection({l1, c1}, {l2, c2}, selStartOffset, selEndOffset);
+        auto record = std::make_unique<TReplaceUndo>(start, end, oldText, 0);
+        record->SetSelection(selStart, selEnd);
         record->Padded = selPadded;
         m.PushUndo(std::move(record));
     } else {
         // The blanks up to the caret are part of the typing: undo takes
         // them back with it and leaves the line as it was.
-        m.PushUndo(std::make_unique<TInsertCharUndo>(startOffset, endOffset,
-                                                     TQxPos{line, b - padded}, TQxPos{line, endCol},
+        m.PushUndo(std::make_unique<TInsertCharUndo>(TQxPos{start.Line, start.Col - padded}, end,
                                                      SpaceRun(padded) + insertion, 0));
     }
     if (!wrapped) {
@@ -656,7 +648,7 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
         selection.CaretCol = std::min(selection.CaretCol, m.LineLength(selection.CaretLine));
     const int line = selection.CaretLine;
     const int col = selection.CaretCol;
-    const qint64 offset = WrapOffset(m, {line, col});
+    const TQxPos at = FilePos(m, {line, col});
     const bool realTab = ch == QChar(26);
     if (realTab)
         ch = QLatin1Char('\t');
@@ -695,12 +687,11 @@ void TQxEditOps::OverwriteChar(TQxMemoCore &m, QChar ch)
     else
         m.RepaintLine(line);
     if (inserted)
-        m.PushUndo(std::make_unique<TInsertCharUndo>(
-            offset, wrapped ? offset + 1 : 0, TQxPos{line, col - padded}, TQxPos{line, col + 1},
-            SpaceRun(padded) + ch, 0));
+        m.PushUndo(std::make_unique<TInsertCharUndo>(TQxPos{at.Line, at.Col - padded},
+                                                     TQxPos{at.Line, at.Col + 1},
+                                                     SpaceRun(padded) + ch, 0));
     else
-        m.PushUndo(std::make_unique<TOverwriteCharUndo>(offset, offset, TQxPos{line, col},
-                                                        TQxPos{line, col}, replaced, 0));
+        m.PushUndo(std::make_unique<TOverwriteCharUndo>(at, at, replaced, 0));
     // Typing at or past the end, or a tab, lengthens the line: past the
     // long-line limit it switches long-line wrap, as in insert mode.
     if (!wrapped)
@@ -731,7 +722,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
     // the blanks up to the caret are no text.
     const int breakCol = wrapped || options.Overwrite ? col : std::min(col, m.LineLength(line));
     const QString indent = GetAutoIndent(m);
-    const qint64 startOffset = WrapOffset(m, {line, col});
+    const TQxPos start = FilePos(m, {line, breakCol});
     {
         QScopedValueRollback<bool> tracking(selection.CaretTracking, false);
         if (!options.Overwrite) {
@@ -766,7 +757,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
     m.EditView().ClearSelection(true);
     const int endLine = selection.CaretLine;
     const int endCol = selection.CaretCol;
-    const qint64 endOffset = WrapOffset(m, {endLine, endCol});
+    const TQxPos end = FilePos(m, {endLine, endCol});
     if (!options.Overwrite) {
         m.LinesChanged(false);
         m.EditView().EnsureCaretVisible(true, true);
@@ -774,8 +765,7 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
     if (wrapped && !options.Overwrite)
         m.EditView().WrapRows().RewrapRows(line, line + 1, true);
     m.PushUndo(std::make_unique<TPasteUndo>(
-        startOffset, endOffset, TQxPos{line, breakCol}, TQxPos{endLine, endCol},
-        options.Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
+        start, end, options.Overwrite ? QString() : QStringLiteral("\r\n") + indent, 0));
     m.EditView().ShowCaret(true);
 }
 
@@ -815,9 +805,9 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
     c2 = std::max(0, c2);
     const bool wrapped = m.EditView().WrapRows().IsWrapped();
     const int oldCol = selection.CaretCol, oldLine = selection.CaretLine;
-    const qint64 caretOffset = WrapOffset(m, {oldLine, oldCol});
-    const qint64 selStartOffset = WrapOffset(m, {l1, c1});
-    const qint64 selEndOffset = WrapOffset(m, {l2, c2});
+    const TQxPos caret = FilePos(m, {oldLine, oldCol});
+    const TQxPos selStart = FilePos(m, {l1, c1});
+    const TQxPos selEnd = FilePos(m, {l2, c2});
     const bool touchesFold = m.Folding().RangeTouchesFold(l1, l2);
 
     QString deleted;
@@ -863,9 +853,8 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
         m.EditView().WrapRows().RewrapRows(l1, l1, true);
     if (addUndo) {
         auto record = std::make_unique<TDeleteBufUndo>(
-            caretOffset, WrapOffset(m, {selection.CaretLine, selection.CaretCol}),
-            TQxPos{oldLine, oldCol}, TQxPos{selection.CaretLine, selection.CaretCol}, deleted, 0);
-        record->SetSelection({l1, c1}, {l2, c2}, selStartOffset, selEndOffset);
+            caret, FilePos(m, {selection.CaretLine, selection.CaretCol}), deleted, 0);
+        record->SetSelection(selStart, selEnd);
         record->Padded = padded;
         m.PushUndo(std::move(record));
     }
@@ -948,9 +937,11 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
     selection.SelStartLine = l1;
     selection.SelEndLine = l2;
     if (addUndo) {
-        auto record = std::make_unique<TColDeleteBufUndo>(0, 0, TQxPos{oldLine, oldCol},
+        // Column blocks are cut on unwrapped rows only: the rows are the
+        // lines.
+        auto record = std::make_unique<TColDeleteBufUndo>(TQxPos{oldLine, oldCol},
                                                           TQxPos{l2, caretCol}, recorded, 1);
-        record->SetSelection({l1, c1}, {l2, c2}, 0, 0);
+        record->SetSelection({l1, c1}, {l2, c2});
         record->OldLines = oldLines;
         m.PushUndo(std::move(record));
     }
@@ -977,7 +968,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     const bool wrapped = m.EditView().WrapRows().IsWrapped();
     const int startCol = backward ? from.Col : selection.CaretCol;
     const int startLine = backward ? from.Line : selection.CaretLine;
-    const qint64 startOffset = WrapOffset(m, {startLine, startCol});
+    const TQxPos start = FilePos(m, {startLine, startCol});
     const int row = selection.CaretLine;
     QString removed;
     bool structure = false;
@@ -1040,7 +1031,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     m.Folding().UpdateFolding(row, structure);
     m.EditView().SetCaretCol(selection.CaretCol);
     const int endCol = selection.CaretCol, endLine = selection.CaretLine;
-    const qint64 endOffset = WrapOffset(m, {endLine, endCol});
+    const TQxPos end = FilePos(m, {endLine, endCol});
     if (wrapped)
         m.EditView().WrapRows().RewrapRows(std::max(0, row - 1), row + 1, true);
     else if (!structure)
@@ -1048,9 +1039,7 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     else
         m.RepaintAll();
     if (!removed.isEmpty()) {
-        auto record =
-            std::make_unique<TDeleteCharUndo>(startOffset, endOffset, TQxPos{startLine, startCol},
-                                              TQxPos{endLine, endCol}, removed, 0);
+        auto record = std::make_unique<TDeleteCharUndo>(start, end, removed, 0);
         record->Backward = backward ? 1 : 0;
         record->Padded = padded;
         m.PushUndo(std::move(record));
@@ -1110,7 +1099,7 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     TQxMemoStrings *s = m.CurrentLines();
     const bool wrapped = m.EditView().WrapRows().IsWrapped();
     const int startCol = selection.CaretCol, startLine = selection.CaretLine;
-    const qint64 startOffset = WrapOffset(m, {startLine, startCol});
+    const TQxPos start = FilePos(m, {startLine, startCol});
     // While wrapped the whole logical line goes, so that its undo puts a
     // hard break back only where there was one.
     int first = selection.CaretLine, last = selection.CaretLine;
@@ -1169,8 +1158,7 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     }
     m.EditView().SetCaretLine(selection.CaretLine);
     m.EditView().SetCaretCol(0);
-    auto record = std::make_unique<TDeleteLineUndo>(startOffset, WrapOffset(m, {at, 0}),
-                                                    TQxPos{startLine, startCol}, TQxPos{at, 0}, text, 0);
+    auto record = std::make_unique<TDeleteLineUndo>(start, FilePos(m, {at, 0}), text, 0);
     record->Place = place;
     m.PushUndo(std::move(record));
     if (!wrapped)

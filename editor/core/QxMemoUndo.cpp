@@ -1,7 +1,6 @@
 // The undo records of the editor control and its undo list.
 
 #include "editor/core/QxMemoUndo.h"
-#include "editor/core/QxLogicalLines.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 #include "text/QxMemoStrings.h"
@@ -9,6 +8,8 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace qx {
 
@@ -66,57 +67,26 @@ qsizetype CharLength(const QString &text, qsizetype i)
     return PairEndsAt(text, i + 1) ? 2 : 1;
 }
 
-// col, line (offset while `wrapped`) of a record as an offset in the text,
-// read from the rows the control has now (wrapped when `rowsWrapped`).
-qint64 OffsetInText(const TQxMemoCore &m, bool wrapped, bool rowsWrapped, int col, int line,
-                    qint64 offset)
-{
-    if (wrapped)
-        return offset;
-    if (rowsWrapped) {
-        // The record's line and column are the unwrapped line's.
-        const TQxPos rowPos = TQxLogicalLines(m).RowPos({line, col});
-        col = rowPos.Col;
-        line = rowPos.Line;
-    }
-    return m.EditView().PosToOffset({line, col});
-}
-
-// `newer` types the low half of a surrogate pair at col, line (at `offset`
-// while wrapped), behind the high half `older` typed: an input method sends
-// such a character as two key presses, and they are one change.
-bool TypesLowHalfAt(const TUndo &older, const TUndo &newer, int col, int line, qint64 offset)
+// `newer` types the low half of a surrogate pair at `at`, behind the high
+// half `older` typed: an input method sends such a character as two key
+// presses, and they are one change.
+bool TypesLowHalfAt(const TUndo &older, const TUndo &newer, TQxPos at)
 {
     const auto *n = dynamic_cast<const TInsertCharUndo *>(&newer);
-    if (!n || n->Text.size() != 1 || !n->Text.at(0).isLowSurrogate() || !older.Trims.isEmpty())
-        return false;
-    if (n->Wrapped == older.Wrapped)
-        return older.Wrapped ? n->StartOffset == offset
-                             : n->StartCol == col && n->StartLine == line;
-    // The high half took its line across the long-line limit (or back), and
-    // the wrap switched between the two: the places meet in the text. The
-    // control's rows are the newer record's.
-    if (!older.Memo)
-        return false;
-    const TQxMemoCore &m = *older.Memo;
-    const bool rows = n->Wrapped != 0;
-    return OffsetInText(m, n->Wrapped, rows, n->StartCol, n->StartLine, n->StartOffset) ==
-           OffsetInText(m, older.Wrapped, rows, col, line, offset);
+    return n && n->Text.size() == 1 && n->Text.at(0).isLowSurrogate() && older.Trims.isEmpty() &&
+           n->Start == at;
 }
 
-// The end of `older` moves over the low half `newer` typed behind it.
-void EndAfterLowHalf(TUndo &older, const TUndo &newer)
+// One of the places (document lines) lies beyond its line's end.
+bool PastLineEnd(const TQxMemoCore &m, const std::vector<TQxPos> &places)
 {
-    if (newer.Wrapped == older.Wrapped) {
-        older.EndCol = newer.EndCol;
-        older.EndLine = newer.EndLine;
-        older.EndOffset = newer.EndOffset;
-        return;
+    const TQxMemoStrings *s = m.CurrentLines();
+    for (const TQxPos &place : places) {
+        const TQxPos row = m.EditView().RowPos(place);
+        if (row.Line >= 0 && row.Line < s->Count() && row.Col > s->Length(row.Line))
+            return true;
     }
-    // One unit on, in the layout the older record was made in.
-    ++older.EndCol;
-    if (older.Wrapped)
-        ++older.EndOffset;
+    return false;
 }
 
 void PlaceCaret(TQxMemoCore &m, int col, int line)
@@ -140,10 +110,8 @@ void SelectRange(TQxMemoCore &m, int c1, int l1, int c2, int l2)
 
 // ---- TUndo -------------------------------------------------------------------
 
-TUndo::TUndo(qint64 startOffset, qint64 endOffset, TQxPos start, TQxPos end, const QString &text,
-             int columnMode)
-    : StartCol(start.Col), StartLine(start.Line), EndCol(end.Col), EndLine(end.Line),
-      StartOffset(startOffset), EndOffset(endOffset), Text(text), ColumnMode(quint8(columnMode))
+TUndo::TUndo(TQxPos start, TQxPos end, const QString &text, int columnMode)
+    : Start(start), End(end), Text(text), ColumnMode(quint8(columnMode))
 {
 }
 
@@ -152,23 +120,14 @@ bool TUndo::Merge(const TUndo &)
     return false;
 }
 
-bool TUndo::WrapInForce() const
+bool TUndo::NeedsLines() const
 {
-    return Memo && Wrapped;
+    return ColumnMode != 0 || !Trims.isEmpty();
 }
 
-void TUndo::StartFromOffset()
+TQxPos TUndo::RowOf(TQxPos filePos) const
 {
-    const TQxPos start = Memo->EditView().OffsetToPos(StartOffset);
-    StartCol = start.Col;
-    StartLine = start.Line;
-}
-
-void TUndo::EndFromOffset()
-{
-    const TQxPos end = Memo->EditView().OffsetToPos(EndOffset);
-    EndCol = end.Col;
-    EndLine = end.Line;
+    return Memo->EditView().RowPos(filePos);
 }
 
 void TUndo::RestoreTrims()
@@ -176,9 +135,10 @@ void TUndo::RestoreTrims()
     TQxMemoStrings *s = Memo->CurrentLines();
     for (qsizetype i = Trims.size() - 1; i >= 0; --i) {
         const TTrim &t = Trims.at(i);
-        if (t.Line < 0 || t.Line >= s->Count() || s->At(t.Line).size() != t.Col)
+        const TQxPos at = RowOf({t.Line, t.Col});
+        if (at.Line < 0 || at.Line >= s->Count() || s->At(at.Line).size() != at.Col)
             continue;
-        s->Put(t.Line, s->At(t.Line) + t.Blanks);
+        s->Put(at.Line, s->At(at.Line) + t.Blanks);
         Memo->EditView().UpdateMaxLineWidth(false);
     }
 }
@@ -187,12 +147,13 @@ void TUndo::ApplyTrims()
 {
     TQxMemoStrings *s = Memo->CurrentLines();
     for (const TTrim &t : std::as_const(Trims)) {
-        if (t.Line < 0 || t.Line >= s->Count())
+        const TQxPos at = RowOf({t.Line, t.Col});
+        if (at.Line < 0 || at.Line >= s->Count())
             continue;
-        const QString &text = s->At(t.Line);
-        if (text.size() != t.Col + t.Blanks.size() || !text.endsWith(t.Blanks))
+        const QString &text = s->At(at.Line);
+        if (text.size() != at.Col + t.Blanks.size() || !text.endsWith(t.Blanks))
             continue;
-        s->Put(t.Line, text.left(t.Col));
+        s->Put(at.Line, text.left(at.Col));
         Memo->EditView().UpdateMaxLineWidth(false);
     }
 }
@@ -203,18 +164,15 @@ void TUndo::Undo()
         return;
     TQxMemoCore &m = *Memo;
     RestoreTrims();
-    if (WrapInForce()) {
-        EndFromOffset();
-        StartFromOffset();
-    }
-    PlaceCaret(m, EndCol, EndLine);
+    RowEnd = RowOf(End);
+    RowStart = RowOf(Start);
+    PlaceCaret(m, RowEnd.Col, RowEnd.Line);
     {
         QScopedValueRollback<bool> mode(m.EditView().Selection().ColumnMode, ColumnMode != 0);
         DoUndo();
     }
-    if (WrapInForce())
-        StartFromOffset();
-    PlaceCaret(m, StartCol, StartLine);
+    RowStart = RowOf(Start);
+    PlaceCaret(m, RowStart.Col, RowStart.Line);
     m.EditView().ClearSelection(true);
 }
 
@@ -223,18 +181,15 @@ void TUndo::Redo()
     if (!Memo)
         return;
     TQxMemoCore &m = *Memo;
-    if (WrapInForce()) {
-        StartFromOffset();
-        EndFromOffset();
-    }
-    PlaceCaret(m, StartCol, StartLine);
+    RowStart = RowOf(Start);
+    RowEnd = RowOf(End);
+    PlaceCaret(m, RowStart.Col, RowStart.Line);
     {
         QScopedValueRollback<bool> mode(m.EditView().Selection().ColumnMode, ColumnMode != 0);
         DoRedo();
     }
-    if (WrapInForce())
-        EndFromOffset();
-    PlaceCaret(m, EndCol, EndLine);
+    RowEnd = RowOf(End);
+    PlaceCaret(m, RowEnd.Col, RowEnd.Line);
     m.EditView().ClearSelection(true);
     ApplyTrims();
 }
@@ -245,28 +200,10 @@ bool TInsertCharUndo::Merge(const TUndo &newer)
 {
     const auto *n = dynamic_cast<const TInsertCharUndo *>(&newer);
     // Blanks cut after this record must be cut again at its end on redo.
-    if (!n || !Trims.isEmpty())
+    if (!n || !Trims.isEmpty() || n->Start != End)
         return false;
-    if (n->Wrapped != Wrapped) {
-        // Only the low half of the pair this record ends in goes with it
-        // across a long-line wrap switch.
-        if (Text.isEmpty() || !Text.back().isHighSurrogate() ||
-            !TypesLowHalfAt(*this, newer, EndCol, EndLine, EndOffset))
-            return false;
-        Text += n->Text;
-        EndAfterLowHalf(*this, newer);
-        return true;
-    }
-    if (Wrapped) {
-        if (n->StartOffset != EndOffset)
-            return false;
-    } else if (n->StartCol != EndCol || n->StartLine != EndLine) {
-        return false;
-    }
     Text += n->Text;
-    EndCol = n->EndCol;
-    EndLine = n->EndLine;
-    EndOffset = n->EndOffset;
+    End = n->End;
     return true;
 }
 
@@ -295,27 +232,27 @@ void TInsertCharUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> overwrite(m.EditOptions().Overwrite, false);
-    PlaceCaret(m, StartCol, StartLine);
+    PlaceCaret(m, RowStart.Col, RowStart.Line);
     for (QChar c : std::as_const(Text))
         TQxEditOps::InsertChar(m, c == QLatin1Char('\t') ? QChar(26) : c);
 }
 
 bool TOverwriteCharUndo::Merge(const TUndo &newer)
 {
-    // Undo and redo take the pair at StartCol as one character.
-    return TypesLowHalfAt(*this, newer, StartCol + 1, StartLine, StartOffset + 1);
+    // Undo and redo take the pair at RowStart.Col as one character.
+    return TypesLowHalfAt(*this, newer, {Start.Line, Start.Col + 1});
 }
 
 void TOverwriteCharUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
-    m.EditView().SetCaretCol(EndCol);
+    m.EditView().SetCaretCol(RowEnd.Col);
     const int line = m.EditView().Selection().CaretLine;
     QString text = UndoLineOf(m, line);
-    if (EndCol >= 0 && EndCol < text.size() && !Text.isEmpty()) {
-        const QString typed = text.mid(EndCol, CharLength(text, EndCol));
-        text.replace(EndCol, typed.size(), Text);
+    if (RowEnd.Col >= 0 && RowEnd.Col < text.size() && !Text.isEmpty()) {
+        const QString typed = text.mid(RowEnd.Col, CharLength(text, RowEnd.Col));
+        text.replace(RowEnd.Col, typed.size(), Text);
         Text = typed;
         m.CurrentLines()->Put(line, text);
         m.EditView().UpdateMaxLineWidth(false);
@@ -324,7 +261,7 @@ void TOverwriteCharUndo::DoUndo()
         // Another character may move the row's split, as typing it did.
         m.EditView().WrapRows().Rewrap(line, true, false);
     }
-    m.EditView().SetCaretCol(std::max(0, EndCol - 1));
+    m.EditView().SetCaretCol(std::max(0, RowEnd.Col - 1));
     m.RepaintLine(line);
 }
 
@@ -335,13 +272,13 @@ void TOverwriteCharUndo::DoRedo()
     // since the undo as the caret left the line: it goes back first, or the
     // redo would type nothing and leave the caret one column on.
     if (!m.EditView().WrapRows().IsWrapped())
-        PadLine(m, m.EditView().Selection().CaretLine, StartCol + 1);
-    m.EditView().SetCaretCol(StartCol);
+        PadLine(m, m.EditView().Selection().CaretLine, RowStart.Col + 1);
+    m.EditView().SetCaretCol(RowStart.Col);
     const int line = m.EditView().Selection().CaretLine;
     QString text = UndoLineOf(m, line);
-    if (StartCol >= 0 && StartCol < text.size() && !Text.isEmpty()) {
-        const QString old = text.mid(StartCol, CharLength(text, StartCol));
-        text.replace(StartCol, old.size(), Text);
+    if (RowStart.Col >= 0 && RowStart.Col < text.size() && !Text.isEmpty()) {
+        const QString old = text.mid(RowStart.Col, CharLength(text, RowStart.Col));
+        text.replace(RowStart.Col, old.size(), Text);
         Text = old;
         m.CurrentLines()->Put(line, text);
         m.EditView().UpdateMaxLineWidth(false);
@@ -349,7 +286,7 @@ void TOverwriteCharUndo::DoRedo()
         m.Folding().UpdateFolding(line, false);
         m.EditView().WrapRows().Rewrap(line, true, false);
     }
-    m.EditView().SetCaretCol(StartCol + 1);
+    m.EditView().SetCaretCol(RowStart.Col + 1);
     m.RepaintLine(line);
 }
 
@@ -358,17 +295,16 @@ void TOverwriteCharUndo::DoRedo()
 bool TDeleteCharUndo::Merge(const TUndo &newer)
 {
     const auto *n = dynamic_cast<const TDeleteCharUndo *>(&newer);
-    if (!n || !Trims.isEmpty() || n->Wrapped != Wrapped || n->Padded > 0)
-        return false;
-    if (Wrapped && n->StartOffset != EndOffset)
-        return false;
-    if (n->StartCol != EndCol || n->StartLine != EndLine || n->Backward != Backward)
+    if (!n || !Trims.isEmpty() || n->Padded > 0 || n->Start != End || n->Backward != Backward)
         return false;
     Text = Backward ? n->Text + Text : Text + n->Text;
-    EndCol = n->EndCol;
-    EndLine = n->EndLine;
-    EndOffset = n->EndOffset;
+    End = n->End;
     return true;
+}
+
+bool TDeleteCharUndo::NeedsLines() const
+{
+    return Padded > 0 || TUndo::NeedsLines();
 }
 
 void TDeleteCharUndo::DoUndo()
@@ -383,7 +319,7 @@ void TDeleteCharUndo::DoUndo()
             // The records behind this one count every character of the
             // text as it was: the blanks the join put in go again.
             if (i == 0)
-                TakeOutBlanks(m, StartLine, StartCol, Padded);
+                TakeOutBlanks(m, RowStart.Line, RowStart.Col, Padded);
         } else if (c == QLatin1Char('\t')) {
             TQxEditOps::InsertChar(m, QChar(26));
         } else {
@@ -399,20 +335,21 @@ void TDeleteCharUndo::DoRedo()
     // Delete with the free caret beyond a line end joins the next line
     // behind blanks up to the caret; the notepad caret (on since, maybe)
     // stops at the end, so the blanks go in first.
-    if (!Backward && !Wrapped && Text.startsWith(QLatin1Char('\r')) &&
-        m.EditView().Selection().CaretLine == StartLine &&
-        m.EditView().Selection().CaretCol < StartCol) {
-        PadLine(m, StartLine, StartCol);
-        m.EditView().SetCaretCol(StartCol);
+    const bool lines = !m.EditView().WrapRows().IsWrapped();
+    if (!Backward && lines && Text.startsWith(QLatin1Char('\r')) &&
+        m.EditView().Selection().CaretLine == RowStart.Line &&
+        m.EditView().Selection().CaretCol < RowStart.Col) {
+        PadLine(m, RowStart.Line, RowStart.Col);
+        m.EditView().SetCaretCol(RowStart.Col);
     }
     // Blanks it deleted at a line end may have been cut since the undo, as
     // the caret left the line: they go back first, or the redo would delete
     // the line break behind them.
-    if (!Backward && !Wrapped && m.EditView().Selection().CaretLine == StartLine) {
+    if (!Backward && lines && m.EditView().Selection().CaretLine == RowStart.Line) {
         qsizetype blanks = 0;
         while (blanks < Text.size() && Text.at(blanks) == QLatin1Char(' '))
             ++blanks;
-        PadLine(m, StartLine, StartCol + int(blanks));
+        PadLine(m, RowStart.Line, RowStart.Col + int(blanks));
     }
     for (qsizetype i = 0; i < Text.size(); ++i) {
         // A surrogate pair goes in one deletion.
@@ -452,7 +389,7 @@ void TDeleteLineUndo::DoUndo()
         if (wrapRows.IsWrapped())
             wrapRows.Rewrap(s->Count() - 1, false, false);
     } else {
-        PlaceCaret(m, 0, std::clamp(EndLine, 0, std::max(0, s->Count() - 1)));
+        PlaceCaret(m, 0, std::clamp(RowEnd.Line, 0, std::max(0, s->Count() - 1)));
         TQxEditOps::SetSelText(m, Text + QStringLiteral("\r\n"));
     }
 }
@@ -469,11 +406,11 @@ void TPasteUndo::DoUndo()
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     if (Text.isEmpty()) {
-        PlaceCaret(m, StartCol, StartLine);
+        PlaceCaret(m, RowStart.Col, RowStart.Line);
         return;
     }
-    PadLine(m, StartLine, StartCol);
-    SelectRange(m, StartCol, StartLine, EndCol, EndLine);
+    PadLine(m, RowStart.Line, RowStart.Col);
+    SelectRange(m, RowStart.Col, RowStart.Line, RowEnd.Col, RowEnd.Line);
     TQxEditOps::DeleteSelection(m, true, false, false);
 }
 
@@ -487,48 +424,44 @@ void TPasteUndo::DoRedo()
     // Blanks in front of the paste may have been cut since the undo, as the
     // caret left the line (and the notepad caret, on since, stops at the
     // end): they go back first, so the text lands where it did.
-    if (!Wrapped && !ColumnMode && m.EditView().Selection().CaretLine == StartLine &&
-        m.EditView().Selection().CaretCol < StartCol) {
-        PadLine(m, StartLine, StartCol);
-        m.EditView().SetCaretCol(StartCol);
+    if (!m.EditView().WrapRows().IsWrapped() && !ColumnMode &&
+        m.EditView().Selection().CaretLine == RowStart.Line &&
+        m.EditView().Selection().CaretCol < RowStart.Col) {
+        PadLine(m, RowStart.Line, RowStart.Col);
+        m.EditView().SetCaretCol(RowStart.Col);
     }
     TQxEditOps::SetSelText(m, Text);
 }
 
 // ---- selections ---------------------------------------------------------------------
 
-void TSelUndo::SetSelection(TQxPos start, TQxPos end, qint64 startOffset, qint64 endOffset)
+void TSelUndo::SetSelection(TQxPos start, TQxPos end)
 {
-    SelStartCol = start.Col;
-    SelStartLine = start.Line;
-    SelEndCol = end.Col;
-    SelEndLine = end.Line;
-    SelStartOffset = startOffset;
-    SelEndOffset = endOffset;
+    SelStart = start;
+    SelEnd = end;
 }
 
-void TSelUndo::SelectionFromOffsets()
+bool TSelUndo::NeedsLines() const
 {
-    if (!WrapInForce())
-        return;
-    const TQxPos start = Memo->EditView().OffsetToPos(SelStartOffset);
-    const TQxPos end = Memo->EditView().OffsetToPos(SelEndOffset);
-    SelStartCol = start.Col;
-    SelStartLine = start.Line;
-    SelEndCol = end.Col;
-    SelEndLine = end.Line;
+    return Padded > 0 || TUndo::NeedsLines();
+}
+
+void TSelUndo::SelectionRows()
+{
+    RowSelStart = RowOf(SelStart);
+    RowSelEnd = RowOf(SelEnd);
 }
 
 void TSelUndo::PutBackPadding()
 {
     TQxMemoCore &m = *Memo;
     if (Padded > 0 && !m.EditView().WrapRows().IsWrapped())
-        PadLine(m, SelStartLine, SelStartCol);
+        PadLine(m, RowSelStart.Line, RowSelStart.Col);
 }
 
 void TSelUndo::TakeOutPadding()
 {
-    TakeOutBlanks(*Memo, SelStartLine, SelStartCol, Padded);
+    TakeOutBlanks(*Memo, RowSelStart.Line, RowSelStart.Col, Padded);
 }
 
 void TDeleteBufUndo::DoUndo()
@@ -536,11 +469,11 @@ void TDeleteBufUndo::DoUndo()
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     m.EditView().ClearSelection(false);
-    SelectionFromOffsets();
-    PlaceCaret(m, SelStartCol, SelStartLine);
+    SelectionRows();
+    PlaceCaret(m, RowSelStart.Col, RowSelStart.Line);
     m.EditView().ClearSelection(false);
     if (!m.EditView().WrapRows().IsWrapped())
-        PadLine(m, SelStartLine, SelStartCol);
+        PadLine(m, RowSelStart.Line, RowSelStart.Col);
     TQxEditOps::SetSelText(m, Text);
     TakeOutPadding();
 }
@@ -548,9 +481,9 @@ void TDeleteBufUndo::DoUndo()
 void TDeleteBufUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
-    SelectionFromOffsets();
+    SelectionRows();
     PutBackPadding();
-    SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
+    SelectRange(m, RowSelStart.Col, RowSelStart.Line, RowSelEnd.Col, RowSelEnd.Line);
     TQxEditOps::DeleteSelection(m, true, false, false);
 }
 
@@ -558,20 +491,21 @@ void TColDeleteBufUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
-    PlaceCaret(m, SelStartCol, SelStartLine);
+    SelectionRows();
+    PlaceCaret(m, RowSelStart.Col, RowSelStart.Line);
     m.EditView().ClearSelection(false);
     RestoreColumns(m);
     // The fold data follows the lines given back, as after the delete.
     if (m.Folding().FoldingInForce())
-        m.Folding().UpdateFolding(SelStartLine, true);
+        m.Folding().UpdateFolding(RowSelStart.Line, true);
 }
 
 void TColDeleteBufUndo::RestoreColumns(TQxMemoCore &m)
 {
     TQxMemoStrings *s = m.CurrentLines();
-    if (OldLines.size() == SelEndLine - SelStartLine + 1 && SelEndLine < s->Count()) {
-        for (int line = SelStartLine; line <= SelEndLine; ++line) {
-            const QString &old = OldLines.at(line - SelStartLine);
+    if (OldLines.size() == RowSelEnd.Line - RowSelStart.Line + 1 && RowSelEnd.Line < s->Count()) {
+        for (int line = RowSelStart.Line; line <= RowSelEnd.Line; ++line) {
+            const QString &old = OldLines.at(line - RowSelStart.Line);
             if (s->Get(line) == old)
                 continue;
             s->Put(line, old);
@@ -583,7 +517,7 @@ void TColDeleteBufUndo::RestoreColumns(TQxMemoCore &m)
     }
     const QLatin1String separator("\n\n");
     qsizetype from = 0;
-    for (int line = SelStartLine; line <= SelEndLine && line < s->Count(); ++line) {
+    for (int line = RowSelStart.Line; line <= RowSelEnd.Line && line < s->Count(); ++line) {
         if (from > Text.size())
             break;
         qsizetype to = Text.indexOf(separator, from);
@@ -594,9 +528,9 @@ void TColDeleteBufUndo::RestoreColumns(TQxMemoCore &m)
         if (piece.isEmpty())
             continue;
         QString text = s->Get(line);
-        if (text.size() < SelStartCol)
-            text += QString(SelStartCol - text.size(), QLatin1Char(' '));
-        text.insert(SelStartCol, piece);
+        if (text.size() < RowSelStart.Col)
+            text += QString(RowSelStart.Col - text.size(), QLatin1Char(' '));
+        text.insert(RowSelStart.Col, piece);
         s->Put(line, text);
         m.EditView().UpdateMaxLineWidth(false);
         m.LineModified(line);
@@ -607,15 +541,16 @@ void TColDeleteBufUndo::RestoreColumns(TQxMemoCore &m)
 void TColDeleteBufUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
-    SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
+    SelectionRows();
+    SelectRange(m, RowSelStart.Col, RowSelStart.Line, RowSelEnd.Col, RowSelEnd.Line);
     TQxEditOps::DeleteColumnBlock(m, true, false, false, false);
 }
 
 bool TReplaceUndo::Merge(const TUndo &newer)
 {
-    if (!TypesLowHalfAt(*this, newer, EndCol, EndLine, EndOffset))
+    if (!TypesLowHalfAt(*this, newer, End))
         return false;
-    EndAfterLowHalf(*this, newer);
+    End = newer.End;
     return true;
 }
 
@@ -625,8 +560,9 @@ void TReplaceUndo::DoUndo()
     QScopedValueRollback<bool> undoing(m.UndoList().Undoing, true);
     // An empty old text (a selection in the free space beyond a line end)
     // still takes the new text out again.
-    PadLine(m, StartLine, StartCol);
-    SelectRange(m, StartCol, StartLine, EndCol, EndLine);
+    SelectionRows();
+    PadLine(m, RowStart.Line, RowStart.Col);
+    SelectRange(m, RowStart.Col, RowStart.Line, RowEnd.Col, RowEnd.Line);
     const QString current = m.EditView().GetSelText();
     TQxEditOps::SetSelText(m, Text);
     Text = current;
@@ -636,10 +572,10 @@ void TReplaceUndo::DoUndo()
 void TReplaceUndo::DoRedo()
 {
     TQxMemoCore &m = *Memo;
-    SelectionFromOffsets();
+    SelectionRows();
     m.EditView().ClearSelection(false);
     PutBackPadding();
-    SelectRange(m, SelStartCol, SelStartLine, SelEndCol, SelEndLine);
+    SelectRange(m, RowSelStart.Col, RowSelStart.Line, RowSelEnd.Col, RowSelEnd.Line);
     const QString current = m.EditView().GetSelText();
     TQxEditOps::SetSelText(m, Text);
     Text = current;
@@ -664,28 +600,43 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
     memo->EditView().ClearSelection(false);
     // The lines the record changes are shown first: collapsing has
     // no record, so they may lie in a region collapsed since.
-    int first = std::min(record.StartLine, record.EndLine);
-    int last = std::max(record.StartLine, record.EndLine);
+    const TQxEditView &view = memo->EditView();
+    std::vector<TQxPos> places{record.Start, record.End};
     if (const auto *sel = dynamic_cast<const TSelUndo *>(&record)) {
-        first = std::min({first, sel->SelStartLine, sel->SelEndLine});
-        last = std::max({last, sel->SelStartLine, sel->SelEndLine});
+        places.push_back(sel->SelStart);
+        places.push_back(sel->SelEnd);
     }
-    memo->EditView().HiddenRows().RevealLines(first, last);
-    // The long-line wrap switches by itself as the text changes, so
-    // a record may meet the other layout. Offsets serve either one;
-    // a record made unwrapped replays on the unwrapped lines, and
-    // the switch is taken again from the text afterwards.
+    const auto [low, high] = std::minmax_element(places.begin(), places.end());
+    memo->EditView().HiddenRows().RevealLines(view.RowPos({low->Line, 0}).Line,
+                                              view.RowPos({high->Line, 0}).Line);
+    // The long-line wrap switches by itself as the text changes, so a
+    // record may meet rows it was not made on. Its places serve any rows;
+    // but a change in the free space beyond a line's end replays on the
+    // unwrapped lines, and the switch is taken again from the text after.
     const auto replay = [&record, undo] {
         if (undo)
             record.Undo();
         else
             record.Redo();
     };
-    if (!record.Wrapped && memo->EditView().WrapState().LongLineWrap &&
-        !memo->EditView().WrapState().WordWrap)
+    const bool longWrap = view.WrapState().LongLineWrap && !view.WrapState().WordWrap;
+    if (longWrap && (record.NeedsLines() || PastLineEnd(*memo, places))) {
         memo->ReplayOnLines(replay);
-    else
+    } else if (longWrap) {
+        // A long line the change shortens may have been the one that kept
+        // the long-line wrap on.
+        const auto rows = [&view, low = low->Line, high = high->Line] {
+            return std::pair{view.RowPos({low, 0}).Line, view.RowPos({high, 0}).Line};
+        };
+        const auto [first, last] = rows();
+        const bool wasLong = memo->LongLineIn(first, last);
         replay();
+        const auto [firstAfter, lastAfter] = rows();
+        if (wasLong && view.WrapState().LongLineWrap && !memo->LongLineIn(firstAfter, lastAfter))
+            memo->LongLineShortened();
+    } else {
+        replay();
+    }
     // The caret and the selection the record puts back are shown as well:
     // a block command's record puts back the selection it started from,
     // whose lines it may not have changed.

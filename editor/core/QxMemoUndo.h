@@ -15,40 +15,36 @@ class TQxMemoCore;
 // (DoUndo) and makes it again (DoRedo) by calling the control's ordinary
 // editing operations while the list refuses new records.
 //
-// Positions are (column, line); the offsets are character offsets into the
-// unwrapped text and are filled only while soft wrap is in force, where
-// rows move as the text reflows.
+// Its places are (line, column) of the document's lines, never rows: the
+// same in every layout, so that a record made with the rows wrapped one way
+// replays after they reflowed, wrapped or unwrapped. A replay takes them
+// into the rows the control has then (RowStart, RowEnd).
 class TUndo : public TQxUndoRecord
 {
 public:
-    TUndo(qint64 startOffset, qint64 endOffset, TQxPos start, TQxPos end, const QString &text,
-          int columnMode);
+    TUndo(TQxPos start, TQxPos end, const QString &text, int columnMode);
 
     bool Absorb(const TQxUndoRecord &newer) final;
     // Absorbs a newer record; the base never does.
     virtual bool Merge(const TUndo &newer);
     virtual void Undo();
     virtual void Redo();
+    // The change needs the free space beyond a line's end (blanks it put
+    // in or took out there, a column block, a run of whole lines), which
+    // only unwrapped lines have: under the long-line wrap it replays on them.
+    virtual bool NeedsLines() const;
 
     quint8 FillRows = 0;
     int AddedLines = 0;
     TQxMemoCore *Memo = nullptr;
-    int StartCol;
-    int StartLine;
-    int EndCol;
-    int EndLine;
-    qint64 StartOffset;
-    qint64 EndOffset;
+    TQxPos Start;
+    TQxPos End;
     QString Text;
     quint8 ColumnMode;
-    // The layout the positions were taken in: 1 when the rows were soft
-    // wrapped (the user's or the long-line wrap), and then the offsets are
-    // filled. The control sets it when it pushes the record.
-    quint8 Wrapped = 0;
 
     // Blanks cut from line ends after this change, when the caret left
     // their lines (no record of their own): Undo puts them back first, Redo
-    // cuts them again last.
+    // cuts them again last. Line and Col are the document's.
     struct TTrim
     {
         int Line;
@@ -62,11 +58,11 @@ protected:
     void ApplyTrims();
     virtual void DoUndo() = 0;
     virtual void DoRedo() = 0;
-    // The record's positions come from its offsets: it was made while soft
-    // wrap was in force, and the rows it saw may have moved since.
-    bool WrapInForce() const;
-    void StartFromOffset();
-    void EndFromOffset();
+    // Start and End in the control's rows now, for the replay under way:
+    // taken again wherever the replay has changed the rows.
+    TQxPos RowStart;
+    TQxPos RowEnd;
+    TQxPos RowOf(TQxPos filePos) const;
 };
 
 class TInsertCharUndo : public TUndo
@@ -100,6 +96,7 @@ public:
     using TUndo::TUndo;
     bool Merge(const TUndo &newer) override;
     const char *ClassName() const override { return "TDeleteCharUndo"; }
+    bool NeedsLines() const override;
     quint8 Backward = 0;
     // Blanks a forward join put in up to the caret, which stood in the
     // free space beyond its line's end. Undo takes them out again.
@@ -135,24 +132,25 @@ protected:
 };
 
 // Records that replaced or removed a selection: the selection as it stood
-// before the edit, ordered.
+// before the edit, ordered, in the document's lines.
 class TSelUndo : public TUndo
 {
 public:
     using TUndo::TUndo;
-    void SetSelection(TQxPos start, TQxPos end, qint64 startOffset, qint64 endOffset);
-    int SelStartCol = 0;
-    int SelStartLine = 0;
-    int SelEndCol = 0;
-    int SelEndLine = 0;
-    qint64 SelStartOffset = 0;
-    qint64 SelEndOffset = 0;
+    void SetSelection(TQxPos start, TQxPos end);
+    bool NeedsLines() const override;
+    TQxPos SelStart;
+    TQxPos SelEnd;
     // Blanks the edit put in front of the selection's start: it began in
     // the free space beyond its line's end. Undo takes them out again.
     int Padded = 0;
 
 protected:
-    void SelectionFromOffsets();
+    // SelStart and SelEnd in the control's rows now (RowSelStart,
+    // RowSelEnd).
+    void SelectionRows();
+    TQxPos RowSelStart;
+    TQxPos RowSelEnd;
     // Redo starts from the free space again, whichever caret is on now: the
     // line gets the blanks up to the selection's start back first.
     void PutBackPadding();
@@ -175,6 +173,7 @@ class TColDeleteBufUndo : public TSelUndo
 public:
     using TSelUndo::TSelUndo;
     const char *ClassName() const override { return "TColDeleteBufUndo"; }
+    bool NeedsLines() const override { return true; }
     // The block's lines as they were: undo puts them back as they stand
     // (the pieces of Text start at different columns where a line's piece
     // took a whole surrogate pair).

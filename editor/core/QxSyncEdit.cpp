@@ -53,11 +53,11 @@ void TQxSyncEdit::Update(TQxMemoCore &memo)
             sel.SelStartLine = SyncStartLine;
             sel.SelEndCol = SyncEndCol;
             sel.SelEndLine = SyncEndLine;
-            auto record = std::make_unique<TReplaceUndo>(0, 0, TQxPos{SyncStartLine, SyncStartCol},
-                                                         TQxPos{SyncEndLine, SyncEndCol},
-                                                         SyncOriginalText, 0);
+            const TQxPos start = memo.EditView().FilePos({SyncStartLine, SyncStartCol});
+            const TQxPos end = memo.EditView().FilePos({SyncEndLine, SyncEndCol});
+            auto record = std::make_unique<TReplaceUndo>(start, end, SyncOriginalText, 0);
             record->Memo = &memo;
-            record->SetSelection({SyncStartLine, SyncStartCol}, {SyncEndLine, SyncEndCol}, 0, 0);
+            record->SetSelection(start, end);
             memo.PushUndo(std::move(record));
         }
         memo.EditView().ClearSelection(false);

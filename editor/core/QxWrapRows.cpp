@@ -1518,7 +1518,8 @@ void TQxWrapRows::SetWordWrap(bool value)
             FMemo.Folding().SetAllowFolding(FMemo.Folding().SavedAllowFolding);
         }
     }
-    // Records hold rows and offsets of the old layout.
+    // Switching the wrap starts the undo history afresh (the records would
+    // replay on either layout: their places are the document's lines).
     FMemo.UndoList().Clear();
     FMemo.Document().File().Modified = modified;
 }

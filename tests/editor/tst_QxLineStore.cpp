@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTest>
 
+#include <vector>
+
 using namespace qx;
 
 namespace {
@@ -44,6 +46,22 @@ QList<QString> Contents(const TQxLineStore &store)
     return out;
 }
 
+// The units before lines spread over the store (both ends, and lines in
+// blocks nearer either end) are the model's.
+bool UnitsBeforeMatch(const TQxLineStore &store, const QList<QString> &model)
+{
+    const int n = int(model.size());
+    std::vector<qint64> before(size_t(n) + 1, 0);
+    for (int i = 0; i < n; ++i)
+        before[size_t(i) + 1] = before[size_t(i)] + model.at(i).size();
+    for (int k = 0; k <= 64; ++k) {
+        const int line = int(qint64(n) * k / 64);
+        if (store.UnitsBefore(line) != before[size_t(line)])
+            return false;
+    }
+    return true;
+}
+
 bool SameAs(const TQxLineStore &store, const QList<QString> &model)
 {
     if (store.Count() != model.size())
@@ -51,7 +69,8 @@ bool SameAs(const TQxLineStore &store, const QList<QString> &model)
     qint64 units = 0;
     for (const QString &s : model)
         units += s.size();
-    return store.TotalUnits() == units && Contents(store) == model;
+    return store.TotalUnits() == units && Contents(store) == model &&
+           UnitsBeforeMatch(store, model);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Soft word wrap of the control core.
 
+#include "editor/core/QxLogicalLines.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemoUndo.h"
 #include "text/QxMemoStrings.h"
 #include "text/QxUniUtils.h"
 
@@ -92,6 +94,10 @@ private slots:
     void shiftMovesExtendAcrossSwitches();
     void wideCharactersTakeTwoColumns();
     void undoWhileWrappedUsesOffsets();
+    void filePlacesAreTheLogicalLines_data();
+    void filePlacesAreTheLogicalLines();
+    void recordsReplayAfterTheRowsChange_data();
+    void recordsReplayAfterTheRowsChange();
     void pasteManyLinesWhileWrapped();
     void overwriteUndoReflowsRows();
     void reflowMatchesWrapOfEachLine_data();
@@ -519,6 +525,130 @@ void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
     f.memo.UndoList().Redo();
     QCOMPARE(f.Logical(), edited);
     f.CheckRowsFit(30);
+}
+
+void tst_QxMemoWrap::filePlacesAreTheLogicalLines_data()
+{
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<QStringList>("lines");
+    const QString pair = QStringLiteral("\U0001F600");
+    QTest::newRow("word wrap, empty lines and a cut word")
+        << true
+        << QStringList{Words(12), QString(), QString(75, QLatin1Char('a')), "short", Words(3),
+                       QString()};
+    QTest::newRow("word wrap, pairs at the row ends")
+        << true << QStringList{QString(40, QLatin1Char('b')) + pair.repeated(20), "x" + pair};
+    QTest::newRow("long-line wrap among short lines")
+        << false
+        << QStringList{"one", Words(400), "two", QString(3000, QLatin1Char('c')), "three"};
+    QTest::newRow("unwrapped") << false << QStringList{"one", Words(5), QString(), "three"};
+}
+
+void tst_QxMemoWrap::filePlacesAreTheLogicalLines()
+{
+    QFETCH(bool, wordWrap);
+    QFETCH(QStringList, lines);
+    TFixture f(lines, 30);
+    if (wordWrap)
+        f.memo.EditView().WrapRows().SetWordWrap(true);
+    QCOMPARE(f.Logical(), lines);
+    const TQxEditView &view = f.memo.EditView();
+    const TQxLogicalLines logical(f.memo);
+    const int rows = f.memo.Lines()->Count();
+    QCOMPARE(rows > lines.size(), QByteArray(QTest::currentDataTag()) != "unwrapped");
+    // Every place in every row and a few columns past each row's end: the
+    // places the records of an edit take and give back.
+    for (int row = 0; row < rows; ++row) {
+        const int length = int(f.memo.Lines()->Length(row));
+        for (int col = 0; col <= length + 3; ++col) {
+            const TQxPos place = view.FilePos({row, col});
+            QCOMPARE(place, logical.LinePos({row, col}));
+            QVERIFY(place.Line < lines.size());
+            QCOMPARE(view.RowPos(place), logical.RowPos(place));
+            // Inside the text, the way back ends where it began, but for a
+            // column at a row's end, which opens the next row of the line.
+            if (col < length || (col == length && (row + 1 == rows ||
+                                                   !f.memo.Document().Records().IsWrapJoin(row + 1))))
+                QCOMPARE(view.RowPos(place), (TQxPos{row, col}));
+        }
+    }
+    // Rows past the last stand for as many lines past the last line.
+    QCOMPARE(view.FilePos({rows + 1, 4}), (TQxPos{int(lines.size()) + 1, 4}));
+    QCOMPARE(view.RowPos({int(lines.size()) + 1, 4}), (TQxPos{rows + 1, 4}));
+}
+
+void tst_QxMemoWrap::recordsReplayAfterTheRowsChange_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("widthAfter");
+    QTest::newRow("typing in a third row, then narrower") << "type" << 17;
+    QTest::newRow("typing in a third row, then wider") << "type" << 55;
+    QTest::newRow("a break inside a row, then narrower") << "enter" << 17;
+    QTest::newRow("lines pasted into a row, then wider") << "paste" << 55;
+    QTest::newRow("a selection over a soft break deleted, then narrower") << "delete" << 17;
+    QTest::newRow("backspace across a soft break, then wider") << "backspace" << 55;
+}
+
+void tst_QxMemoWrap::recordsReplayAfterTheRowsChange()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, widthAfter);
+    const QStringList lines{"top", Words(12).trimmed(), "end"};
+    TFixture f(lines, 30);
+    auto &view = f.memo.EditView();
+    view.WrapRows().SetWordWrap(true);
+    // Row 3 continues line 1 behind rows 1 and 2.
+    QVERIFY(f.memo.Document().Records().IsWrapJoin(3));
+    const int rowOne = int(f.memo.Lines()->Length(1));
+    const int before = rowOne + int(f.memo.Lines()->Length(2));
+    view.SetCaretPos({3, 4});
+    if (edit == QLatin1String("type")) {
+        for (QChar c : QStringLiteral("XY Z"))
+            TQxEditOps::InsertChar(f.memo, c);
+    } else if (edit == QLatin1String("enter")) {
+        TQxEditOps::InsertLineBreak(f.memo);
+    } else if (edit == QLatin1String("paste")) {
+        TQxEditOps::SetSelText(f.memo, QStringLiteral("p1\r\np2\r\n"));
+    } else if (edit == QLatin1String("delete")) {
+        auto &sel = view.Selection();
+        sel.SelStartLine = 2;
+        sel.SelStartCol = 3;
+        sel.SelEndLine = 3;
+        sel.SelEndCol = 4;
+        TQxEditOps::DeleteSelection(f.memo, true, true, false);
+    } else {
+        view.SetCaretPos({3, 0});
+        TQxEditOps::Backspace(f.memo);
+        TQxEditOps::Backspace(f.memo);
+    }
+    QCOMPARE(f.memo.UndoList().Count(), 1);
+    const QStringList edited = f.Logical();
+    QVERIFY(edited != lines);
+    // The record holds places in the document's lines, not rows.
+    const TUndo *record = UndoRecord(f.memo.UndoList(), 0);
+    if (edit == QLatin1String("type"))
+        QCOMPARE(record->Start, (TQxPos{1, before + 4}));
+    else if (edit == QLatin1String("backspace"))
+        QCOMPARE(record->Start, (TQxPos{1, before}));
+    else if (edit == QLatin1String("delete"))
+        QCOMPARE(QString::number(static_cast<const TSelUndo *>(record)->SelStart.Line) + ":" +
+                     QString::number(static_cast<const TSelUndo *>(record)->SelStart.Col),
+                 QString::number(1) + ":" + QString::number(rowOne + 3));
+    else
+        QCOMPARE(record->Start.Line, 1);
+
+    // The rows reflow at another width; undo and redo find their text.
+    f.view.SetTextSize(widthAfter + 2, 25);
+    view.WrapRows().ReflowAfterResize();
+    f.CheckRowsFit(widthAfter);
+    QCOMPARE(f.Logical(), edited);
+    f.memo.UndoList().Undo();
+    QCOMPARE(f.Logical(), lines);
+    f.CheckRowsFit(widthAfter);
+    f.memo.UndoList().Redo();
+    QCOMPARE(f.Logical(), edited);
+    f.memo.UndoList().Undo();
+    QCOMPARE(f.Logical(), lines);
 }
 
 void tst_QxMemoWrap::pasteManyLinesWhileWrapped()

@@ -7,6 +7,7 @@
 
 #include "app/shell/Main.h"
 #include "editor/core/MacroHolder.h"
+#include "editor/core/QxLogicalLines.h"
 #include "editor/widget/QxMemo.h"
 #include "html/HtmlInsert.h"
 #include "html/HtmlInsertCommands.h"
@@ -35,6 +36,8 @@ private slots:
     void eachLineWithoutSelectionIsThePlainCommand();
     void docBlockMakesWholeLinesABlock();
     void docBlockWithoutSelectionPlacesTheCaret();
+    void lineCommandsTakeDocumentLinesUnderSoftWrap_data();
+    void lineCommandsTakeDocumentLinesUnderSoftWrap();
     void docBlockTagsInsertTheirCaption();
     void definitionListIndentsByTabSize();
     void colourPickerUsesTheHexPrefix_data();
@@ -280,6 +283,56 @@ void TestHtmlInsert::docBlockWithoutSelectionPlacesTheCaret()
     memo->Core().EditView().SetCaretPos({0, 0});
     Run(QStringLiteral("phpDoc1"));
     QCOMPARE(Marked(*memo), QStringLiteral("/*\r\n* |\r\n*\r\n*/"));
+}
+
+void TestHtmlInsert::lineCommandsTakeDocumentLinesUnderSoftWrap_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("before"); // put before each line's text
+    QTest::addColumn<QString>("after");  // and after it
+    QTest::addColumn<QString>("first");  // a line of its own before them
+    QTest::addColumn<QString>("last");   // and after them
+    QTest::newRow("each line as an echo")
+        << QStringLiteral("phpToEchoEach") << QStringLiteral("echo \"") << QStringLiteral("\";")
+        << QString() << QString();
+    QTest::newRow("a doc block of whole lines")
+        << QStringLiteral("phpDocumentorAction") << QStringLiteral("* ") << QString()
+        << QStringLiteral("/*") << QStringLiteral("*/");
+}
+
+void TestHtmlInsert::lineCommandsTakeDocumentLinesUnderSoftWrap()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QString longLine;
+    for (int i = 0; i < 80; ++i)
+        longLine += QStringLiteral("word%1 ").arg(i);
+    longLine = longLine.trimmed();
+    const QStringList lines{QStringLiteral("short"), longLine, QStringLiteral("end")};
+    TQxMemo *memo = OpenText(QStringLiteral("a.php"), lines.join(QStringLiteral("\r\n")));
+    QVERIFY(memo);
+    auto &core = memo->Core();
+    core.EditView().WrapRows().SetWordWrap(true);
+    core.EditView().WrapRows().FinishWrap();
+    // The long line takes rows of its own: the commands still see three lines.
+    QVERIFY(core.Lines()->Count() > 4);
+    core.EditView().SelectAll();
+    Run(command);
+    QStringList expected;
+    if (!first.isEmpty())
+        expected << first;
+    for (const QString &line : lines)
+        expected << before + line + after;
+    if (!last.isEmpty())
+        expected << last;
+    const TQxLogicalLines logical(core);
+    QStringList text;
+    for (int i = 0; i < logical.Count(); ++i)
+        text << logical.Text(i);
+    QCOMPARE(text, expected);
 }
 
 void TestHtmlInsert::docBlockTagsInsertTheirCaption()
