@@ -13,8 +13,8 @@
 # row and a row per hit into the results tree, then (outside the timing) the
 # per-file counts, which are checked against rg --count-matches.
 #
-# Columns: "click" is our search from the start to the last hit row in the
-# tree (the process already up), click_cpu the process's CPU time in that
+# Columns: "click" is our search from the worker's start to the last hit row
+# in the tree (for "ours" the process and window already up), click_cpu the process's CPU time in that
 # span, "whole" and cpu our whole process; rg is always the whole process.
 # CPU is user + system, memory the peak resident set, "first" the first hit
 # row after the start (ms). Ratios are medians of the run-by-run pairs.
@@ -82,9 +82,9 @@ trees=(
 median() { printf "%s\n" "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ms() { awk -v a="$1" -v b="${2:-0}" 'BEGIN { printf "%d", (a + b) * 1000 }'; }
 
-# ours BIN: one fresh process of our search; sets CLICK WHOLE CPU SCPU FIRST HITS KB.
+# ours BIN MODE: one fresh process of our search; sets CLICK WHOLE CPU SCPU FIRST HITS KB.
 ours() {
-    pin /usr/bin/time -f "%e %U %S %M" -o "$work/ours.time" "$1" find "$tree" "$word" "$work/ours.counts" \
+    pin /usr/bin/time -f "%e %U %S %M" -o "$work/ours.time" "$1" "$2" "$tree" "$word" "$work/ours.counts" \
         >"$work/ours.out" 2>/dev/null
     read -r e u s KB <"$work/ours.time"
     WHOLE=$(ms "$e")
@@ -95,9 +95,12 @@ ours() {
     HITS=$(awk '/^find:/ { for (i = 2; i <= NF; i++) if ($i == "hits,") { print $(i - 1); exit } }' "$work/ours.out")
 }
 
-# QX_SIF_BEFORE names an earlier build of bench_SearchInFiles to run in the same pairs.
-sides=(ours)
-[[ -n "${QX_SIF_BEFORE:-}" ]] && sides=(before ours)
+# QX_SIF_BEFORE names an earlier build of bench_SearchInFiles to run in the same pairs
+# (its find starts with the window up). "ours" starts the search with the window up
+# and drawn, as the Find button does; "early" starts it as soon as the process can
+# and makes the window while it runs (the shortest whole process).
+sides=(ours early)
+[[ -n "${QX_SIF_BEFORE:-}" ]] && sides=(before ours early)
 printf '%-26s %-6s %6s %5s %8s | %8s %8s %8s %7s %6s %6s | %7s %7s %6s | %8s %8s\n' \
     tree side files MB hits click_ms click_cpu whole_ms cpu_ms mem_MB first rg_ms rg_cpu rg_MB click/rg cpu/rgcpu
 for entry in "${trees[@]}"; do
@@ -117,7 +120,11 @@ for entry in "${trees[@]}"; do
         rgs+=("$rg_ms")
         rgcpus+=("$rg_cpu")
         for side in "${sides[@]}"; do
-            if [[ $side == before ]]; then ours "$QX_SIF_BEFORE"; else ours "$sif"; fi
+            case $side in
+            before) ours "$QX_SIF_BEFORE" find ;;
+            ours) ours "$sif" find-ready ;;
+            early) ours "$sif" find ;;
+            esac
             clicks[$side]+=" $CLICK"
             scpus[$side]+=" $SCPU"
             wholes[$side]+=" $WHOLE"
