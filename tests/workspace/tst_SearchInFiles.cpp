@@ -1070,6 +1070,11 @@ void TestSearchInFiles::asciiFilesAreSearchedAsTheirText_data()
     QTest::newRow("across a line break") << QByteArray("xa\r\nby a\r\nb\n") << "a\r\nb" << true << false << false;
     QTest::newRow("from the LF of CR LF") << QByteArray("ab\r\ncd\r\nx\ncd\n") << "\ncd" << true << false << false;
     QTest::newRow("NUL bytes") << QByteArray("ne\0needle\0\n", 12) << "needle" << true << false << false;
+    // Lines are counted by LFs until the first CR: hits before it, at it and after it.
+    QTest::newRow("first CR after hits") << QByteArray("ab\nx ab\nab\rab\r\nab\n\rab") << "ab" << true << false << false;
+    QTest::newRow("hit ends at the first CR") << QByteArray("x\ny ab\rz\n") << "ab" << true << false << false;
+    QTest::newRow("hit starts at the first CR") << QByteArray("x\nab\r\nab\ncd") << "\r\nab" << true << false << false;
+    QTest::newRow("hit on the LF of the first CR LF") << QByteArray("a\nb\r\ncd\ncd") << "\ncd" << true << false << false;
 }
 
 // A plain ASCII find in an ASCII file is made on its bytes: the hits, lines,
