@@ -140,20 +140,23 @@ int ByteCommonness(uchar c)
 }
 
 // The line of each of a rising series of places in ASCII bytes: its number
-// and where it starts. A line ends at LF, CR or CR LF.
+// and where it starts. A line ends at LF, CR or CR LF. Bytes are looked
+// through only up to the last place asked for: most files hold no CR, and
+// until one is met the lines are counted by their LFs alone.
 class TAsciiLines
 {
 public:
-    TAsciiLines(const char *data, qsizetype size)
-        : FData(data), FSize(size), FCrs(std::memchr(data, '\r', size_t(size)) != nullptr)
-    {
-        if (FCrs)
-            FEnd = FindEnd(0);
-    }
+    TAsciiLines(const char *data, qsizetype size) : FData(data), FSize(size) {}
 
     // Moves to the line that holds `at`, at or after the place before.
     void MoveTo(qsizetype at)
     {
+        if (!FCrs && std::memchr(FData + FCounted, '\r', size_t(at - FCounted))) {
+            // The bytes before FCounted hold no CR: the line found so far is
+            // right, and is followed from here on with CRs.
+            FCrs = true;
+            FEnd = FindEnd(FStart);
+        }
         if (!FCrs) {
             // Only LFs: the breaks before the place are counted, each byte once.
             qsizetype last = -1;
@@ -193,15 +196,14 @@ private:
     {
         const void *lf = std::memchr(FData + from, '\n', size_t(FSize - from));
         qsizetype end = lf ? static_cast<const char *>(lf) - FData : FSize;
-        if (FCrs)
-            if (const void *cr = std::memchr(FData + from, '\r', size_t(end - from)))
-                end = static_cast<const char *>(cr) - FData;
+        if (const void *cr = std::memchr(FData + from, '\r', size_t(end - from)))
+            end = static_cast<const char *>(cr) - FData;
         return end;
     }
 
     const char *FData;
     qsizetype FSize;
-    bool FCrs;
+    bool FCrs = false; // a CR was met: lines are followed break by break
     qsizetype FStart = 0;
     qsizetype FEnd = -1; // -1 until asked for
     qsizetype FCounted = 0;

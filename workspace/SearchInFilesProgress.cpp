@@ -98,6 +98,9 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
                                            QWidget *parent, const std::function<void(TSearchProgress &)> &onShown)
 {
     TQxSearchInFilesStats stats;
+    // The worker runs while the box is made and first drawn.
+    if (!worker.isRunning() && !worker.isFinished())
+        worker.start();
     TSearchProgress box(host, parent);
     std::vector<TQxFileNote> allNotes;
     bool drainScheduled = false;
@@ -166,8 +169,15 @@ TQxSearchInFilesStats RunBehindProgressBox(IQxSearchHost &host, TSearchResultsVi
     label.start(100);
     if (onShown)
         QTimer::singleShot(0, &box, [&] { onShown(box); });
+    // What the worker sent before the box was there to hear it, and its end
+    // should it have come already, are taken at the box's first turn.
+    QTimer::singleShot(0, &box, [&] {
+        if (worker.isFinished())
+            workerDone = true;
+        if (!drainScheduled)
+            drain();
+    });
 
-    worker.start();
     if (box.exec() != QDialog::Accepted) {
         worker.Abort();
         stats.Aborted = true;
@@ -205,6 +215,12 @@ TQxSearchInFilesStats RunSearchInFiles(IQxSearchHost &host, TSearchResultsView &
 {
     SaveModifiedBeforeSearch(host, options);
     TAdvSearchThread worker(options, options.Folder ? QStringList() : host.ProjectFiles());
+    return RunSearchWorker(host, results, worker, parent, onShown);
+}
+
+TQxSearchInFilesStats RunSearchWorker(IQxSearchHost &host, TSearchResultsView &results, TAdvSearchThread &worker,
+                                      QWidget *parent, const std::function<void(TSearchProgress &)> &onShown)
+{
     const TQxSearchInFilesStats stats = RunBehindProgressBox(host, results, worker, parent, onShown);
     // A tab must not go on showing the text a file had before the replacement.
     if (stats.FilesWritten > 0)

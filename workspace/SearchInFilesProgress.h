@@ -60,6 +60,12 @@ TQxSearchInFilesStats RunSearchInFiles(IQxSearchHost &host, TSearchResultsView &
                                        const TAdvSearchOptions &options, QWidget *parent,
                                        const std::function<void(TSearchProgress &)> &onShown = {});
 
+// The same run of a worker the caller made for a folder or project search,
+// which may have been started already (or even have ended): what it found
+// meanwhile goes into `results` as soon as the box is up.
+TQxSearchInFilesStats RunSearchWorker(IQxSearchHost &host, TSearchResultsView &results, TAdvSearchThread &worker,
+                                      QWidget *parent, const std::function<void(TSearchProgress &)> &onShown = {});
+
 // Find in the texts of open documents (the active one, or every one) on the
 // worker, behind the same box and with the same results.
 TQxSearchInFilesStats RunFindInDocuments(IQxSearchHost &host, TSearchResultsView &results,

@@ -4,21 +4,33 @@
 //   bench_SearchInFiles gen DIR FILES KB PERCENT   a seeded tree: FILES files of
 //                                                  about KB kilobytes, PERCENT of
 //                                                  them with one hit line or more
-//   bench_SearchInFiles find DIR TEXT COUNTS       plain, case-sensitive find;
-//                                                  per-file hit counts to COUNTS
+//   bench_SearchInFiles find DIR TEXT COUNTS       plain, case-sensitive find,
+//                                                  started as soon as the process
+//                                                  can, the window made while it
+//                                                  runs; per-file hit counts to
+//                                                  COUNTS
+//   bench_SearchInFiles find-ready DIR TEXT COUNTS the same find started with the
+//                                                  window up and drawn, as the
+//                                                  Find button starts it
 //   bench_SearchInFiles replace DIR TEXT NEW       replace in every file
 //   bench_SearchInFiles engine DIR TEXT            the worker alone, no window
+//   bench_SearchInFiles walk DIR                   the folder walk alone
 //
-// find and replace print the wall time, the time to the first hit in the tree,
-// the longest wait of the event loop while the box was up and the peak memory.
-// run_searchinfiles.sh sets these beside grep, rg and sed.
+// find and replace print the wall time from the worker's start, the time to
+// the first hit in the tree, the longest wait of the event loop while the box
+// was up, the peak memory and the set-up before the start. With QX_SIF_CLOCK
+// set, the wall clock (ms) at main's start and after the counts go to stderr:
+// beside the clock around the process they give its start and its exit.
+// run_searchinfiles.sh and run_searchtrees.sh set these beside grep, rg and sed.
 
+#include "workspace/FileWalker.h"
 #include "workspace/SearchHost.h"
 #include "workspace/SearchInFiles.h"
 #include "workspace/SearchInFilesProgress.h"
 #include "workspace/SearchResults.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,6 +45,10 @@
 using namespace qx;
 
 namespace {
+
+// From main's start: the application made, the search started.
+QElapsedTimer MainStart;
+qint64 AppMs = 0;
 
 class TBenchHost : public IQxSearchHost
 {
@@ -120,28 +136,43 @@ TAdvSearchOptions FolderSearch(const QString &root, const QString &find)
     return options;
 }
 
-int Run(const QString &root, const QString &find, const QString &replacement, bool replace, const QString &countsFile)
+// `early`: the worker starts before the window is made, which is then made,
+// shown and drawn while it searches (the whole process as short as it can
+// be); otherwise the window is up and drawn first, as when the Find button
+// is clicked in the program, and the box is made while the worker runs.
+int Run(const QString &root, const QString &find, const QString &replacement, bool replace, const QString &countsFile,
+        bool early)
 {
+    TAdvSearchOptions options = FolderSearch(root, find);
+    options.Replace = replace;
+    options.ReplaceText = replacement;
+    TAdvSearchThread worker(options, {});
+    QElapsedTimer clock;
+    double cpuBefore = 0;
+    qint64 setUpMs = 0;
+    auto start = [&] {
+        cpuBefore = ProcessCpuMs();
+        setUpMs = MainStart.elapsed();
+        clock.start();
+        worker.start();
+    };
+    if (early)
+        start();
     TBenchHost host;
     TSearchResultsView results(host);
     results.resize(800, 400);
     results.show();
-    // The window is up and drawn before a search starts, as in the program:
-    // fonts are loaded and the first paint is done outside the timing.
-    {
+    if (!early) {
+        // Fonts are loaded and the first paint is done outside the timing.
         TSearchProgress warm(host);
         warm.show();
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
-    TAdvSearchOptions options = FolderSearch(root, find);
-    options.Replace = replace;
-    options.ReplaceText = replacement;
 
     // A 4 ms tick on the window's event loop: the longest gap between two
     // ticks is the longest the window could not answer (a finer one would
     // cost the measured process a thousand wake-ups a second).
-    QElapsedTimer clock;
     qint64 firstHit = -1, lastTick = -1, longestGap = 0;
     // The window thread's own work within that gap: the rest of a gap is time
     // the thread was not running (the machine was busy elsewhere).
@@ -166,10 +197,10 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
         if (firstHit < 0)
             firstHit = clock.elapsed();
     });
-    const double cpuBefore = ProcessCpuMs();
-    clock.start();
+    if (!early)
+        start();
     tick.start(4);
-    const TQxSearchInFilesStats stats = RunSearchInFiles(host, results, options, nullptr);
+    const TQxSearchInFilesStats stats = RunSearchWorker(host, results, worker, nullptr);
     tick.stop();
     // To the last hit row in the tree, drawn.
     results.Flush();
@@ -192,10 +223,12 @@ int Run(const QString &root, const QString &find, const QString &replacement, bo
     }
     std::printf("%s: %.3f s wall, search cpu %.0f ms, first hit after %lld ms, longest event-loop wait %lld ms (window thread "
                 "busy %.1f ms of it; longest busy stretch %.1f ms; longest hand-over %lld ms), %d files searched, "
-                "%d files with %d hits, %d files written, peak %ld KB\n",
+                "%d files with %d hits, %d files written, peak %ld KB, set-up %lld ms (application %lld ms), counted at %lld ms\n",
                 replace ? "replace" : "find", double(wall) / 1000.0, cpu, firstHit, longestGap, gapCpu, longestBusy,
                 stats.LongestDrainMs,
-                stats.FilesSearched, files, hits, stats.FilesWritten, PeakKb());
+                stats.FilesSearched, files, hits, stats.FilesWritten, PeakKb(), setUpMs, AppMs, MainStart.elapsed());
+    if (qEnvironmentVariableIsSet("QX_SIF_CLOCK"))
+        std::fprintf(stderr, "counted %lld\n", (long long)QDateTime::currentMSecsSinceEpoch());
     return 0;
 }
 
@@ -222,6 +255,23 @@ int RunEngine(const QString &root, const QString &find)
             QThread::msleep(1);
     }
     std::printf("engine: %.3f s wall, %zu hits, peak %ld KB\n", double(clock.elapsed()) / 1000.0, hits, PeakKb());
+    if (qEnvironmentVariableIsSet("QX_SIF_CLOCK"))
+        std::fprintf(stderr, "counted %lld\n", (long long)QDateTime::currentMSecsSinceEpoch());
+    return 0;
+}
+
+// The folder walk alone: every file name listed, nothing read.
+int RunWalk(const QString &root)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = ProcessCpuMs();
+    TQxFileWalkOptions options;
+    options.SubFolders = true;
+    size_t files = 0;
+    ListFolderFiles(root, options, nullptr, [&files](QString &&) { ++files; });
+    std::printf("walk: %.3f s wall, cpu %.0f ms, %zu files\n", double(clock.elapsed()) / 1000.0,
+                ProcessCpuMs() - cpuBefore, files);
     return 0;
 }
 
@@ -229,17 +279,26 @@ int RunEngine(const QString &root, const QString &find)
 
 int main(int argc, char **argv)
 {
+    MainStart.start();
+    if (qEnvironmentVariableIsSet("QX_SIF_CLOCK"))
+        std::fprintf(stderr, "main %lld\n", (long long)QDateTime::currentMSecsSinceEpoch());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppMs = MainStart.elapsed();
     const QStringList args = app.arguments();
     if (args.size() >= 6 && args[1] == QLatin1String("gen"))
         return Generate(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt());
     if (args.size() >= 5 && args[1] == QLatin1String("find"))
-        return Run(args[2], args[3], QString(), false, args[4]);
+        return Run(args[2], args[3], QString(), false, args[4], true);
+    if (args.size() >= 5 && args[1] == QLatin1String("find-ready"))
+        return Run(args[2], args[3], QString(), false, args[4], false);
     if (args.size() >= 4 && args[1] == QLatin1String("engine"))
         return RunEngine(args[2], args[3]);
+    if (args.size() >= 3 && args[1] == QLatin1String("walk"))
+        return RunWalk(args[2]);
     if (args.size() >= 5 && args[1] == QLatin1String("replace"))
-        return Run(args[2], args[3], args[4], true, QString());
-    std::fprintf(stderr, "usage: bench_SearchInFiles gen DIR FILES KB PERCENT | find DIR TEXT COUNTS | replace DIR TEXT NEW\n");
+        return Run(args[2], args[3], args[4], true, QString(), false);
+    std::fprintf(stderr, "usage: bench_SearchInFiles gen DIR FILES KB PERCENT | find DIR TEXT COUNTS | find-ready DIR TEXT COUNTS | "
+                         "replace DIR TEXT NEW | engine DIR TEXT | walk DIR\n");
     return 2;
 }

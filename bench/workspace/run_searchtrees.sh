@@ -13,11 +13,13 @@
 # row and a row per hit into the results tree, then (outside the timing) the
 # per-file counts, which are checked against rg --count-matches.
 #
-# Columns: "click" is our search from the start to the last hit row in the
-# tree (the process already up), click_cpu the process's CPU time in that
+# Columns: "click" is our search from the worker's start to the last hit row
+# in the tree (for "ours" the process and window already up), click_cpu the process's CPU time in that
 # span, "whole" and cpu our whole process; rg is always the whole process.
 # CPU is user + system, memory the peak resident set, "first" the first hit
-# row after the start (ms). Ratios are medians of the run-by-run pairs.
+# row after the start (ms), "outside" the process's start before its main
+# plus its end after the counts (ms). Ratios are medians of the run-by-run
+# pairs; whole/rg sets the whole processes side by side.
 # With QX_SIF_BEFORE=path/to/an/older/bench_SearchInFiles that build runs
 # in the same pairs too, as "before".
 #
@@ -82,12 +84,18 @@ trees=(
 median() { printf "%s\n" "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ms() { awk -v a="$1" -v b="${2:-0}" 'BEGIN { printf "%d", (a + b) * 1000 }'; }
 
-# ours BIN: one fresh process of our search; sets CLICK WHOLE CPU SCPU FIRST HITS KB.
+# ours BIN MODE: one fresh process of our search; sets CLICK WHOLE CPU SCPU FIRST HITS KB.
+# Also OUTSIDE: the process's start before its main plus its end after the
+# counts (ms; "-" for a build that does not tell).
 ours() {
-    pin /usr/bin/time -f "%e %U %S %M" -o "$work/ours.time" "$1" find "$tree" "$word" "$work/ours.counts" \
-        >"$work/ours.out" 2>/dev/null
+    local inside
+    QX_SIF_CLOCK=1 pin /usr/bin/time -f "%e %U %S %M" -o "$work/ours.time" "$1" "$2" "$tree" "$word" \
+        "$work/ours.counts" >"$work/ours.out" 2>"$work/ours.err"
     read -r e u s KB <"$work/ours.time"
     WHOLE=$(ms "$e")
+    inside=$(awk '/^main / { m = $2 } /^counted / { c = $2 } END { if (m && c) print c - m }' "$work/ours.err")
+    OUTSIDE=-
+    [[ -n $inside ]] && OUTSIDE=$((WHOLE - inside))
     CPU=$(ms "$u" "$s")
     CLICK=$(awk '/^find:/ { printf "%d", $2 * 1000 + 0.5 }' "$work/ours.out")
     FIRST=$(awk '/^find:/ { for (i = 1; i < NF; i++) if ($i == "after") { print $(i + 1); exit } }' "$work/ours.out")
@@ -95,18 +103,22 @@ ours() {
     HITS=$(awk '/^find:/ { for (i = 2; i <= NF; i++) if ($i == "hits,") { print $(i - 1); exit } }' "$work/ours.out")
 }
 
-# QX_SIF_BEFORE names an earlier build of bench_SearchInFiles to run in the same pairs.
-sides=(ours)
-[[ -n "${QX_SIF_BEFORE:-}" ]] && sides=(before ours)
-printf '%-26s %-6s %6s %5s %8s | %8s %8s %8s %7s %6s %6s | %7s %7s %6s | %8s %8s\n' \
-    tree side files MB hits click_ms click_cpu whole_ms cpu_ms mem_MB first rg_ms rg_cpu rg_MB click/rg cpu/rgcpu
+# QX_SIF_BEFORE names an earlier build of bench_SearchInFiles to run in the same pairs
+# (its find starts with the window up). "ours" starts the search with the window up
+# and drawn, as the Find button does; "early" starts it as soon as the process can
+# and makes the window while it runs (the shortest whole process).
+sides=(ours early)
+[[ -n "${QX_SIF_BEFORE:-}" ]] && sides=(before ours early)
+printf '%-26s %-6s %6s %5s %8s | %8s %8s %8s %7s %6s %6s %7s | %7s %7s %6s | %8s %8s %8s\n' \
+    tree side files MB hits click_ms click_cpu whole_ms cpu_ms mem_MB first outside rg_ms rg_cpu rg_MB click/rg \
+    whole/rg cpu/rgcpu
 for entry in "${trees[@]}"; do
     tree=${entry% *}
     word=${entry##* }
     nfiles=$(find "$tree" -type f | wc -l)
     mb=$(du -sm "$tree" | cut -f1)
     find "$tree" -type f -print0 | xargs -0 cat >/dev/null 2>&1 || true # the page cache holds the tree
-    declare -A clicks=() scpus=() wholes=() cpus=() firsts=() ratios=() cratios=() kbs=() hitss=()
+    declare -A clicks=() scpus=() wholes=() cpus=() firsts=() outsides=() ratios=() wratios=() cratios=() kbs=() hitss=()
     rgs=() rgcpus=() rgkb=0
     for run in $(seq "$runs"); do
         # rg: the whole process, its hit lines to a file.
@@ -117,15 +129,21 @@ for entry in "${trees[@]}"; do
         rgs+=("$rg_ms")
         rgcpus+=("$rg_cpu")
         for side in "${sides[@]}"; do
-            if [[ $side == before ]]; then ours "$QX_SIF_BEFORE"; else ours "$sif"; fi
+            case $side in
+            before) ours "$QX_SIF_BEFORE" find ;;
+            ours) ours "$sif" find-ready ;;
+            early) ours "$sif" find ;;
+            esac
             clicks[$side]+=" $CLICK"
             scpus[$side]+=" $SCPU"
             wholes[$side]+=" $WHOLE"
             cpus[$side]+=" $CPU"
             firsts[$side]+=" $FIRST"
+            outsides[$side]+=" $OUTSIDE"
             kbs[$side]=$KB
             hitss[$side]=$HITS
             ratios[$side]+=" $(awk -v a="$CLICK" -v b="$rg_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+            wratios[$side]+=" $(awk -v a="$WHOLE" -v b="$rg_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
             cratios[$side]+=" $(awk -v a="$SCPU" -v b="$rg_cpu" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
         done
     done
@@ -136,13 +154,14 @@ for entry in "${trees[@]}"; do
     cmp -s "$work/rg.counts" "$work/ours.counts" || same="HIT COUNTS DIFFER FROM rg --count-matches"
     for side in "${sides[@]}"; do
         # shellcheck disable=SC2086
-        printf '%-26s %-6s %6s %5s %8s | %8s %8s %8s %7s %6s %6s | %7s %7s %6s | %8s %8s\n' \
+        printf '%-26s %-6s %6s %5s %8s | %8s %8s %8s %7s %6s %6s %7s | %7s %7s %6s | %8s %8s %8s\n' \
             "$(basename "$tree") $word" "$side" "$nfiles" "$mb" "${hitss[$side]}" "$(median ${clicks[$side]})" \
             "$(median ${scpus[$side]})" "$(median ${wholes[$side]})" "$(median ${cpus[$side]})" \
-            "$((kbs[$side] / 1024))" "$(median ${firsts[$side]})" "$(median "${rgs[@]}")" "$(median "${rgcpus[@]}")" \
-            "$((rgkb / 1024))" "$(median ${ratios[$side]})" "$(median ${cratios[$side]})"
-        echo "    $side per run: click/rg${ratios[$side]}; first hit ms${firsts[$side]}"
+            "$((kbs[$side] / 1024))" "$(median ${firsts[$side]})" "$(median ${outsides[$side]})" \
+            "$(median "${rgs[@]}")" "$(median "${rgcpus[@]}")" \
+            "$((rgkb / 1024))" "$(median ${ratios[$side]})" "$(median ${wratios[$side]})" "$(median ${cratios[$side]})"
+        echo "    $side per run: click/rg${ratios[$side]}; whole/rg${wratios[$side]}; first hit ms${firsts[$side]}"
     done
     echo "    rg wrote $(stat -c %s "$work/rg.out") bytes; $same"
-    unset clicks scpus wholes cpus firsts ratios cratios kbs hitss
+    unset clicks scpus wholes cpus firsts outsides ratios wratios cratios kbs hitss
 done

@@ -24,8 +24,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -179,6 +182,8 @@ private slots:
     void progressBoxStopsTheWorker();
     void folderScopeFromTheCommands();
     void folderResultsComeInNameOrder();
+    void aWorkerStartedBeforeTheBoxLosesNothing_data();
+    void aWorkerStartedBeforeTheBoxLosesNothing();
     void modifiedDocumentsInScopeAreOfferedForSaving();
     void saveQuestionOnlyForDocumentsTheSearchReads_data();
     void saveQuestionOnlyForDocumentsTheSearchReads();
@@ -1065,6 +1070,11 @@ void TestSearchInFiles::asciiFilesAreSearchedAsTheirText_data()
     QTest::newRow("across a line break") << QByteArray("xa\r\nby a\r\nb\n") << "a\r\nb" << true << false << false;
     QTest::newRow("from the LF of CR LF") << QByteArray("ab\r\ncd\r\nx\ncd\n") << "\ncd" << true << false << false;
     QTest::newRow("NUL bytes") << QByteArray("ne\0needle\0\n", 12) << "needle" << true << false << false;
+    // Lines are counted by LFs until the first CR: hits before it, at it and after it.
+    QTest::newRow("first CR after hits") << QByteArray("ab\nx ab\nab\rab\r\nab\n\rab") << "ab" << true << false << false;
+    QTest::newRow("hit ends at the first CR") << QByteArray("x\ny ab\rz\n") << "ab" << true << false << false;
+    QTest::newRow("hit starts at the first CR") << QByteArray("x\nab\r\nab\ncd") << "\r\nab" << true << false << false;
+    QTest::newRow("hit on the LF of the first CR LF") << QByteArray("a\nb\r\ncd\ncd") << "\ncd" << true << false << false;
 }
 
 // A plain ASCII find in an ASCII file is made on its bytes: the hits, lines,
@@ -1313,6 +1323,57 @@ void TestSearchInFiles::randomAsciiTreesShowWhatTheTextSearchFinds()
 // A find in a folder searches while its walk still lists the files: the
 // Abort button stops the walk and the searchers alike, and what was found
 // before is in the tree with its counts.
+void TestSearchInFiles::aWorkerStartedBeforeTheBoxLosesNothing_data()
+{
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("running, its first hits sent") << false;
+    QTest::newRow("ended before the box") << true;
+}
+
+void TestSearchInFiles::aWorkerStartedBeforeTheBoxLosesNothing()
+{
+    // What the worker sends before the box listens, its end included, must
+    // still reach the tree and close the box.
+    QFETCH(bool, ended);
+    const QString root = FTemp.filePath(QStringLiteral("early-") + QLatin1String(ended ? "ended" : "running"));
+    QStringList expected;
+    for (int i = 0; i < 90; ++i) {
+        const QString name = QStringLiteral("d%1/f%2.txt").arg(i / 30).arg(i % 30, 2, 10, QLatin1Char('0'));
+        const int hits = i % 4; // every fourth file has none
+        QVERIFY(WriteBytes(root + QLatin1Char('/') + name, QByteArray("x\n").repeated(i) + QByteArray("needle ").repeated(hits)));
+        if (hits > 0)
+            expected << root + QLatin1Char('/') + name + QStringLiteral(" (Hits: %1)").arg(hits);
+    }
+    TFakeSearchHost host;
+    TSearchResultsView results(host);
+    TAdvSearchThread worker(FolderOptions(root, QStringLiteral("needle")), {});
+    std::atomic<bool> sent{false};
+    QObject::connect(&worker, &TAdvSearchThread::ResultsReady, &worker, [&sent] { sent = true; }, Qt::DirectConnection);
+    worker.start();
+    if (ended)
+        QVERIFY(worker.wait(60000));
+    else
+        while (!sent && !worker.isFinished())
+            QThread::msleep(1);
+    bool closedByGuard = false;
+    const TQxSearchInFilesStats stats = RunSearchWorker(host, results, worker, nullptr, [&](TSearchProgress &box) {
+        // A box that missed the worker's end would wait for ever.
+        QTimer::singleShot(20000, &box, [&] {
+            closedByGuard = true;
+            box.reject();
+        });
+    });
+    QVERIFY(!closedByGuard);
+    QVERIFY(!stats.Aborted);
+    QCOMPARE(stats.FilesSearched, 90);
+    results.Flush();
+    QCOMPARE(results.topLevelItemCount(), int(expected.size()) + 2);
+    QStringList shown;
+    for (int i = 0; i < int(expected.size()); ++i)
+        shown << results.topLevelItem(i)->text(0);
+    QCOMPARE(shown, expected);
+}
+
 void TestSearchInFiles::folderFindStopsWhileTheWalkStillLists()
 {
     // Many names for one big file keep the worker busy for many seconds.
