@@ -615,12 +615,28 @@ void TMainForm::FormCreate()
     }
 }
 
+void TMainForm::setVisible(bool visible)
+{
+    // The window is set up before it is first shown: the colours' style
+    // sheets, the panels and the documents are then styled in the one pass
+    // that shows them (set up from the show event, the style sheets
+    // repolished every bar and tab bar a second time).
+    if (visible && !FShownOnce) {
+        FShownOnce = true;
+        FormShow();
+    }
+    QMainWindow::setVisible(visible);
+}
+
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!FShownOnce) {
-        FShownOnce = true;
-        FormShow();
+    if (!FSplitsApplied) {
+        FSplitsApplied = true;
+        ApplyStoredSplits();
+        if (FInstanceServer)
+            FInstanceServer->SetAccepting(true);
+        emit Shown();
         // Said over the window once it is up: the terminal is rarely seen.
         if (!FOptions.StartupProblem.isEmpty())
             QTimer::singleShot(0, this, [this] {
@@ -688,14 +704,15 @@ void TMainForm::RestorePlacement()
     resize(size);
 }
 
-void TMainForm::FormShow()
+void TMainForm::ApplyStoredSplits()
 {
     TWindowLayout stored;
     stored.Load(*FSettingsIni);
     const int leftWidth = qMax(stored.LeftWidth, 0);
     const int messageHeight = qMax(stored.MessageHeight, 0);
     // The splitters divide what the window finally has: apply their sizes
-    // now and again once the new window size has been laid out.
+    // now (the layout is active once the window is shown) and again once
+    // the new window size has been laid out.
     auto applySplits = [this, leftWidth, messageHeight] {
         auto split = [](QSplitter *splitter, int fixed, bool fixedFirst) {
             const QList<int> sizes = splitter->sizes();
@@ -712,6 +729,12 @@ void TMainForm::FormShow()
     };
     applySplits();
     QTimer::singleShot(0, this, applySplits);
+}
+
+void TMainForm::FormShow()
+{
+    TWindowLayout stored;
+    stored.Load(*FSettingsIni);
     if (stored.Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     else if (stored.Minimized)
@@ -756,10 +779,6 @@ void TMainForm::FormShow()
     // the first paint: the idle pass would change the tool bars a moment
     // after the window came up.
     UpdateActions();
-
-    if (FInstanceServer)
-        FInstanceServer->SetAccepting(true);
-    emit Shown();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -148,6 +148,8 @@ public:
     // Life cycle.
     // The application-wide dialogs the program block makes after the window.
     void CreateStartupDialogs();
+    // The first show sets the window up before it is polished (FormShow).
+    void setVisible(bool visible) override;
     // The options and keyboard dialogs, the add-on installer and the user's
     // tools (OptionsCommands.h).
     TOptionsCommands &OptionsCommands() { return *FOptionsCommands; }
@@ -265,6 +267,8 @@ private:
 
     void FormCreate();
     void FormShow();
+    // The side and message splits of [Window], once the window's layout is active.
+    void ApplyStoredSplits();
     // The start page: its panel (and with it the browser) is made the first
     // time the Home page is in front, and filled in then; at start-up, filled
     // in once the window has been painted. A start with files given loads no
@@ -344,6 +348,7 @@ private:
     void BindBrowserHandlers();
     TBrowsersMenu *FBrowsersMenu = nullptr;
     bool FShownOnce = false;
+    bool FSplitsApplied = false;
     bool FStarting = false;      // inside FormShow
     bool FStartPageDue = false;  // the start page waits for the first paint
     bool FStartPageMade = false;

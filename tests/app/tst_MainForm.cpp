@@ -20,12 +20,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTest>
+
+#include <utility>
 
 using qx::test::Controls;
 
@@ -104,6 +108,7 @@ private slots:
     void aPanelWithoutAPageOfTheWindowsGetsOneAtItsPlace();
     void firstRunScreenshot();
     void missingShippedDataIsSaidOnceInTheWindow();
+    void barsAndOpenedDocumentsAreSetUpBeforeTheirFirstPolish();
 
 private:
     // A window with the standard features, or with `workspace` in place of the workspace's.
@@ -605,4 +610,53 @@ void tst_MainForm::missingShippedDataIsSaidOnceInTheWindow()
 }
 
 QTEST_MAIN(tst_MainForm)
+void tst_MainForm::barsAndOpenedDocumentsAreSetUpBeforeTheirFirstPolish()
+{
+    // Every widget is polished once, as the window is first shown. Set up
+    // after that, the colours' style sheets repolished each tool bar with
+    // all its buttons a second time before the first paint.
+    struct TPolishWatch : QObject
+    {
+        QList<QPointer<QWidget>> Plain; // tool bars polished while they had no sheet
+        int Bars = 0;
+        bool EditorPolished = false;
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (event->type() == QEvent::Polish) {
+                auto *widget = qobject_cast<QWidget *>(object);
+                if (qobject_cast<QToolBar *>(widget)) {
+                    ++Bars;
+                    if (widget->styleSheet().isEmpty())
+                        Plain << widget;
+                }
+                if (qobject_cast<TQxMemo *>(widget))
+                    EditorPolished = true;
+            }
+            return false;
+        }
+    } watch;
+    const QString file = Path(QStringLiteral("one.c"));
+    QVERIFY(WriteBytes(file, "int main() { return 0; }\n"));
+    TMainFormOptions options = FormOptions({file});
+    options.RegistryFile.clear();
+    auto form = std::make_unique<TMainForm>(std::move(options));
+    QVERIFY(!watch.EditorPolished);
+    qApp->installEventFilter(&watch);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    qApp->removeEventFilter(&watch);
+    QVERIFY(watch.Bars > 0);
+    QStringList restyled;
+    for (const QPointer<QWidget> &bar : std::as_const(watch.Plain))
+        if (bar && !bar->styleSheet().isEmpty())
+            restyled << bar->parentWidget()->objectName() + QLatin1Char('/') + bar->objectName();
+    QVERIFY2(restyled.isEmpty(), qPrintable(restyled.join(QLatin1Char(' '))));
+    // The document given on the command line was opened before the show and
+    // polished with the window.
+    QVERIFY(watch.EditorPolished);
+    QVERIFY(form->ActiveMemo());
+    QCOMPARE(form->ActiveMemo()->Core().FileState().FileName, file);
+    CloseForm(form);
+}
+
 #include "tst_MainForm.moc"
