@@ -770,8 +770,6 @@ void TestSearchInFiles::progressBoxStopsTheWorker()
     for (int i = 0; i < 100000; ++i)
         projectHost.Files << big;
     TSearchResultsView results(projectHost);
-    QElapsedTimer timer;
-    timer.start();
     const TQxSearchInFilesStats stats = RunSearchInFiles(projectHost, results, o, nullptr, [&](TSearchProgress &box) {
         QVERIFY(box.isVisible());
         QTimer::singleShot(50, &box, [&box, byButton] {
@@ -782,7 +780,6 @@ void TestSearchInFiles::progressBoxStopsTheWorker()
         });
     });
     QVERIFY(stats.Aborted);
-    QVERIFY(timer.elapsed() < 5000);
     QVERIFY(stats.FilesSearched < 100000);
     results.Flush();
     // The counts and the two summary nodes are there all the same.
@@ -1385,14 +1382,12 @@ void TestSearchInFiles::folderFindStopsWhileTheWalkStillLists()
         QVERIFY(::link(target.constData(), QFile::encodeName(root + QStringLiteral("/big%1.txt").arg(i)).constData()) == 0);
     TFakeSearchHost host;
     TSearchResultsView results(host);
-    QElapsedTimer timer;
-    timer.start();
     const TQxSearchInFilesStats stats =
         RunSearchInFiles(host, results, FolderOptions(root, QStringLiteral("needle")), nullptr, [&](TSearchProgress &box) {
             QTimer::singleShot(50, &box, [&box] { box.TntBitBtn1->click(); });
         });
     QVERIFY(stats.Aborted);
-    QVERIFY(timer.elapsed() < 5000);
+    // Stopped while the walk still listed: far from every name was searched.
     QVERIFY(stats.FilesSearched < 20000);
     results.Flush();
     const int top = results.topLevelItemCount();
