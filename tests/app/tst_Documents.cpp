@@ -8,6 +8,7 @@
 #include "app/documents/DocumentFiles.h"
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
+#include "app/documents/OpenController.h"
 #include "app/shell/Main.h"
 #include "app/documents/RecentFiles.h"
 #include "text/QxMemoStrings.h"
@@ -389,19 +390,20 @@ void tst_Documents::openModes()
     FDialogs.OpenName = file;
     FDialogs.OpenEncoding = mode;
     form->Action(QStringLiteral("OpenFileAction"))->trigger();
-    QVERIFY(form->DocumentController().NextReading() == TOpenReading{});
     QCOMPARE(form->Documents().size(), 1);
     TDocumentTab *document = form->ActiveDocument();
     if (line.isEmpty()) {
         QVERIFY(document->Hex());
         QCOMPARE(document->Hex()->Size(), qint64(bytes.size()));
-        return;
+    } else {
+        QVERIFY(document->Memo());
+        QVERIFY2(document->Memo()->Core().Lines()->At(0).startsWith(line),
+                 qPrintable(document->Memo()->Core().Lines()->At(0)));
+        QCOMPARE(Controls(form).StatusPanel(3), encoding);
+        QCOMPARE(document->Memo()->Core().EditOptions().Oem, mode == 1);
     }
-    QVERIFY(document->Memo());
-    QVERIFY2(document->Memo()->Core().Lines()->At(0).startsWith(line),
-             qPrintable(document->Memo()->Core().Lines()->At(0)));
-    QCOMPARE(Controls(form).StatusPanel(3), encoding);
-    QCOMPARE(document->Memo()->Core().EditOptions().Oem, mode == 1);
+    const QString next = NextOpenIsDetected(*form);
+    QVERIFY2(next.isEmpty(), qPrintable(next));
 }
 
 // A reading chosen in the open dialog or with "Open as" reads that file, is
@@ -601,7 +603,6 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     FDialogs.OpenEncoding = 3;
     FPrompts.Answers = {mrOk};
     form->Opening().FileOpenClick();
-    QVERIFY(form->DocumentController().NextReading() == TOpenReading{});
     QCOMPARE(form->Documents().size(), 1);
     QCOMPARE(FPrompts.Asked.size(), 1);
     QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("Could not open the file!")));
@@ -613,6 +614,9 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(ReadBytes(file), original);
+    // The forced UTF-8 was for that open only.
+    const QString next = NextOpenIsDetected(*form);
+    QVERIFY2(next.isEmpty(), qPrintable(next));
 }
 
 void tst_Documents::badInput_data()

@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/documents/DocumentTab.h"
+#include "app/documents/OpenController.h"
 #include "app/shell/Main.h"
 #include "app/documents/SaveRules.h"
 #include "text/QxMemoStrings.h"
@@ -183,9 +184,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     // big-endian without a mark cannot be forced on reading yet.)
     if (index == 6)
         return;
-    form->DocumentController().SetNextReading(OpenReadingOfChoice(index == 4 ? 4 : 0));
-    QVERIFY(form->OpenFile(target));
-    form->DocumentController().SetNextReading(OpenReadingOfChoice(0));
+    QVERIFY(form->Opening().OpenFile(target, {}, OpenReadingOfChoice(index == 4 ? 4 : 0)));
     QVERIFY(form->ActiveMemo());
     QCOMPARE(form->ActiveMemo()->Core().Lines()->GetTextStr(), text);
     form->ActiveMemo()->Core().SetModified(true);
