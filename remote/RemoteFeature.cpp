@@ -256,10 +256,10 @@ qint64 TQxRemoteFeature::RemoteFileSize(const QString &name)
     return FSession ? FSession->RemoteFileSize(name) : -1;
 }
 
-void TQxRemoteFeature::OpenRemoteFile(const QString &name)
+void TQxRemoteFeature::OpenRemoteFile(const QString &name, const TOpenCopy &open)
 {
     if (FSession)
-        FSession->OpenRemoteFile(name);
+        FSession->OpenRemoteFile(name, open);
 }
 
 } // namespace qx

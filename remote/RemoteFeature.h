@@ -44,7 +44,7 @@ public:
     QString RemoteFolder() const;
     QString SelectedRemoteFile() const override;
     qint64 RemoteFileSize(const QString &name) override;
-    void OpenRemoteFile(const QString &name) override;
+    void OpenRemoteFile(const QString &name, const TOpenCopy &open = {}) override;
 
     // The session; null before Install.
     TRemoteSession *Session() const { return FSession.get(); }

@@ -559,7 +559,7 @@ qint64 TRemoteSession::RemoteFileSize(const QString &name)
     return size;
 }
 
-void TRemoteSession::OpenRemoteFile(const QString &name)
+void TRemoteSession::OpenRemoteFile(const QString &name, const IQxRemoteFeature::TOpenCopy &open)
 {
     // The name becomes a local file name: nothing that leaves the folder.
     if (!IsPlainEntryName(name) || FBusy || FConnectThread)
@@ -586,7 +586,8 @@ void TRemoteSession::OpenRemoteFile(const QString &name)
         FWindow.MsgBox(QString(), error, mbOK);
         return;
     }
-    if (QFileInfo::exists(local) && FWindow.OpenFile(local, {.AsUntitledCopy = true, .RemoteFolder = FRemoteFolder}))
+    const TOpenOrigin origin{.AsUntitledCopy = true, .RemoteFolder = FRemoteFolder};
+    if (QFileInfo::exists(local) && (open ? open(local, origin) : FWindow.OpenFile(local, origin)))
         if (QWidget *editor = FWindow.ActiveEditor())
             editor->setProperty(RemoteNameProperty, name);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/Feature.h"
 #include "remote/ConnectThread.h"
 #include "remote/FtpClient.h"
 #include "remote/FtpProfileRules.h"
@@ -89,8 +90,8 @@ public:
     // Size of a remote file, -1 for a folder, a missing name or no session.
     qint64 RemoteFileSize(const QString &name);
     // Downloads `name` of the current folder into the temporary folder and
-    // opens it as a remote document.
-    void OpenRemoteFile(const QString &name);
+    // opens it as a remote document, through `open` when given.
+    void OpenRemoteFile(const QString &name, const IQxRemoteFeature::TOpenCopy &open = {});
     // Transfers, each behind the modal transfer dialog; they return when the
     // dialog closes (at the end, or at once on Abort while the file in
     // progress finishes). A download fetches entries of the current remote

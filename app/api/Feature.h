@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -177,8 +178,11 @@ public:
     // file there (a folder, missing) or the session is down.
     virtual qint64 RemoteFileSize(const QString &name) = 0;
     // Downloads the remote file `name` of the current folder into the data
-    // folder's temporary folder and opens it as an untitled remote document.
-    virtual void OpenRemoteFile(const QString &name) = 0;
+    // folder's temporary folder and opens it as an untitled remote document:
+    // through `open` when given (the caller's open, with the reading the user
+    // chose), else through the window's own open.
+    using TOpenCopy = std::function<bool(const QString &fileName, const TOpenOrigin &origin)>;
+    virtual void OpenRemoteFile(const QString &name, const TOpenCopy &open = {}) = 0;
 };
 
 // The features the program plugs into the main window, in the order they

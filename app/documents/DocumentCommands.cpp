@@ -7,9 +7,7 @@
 #include "app/api/MainFormServices.h"
 #include "app/api/Prompts.h"
 #include "app/documents/DocumentTab.h"
-#include "app/documents/NewFile.h"
 #include "app/documents/SaveRules.h"
-#include "app/documents/Templates.h"
 #include "app/settings/Settings.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/AppPaths.h"
@@ -28,22 +26,6 @@ TDocumentTab *TDocumentController::ActiveDocument() const
 }
 
 // ---------------------------------------------------------------- new documents
-
-void TDocumentController::FileNewClick()
-{
-    if (!ConfirmStopMacroRecording(FTabs ? FTabs->Services() : nullptr))
-        return;
-    auto reset = qScopeGuard([this] { SetNextReading({}); });
-    TNewFile dialog(*FServices.Settings(), FServices.DataFolderPath(), FTabs ? FTabs->DialogParent() : nullptr);
-    dialog.OnError = [this](const QString &error) { FServices.Prompts().ErrorBox(QString(), error); };
-    dialog.SaveMode = false;
-    const int result = FTabs ? FTabs->ShowNewFile(dialog) : dialog.exec();
-    if (result != QDialog::Accepted || dialog.TemplatePath.isEmpty())
-        return;
-    SetNextReading(TemplateReading(dialog.BinaryTemplate, dialog.SyntaxTemplate || dialog.LanguageTemplate,
-                                   dialog.ChosenEncoding()));
-    FServices.OpenFile(dialog.TemplatePath, {.AsUntitledCopy = true});
-}
 
 void TDocumentController::NewFromExtension(const QString &extension)
 {

@@ -65,9 +65,9 @@ QString StartOfText(const TQxMemoStrings &lines)
 // The bytes a plain save of the document writes: its encoding, mark and
 // line ends. The store's own writer leaves the soft breaks of a wrap out, so
 // the rows are read as they stand.
-QByteArray PlainBytes(TQxMemo &memo)
+QByteArray PlainBytes(TQxMemo &memo, const platform::TTextFormat &format)
 {
-    return memo.Core().CurrentLines()->Encoded(memo.Core().FileState().Format);
+    return memo.Core().CurrentLines()->Encoded(format);
 }
 
 } // namespace
@@ -270,11 +270,23 @@ bool TDocumentController::ConfirmWriteOverEncrypted(TQxMemo &memo, const QString
 
 QString TDocumentController::SaveEncryptedDocument(TQxMemo &memo, const QString &fileName)
 {
+    return SaveEncryptedDocument(memo, fileName, memo.Core().FileState().Format);
+}
+
+QString TDocumentController::SaveEncryptedDocument(TQxMemo &memo, const QString &fileName,
+                                                   const platform::TTextFormat &format)
+{
     // The save commands ask first; what did not ask writes nothing there.
     if (AwaitsPasswordConfirmation(memo, fileName))
         return QStringLiteral("Not saved: the password of the document is not confirmed.");
-    QByteArray password = platform::WideToAnsi(memo.Core().FileState().Password);
-    QByteArray plain = PlainBytes(memo);
+    return WriteEncrypted(memo, fileName, format, memo.Core().FileState().Password);
+}
+
+QString TDocumentController::WriteEncrypted(TQxMemo &memo, const QString &fileName, const platform::TTextFormat &format,
+                                            const QString &passwordText)
+{
+    QByteArray password = platform::WideToAnsi(passwordText);
+    QByteArray plain = PlainBytes(memo, format);
     QByteArray file;
     try {
         file = EncryptDocument(plain, password);

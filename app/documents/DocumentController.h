@@ -19,9 +19,9 @@ class TQxMemo;
 class TSettingsIni;
 
 // The state the document commands keep between commands (recent files, the
-// reading choice of the next open, the save dialog, the file-change watch,
-// the save-or-upload answer, a reload a tool asked for) and the reading and
-// writing of encrypted documents; the commands that make new documents and
+// save dialog, the file-change watch, the save-or-upload answer, a reload a
+// tool asked for) and the reading and writing of encrypted documents; the
+// commands that make new documents from an extension or the data folder and
 // change a document's encoding, code page and line ends. The open, save and
 // file-watch controllers keep their state here.
 class TDocumentController
@@ -38,9 +38,6 @@ public:
 
     TRecentFiles &RecentFiles() { return FRecent; }
     const TRecentFiles &RecentFiles() const { return FRecent; }
-    // The reading of the next open.
-    const TOpenReading &NextReading() const { return FNextReading; }
-    void SetNextReading(const TOpenReading &reading) { FNextReading = reading; }
     // What the save dialog showed last, and shows next.
     TSaveDialogState &SaveDialog() { return FSaveDialog; }
     // Whether a document changed on disk is reported.
@@ -73,9 +70,6 @@ public:
     }
 
     // ---- new documents
-    // The New command: the template dialog, then the template opened as an
-    // untitled copy with the reading it asks for.
-    void FileNewClick();
     // A new untitled "New" + extension in the default encoding.
     void NewFromExtension(const QString &extension);
     // A new language or syntax file from the data folder's empty template,
@@ -97,8 +91,15 @@ public:
     // Reads an encrypted file (kind 1 current, 3 line format) into the
     // editor; shows the failure and returns false when it cannot.
     bool LoadEncryptedDocument(TQxMemo &memo, const QString &fileName, const QByteArray &password, int kind);
-    // Writes the document encrypted with its password; "" or what failed.
+    // Writes the document encrypted with its password, its text in `format`
+    // (by default its own); "" or what failed. Refused while the password
+    // waits for its confirmation for that file.
     QString SaveEncryptedDocument(TQxMemo &memo, const QString &fileName);
+    QString SaveEncryptedDocument(TQxMemo &memo, const QString &fileName, const platform::TTextFormat &format);
+    // Writes the document's text in `format` encrypted under `password`, a
+    // new one the user chose; "" or what failed.
+    QString WriteEncrypted(TQxMemo &memo, const QString &fileName, const platform::TTextFormat &format,
+                           const QString &password);
     // Re-reads a text document from `path` (encrypted under its password when
     // it has one); false, with the text kept and `error` set, on failure.
     bool ReloadText(TQxMemo &memo, const QString &path, QString *error);
@@ -117,7 +118,7 @@ public:
     // saved only through Save As Encrypted, never as plain text.
     bool EncryptedWithoutPassword(const TQxMemo &memo) const;
     // What the document remembers of how its password was read; a new
-    // password chosen knowingly forgets it, a failed save puts it back.
+    // password forgets it once the file is written under it.
     struct TPasswordMarks
     {
         QVariant Suspect, NoPassword, Unconfirmed;
@@ -146,7 +147,6 @@ private:
     IQxMainFormServices &FServices;
     IQxDocumentTabs *FTabs;
     TRecentFiles FRecent;
-    TOpenReading FNextReading;
     TSaveDialogState FSaveDialog;
     bool FWarnChange = false;
     QString FDefaultExt = QStringLiteral(".txt");

@@ -52,9 +52,10 @@ public:
     virtual void SetUpEditor(TQxMemo &memo) = 0;
     // Column mode is on for new editors.
     virtual bool ColumnMode() const = 0;
-    // Gives the editor the syntax for `extension` (lower case with its dot);
-    // label receives the status label.
-    virtual void ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label) = 0;
+    // Gives the editor the syntax for `extension` (lower case with its dot),
+    // or the OEM text colouring when `oem` (a file opened "As ASCII"); label
+    // receives the status label.
+    virtual void ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label, bool oem) = 0;
     // The side bar's page (0, 1 explorers, 3 remote sites, 4 project).
     virtual int SidePage() const = 0;
     // The documents page is the main page shown.

@@ -7,9 +7,11 @@
 #include "app/documents/DocumentController.h"
 #include "app/documents/DocumentFiles.h"
 #include "app/documents/DocumentTab.h"
+#include "app/documents/NewFile.h"
 #include "app/documents/SaveController.h"
 #include "app/documents/SaveRules.h"
 #include "app/documents/TabCharsForm.h"
+#include "app/documents/Templates.h"
 #include "app/configure/EditorConfig.h"
 #include "app/configure/HexSettings.h"
 #include "app/settings/EditorOptions.h"
@@ -79,10 +81,9 @@ void TOpenController::AddRecentFile(const QString &path)
 
 // ---------------------------------------------------------------- opening
 
-bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origin)
+bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origin, const TOpenReading &reading)
 {
     const bool asUntitledCopy = origin.AsUntitledCopy;
-    const TOpenReading &reading = FDocuments.NextReading();
     const QString path = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
     const QString openError = FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!"));
     // Folders, FIFOs and devices are refused before anything reads them.
@@ -150,7 +151,7 @@ bool TOpenController::OpenFile(const QString &fileName, const TOpenOrigin &origi
         ApplyEditorOptions(memo, ini);
         memo.Core().Document().File().FileName = documentName;
         memo.Core().EditView().Selection().ColumnMode = FTabs.ColumnMode();
-        FTabs.ChooseSyntax(LowerExtension(documentName), memo, label);
+        FTabs.ChooseSyntax(LowerExtension(documentName), memo, label, reading.Oem);
         memo.Core().Document().File().FileDate = FileDateOf(path);
         if (encrypted) {
             QString password;
@@ -252,28 +253,44 @@ void TOpenController::FileOpenClick()
     int encodingIndex = 0;
     if (FTabs.FileDialogs().OpenFileName(fileName, encodingIndex)
         && platform::FileKindOf(fileName) != platform::TFileKind::Missing) {
-        FDocuments.SetNextReading(OpenReadingOfChoice(encodingIndex));
-        auto reset = qScopeGuard([this] { FDocuments.SetNextReading({}); });
         try {
-            OpenFile(fileName);
+            OpenFile(fileName, {}, OpenReadingOfChoice(encodingIndex));
         } catch (const std::exception &) {
             FServices.MsgBox(QString(),
                              FServices.Text(sMessages, QStringLiteral("011"), QStringLiteral("Could not open the file!")),
                              mbOK);
         }
     }
-    FDocuments.SetNextReading({});
+}
+
+void TOpenController::FileNewClick()
+{
+    if (!ConfirmStopMacroRecording(FTabs.Services()))
+        return;
+    TNewFile dialog(*FServices.Settings(), FServices.DataFolderPath(), FTabs.DialogParent());
+    dialog.OnError = [this](const QString &error) { FServices.Prompts().ErrorBox(QString(), error); };
+    dialog.SaveMode = false;
+    if (FTabs.ShowNewFile(dialog) != QDialog::Accepted || dialog.TemplatePath.isEmpty())
+        return;
+    OpenFile(dialog.TemplatePath, {.AsUntitledCopy = true},
+             TemplateReading(dialog.BinaryTemplate, dialog.SyntaxTemplate || dialog.LanguageTemplate,
+                             dialog.ChosenEncoding()));
 }
 
 void TOpenController::LTBOpenClick()
+{
+    OpenSideFile({});
+}
+
+void TOpenController::OpenSideFile(const TOpenReading &reading)
 {
     const int page = FTabs.SidePage();
     if ((page == 0 || page == 1) && !FDocuments.SideOpenFile().isEmpty()) {
         if (!ConfirmStopMacroRecording(FTabs.Services()))
             return;
-        OpenFile(FDocuments.SideOpenFile());
+        OpenFile(FDocuments.SideOpenFile(), {}, reading);
     } else if (page == 3) {
-        OpenSelectedRemoteFile();
+        OpenSelectedRemoteFile(reading);
     }
 }
 
@@ -284,21 +301,21 @@ void TOpenController::OpenProjectFile()
     OpenFile(FDocuments.SideOpenFile());
 }
 
-void TOpenController::OpenSelectedRemoteFile()
+void TOpenController::OpenSelectedRemoteFile(const TOpenReading &reading)
 {
     IQxRemoteFeature *remote = FTabs.Services() ? FTabs.Services()->Find<IQxRemoteFeature>() : nullptr;
     if (!remote || !remote->EnsureFtpConnection())
         return;
     const QString name = remote->SelectedRemoteFile();
     if (!name.isEmpty() && remote->RemoteFileSize(name) >= 0)
-        remote->OpenRemoteFile(name);
+        remote->OpenRemoteFile(name, [this, reading](const QString &copy, const TOpenOrigin &origin) {
+            return OpenFile(copy, origin, reading);
+        });
 }
 
 void TOpenController::OpenAsClick(int openMode)
 {
-    FDocuments.SetNextReading(OpenReadingOfChoice(openMode));
-    auto reset = qScopeGuard([this] { FDocuments.SetNextReading({}); });
-    LTBOpenClick();
+    OpenSideFile(OpenReadingOfChoice(openMode));
 }
 
 // ---------------------------------------------------------------- closing

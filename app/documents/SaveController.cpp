@@ -47,11 +47,21 @@ void TSaveController::ShowSaveError(const QString &fileName, const QString &erro
 
 void TSaveController::WriteDocument(TDocumentTab *document, const QString &path)
 {
+    WriteDocumentAs(document, path, std::nullopt);
+}
+
+void TSaveController::WriteDocumentAs(TDocumentTab *document, const QString &path,
+                                      const std::optional<platform::TTextFormat> &saveAs)
+{
     TQxMemo *memo = document->Memo();
-    const bool lossy =
-        memo && !memo->Core().CurrentLines()->EncodingHoldsText(memo->Core().FileState().Format);
+    const platform::TTextFormat format = saveAs.value_or(memo ? memo->Core().FileState().Format : platform::TTextFormat{});
+    const bool lossy = memo && !memo->Core().CurrentLines()->EncodingHoldsText(format);
     FDocuments.BeforeWrite(document, path);
-    WriteDocumentBytes(document, path);
+    WriteDocumentBytes(document, path, format);
+    // Written, the file holds the text in that format: so does the document
+    // from now on (and it is what a reload of the written text reads with).
+    if (memo && saveAs)
+        memo->Core().Document().SetTextFormat(*saveAs);
     // Its own file; Save As records the new one once the document is named after it.
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(document->FileName()).absoluteFilePath())
         FDocuments.RecordDiskState(*document, path);
@@ -59,16 +69,17 @@ void TSaveController::WriteDocument(TDocumentTab *document, const QString &path)
         ShowWrittenText(*memo, path);
 }
 
-void TSaveController::WriteDocumentBytes(TDocumentTab *document, const QString &path)
+void TSaveController::WriteDocumentBytes(TDocumentTab *document, const QString &path,
+                                         const platform::TTextFormat &format)
 {
     if (TQxMemo *memo = document->Memo()) {
         if (FDocuments.EncryptedWithoutPassword(*memo))
             throw std::runtime_error("The document was read from an encrypted file: save it with Save As Encrypted.");
         if (memo->Core().FileState().Password.isEmpty()) {
-            memo->Core().SaveToFile(path);
+            memo->Core().SaveToFile(path, format);
         } else {
             // An encrypted document is never written as plain text.
-            const QString error = FDocuments.SaveEncryptedDocument(*memo, path);
+            const QString error = FDocuments.SaveEncryptedDocument(*memo, path, format);
             if (!error.isEmpty())
                 throw std::runtime_error(error.toStdString());
             memo->Core().MarkLinesSaved();
@@ -300,6 +311,15 @@ void TSaveController::ReloadDocument(TDocumentTab *document)
 
 // ---------------------------------------------------------------- Save As
 
+platform::TTextFormat TSaveController::FormatOfIndex(const TQxMemo &memo, int index)
+{
+    platform::TTextFormat format = memo.Core().FileState().Format;
+    const auto [encoding, bom] = EncodingOfIndex(index, format.Bom);
+    format.Encoding = encoding;
+    format.Bom = bom;
+    return format;
+}
+
 bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
 {
     TDocumentTab *document = ActiveDocument();
@@ -342,26 +362,15 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         return false;
     QString label;
     if (memo) {
-        const int index = dialog.EncodingIndex;
-        const platform::TTextFormat keep = memo->Core().FileState().Format;
-        const bool keepUnknown = memo->Core().FileState().EncodingUnknown;
-        {
-            const auto [encoding, bom] =
-                EncodingOfIndex(index, memo->Core().FileState().Format.Bom);
-            memo->Core().Document().SetEncoding(encoding);
-            memo->Core().Document().File().Format.Bom = bom;
-        }
-        if (!AskEncodingLoss(*memo->Core().CurrentLines(), memo->Core().FileState().Format,
-                             oldEncoding)) {
-            memo->Core().Document().SetTextFormat(keep, keepUnknown);
+        // The chosen format is the document's only once the file holds it.
+        const platform::TTextFormat format = FormatOfIndex(*memo, dialog.EncodingIndex);
+        if (!AskEncodingLoss(*memo->Core().CurrentLines(), format, oldEncoding))
             return false;
-        }
         try {
-            WriteDocument(document, path);
+            WriteDocumentAs(document, path, format);
         } catch (const std::exception &e) {
             // A failed write changes nothing: the old name, encoding and
             // Modified flag stay, so the edits are not taken for saved.
-            memo->Core().Document().SetTextFormat(keep, keepUnknown);
             ShowSaveError(path, QString::fromLocal8Bit(e.what()));
             return false;
         }
@@ -369,7 +378,7 @@ bool TSaveController::SaveActiveDocumentAs(const QString &proposedName)
         memo->Core().Document().File().FileName = path;
         memo->Core().SetModified(false);
         FDocuments.RecordDiskState(*document, path);
-        FTabs.ChooseSyntax(LowerExtension(path), *memo, label);
+        FTabs.ChooseSyntax(LowerExtension(path), *memo, label, false);
     } else if (hex) {
         try {
             WriteDocument(document, path);
@@ -439,34 +448,21 @@ bool TSaveController::SaveActiveDocumentEncrypted()
         password.clear();
         FServices.Prompts().ErrorBox(QString(), QStringLiteral("The passwords do not match. Enter the new password again."));
     }
-    const int index = dialog.EncodingIndex;
-    const platform::TTextFormat keep = memo->Core().FileState().Format;
-    const bool keepUnknown = memo->Core().FileState().EncodingUnknown;
-    const QString keepPassword = memo->Core().FileState().Password;
-    const TDocumentController::TPasswordMarks keepMarks = FDocuments.PasswordMarks(*memo);
-    {
-        const auto [encoding, bom] = EncodingOfIndex(index, memo->Core().FileState().Format.Bom);
-        memo->Core().Document().SetEncoding(encoding);
-        memo->Core().Document().File().Format.Bom = bom;
-    }
-    if (!AskEncodingLoss(*memo->Core().CurrentLines(), memo->Core().FileState().Format,
-                         oldEncoding)) {
-        memo->Core().Document().SetTextFormat(keep, keepUnknown);
+    // The chosen format and password are the document's only once the file
+    // holds them.
+    const platform::TTextFormat format = FormatOfIndex(*memo, dialog.EncodingIndex);
+    if (!AskEncodingLoss(*memo->Core().CurrentLines(), format, oldEncoding)) {
         answeredNo = true;
         return false;
     }
-    const bool lossy =
-        !memo->Core().CurrentLines()->EncodingHoldsText(memo->Core().FileState().Format);
+    const bool lossy = !memo->Core().CurrentLines()->EncodingHoldsText(format);
+    FDocuments.BeforeWrite(document, path);
+    const QString error = FDocuments.WriteEncrypted(*memo, path, format, password);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    memo->Core().Document().SetTextFormat(format);
     memo->Core().Document().File().Password = password;
     FDocuments.SetPasswordMarks(*memo, {}); // a new password, chosen knowingly
-    FDocuments.BeforeWrite(document, path);
-    const QString error = FDocuments.SaveEncryptedDocument(*memo, path);
-    if (!error.isEmpty()) {
-        memo->Core().Document().SetTextFormat(keep, keepUnknown);
-        memo->Core().Document().File().Password = keepPassword;
-        FDocuments.SetPasswordMarks(*memo, keepMarks);
-        throw std::runtime_error(error.toStdString());
-    }
     FDocuments.RecordDiskState(*document, path);
     memo->Core().Document().File().FileDate = FileDateOf(path);
     memo->Core().Document().File().FileName = path;

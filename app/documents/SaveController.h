@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qx {
 
 class IQxMainFormServices;
@@ -68,7 +70,13 @@ public:
 private:
     // ConfirmOverwrite when `path`, a Save As target, is the document's own file.
     bool ConfirmOverwriteOwnFile(TDocumentTab *document, const QString &path);
-    void WriteDocumentBytes(TDocumentTab *document, const QString &path);
+    // WriteDocument with a text written in `saveAs` when given (Save As's
+    // choice), which the document takes once the file holds it.
+    void WriteDocumentAs(TDocumentTab *document, const QString &path,
+                         const std::optional<platform::TTextFormat> &saveAs);
+    void WriteDocumentBytes(TDocumentTab *document, const QString &path, const platform::TTextFormat &format);
+    // The document's format with the encoding of the save dialog's `index`.
+    static platform::TTextFormat FormatOfIndex(const TQxMemo &memo, int index);
     // After a save that wrote "?" for characters: the document as `path` holds it.
     void ShowWrittenText(TQxMemo &memo, const QString &path);
     void RefreshExplorerFiles();

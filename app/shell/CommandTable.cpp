@@ -408,7 +408,7 @@ const TCommand TCommandHandlers::Commands[] = {
               .Category = "File",
               .Icon = IconOf(QStyle::SP_FileIcon),
               .Enabled = Bound},
-     .Handler = RunOn<&TMainForm::DocumentController, &TDocumentController::FileNewClick>},
+     .Handler = RunOn<&TMainForm::Opening, &TOpenController::FileNewClick>},
     {.Spec = {.Id = cmd::NextEditorTab,
               .Caption = "Next Editor Tab",
               .Hint = {"Actions", "705"},

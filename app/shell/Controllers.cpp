@@ -104,7 +104,7 @@ void TMainForm::AttachSettingsWindow()
     window.FindPanel = [this](const QString &id) { return FPanels->Find(id); };
     window.Editors = [this] { return FTabs->DocumentEditors(); };
     window.ChooseSyntax = [this](const QString &extension, TQxMemo &memo, QString &label) {
-        FTabs->ChooseSyntax(extension, memo, label);
+        FTabs->ChooseSyntax(extension, memo, label, false);
     };
     window.ReadDocumentSettings = [this] { FDocuments->ReadSettings(*FSettingsIni); };
     window.ApplyAutoSaveSettings = [this] { FFileWatch->ApplyAutoSaveSettings(); };

@@ -415,7 +415,7 @@ TDocumentTab *TDocumentTabs::NewDocument(const QString &name, platform::TTextEnc
     memo.Core().Document().File().FileName = QLatin1Char('*') + name;
     memo.Core().EditView().Selection().ColumnMode = ColumnMode();
     QString label;
-    ChooseSyntax(LowerExtension(name), memo, label);
+    ChooseSyntax(LowerExtension(name), memo, label, false);
     TEditorOptions options;
     options.Load(*FServices.Main->Settings());
     if (options.WordWrap)
@@ -450,10 +450,10 @@ void TDocumentTabs::CheckSyntaxItem(const QString &caption)
     }
 }
 
-void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label)
+void TDocumentTabs::ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label, bool oem)
 {
     auto &core = memo.Core();
-    const TSyntaxChoice choice = ChooseSyntaxForExt(*FServices.Syntax, memo, *FServices.Main->Settings(), FServices.Main->DataFolderPath(), extension, FControllers.Documents->NextReading().Oem);
+    const TSyntaxChoice choice = ChooseSyntaxForExt(*FServices.Syntax, memo, *FServices.Main->Settings(), FServices.Main->DataFolderPath(), extension, oem);
     if (choice.LoadFailed)
         FServices.Main->MsgBox(QString(), Text(sMessages, QStringLiteral("013"), QStringLiteral("Could not open the syntax definition file!")), mbOK);
     switch (choice.Kind) {
@@ -559,16 +559,16 @@ void TDocumentTabs::SyntaxMenuItemClick(QAction *item)
     memo->Core().Document().Syntax().SyntaxName = caption;
     if (caption == plain) {
         memo->Core().SetUrlAware(true);
-        ApplyTextColors(*memo, ini, IsOemDocument(*memo, FControllers.Documents->NextReading().Oem));
+        ApplyTextColors(*memo, ini, IsOemDocument(*memo, false));
     } else if (caption == synFile) {
         FServices.Syntax->ApplySynFileStyles(memo->Core());
-        ApplySyntaxColors(QStringLiteral("SynFile"), *memo, ini, FControllers.Documents->NextReading().Oem);
+        ApplySyntaxColors(QStringLiteral("SynFile"), *memo, ini);
         SetSyntaxButton(caption, true);
     } else {
         QString error;
         if (!LoadSyntaxByName(*FServices.Syntax, *memo, ini, FServices.Main->DataFolderPath(), caption, &error))
             FServices.Main->MsgBox(QString(), Text(sMessages, QStringLiteral("013"), QStringLiteral("Could not open the syntax definition file!")), mbOK);
-        ApplySyntaxColors(caption, *memo, ini, FControllers.Documents->NextReading().Oem);
+        ApplySyntaxColors(caption, *memo, ini);
     }
     // The old syntax's fold data goes; the new one's is built as lines are
     // scanned (for painting), not by a scan of the whole text here.

@@ -132,7 +132,7 @@ public:
     void ShowTabName(TDocumentTab *document, const QString &fileName) override;
     void SetUpEditor(TQxMemo &memo) override;
     bool ColumnMode() const override;
-    void ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label) override;
+    void ChooseSyntax(const QString &extension, TQxMemo &memo, QString &label, bool oem) override;
     int SidePage() const override;
     bool EditorPageShown() const override;
     void SetSyntaxButton(const QString &caption, bool enabled) override;

@@ -553,7 +553,6 @@ void TMainForm::FormCreate()
     // The plain text of encrypted documents' previews that a run which died
     // (a crash, a kill) could not remove.
     platform::RemoveAbandonedPrivateFolders(QString::fromLatin1(kPreviewFolderPrefix));
-    FDocuments->SetNextReading({});
     FSettingsIni = std::make_unique<TSettingsIni>(SettingsFilePath(FDataFolder));
     if (!FSettingsIni->LoadError().isEmpty())
         qWarning("Scrivo.ini: %s; using the defaults", qPrintable(FSettingsIni->LoadError()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/TextCodec.h"
 #include "text/QxGapVector.h"
 #include "text/QxStoreChange.h"
 #include "editor/document/QxDocument.h"
@@ -292,6 +293,8 @@ public:
     // Saves the unwrapped text; without keepMarks the changed lines are
     // marked saved afterwards.
     void SaveToFile(const QString &fileName, bool keepMarks = false);
+    // The same with the text in `format`, which need not be the document's.
+    void SaveToFile(const QString &fileName, const platform::TTextFormat &format, bool keepMarks = false);
     void SaveToStream(QIODevice &stream);
     // Every row followed by CR LF (the wrapped rows while wrapped).
     QString GetAllText() const;

@@ -18,6 +18,13 @@ void TQxMemoCore::SaveToFile(const QString &fileName, bool keepMarks)
         MarkLinesSaved();
 }
 
+void TQxMemoCore::SaveToFile(const QString &fileName, const platform::TTextFormat &format, bool keepMarks)
+{
+    CurrentLines()->SaveToFile(fileName, format);
+    if (!keepMarks)
+        MarkLinesSaved();
+}
+
 void TQxMemoCore::SaveToStream(QIODevice &stream)
 {
     CurrentLines()->SaveToStream(stream);

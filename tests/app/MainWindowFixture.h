@@ -242,6 +242,24 @@ protected:
         return memo;
     }
 
+    // The reading a command chose held for its own open only: a file opened
+    // next is read as detected (UTF-8 text, not OEM, not bytes). Empty, or
+    // what was read instead.
+    QString NextOpenIsDetected(TMainForm &form)
+    {
+        const QString path = Path(QStringLiteral("detected-next.txt"));
+        if (!WriteBytes(path, "caf\xC3\xA9\r\n") || !form.OpenFile(path))
+            return QStringLiteral("not opened");
+        const TQxMemo *memo = form.ActiveMemo();
+        if (!memo)
+            return QStringLiteral("opened as bytes");
+        const QString line = memo->Core().Lines()->At(0);
+        if (line != QStringLiteral("caf\u00E9") || memo->Core().EditOptions().Oem
+            || memo->Core().FileState().Format.Encoding != platform::TTextEncoding::Utf8)
+            return QStringLiteral("read as \"%1\", OEM %2").arg(line).arg(memo->Core().EditOptions().Oem);
+        return {};
+    }
+
     // Makes the window and waits until it has the focus, for tests that type.
     static std::unique_ptr<TMainForm> ShowActiveForm(TMainFormOptions options)
     {

@@ -127,7 +127,7 @@ struct TFakeDocumentWindow : IQxDocumentTabs, IQxMacroRecording
     void ShowTabName(TDocumentTab *, const QString &fileName) override { TabNames << fileName; }
     void SetUpEditor(TQxMemo &) override {}
     bool ColumnMode() const override { return false; }
-    void ChooseSyntax(const QString &, TQxMemo &, QString &label) override { label = QStringLiteral("Text"); }
+    void ChooseSyntax(const QString &, TQxMemo &, QString &label, bool) override { label = QStringLiteral("Text"); }
     int SidePage() const override { return 0; }
     bool EditorPageShown() const override { return true; }
     void SetSyntaxButton(const QString &, bool) override {}

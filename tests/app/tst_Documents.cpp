@@ -8,6 +8,7 @@
 #include "app/documents/DocumentFiles.h"
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
+#include "app/documents/OpenController.h"
 #include "app/shell/Main.h"
 #include "app/documents/RecentFiles.h"
 #include "text/QxMemoStrings.h"
@@ -59,6 +60,8 @@ private slots:
     void newDocumentShowsTheLineBreakItsSaveWrites();
     void openModes_data();
     void openModes();
+    void readingChoiceHoldsForItsOpenOnly_data();
+    void readingChoiceHoldsForItsOpenOnly();
     void untitledCopyStaysOutOfTheRecentList();
     void droppedFilesOpenInOrderFoldersNot();
     void typingAndUndoThroughTheWindow();
@@ -387,19 +390,107 @@ void tst_Documents::openModes()
     FDialogs.OpenName = file;
     FDialogs.OpenEncoding = mode;
     form->Action(QStringLiteral("OpenFileAction"))->trigger();
-    QVERIFY(form->DocumentController().NextReading() == TOpenReading{});
     QCOMPARE(form->Documents().size(), 1);
     TDocumentTab *document = form->ActiveDocument();
     if (line.isEmpty()) {
         QVERIFY(document->Hex());
         QCOMPARE(document->Hex()->Size(), qint64(bytes.size()));
-        return;
+    } else {
+        QVERIFY(document->Memo());
+        QVERIFY2(document->Memo()->Core().Lines()->At(0).startsWith(line),
+                 qPrintable(document->Memo()->Core().Lines()->At(0)));
+        QCOMPARE(Controls(form).StatusPanel(3), encoding);
+        QCOMPARE(document->Memo()->Core().EditOptions().Oem, mode == 1);
     }
-    QVERIFY(document->Memo());
-    QVERIFY2(document->Memo()->Core().Lines()->At(0).startsWith(line),
-             qPrintable(document->Memo()->Core().Lines()->At(0)));
-    QCOMPARE(Controls(form).StatusPanel(3), encoding);
-    QCOMPARE(document->Memo()->Core().EditOptions().Oem, mode == 1);
+    const QString next = NextOpenIsDetected(*form);
+    QVERIFY2(next.isEmpty(), qPrintable(next));
+}
+
+// A reading chosen in the open dialog or with "Open as" reads that file, is
+// what a reload reads it with again, and is gone for the next open.
+void tst_Documents::readingChoiceHoldsForItsOpenOnly_data()
+{
+    QTest::addColumn<bool>("openAs"); // "Open as" on the explorer's file, else the open dialog
+    QTest::addColumn<int>("mode");        // the open dialog's reading
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("changed"); // the file's bytes when reloaded
+    QTest::addColumn<QString>("line");       // the first line, before and after; empty: hex
+    QTest::addColumn<QString>("reread");
+    QTest::addColumn<bool>("oem"); // with the ASCII colouring
+
+    const QByteArray box("\xC9\xCD\r\n"), boxChanged("\xCD\xC9\r\n");
+    const QString boxLine = QStringLiteral("\u2554\u2550"), boxReread = QStringLiteral("\u2550\u2554");
+    const QByteArray utf8("caf\xC3\xA9\r\n"), utf8Changed("th\xC3\xA9\r\n");
+    QTest::newRow("dialog: ASCII") << false << 1 << box << boxChanged << boxLine << boxReread << true;
+    QTest::newRow("dialog: ANSI") << false << 2 << utf8 << utf8Changed << QStringLiteral("caf\u00C3\u00A9")
+                                  << QStringLiteral("th\u00C3\u00A9") << false;
+    QTest::newRow("dialog: UTF-16 LE without mark")
+        << false << 4 << QByteArray("h\0i\0\r\0\n\0", 8) << QByteArray("o\0k\0\r\0\n\0", 8) << QStringLiteral("hi")
+        << QStringLiteral("ok") << false;
+    QTest::newRow("dialog: binary") << false << 6 << utf8 << utf8Changed << QString() << QString() << false;
+    QTest::newRow("open as ASCII") << true << 1 << box << boxChanged << boxLine << boxReread << true;
+    QTest::newRow("open as UTF-8") << true << 3 << utf8 << utf8Changed << QStringLiteral("caf\u00E9")
+                                   << QStringLiteral("th\u00E9") << false;
+    QTest::newRow("open as binary") << true << 6 << utf8 << utf8Changed << QString() << QString() << false;
+}
+
+void tst_Documents::readingChoiceHoldsForItsOpenOnly()
+{
+    QFETCH(bool, openAs);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, changed);
+    QFETCH(QString, line);
+    QFETCH(QString, reread);
+    QFETCH(bool, oem);
+    const QString file = Path(QStringLiteral("chosen.txt"));
+    QVERIFY(WriteBytes(file, bytes));
+    auto form = MakeForm();
+    if (!openAs) {
+        FDialogs.OpenName = file;
+        FDialogs.OpenEncoding = mode;
+        form->Opening().FileOpenClick();
+    } else {
+        Controls(form).PageSideControl()->setCurrentWidget(Controls(form).SideTabExplorer());
+        form->DocumentController().SetSideOpenFile(file); // selected in the explorer
+        form->Opening().OpenAsClick(mode);
+    }
+    QCOMPARE(form->Documents().size(), 1);
+    TDocumentTab *document = form->ActiveDocument();
+    QCOMPARE(document->FileName(), file);
+    QCOMPARE(Controls(form).StatusPanel(0), line.isEmpty() ? QStringLiteral("Binary file")
+                                            : oem           ? QStringLiteral("Ascii (Windows)")
+                                                            : QStringLiteral("Text file (Windows)"));
+    auto firstLine = [&] { return document->Memo()->Core().Lines()->At(0); };
+    QCOMPARE(bool(document->Hex()), line.isEmpty());
+    if (document->Memo()) {
+        QCOMPARE(firstLine(), line);
+        QCOMPARE(document->Memo()->Core().EditOptions().Oem, oem);
+    } else {
+        QCOMPARE(document->Hex()->Size(), qint64(bytes.size()));
+    }
+
+    // Changed on disk and reloaded: read as it was opened.
+    QVERIFY(WriteBytes(file, changed));
+    form->Saving().ReloadDocument(document);
+    QCOMPARE(FPrompts.Asked, QStringList());
+    if (document->Memo()) {
+        QCOMPARE(firstLine(), reread);
+        QCOMPARE(document->Memo()->Core().EditOptions().Oem, oem);
+    } else {
+        QCOMPARE(document->Hex()->Size(), qint64(changed.size()));
+    }
+
+    // The next open detects again: UTF-8 text, not OEM, not bytes.
+    const QString next = Path(QStringLiteral("next.txt"));
+    QVERIFY(WriteBytes(next, "caf\xC3\xA9\r\n"));
+    QVERIFY(form->OpenFile(next));
+    TDocumentTab *nextDocument = form->ActiveDocument();
+    QVERIFY(nextDocument != document && nextDocument->Memo());
+    QCOMPARE(nextDocument->Memo()->Core().Lines()->At(0), QStringLiteral("caf\u00E9"));
+    QVERIFY(!nextDocument->Memo()->Core().EditOptions().Oem);
+    QCOMPARE(Controls(form).StatusPanel(3), QStringLiteral("UTF-8 (w/o BOM)"));
+    QCOMPARE(Controls(form).StatusPanel(0), QStringLiteral("Text file (Windows)"));
 }
 
 void tst_Documents::untitledCopyStaysOutOfTheRecentList()
@@ -512,7 +603,6 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     FDialogs.OpenEncoding = 3;
     FPrompts.Answers = {mrOk};
     form->Opening().FileOpenClick();
-    QVERIFY(form->DocumentController().NextReading() == TOpenReading{});
     QCOMPARE(form->Documents().size(), 1);
     QCOMPARE(FPrompts.Asked.size(), 1);
     QVERIFY(FPrompts.Asked.first().contains(QStringLiteral("Could not open the file!")));
@@ -524,6 +614,9 @@ void tst_Documents::failedLoadLeavesUntitledDocument()
     QVERIFY(!form->Saving().FileSaveClick());
     QCOMPARE(FDialogs.SaveAsked, 1);
     QCOMPARE(ReadBytes(file), original);
+    // The forced UTF-8 was for that open only.
+    const QString next = NextOpenIsDetected(*form);
+    QVERIFY2(next.isEmpty(), qPrintable(next));
 }
 
 void tst_Documents::badInput_data()

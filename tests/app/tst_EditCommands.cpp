@@ -8,6 +8,7 @@
 
 #include "app/documents/DocumentTab.h"
 #include "app/api/Feature.h"
+#include "app/documents/OpenController.h"
 #include "app/shell/Main.h"
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
@@ -345,8 +346,7 @@ void tst_EditCommands::hexTabStates()
     auto form = MakeForm({});
     const QString path = FRoot->filePath(QStringLiteral("b.bin"));
     QVERIFY(WriteBytes(path, QByteArray("\x00\x01\x02\x03", 4)));
-    form->DocumentController().SetNextReading(OpenReadingOfChoice(6));
-    form->OpenFile(path);
+    form->Opening().OpenFile(path, {}, OpenReadingOfChoice(6));
     QVERIFY(form->ActiveDocument() && form->ActiveDocument()->Hex());
     form->UpdateEditCommands();
     // Nothing selected in the hex view: Delete and Cut are off; Select All
@@ -364,7 +364,6 @@ void tst_EditCommands::hexTabStates()
     form->findChild<QAction *>(QStringLiteral("EditBlockSelect"))->trigger();
     QVERIFY(column->isChecked());
     QVERIFY(form->Menu(QStringLiteral("mEditColumn"))->isEnabled());
-    form->DocumentController().SetNextReading(OpenReadingOfChoice(0));
     TQxMemo *memo = OpenText(*form, QStringLiteral("t.txt"), QStringLiteral("abc"));
     QVERIFY(memo);
     QVERIFY(memo->Core().EditView().Selection().ColumnMode);

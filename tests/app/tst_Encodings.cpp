@@ -7,6 +7,7 @@
 #include "app/documents/DocumentFiles.h"
 #include "app/documents/DocumentTab.h"
 #include "app/documents/EncryptedFile.h"
+#include "app/documents/OpenController.h"
 #include "app/shell/Main.h"
 #include "app/documents/SaveRules.h"
 #include "app/settings/Settings.h"
@@ -646,9 +647,7 @@ void tst_Encodings::emptyFileKeepsTheReadingItWasOpenedWith()
     QVERIFY(WriteBytes(file, QByteArray()));
     auto form = MakeForm();
     const QString before = Controls(form).StatusPanel(3);
-    form->DocumentController().SetNextReading(OpenReadingOfChoice(choice));
-    QVERIFY(form->OpenFile(file));
-    form->DocumentController().SetNextReading({});
+    QVERIFY(form->Opening().OpenFile(file, {}, OpenReadingOfChoice(choice)));
     TQxMemo *memo = form->ActiveMemo();
     QVERIFY(memo && memo->Core().GetAllText().trimmed().isEmpty());
     QCOMPARE(Controls(form).StatusPanel(3), status.isNull() ? before : status);

@@ -7,6 +7,7 @@
 
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
+#include "app/documents/OpenController.h"
 #include "app/shell/Main.h"
 #include "app/printing/PrintController.h"
 #include "app/printing/PrintDocument.h"
@@ -116,9 +117,7 @@ TQxHexView *tst_HexView::OpenHex(std::unique_ptr<TMainForm> &form, const QByteAr
     form = ShowActiveForm(FormOptions());
     const QString path = Path(name);
     WriteOrFail(path, bytes);
-    form->DocumentController().SetNextReading(OpenReadingOfChoice(6));
-    form->OpenFile(path);
-    form->DocumentController().SetNextReading(OpenReadingOfChoice(0));
+    form->Opening().OpenFile(path, {}, OpenReadingOfChoice(6));
     TDocumentTab *document = form->ActiveDocument();
     if (!document || !document->Hex())
         return nullptr;

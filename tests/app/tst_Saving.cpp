@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/documents/DocumentTab.h"
+#include "app/documents/OpenController.h"
 #include "app/shell/Main.h"
 #include "app/documents/SaveRules.h"
 #include "text/QxMemoStrings.h"
@@ -59,6 +60,8 @@ private slots:
     void hexDocumentSavesAsACopy();
     void failedWritesKeepEverything_data();
     void failedWritesKeepEverything();
+    void saveAsThatDoesNotHappenKeepsTheFormat_data();
+    void saveAsThatDoesNotHappenKeepsTheFormat();
     void saveAllWritesAndAsksForUntitled();
     void randomSavesNeverLoseEdits();
     void closeQuestionCancelsUnlessAllSaved_data();
@@ -181,9 +184,7 @@ void tst_Saving::encodingIndexesRoundTrip()
     // big-endian without a mark cannot be forced on reading yet.)
     if (index == 6)
         return;
-    form->DocumentController().SetNextReading(OpenReadingOfChoice(index == 4 ? 4 : 0));
-    QVERIFY(form->OpenFile(target));
-    form->DocumentController().SetNextReading(OpenReadingOfChoice(0));
+    QVERIFY(form->Opening().OpenFile(target, {}, OpenReadingOfChoice(index == 4 ? 4 : 0)));
     QVERIFY(form->ActiveMemo());
     QCOMPARE(form->ActiveMemo()->Core().Lines()->GetTextStr(), text);
     form->ActiveMemo()->Core().SetModified(true);
@@ -354,6 +355,90 @@ void tst_Saving::failedWritesKeepEverything()
     QCOMPARE(ReadBytes(file), before);
     QVERIFY(!QFileInfo::exists(target) || target == file);
     QCOMPARE(QDir(FRoot->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("doc.txt.")).size(), 0);
+}
+
+// A Save As that stops anywhere (the dialog, the password, the lost-characters
+// question, the write) leaves the document's format, name and password as
+// they were: its next Save writes the file as it was read.
+void tst_Saving::saveAsThatDoesNotHappenKeepsTheFormat_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("encrypted"); // Save As Encrypted
+    QTest::addColumn<QString>("target"); // empty: the dialog is cancelled
+    QTest::addColumn<int>("index");      // the dialog's encoding
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<int>("answer");
+
+    const QByteArray utf8Bom("\xEF\xBB\xBF" "caf\xC3\xA9\r\n");
+    const QByteArray empty("");
+    const QStringList password{QStringLiteral("pw"), QStringLiteral("pw")};
+    QTest::newRow("dialog cancelled") << utf8Bom << false << QString() << 3 << QStringList() << int(mrOk);
+    QTest::newRow("ANSI refused") << utf8Bom << false << "other.txt" << 0 << QStringList() << int(mrNo);
+    QTest::newRow("write fails") << utf8Bom << false << "blocker/x.txt" << 3 << QStringList() << int(mrOk);
+    QTest::newRow("empty file, write fails") << empty << false << "blocker/x.txt" << 5 << QStringList() << int(mrOk);
+    QTest::newRow("encrypted, dialog cancelled") << utf8Bom << true << QString() << 3 << password << int(mrOk);
+    QTest::newRow("encrypted, password cancelled") << utf8Bom << true << "other.enc" << 3 << QStringList() << int(mrOk);
+    QTest::newRow("encrypted, ANSI refused") << utf8Bom << true << "other.enc" << 0 << password << int(mrNo);
+    QTest::newRow("encrypted, write fails") << utf8Bom << true << "blocker/x.enc" << 3 << password << int(mrOk);
+    QTest::newRow("empty file, encrypted, write fails")
+        << empty << true << "blocker/x.enc" << 5 << password << int(mrOk);
+}
+
+void tst_Saving::saveAsThatDoesNotHappenKeepsTheFormat()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(bool, encrypted);
+    QFETCH(QString, target);
+    QFETCH(int, index);
+    QFETCH(QStringList, inputs);
+    QFETCH(int, answer);
+    QVERIFY(WriteBytes(Path(QStringLiteral("blocker")), "a file"));
+    const QString file = Path(QStringLiteral("doc.txt"));
+    QVERIFY(WriteBytes(file, source));
+    auto form = MakeForm({file});
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    const platform::TTextFormat format = memo->Core().FileState().Format;
+    const bool unknown = memo->Core().FileState().EncodingUnknown;
+    QCOMPARE(unknown, source.isEmpty());
+    const QString status = Controls(form).StatusPanel(3);
+    memo->Core().EditView().SetCaretPos({0, 0});
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("\u03a9 "));
+    const QString text = memo->Core().Lines()->GetTextStr();
+
+    FDialogs.Names = {target.isEmpty() ? QString() : Path(target)};
+    FDialogs.Encoding = index;
+    FPrompts.Inputs = inputs;
+    FPrompts.Answers = {answer};
+    if (encrypted)
+        form->Saving().FileSaveAsCryptClick();
+    else
+        QVERIFY(!form->Saving().FileSaveAsClick());
+
+    QCOMPARE(FDialogs.SaveAsked, 1);
+    QVERIFY(memo->Core().FileState().Format == format);
+    QCOMPARE(memo->Core().FileState().EncodingUnknown, unknown);
+    QCOMPARE(memo->Core().FileState().FileName, file);
+    QCOMPARE(memo->Core().FileState().Password, QString());
+    QVERIFY(memo->Core().FileState().Modified);
+    QCOMPARE(memo->Core().Lines()->GetTextStr(), text);
+    QCOMPARE(Controls(form).StatusPanel(3), status);
+    QCOMPARE(Controls(form).StatusPanel(4), file);
+    QCOMPARE(Controls(form).PageControl()->tabText(Controls(form).PageControl()->currentIndex()),
+             QStringLiteral("*doc.txt"));
+    QCOMPARE(ReadBytes(file), source);
+    if (!target.isEmpty())
+        QVERIFY(!QFileInfo::exists(Path(target)));
+    QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty()
+            || form->DocumentController().RecentFiles().Files().first() != Path(target));
+
+    // Saved now, the file is written as it was read: plain, in its own format.
+    FPrompts.Answers = {mrYes};
+    QVERIFY(form->Saving().FileSaveClick());
+    if (source.isEmpty()) // still unknown: ANSI, whose "?" was answered Yes
+        QCOMPARE(ReadBytes(file), QByteArray("? \r\n"));
+    else
+        QCOMPARE(ReadBytes(file), QByteArray("\xEF\xBB\xBF" "\xCE\xA9 caf\xC3\xA9\r\n"));
 }
 
 // ---------------------------------------------------------------- Save All and closing

@@ -7,6 +7,7 @@
 
 #include "app/documents/DocumentTab.h"
 #include "hexedit/HexView.h"
+#include "app/documents/OpenController.h"
 #include "app/shell/Main.h"
 #include "app/documents/NewFile.h"
 #include "app/settings/Settings.h"
@@ -195,7 +196,6 @@ void tst_Templates::newFromTemplateOpensAnUntitledCopy()
     QCOMPARE(form->Documents().size(), 1);
     TDocumentTab *document = form->ActiveDocument();
     QCOMPARE(document->FileName(), QLatin1Char('*') + file);
-    QVERIFY(form->DocumentController().NextReading() == TOpenReading{});
     if (encoding == 0) {
         QVERIFY(document->Hex());
     } else {
@@ -206,8 +206,10 @@ void tst_Templates::newFromTemplateOpensAnUntitledCopy()
     QVERIFY(form->DocumentController().RecentFiles().Files().isEmpty());
     // Cancelled: nothing opens.
     FAnswer = nullptr;
-    form->DocumentController().FileNewClick();
+    form->Opening().FileNewClick();
     QCOMPARE(form->Documents().size(), 1);
+    const QString next = NextOpenIsDetected(*form);
+    QVERIFY2(next.isEmpty(), qPrintable(next));
 }
 
 void tst_Templates::saveAsTemplateWritesIntoTheKindsFolder()

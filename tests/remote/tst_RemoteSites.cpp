@@ -3,6 +3,7 @@
 // manager, the failed attempt's log, disconnecting, the session services the
 // window calls (session check, remote documents) and the log at close.
 #include "app/documents/DocumentTab.h"
+#include "app/documents/OpenController.h"
 #include "hexedit/HexView.h"
 #include "platform/AppPaths.h"
 #include "remote/FtpProfiles.h"
@@ -1030,6 +1031,50 @@ private slots:
         form->Opening().LTBOpenClick();
         QVERIFY(form->ActiveMemo());
         QCOMPARE(form->ActiveMemo()->Core().FileState().FileName, QStringLiteral("*page.html"));
+    }
+
+    // "Open as" on the remote-sites page reads the downloaded copy as chosen;
+    // the side bar's Load after it detects again.
+    void openAsReadsTheRemoteFileAsChosen_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("line"); // empty: a hex document
+        QTest::addColumn<bool>("oem");
+        QTest::newRow("detected") << 0 << QStringLiteral("\u00C9\u00CD") << false;
+        QTest::newRow("as ASCII") << 1 << QStringLiteral("\u2554\u2550") << true;
+        QTest::newRow("as binary") << 6 << QString() << false;
+    }
+
+    void openAsReadsTheRemoteFileAsChosen()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, line);
+        QFETCH(bool, oem);
+        QVERIFY(WriteBytes(FServer.Home() + QStringLiteral("/site/box.txt"), "\xC9\xCD\r\n"));
+        auto form = Window();
+        TFTPForm *ftp = ConnectInto(*form, QStringLiteral("/site"));
+        form->Panels().Show(panels::FtpPanelForm);
+        SelectRow(*ftp, QStringLiteral("box.txt"));
+        form->Opening().OpenAsClick(mode);
+        TDocumentTab *document = form->ActiveDocument();
+        QVERIFY(document);
+        QCOMPARE(document->FileName(), QStringLiteral("*box.txt"));
+        if (line.isEmpty()) {
+            QVERIFY(document->Hex());
+            QCOMPARE(document->Hex()->Size(), qint64(4));
+            QCOMPARE(document->Hex()->RemoteFolder, QStringLiteral("/site"));
+        } else {
+            QVERIFY(document->Memo());
+            QCOMPARE(document->Memo()->Core().Lines()->At(0), line);
+            QCOMPARE(document->Memo()->Core().EditOptions().Oem, oem);
+            QCOMPARE(document->Memo()->Core().FileState().RemoteFolder, QStringLiteral("/site"));
+        }
+        form->Opening().LTBOpenClick();
+        QCOMPARE(form->Documents().size(), 2);
+        TQxMemo *next = form->ActiveMemo();
+        QVERIFY(next);
+        QCOMPARE(next->Core().Lines()->At(0), QStringLiteral("\u00C9\u00CD"));
+        QVERIFY(!next->Core().EditOptions().Oem);
     }
 
     void newFolderNeedsAName()
