@@ -133,6 +133,11 @@ void TFMBarForm::MakeGroups()
     layout->addWidget(FScroll);
 }
 
+TFMForm *TFMBarForm::Page() const
+{
+    return FPage;
+}
+
 void TFMBarForm::SetPage(TFMForm *page)
 {
     if (!page || FPage == page)

@@ -37,7 +37,7 @@ public:
     // The page whose keys become the bar's actions, whose lists the
     // enabling rule reads and whose clicks fill the information group.
     void SetPage(TFMForm *page);
-    TFMForm *Page() const { return FPage; }
+    TFMForm *Page() const;
 
     // The enabling rule, run when idle and before each key: on the file
     // manager page all six actions are on and Edit, Copy, Move, Delete, Zip
