@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks every source file of the tree on its own with clang++ (into
+# Checks every source file and every header of the tree on its own with clang++ (into
 # build-clang/): one file at a time, with no batches and no precompiled
 # headers, so a file that uses what it does not include fails here whatever
 # batching a build uses, and code that only one compiler accepts shows up too.
@@ -32,3 +32,6 @@ if [ -n "$QX_CHECK_STAMPS" ]; then
 fi
 [ "${1:-}" = "--" ] && shift
 ninja -C build-clang -j "${QX_JOBS:-$(nproc)}" "$@"
+# Headers on their own as well: a header that leans on what its includers
+# happened to include before it fails here.
+/usr/bin/env python3 scripts/check-headers.py build-clang "${QX_JOBS:-$(nproc)}"
