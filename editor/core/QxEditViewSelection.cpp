@@ -103,13 +103,19 @@ TQxPos TQxEditView::FilePos(TQxPos rowPos) const
         return rowPos;
     if (rowPos.Line >= rows)
         return {FileLineOfRow(rows - 1) + 1 + (rowPos.Line - rows), rowPos.Col};
+    // The line's first row: a short walk up its joins, else a search (a
+    // long line has thousands of rows).
     const auto &records = FMemo.Document().Records();
+    const int line = FileLineOfRow(rowPos.Line);
     int first = rowPos.Line;
-    while (first > 0 && records.IsWrapJoin(first))
-        --first;
+    for (int steps = 0; first > 0 && records.IsWrapJoin(first); --first) {
+        if (++steps == 64) {
+            first = FirstRowOfLine(line);
+            break;
+        }
+    }
     const TQxOffsetGapVector &starts = LineStarts();
-    return {FileLineOfRow(first),
-            int(starts[size_t(rowPos.Line)] - starts[size_t(first)]) + rowPos.Col};
+    return {line, int(starts[size_t(rowPos.Line)] - starts[size_t(first)]) + rowPos.Col};
 }
 
 TQxPos TQxEditView::RowPos(TQxPos filePos) const

@@ -77,16 +77,12 @@ bool TypesLowHalfAt(const TUndo &older, const TUndo &newer, TQxPos at)
            n->Start == at;
 }
 
-// One of the places (document lines) lies beyond its line's end.
-bool PastLineEnd(const TQxMemoCore &m, const std::vector<TQxPos> &places)
+// A place (in the document's lines) lies beyond its line's end.
+bool PastLineEnd(const TQxMemoCore &m, TQxPos place)
 {
     const TQxMemoStrings *s = m.CurrentLines();
-    for (const TQxPos &place : places) {
-        const TQxPos row = m.EditView().RowPos(place);
-        if (row.Line >= 0 && row.Line < s->Count() && row.Col > s->Length(row.Line))
-            return true;
-    }
-    return false;
+    const TQxPos row = m.EditView().RowPos(place);
+    return row.Line >= 0 && row.Line < s->Count() && row.Col > s->Length(row.Line);
 }
 
 void PlaceCaret(TQxMemoCore &m, int col, int line)
@@ -613,6 +609,8 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
     // record may meet rows it was not made on. Its places serve any rows;
     // but a change in the free space beyond a line's end replays on the
     // unwrapped lines, and the switch is taken again from the text after.
+    // The first place is where the change begins, the same before and after
+    // it: past its line's end when blanks there were cut since.
     const auto replay = [&record, undo] {
         if (undo)
             record.Undo();
@@ -620,7 +618,7 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
             record.Redo();
     };
     const bool longWrap = view.WrapState().LongLineWrap && !view.WrapState().WordWrap;
-    if (longWrap && (record.NeedsLines() || PastLineEnd(*memo, places))) {
+    if (longWrap && (record.NeedsLines() || PastLineEnd(*memo, *low))) {
         memo->ReplayOnLines(replay);
     } else if (longWrap) {
         // A long line the change shortens may have been the one that kept
