@@ -1,7 +1,6 @@
 #include "syntax/QxLineState.h"
 
 #include <algorithm>
-#include <optional>
 #include <type_traits>
 
 namespace qx {
@@ -113,6 +112,7 @@ void TQxLineStateCache::ResetDistinct()
     FWideNodes.clear();
     FRegions.clear();
     FFields.clear();
+    FFieldHashes.clear();
     FFieldIds.clear();
     FLastFields = 0;
     FTagNames = QStringList{QString()};
@@ -120,9 +120,13 @@ void TQxLineStateCache::ResetDistinct()
     FIdSlots.assign(16, kNoId);
     FTableCount = 0;
     ClearRecent();
+    FMemoNodes.Clear();
+    FMemoRegions.Clear();
+    FMemoId = kNone;
     const TStyle fresh;
     FFields.push_back(fresh);
-    FFieldIds.insert(FieldsHash(fresh), 0);
+    FFieldHashes.push_back(FieldsHash(fresh));
+    FFieldIds.insert(FFieldHashes.back(), 0);
     FKept.push_back(TKept{0, kNone, kNone, 0, 0});
     Remember(0, HashOf(fresh), false);
 }
@@ -163,48 +167,10 @@ std::uint32_t TQxLineStateCache::FieldsId(const TStyle &state)
     kept.FoldNodes = QList<TNodeStyle>();
     kept.Regions = QList<TRegionLines>();
     FFields.push_back(std::move(kept));
+    FFieldHashes.push_back(h);
     FLastFields = std::uint32_t(FFields.size() - 1);
     FFieldIds.insert(h, FLastFields);
     return FLastFields;
-}
-
-template <typename Kept, typename Item, typename Same, typename Make>
-std::uint32_t TQxLineStateCache::Chain(TChunked<Kept> &kept, const QList<Item> &list, std::uint32_t top,
-                                       std::uint32_t count, Same same, Make make)
-{
-    // The bottom of the kept chain that list starts with is shared.
-    FPath.resize(count);
-    for (std::uint32_t i = count; i > 0; --i) {
-        FPath[i - 1] = top;
-        top = kept[top].Below;
-    }
-    std::size_t k = 0;
-    while (k < FPath.size() && k < std::size_t(list.size()) && same(kept[FPath[k]], list.at(qsizetype(k))))
-        ++k;
-    std::uint32_t below = k ? FPath[k - 1] : kNone;
-    for (qsizetype i = qsizetype(k); i < list.size(); ++i) {
-        kept.push_back(make(list.at(i), below));
-        below = std::uint32_t(kept.size() - 1);
-    }
-    return below;
-}
-
-std::uint32_t TQxLineStateCache::ChainNodes(const QList<TNodeStyle> &list, std::uint32_t top, std::uint32_t count)
-{
-    return Chain(
-        FNodes, list, top, count, [this](const TKeptNode &k, const TNodeStyle &n) { return SameNode(k, n); },
-        [this](const TNodeStyle &n, std::uint32_t below) {
-            return TKeptNode{n.FirstLine, n.OpenLine, n.LastLine, PackSmall(n.NodeIndex, n.Depth, TagNumber(n.TagName)),
-                             below};
-        });
-}
-
-std::uint32_t TQxLineStateCache::ChainRegions(const QList<TRegionLines> &list, std::uint32_t top, std::uint32_t count)
-{
-    return Chain(
-        FRegions, list, top, count,
-        [](const TKeptRegion &r, const TRegionLines &l) { return r.FirstLine == l.FirstLine && r.LastLine == l.LastLine; },
-        [](const TRegionLines &l, std::uint32_t below) { return TKeptRegion{l.FirstLine, l.LastLine, below}; });
 }
 
 TStyle TQxLineStateCache::Held(std::uint32_t id) const
@@ -288,19 +254,10 @@ std::size_t RecentSet(std::size_t hash, std::size_t sets)
 std::uint32_t TQxLineStateCache::Find(const TStyle &state, std::size_t hash) const
 {
     const std::uint32_t low = std::uint32_t(hash);
-    if (state.FoldNodes.isEmpty() && state.Regions.isEmpty()) {
-        const std::size_t mask = FIdSlots.size() - 1;
-        for (std::size_t i = low & mask; FIdSlots[i] != kNoId; i = (i + 1) & mask) {
-            const std::uint64_t slot = FIdSlots[i];
-            if (std::uint32_t(slot >> 32) == low && HeldEquals(std::uint32_t(slot), state))
-                return std::uint32_t(slot);
-        }
-        return kNone;
-    }
-    const std::uint64_t *set = FRecent + RecentSet(hash, kRecentSets) * kWays;
-    for (std::size_t w = 0; w < kWays; ++w) {
-        const std::uint64_t slot = set[w];
-        if (slot != kNoId && std::uint32_t(slot >> 32) == low && HeldEquals(std::uint32_t(slot), state))
+    const std::size_t mask = FIdSlots.size() - 1;
+    for (std::size_t i = low & mask; FIdSlots[i] != kNoId; i = (i + 1) & mask) {
+        const std::uint64_t slot = FIdSlots[i];
+        if (std::uint32_t(slot >> 32) == low && HeldEquals(std::uint32_t(slot), state))
             return std::uint32_t(slot);
     }
     return kNone;
@@ -337,22 +294,156 @@ void TQxLineStateCache::Remember(std::uint32_t id, std::size_t hash, bool lists)
     ++FTableCount;
 }
 
-std::uint32_t TQxLineStateCache::Intern(const TStyle &state, std::uint32_t hint)
+bool TQxLineStateCache::MemoTake(const TStyle &state)
+{
+    // The part shared stays with its ids and hashes; the rest is taken anew.
+    auto take = [](auto &memo, const auto &list, auto same, auto value, auto hash) {
+        const std::size_t size = std::size_t(list.size());
+        const std::size_t common = std::min(size, memo.Values.size());
+        std::size_t k = 0;
+        while (k < common && same(memo.Values[k], list.at(qsizetype(k))))
+            ++k;
+        if (k == size && k == memo.Values.size())
+            return true;
+        memo.Values.resize(k);
+        memo.Ids.resize(k);
+        memo.Hashes.resize(k);
+        for (std::size_t i = k; i < size; ++i) {
+            memo.Values.push_back(value(list.at(qsizetype(i))));
+            std::size_t h = i ? memo.Hashes[i - 1] : std::size_t(0x51ED270B);
+            hash(h, memo.Values.back());
+            memo.Hashes.push_back(h);
+            memo.Ids.push_back(kNone);
+        }
+        return false;
+    };
+    const bool sameNodes = take(
+        FMemoNodes, state.FoldNodes, [this](const TMemoNode &m, const TNodeStyle &n) { return SameMemoNode(m, n); },
+        [this](const TNodeStyle &n) {
+            return TMemoNode{n.NodeIndex, n.FirstLine, n.OpenLine, n.LastLine, n.Depth, TagNumber(n.TagName)};
+        },
+        [](std::size_t &h, const TMemoNode &m) {
+            Mix(h, std::size_t(m.NodeIndex));
+            Mix(h, std::size_t(m.FirstLine));
+            Mix(h, std::size_t(m.OpenLine));
+            Mix(h, std::size_t(m.LastLine));
+            Mix(h, std::size_t(m.Depth));
+            Mix(h, std::size_t(m.Tag));
+        });
+    const bool sameRegions = take(
+        FMemoRegions, state.Regions,
+        [](const TRegionLines &m, const TRegionLines &r) { return m.FirstLine == r.FirstLine && m.LastLine == r.LastLine; },
+        [](const TRegionLines &r) { return r; },
+        [](std::size_t &h, const TRegionLines &r) {
+            Mix(h, std::size_t(r.FirstLine));
+            Mix(h, std::size_t(r.LastLine));
+        });
+    return sameNodes && sameRegions;
+}
+
+bool TQxLineStateCache::HeldAsMemo(std::uint32_t id, std::uint32_t fields) const
+{
+    const TKept &at = FKept[id];
+    if (at.Fields != fields || at.NodeCount != FMemoNodes.Values.size() || at.RegionCount != FMemoRegions.Values.size())
+        return false;
+    // From the top down, up to an item the memo holds as the same kept one:
+    // the chain under it is the memo's part under it.
+    std::uint32_t k = at.Nodes;
+    for (std::size_t i = at.NodeCount; i > 0 && FMemoNodes.Ids[i - 1] != k; --i) {
+        const TKeptNode &n = FNodes[k];
+        const TMemoNode &m = FMemoNodes.Values[i - 1];
+        if (n.FirstLine != m.FirstLine || n.OpenLine != m.OpenLine || n.LastLine != m.LastLine)
+            return false;
+        const TNodeSmall small = UnpackSmall(n.Small);
+        if (small.NodeIndex != m.NodeIndex || small.Depth != m.Depth || small.Tag != m.Tag)
+            return false;
+        k = n.Below;
+    }
+    k = at.Regions;
+    for (std::size_t i = at.RegionCount; i > 0 && FMemoRegions.Ids[i - 1] != k; --i) {
+        const TKeptRegion &r = FRegions[k];
+        const TRegionLines &m = FMemoRegions.Values[i - 1];
+        if (r.FirstLine != m.FirstLine || r.LastLine != m.LastLine)
+            return false;
+        k = r.Below;
+    }
+    return true;
+}
+
+void TQxLineStateCache::MemoIdsFrom(std::uint32_t id)
+{
+    const TKept &at = FKept[id];
+    std::uint32_t k = at.Nodes;
+    for (std::size_t i = at.NodeCount; i > 0 && FMemoNodes.Ids[i - 1] != k; --i) {
+        FMemoNodes.Ids[i - 1] = k;
+        k = FNodes[k].Below;
+    }
+    k = at.Regions;
+    for (std::size_t i = at.RegionCount; i > 0 && FMemoRegions.Ids[i - 1] != k; --i) {
+        FMemoRegions.Ids[i - 1] = k;
+        k = FRegions[k].Below;
+    }
+}
+
+std::uint32_t TQxLineStateCache::InternMemo(std::uint32_t fields, std::uint32_t slot, std::uint32_t before)
+{
+    for (const std::uint32_t id : {slot, before}) {
+        if (id && HeldAsMemo(id, fields)) {
+            MemoIdsFrom(id);
+            return FMemoId = id;
+        }
+    }
+    std::size_t h = FFieldHashes[fields];
+    Mix(h, FMemoNodes.Values.size());
+    Mix(h, FMemoNodes.Hash());
+    Mix(h, FMemoRegions.Values.size());
+    Mix(h, FMemoRegions.Hash());
+    const std::uint32_t low = std::uint32_t(h);
+    const std::uint64_t *set = FRecent + RecentSet(h, kRecentSets) * kWays;
+    for (std::size_t w = 0; w < kWays; ++w) {
+        const std::uint64_t recent = set[w];
+        if (recent != kNoId && std::uint32_t(recent >> 32) == low && HeldAsMemo(std::uint32_t(recent), fields)) {
+            MemoIdsFrom(std::uint32_t(recent));
+            return FMemoId = std::uint32_t(recent);
+        }
+    }
+    // A new state: its chains grow from the items already kept.
+    for (std::size_t i = 0; i < FMemoNodes.Ids.size(); ++i) {
+        if (FMemoNodes.Ids[i] != kNone)
+            continue;
+        const TMemoNode &m = FMemoNodes.Values[i];
+        FNodes.push_back(TKeptNode{m.FirstLine, m.OpenLine, m.LastLine, PackSmall(m.NodeIndex, m.Depth, m.Tag),
+                                   i ? FMemoNodes.Ids[i - 1] : kNone});
+        FMemoNodes.Ids[i] = std::uint32_t(FNodes.size() - 1);
+    }
+    for (std::size_t i = 0; i < FMemoRegions.Ids.size(); ++i) {
+        if (FMemoRegions.Ids[i] != kNone)
+            continue;
+        const TRegionLines &m = FMemoRegions.Values[i];
+        FRegions.push_back(TKeptRegion{m.FirstLine, m.LastLine, i ? FMemoRegions.Ids[i - 1] : kNone});
+        FMemoRegions.Ids[i] = std::uint32_t(FRegions.size() - 1);
+    }
+    TKept at;
+    at.Fields = fields;
+    at.NodeCount = std::uint32_t(FMemoNodes.Values.size());
+    at.RegionCount = std::uint32_t(FMemoRegions.Values.size());
+    at.Nodes = at.NodeCount ? FMemoNodes.Ids.back() : kNone;
+    at.Regions = at.RegionCount ? FMemoRegions.Ids.back() : kNone;
+    FKept.push_back(at);
+    const auto id = std::uint32_t(FKept.size() - 1);
+    Remember(id, h, true);
+    return FMemoId = id;
+}
+
+std::uint32_t TQxLineStateCache::Intern(const TStyle &state)
 {
     const std::size_t h = HashOf(state);
     const std::uint32_t found = Find(state, h);
     if (found != kNone)
         return found;
-    const TKept &from = FKept[hint];
-    TKept at;
-    at.Fields = FieldsId(state);
-    at.NodeCount = std::uint32_t(state.FoldNodes.size());
-    at.RegionCount = std::uint32_t(state.Regions.size());
-    at.Nodes = at.NodeCount ? ChainNodes(state.FoldNodes, from.Nodes, from.NodeCount) : kNone;
-    at.Regions = at.RegionCount ? ChainRegions(state.Regions, from.Regions, from.RegionCount) : kNone;
-    FKept.push_back(at);
+    FKept.push_back(TKept{FieldsId(state), kNone, kNone, 0, 0});
     const auto id = std::uint32_t(FKept.size() - 1);
-    Remember(id, h, at.NodeCount || at.RegionCount);
+    Remember(id, h, false);
     return id;
 }
 
@@ -415,6 +506,9 @@ void TQxLineStateCache::Compact()
     FIdSlots.assign(16, kNoId);
     FTableCount = 0;
     ClearRecent();
+    FMemoNodes.Clear();
+    FMemoRegions.Clear();
+    FMemoId = kNone;
     for (std::uint32_t id = 0; id < FKept.size(); ++id) {
         const TKept &at = FKept[id];
         if (!at.NodeCount && !at.RegionCount)
@@ -509,7 +603,8 @@ void TQxLineStateCache::Clear()
 
 bool TQxLineStateCache::IsValid(int line) const
 {
-    if (line < 0 || line >= Count())
+    // A scan asks about the line it is about to store, behind every run.
+    if (line < 0 || line >= Count() || line >= KnownEnd())
         return false;
     const std::size_t i = RunAfter(line);
     return i < FRuns.size() && FRuns[i].First <= line && FRuns[i].Mark == TMark::Valid;
@@ -555,26 +650,40 @@ void TQxLineStateCache::StoreStyle(int line, const TStyle &state, int lineCount)
         Resize(lineCount);
     if (line < 0 || line >= Count())
         return;
+    // Held states all have Valid set, and are compared with it set; a scan
+    // that went on from a held state has it set already.
+    if (!state.Valid) {
+        TStyle marked = state;
+        marked.Valid = true;
+        StoreStyle(line, marked, lineCount);
+        return;
+    }
     CompactWhenDue();
     std::uint32_t &slot = FStates[std::size_t(line)];
     const std::uint32_t was = slot;
     // Neighbouring lines mostly end in the same state: the entry's own old
-    // state and the one in front are tried before the table (held states
-    // all have Valid set, and are compared with it set).
-    // A scan that went on from a held state has Valid set already: no copy.
-    std::optional<TStyle> marked;
-    const TStyle *value = &state;
-    if (!state.Valid) {
-        marked.emplace(state);
-        marked->Valid = true;
-        value = &*marked;
-    }
+    // state and the one in front are tried before the table.
     const std::uint32_t before = line > 0 ? FStates[std::size_t(line) - 1] : 0;
-    if (!(slot && HeldEquals(slot, *value))) {
-        if (before && HeldEquals(before, *value))
+    if (!state.FoldNodes.isEmpty() || !state.Regions.isEmpty()) {
+        // A fold scan's states: matched through the memo of the last one,
+        // their other fields mostly those of the line in front.
+        const std::uint32_t near = FKept[before].Fields;
+        const std::uint32_t fields = SameFields(FFields[near], state) ? near : FieldsId(state);
+        // Lists the same as the last such state's, with its fields: that state.
+        if (MemoTake(state) && FMemoId != kNone && FKept[FMemoId].Fields == fields)
+            slot = FMemoId;
+        else
+            slot = InternMemo(fields, slot, before);
+    } else if (!(slot && HeldEquals(slot, state))) {
+        if (before && HeldEquals(before, state))
             slot = before;
         else
-            slot = Intern(*value, before ? before : was);
+            slot = Intern(state);
+    }
+    // A scan from the top extends the last run, with nothing behind it.
+    if (!FRuns.empty() && FRuns.back().End == line && FRuns.back().Mark == TMark::Valid) {
+        FRuns.back().End = line + 1;
+        return;
     }
     Mark(line, line + 1, TMark::Valid);
     // The run of reusable entries behind this one.

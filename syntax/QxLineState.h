@@ -96,9 +96,9 @@ public:
 
 private:
     static std::size_t HashOf(const TStyle &state);
-    // The id of a state equal to `state` (Valid set), added when new; a new
-    // state's fold lists share what they have in common with those of hint.
-    std::uint32_t Intern(const TStyle &state, std::uint32_t hint);
+    // The id of a state without fold lists equal to `state` (Valid set),
+    // added when new.
+    std::uint32_t Intern(const TStyle &state);
     // The kept state of id as a whole state.
     TStyle Held(std::uint32_t id) const;
     // The kept state of id equals state (all fields, or only those that say
@@ -175,7 +175,7 @@ private:
     // fields other than the fold lists are a handful of distinct values,
     // kept once in FFields; its fold nodes and regions are stacks kept as
     // chains from the top down, and a state shares the bottom of its stacks
-    // with the state it was stored after (the one in front, mostly), so
+    // with the last state stored with any (the one in front, mostly), so
     // that a new state mostly adds one node, not copies of all of them.
     // The ids are found through an open-addressing table over the hashes,
     // so growing it never reads the states again.
@@ -218,17 +218,11 @@ private:
     TChunked<TKeptNode> FNodes;
     TChunked<TKeptRegion> FRegions;
     std::vector<TStyle> FFields;  // the other fields, both lists empty
+    std::vector<std::size_t> FFieldHashes;  // FieldsHash of each
     QMultiHash<std::size_t, std::uint32_t> FFieldIds;
     std::uint32_t FLastFields = 0;
     std::uint32_t FieldsId(const TStyle &state);
-    // The top of a chain holding list, sharing its bottom with the chain
-    // from top (the nodes or regions of a kept state).
-    std::uint32_t ChainNodes(const QList<TNodeStyle> &list, std::uint32_t top, std::uint32_t count);
-    std::uint32_t ChainRegions(const QList<TRegionLines> &list, std::uint32_t top, std::uint32_t count);
-    template <typename Kept, typename Item, typename Same, typename Make>
-    std::uint32_t Chain(TChunked<Kept> &kept, const QList<Item> &list, std::uint32_t top, std::uint32_t count,
-                        Same same, Make make);
-    std::vector<std::uint32_t> FPath;  // scratch: a chain from the bottom up
+    std::vector<std::uint32_t> FPath;  // scratch: a chain from the top down
     bool SameNode(const TKeptNode &k, const TNodeStyle &n) const
     {
         if (k.FirstLine != n.FirstLine || k.OpenLine != n.OpenLine || k.LastLine != n.LastLine)
@@ -262,9 +256,58 @@ private:
     std::uint64_t FRecent[kRecentSets * kWays];
     std::uint8_t FRecentNext[kRecentSets];
     void ClearRecent();
-    // The id of a kept state equal to state found in the table or the
-    // cache, kNone when none.
+    // The id of a kept state without fold lists equal to state found in
+    // the table, kNone when none.
     std::uint32_t Find(const TStyle &state, std::size_t hash) const;
+
+    // The fold lists of the last state stored with any, level by level from
+    // the bottom: each item's values, the kept item it is (kNone while not
+    // kept yet) and a hash of the stack up to it. A fold scan's next line
+    // mostly holds the same stacks, or ones changed at the top: compared
+    // with these, a state's lists are hashed only where they differ, a kept
+    // state is matched by the ids of its items where they are the same, and
+    // a new state's chains grow from the kept items of the part shared.
+    // Each Ids[i] heads a kept chain equal to Values[0..i].
+    struct TMemoNode
+    {
+        int NodeIndex, FirstLine, OpenLine, LastLine, Depth;
+        std::uint32_t Tag;
+    };
+    template <typename Value>
+    struct TMemo
+    {
+        std::vector<Value> Values;
+        std::vector<std::uint32_t> Ids;
+        std::vector<std::size_t> Hashes;
+        void Clear()
+        {
+            Values.clear();
+            Ids.clear();
+            Hashes.clear();
+        }
+        std::size_t Hash() const { return Hashes.empty() ? 0 : Hashes.back(); }
+    };
+    TMemo<TMemoNode> FMemoNodes;
+    TMemo<TRegionLines> FMemoRegions;
+    bool SameMemoNode(const TMemoNode &m, const TNodeStyle &n) const
+    {
+        return m.FirstLine == n.FirstLine && m.OpenLine == n.OpenLine && m.LastLine == n.LastLine
+            && m.NodeIndex == n.NodeIndex && m.Depth == n.Depth
+            && (m.Tag == 0 ? n.TagName.isEmpty() : FTagNames.at(m.Tag) == n.TagName);
+    }
+    // The memo takes state's lists, keeping the part it shares with them;
+    // true when they are the lists it held.
+    bool MemoTake(const TStyle &state);
+    // The kept state whose lists the memo holds (kNone: none yet).
+    std::uint32_t FMemoId = kNone;
+    // The kept state id holds the fields `fields` and the lists of the memo.
+    bool HeldAsMemo(std::uint32_t id, std::uint32_t fields) const;
+    // The memo's items not kept yet take their ids from the chains of id.
+    void MemoIdsFrom(std::uint32_t id);
+    // The id of a kept state with the fields `fields` and the memo's lists:
+    // slot or before where they hold it, else one stored shortly before,
+    // else a new one.
+    std::uint32_t InternMemo(std::uint32_t fields, std::uint32_t slot, std::uint32_t before);
     void Remember(std::uint32_t id, std::size_t hash, bool lists);
     // With many more states kept than there are lines (states no line
     // holds any more, or held twice), the kept states are copied afresh,

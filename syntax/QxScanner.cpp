@@ -899,6 +899,8 @@ void TQxLineScanner::GetLineStyle(int line, TStyle &state)
             continue;
         }
         ScanLine(n, 0, state, -1);
+        // Held states have Valid set: the store takes the state as it is.
+        state.Valid = true;
         if (StatesDirty || !FCache.IsValid(n))
             FCache.StoreStyle(n, state, lineCount);
     }
@@ -1003,6 +1005,7 @@ void TQxLineScanner::GetColourOnlyStyle(int line, TStyle &state)
             continue;
         }
         ScanLine(n, 0, state, -1);
+        state.Valid = true;
         FColour.StoreStyle(n, state, lineCount);
     }
     FNoFold = false;

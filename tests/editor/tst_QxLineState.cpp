@@ -52,6 +52,7 @@ private slots:
     void equalStatesAreHeldOnce();
     void heldFoldListsComeBackWhole();
     void stacksGrownLineByLineComeBackWhole();
+    void statesAlikeButUnderTheTopAreKeptApart();
     void statesNoLineHoldsAreDropped();
     void nodeFieldsOfAnySizeComeBackWhole_data();
     void nodeFieldsOfAnySizeComeBackWhole();
@@ -284,6 +285,50 @@ void tst_QxLineState::stacksGrownLineByLineComeBackWhole()
         TStyle got;
         QVERIFY(c.GetCachedStyle(i, got));
         QVERIFY2(got == model[std::size_t(i)], qPrintable(QStringLiteral("line %1").arg(i)));
+    }
+}
+
+// States alike in everything but their fold stacks, which share the top
+// and part lower down (an outer region that starts on another line or is
+// nested deeper, another tag, one more region under it) are states of
+// their own: stored line by line as a scan does, each distinct one is kept
+// once, comes back whole, and is found again when stored again.
+void tst_QxLineState::statesAlikeButUnderTheTopAreKeptApart()
+{
+    TStyle a;
+    a.Valid = true;
+    a.InComment = true;
+    a.FoldNodes = {TNodeStyle{0, 3, 4, -1, 1, QString()}, TNodeStyle{1, 20, 21, -1, 1, QString()}};
+    std::vector<TStyle> kinds{a, a, a, a, a, a, a, a};
+    kinds[1].FoldNodes[0].FirstLine = 2;
+    kinds[2].FoldNodes[0].Depth = 2;
+    kinds[3].FoldNodes[0].TagName = QStringLiteral("div");
+    kinds[4].FoldNodes.prepend(TNodeStyle{0, 0, 1, -1, 1, QString()});
+    kinds[5].Regions = {TRegionLines{1, -1}};
+    kinds[6].Regions = {TRegionLines{0, -1}, TRegionLines{1, -1}};
+    kinds[7].FoldNodes[1].LastLine = 22;
+    const std::vector<int> order{0, 1, 0, 2, 3, 0, 4, 4, 5, 6, 5, 7, 1, 2, 6, 3, 0, 7, 4, 1};
+    const int lines = int(order.size());
+    TQxLineStateCache c;
+    for (int i = 0; i < lines; ++i)
+        c.StoreStyle(i, kinds[std::size_t(order[std::size_t(i)])], lines);
+    // The fresh state and one for each kind.
+    QCOMPARE(c.DistinctStates(), int(kinds.size()) + 1);
+    for (int i = lines - 1; i >= 0; --i)
+        c.StoreStyle(i, kinds[std::size_t(order[std::size_t(i)])], lines);
+    QCOMPARE(c.DistinctStates(), int(kinds.size()) + 1);
+    for (int i = 0; i < lines; ++i) {
+        TStyle got;
+        QVERIFY(c.GetCachedStyle(i, got));
+        QVERIFY2(got == kinds[std::size_t(order[std::size_t(i)])], qPrintable(QStringLiteral("line %1").arg(i)));
+    }
+    // Any line may take another kind; its neighbours keep theirs.
+    for (int i = 0; i < lines; ++i) {
+        const TStyle &other = kinds[std::size_t((order[std::size_t(i)] + 3) % int(kinds.size()))];
+        c.StoreStyle(i, other, lines);
+        QVERIFY(c.Entry(i) == other);
+        if (i + 1 < lines)
+            QVERIFY(c.Entry(i + 1) == kinds[std::size_t(order[std::size_t(i + 1)])]);
     }
 }
 
