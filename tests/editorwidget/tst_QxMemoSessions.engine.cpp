@@ -1428,10 +1428,18 @@ QString TSessionRunner::Do(const TSessionAction &a)
         // An edit and at once a walk over the regions, before a paint has
         // scanned the lines the edit's rescan did not reach.
         switch (std::abs(arg(0)) % 3) {
-        case 0:
-            for (int i = 0; i <= std::abs(arg(2)) % 4; ++i)
+        case 0: {
+            // Some records or all undone and redone: the replays leave the
+            // states scanned only down to the lines they changed.
+            const TQxUndoList &undo = M().Core().UndoList();
+            const int done = undo.Count() - undo.UndoneCount();
+            const int n = arg(2) % 2 ? std::min(done, 1 + std::abs(arg(2)) % 4) : done;
+            for (int i = 0; i < n; ++i)
                 M().Core().UndoList().Undo();
+            for (int i = 0; i < n; ++i)
+                M().Core().UndoList().Redo();
             break;
+        }
         case 1:
             TQxEditOps::DeleteCurrentLine(M().Core());
             break;
