@@ -61,13 +61,23 @@ public:
         if (!FManager.waitForStarted(10000))
             return QStringLiteral("openbox did not start");
         // The manager is in charge once it names itself on the root window.
+        // On a loaded machine it has been seen to leave before that; it is
+        // started again, a few times, before the display counts as lost.
+        int restarts = 0;
         if (!QTest::qWaitFor(
-                [this] {
+                [this, &restarts] {
+                    if (FManager.state() == QProcess::NotRunning && restarts < 3) {
+                        ++restarts;
+                        FManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+                        FManager.waitForStarted(10000);
+                    }
                     return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                         .contains(QLatin1String("window id"));
                 },
                 60000))
-            return QStringLiteral("openbox did not take charge");
+            return QStringLiteral("openbox did not take charge (started %1 times, last exit code %2)")
+                .arg(restarts + 1)
+                .arg(FManager.state() == QProcess::NotRunning ? FManager.exitCode() : -1);
         return {};
     }
 
