@@ -1610,8 +1610,13 @@ QString TSessionRunner::CheckUndo()
         col = caretRow.x();
         row = caretRow.y();
     }
-    if (row < M().Core().Lines()->Count())
+    // The caret goes back as if the round trip had not been made: not as a
+    // move off the line the last redo left it on, which the free caret would
+    // take as the user leaving that line and cut its trailing blanks.
+    if (row < M().Core().Lines()->Count()) {
+        M().Core().EditView().Selection().CaretLine = row;
         M().Core().EditView().SetCaretPos({row, col});
+    }
     return QString();
 }
 
