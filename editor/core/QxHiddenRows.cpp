@@ -88,7 +88,8 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
     };
     if (hiddenRows.IsLineHidden(m.EditView().Metrics().TopLine))
         m.EditView().Metrics().TopLine = visibleAncestor(m.EditView().Metrics().TopLine);
-    const bool endHidden = m.EditView().HasSelection() &&
+    const bool selected = m.EditView().HasSelection();
+    const bool endHidden = selected &&
                            (hiddenRows.IsLineHidden(m.EditView().Selection().SelStartLine) ||
                             hiddenRows.IsLineHidden(m.EditView().Selection().SelEndLine));
     if (hiddenRows.IsLineHidden(m.EditView().Selection().CaretLine)) {
@@ -96,6 +97,10 @@ static void KeepVisible(TQxMemoCore &m, int regionStart)
                                ? regionStart
                                : visibleAncestor(m.EditView().Selection().CaretLine);
         m.EditView().SetCaretLine(target);
+        // An empty selection stands where the caret does: left behind on the
+        // hidden line, the next block command or shift move would start there.
+        if (!selected)
+            m.EditView().ClearSelection(false);
     }
     if (endHidden)
         m.EditView().ClearSelection(true);

@@ -2009,6 +2009,14 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("undo 1"),
         QStringLiteral("delcur"),
     };
+    // Shrunk from random session 94:1484.
+    QTest::newRow("collapse all: an empty selection left on a line it hides comes along with the caret") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=320 undo=end tab=3"),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("paste \"\\t gam\""),
+        QStringLiteral("editfold 2 1 86"),
+        QStringLiteral("cmd 1"),
+    };
     // Shrunk from random session 94:803.
     QTest::newRow("undo check: the caret goes back without cutting the blanks of the line the last redo left it on") << QStringList{
         QStringLiteral("set pascal fold=1 wrap=0 over=0 free=0 indent=0 smartbs=1 width=900 undo=step tabs=1 spaces=0"),

@@ -1610,13 +1610,13 @@ QString TSessionRunner::CheckUndo()
         col = caretRow.x();
         row = caretRow.y();
     }
-    // The caret goes back as if the round trip had not been made: not as a
-    // move off the line the last redo left it on, which the free caret would
-    // take as the user leaving that line and cut its trailing blanks.
-    if (row < M().Core().Lines()->Count()) {
-        M().Core().EditView().Selection().CaretLine = row;
+    if (row < M().Core().Lines()->Count())
         M().Core().EditView().SetCaretPos({row, col});
-    }
+    // Putting the caret back is a move off the line the last redo left it
+    // on: the free caret cuts that line's blanks into the newest record, as
+    // it would for the user. That is the text a later redo-all must give.
+    if (M().Core().UndoList().UndoneCount() == 0)
+        FTip = Exact();
     return QString();
 }
 
