@@ -75,7 +75,7 @@ def main():
     def check(header):
         unit = unit_for(units, header)
         command = [launcher, "clang++", *flags, "-std=c++20", "-fPIC", "-Wall", "-Wextra", "-Werror",
-                   "-MD", "-MF", unit + ".d", "-o", unit + ".o", "-c", unit]
+                   "-MD", "-MF", unit + ".d", "-MT", unit + ".o", "-o", unit + ".o", "-c", unit]
         done = subprocess.run(command, capture_output=True, text=True)
         return header, done.returncode, done.stdout + done.stderr
 
