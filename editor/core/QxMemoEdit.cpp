@@ -1028,10 +1028,16 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     }
     if (structure)
         m.LinesChanged(false);
+    // Where the deletion left the caret is where its undo puts the text
+    // back: a collapsed region that grows over this line moves the caret
+    // off it, but not the place of the deletion.
+    const int editLine = selection.CaretLine;
+    const int editCol = selection.CaretCol;
     m.Folding().UpdateFolding(row, structure);
     m.EditView().SetCaretCol(selection.CaretCol);
-    const int endCol = selection.CaretCol, endLine = selection.CaretLine;
-    const TQxPos end = FilePos(m, {endLine, endCol});
+    const bool moved = selection.CaretLine != editLine;
+    const TQxPos end = FilePos(m, moved ? TQxPos{editLine, editCol}
+                                        : TQxPos{selection.CaretLine, selection.CaretCol});
     if (wrapped)
         m.EditView().WrapRows().RewrapRows(std::max(0, row - 1), row + 1, true);
     else if (!structure)
