@@ -404,26 +404,59 @@ struct TLineScan
     // handing the hook the text behind, and every round hands it the text
     // from its start. Rounds whose calls all see a first character outside
     // foldChars (IQxScanHooks::FoldChars) are stepped over here, the hook
-    // told only that the line was reached; a run whose blank is followed by
-    // one of those characters is left to the full round (Pos stays at its
-    // start), which hands the hook that text before the next round's rules
-    // run. Returns false when not even the first round could be stepped over.
-    bool PlainFoldRounds(const std::uint8_t *foldChars)
+    // told only that the line was reached. A fold character that opens
+    // nothing and is no run character (a brace) is a round of its own that
+    // only hands it to the bracket hook and the text from it to the fold
+    // hook: done here too, as is the hand-over behind a run's blank, both
+    // guarded by lastFold as in the full rounds, unless region markers are
+    // on (their hook call comes first and may end the line: a run whose
+    // blank is followed by a fold character is then left to the full round,
+    // Pos at its start). The fold characters are asked again after every
+    // call of the hook, and the full rounds take over once they are not
+    // known. Returns false when not even the first round could be stepped
+    // over.
+    bool PlainFoldRounds(const std::uint8_t *foldChars, qsizetype &lastFold)
     {
         const char16_t *d = Text.utf16();
         const qsizetype n = Text.size();
         const std::uint8_t *wanted = Hooks->BracketChars();
+        const bool markers = !S.RegionCommentStart.isEmpty();
         const auto stops = [&](char16_t c) { return c >= 256 || foldChars[c] || Ix.MayOpen(c); };
         const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+        // The fold hook handed the text from at; false when the fold
+        // characters are no longer known.
+        const auto hand = [&](qsizetype at) {
+            if (lastFold == n - at)
+                return true;
+            lastFold = n - at;
+            Pos = at;
+            FoldHook();
+            foldChars = Hooks->FoldChars();
+            return foldChars != nullptr;
+        };
         const qsizetype start = Pos;
         qsizetype p = Pos;
         for (;;) {
             while (p < n && d[p] < 33)
                 ++p;
-            if (p >= n || stops(d[p]))
+            if (p >= n)
                 break;
             const char16_t c = d[p];
+            if (stops(c)) {
+                if (markers || c >= 256 || Ix.MayOpen(c) || IsRunChar(QChar(c)))
+                    break;
+                if (!wanted || wanted[c]) {
+                    Pos = p;
+                    Hooks->CollectBrackets(QChar(c), Line);
+                }
+                const bool known = hand(p);
+                ++p;
+                if (!known)
+                    break;
+                continue;
+            }
             qsizetype next = p + 1;
+            bool handBehind = false;
             if (IsRunChar(QChar(c))) {
                 while (next < n && d[next] > u' ' && IsRunChar(QChar(d[next])))
                     ++next;
@@ -431,7 +464,8 @@ struct TLineScan
                     qsizetype r = next + 1;
                     while (r < n && d[r] < 33)
                         ++r;
-                    if (r < n && (d[r] >= 256 || foldChars[d[r]]))
+                    handBehind = r < n && (d[r] >= 256 || foldChars[d[r]]);
+                    if (handBehind && markers)
                         break;
                     ++next;
                 }
@@ -441,6 +475,8 @@ struct TLineScan
                 Hooks->CollectBrackets(QChar(c), Line);
             }
             p = next;
+            if (handBehind && !hand(p))
+                break;
         }
         Pos = p;
         if (p == start)
@@ -585,7 +621,7 @@ struct TLineScan
                     continue;
                 }
                 if (const std::uint8_t *foldChars = Hooks->FoldChars()) {
-                    if (PlainFoldRounds(foldChars))
+                    if (PlainFoldRounds(foldChars, lastFold))
                         continue;
                 }
             }
