@@ -4,6 +4,7 @@
 #include "editor/core/QxFolding.h"
 #include "editor/core/QxMemoFold.h"
 #include "editor/core/QxMemo_p.h"
+#include "text/QxLineStore.h"
 
 #include <algorithm>
 #include <array>
@@ -313,6 +314,10 @@ bool TQxFolding::FoldWordsMatch(QStringView pattern, QStringView word1, QStringV
     if (pattern.isEmpty() || word1.isEmpty() || !FMemo.Document().Syntax().Styles)
         return false;
     const bool exact = FMemo.Document().Syntax().Styles->FoldCase;
+    // Most words of a fold rule are one character (braces), asked for every
+    // rule at every fold word: no search for a blank.
+    if (pattern.size() == 1 && pattern[0] != QLatin1Char(' '))
+        return SameWord(pattern, word1, exact);
     const qsizetype blank = pattern.indexOf(QLatin1Char(' '));
     if (blank < 0)
         return SameWord(pattern, word1, exact);
@@ -666,11 +671,16 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     qsizetype end1 = 0, end2 = 0;
     const QStringView word1 = TakeWord(words, t, 0, end1);
     // 7. Most token starts begin no fold word, nor the first of a pair: the
-    // second word is taken only behind one that may.
-    if (word1.isEmpty() || !MayStartFoldWord(words, word1))
+    // second word is taken only behind one that may. A fold word by itself
+    // is one whatever follows it (the braces of most languages): looked up
+    // once.
+    if (word1.isEmpty())
+        return false;
+    const bool single = words.Words.Find(word1) >= 0;
+    if (!single && !MayStartFoldWord(words, word1))
         return false;
     const QStringView word2 = TakeWord(words, t, end1 + 1, end2);
-    if (!IsFoldWord(word1, word2))
+    if (!single && !IsFoldWord(word1, word2))
         return false;
     // 1, 3.
     if (!InFoldCode(state))
@@ -905,9 +915,10 @@ int TQxFolding::AutoIdSearch(TQxPos word, int *top, int depth) const
     const int count = StoreCount(store);
     if (line < 0 || line >= count)
         return -1;
-    // A begin word of every function asks: byte lines are widened into one
-    // buffer kept for it rather than a fresh string each time, and the
-    // separators are looked up in the prepared set.
+    // A begin word of every function asks: the lines are read in place, and
+    // only a header that exclude words may reject is widened, into one
+    // buffer kept for it rather than a fresh string each time, its
+    // separators looked up in the prepared set.
     TQxFoldData &fold = FoldData();
     fold.PrepareWords(syntax.Styles.get());
     const TQxFoldData::TCharSet &separators = fold.Separators;
@@ -915,29 +926,35 @@ int TQxFolding::AutoIdSearch(TQxPos word, int *top, int depth) const
     for (int n = line; n >= 0 && n > line - kHeaderWindow; --n) {
         if (top)
             *top = n;
-        const QStringView full = StoreRead(store, n, buffer);
-        QStringView part = n == line && textStart >= 0
-            ? QStringView(full).left(std::min<qsizetype>(textStart, full.size()))
-            : QStringView(full);
-        part = TrimLow(part);
-        if (part.isEmpty())
-            continue;
+        const TQxLineChars chars = StoreChars(store, n);
+        // The part of the line in front of the word, without low characters
+        // at either end, and the opening "(" of a group it ends with.
+        qsizetype b = 0;
+        qsizetype end = n == line && textStart >= 0 ? std::min<qsizetype>(textStart, chars.Size) : chars.Size;
         qsizetype group = -1;
-        for (qsizetype i = part.size() - 1; i >= 0; --i) {
-            const QChar c = part[i];
-            if (c == QLatin1Char(')')) {
-                --depth;
-            } else if (c == QLatin1Char('(')) {
-                if (depth == -1) {
-                    depth = 0;
-                    group = i;
-                    break;
+        chars.Visit([&](const auto *d, qsizetype) {
+            while (b < end && d[b] < 33)
+                ++b;
+            while (end > b && d[end - 1] < 33)
+                --end;
+            for (qsizetype i = end - 1; i >= b; --i) {
+                if (d[i] == u')') {
+                    --depth;
+                } else if (d[i] == u'(') {
+                    if (depth == -1) {
+                        depth = 0;
+                        group = i - b;
+                        break;
+                    }
+                    ++depth;
                 }
-                ++depth;
             }
-        }
-        if (depth != 0)
+        });
+        if (b == end || depth != 0)
             continue;
+        if (S.FoldAutoIdExcludes.isEmpty())
+            return n;
+        const QStringView part = StoreRead(store, n, buffer).mid(b, end - b);
         const QStringView header = group > 0 ? part.left(group) : part;
         // Any word of the header that is an exclude word rejects it.
         qsizetype i = 0;
