@@ -174,6 +174,8 @@ private slots:
     void fixtures();
     void shippedSamples_data();
     void shippedSamples();
+    void headerSearchOverByteAndWideLines_data();
+    void headerSearchOverByteAndWideLines();
     void foldWordMatching_data();
     void foldWordMatching();
     void foldWordsWhateverTheirFirstCharacter_data();
@@ -250,6 +252,42 @@ void tst_QxMemoFold::fixtures()
     TFixture f(styles, lines);
     QVERIFY(f.memo.Folding().FoldingInForce());
     CompareGolden(QString::fromLatin1(QTest::currentDataTag()), Dump(f.memo));
+}
+
+void tst_QxMemoFold::headerSearchOverByteAndWideLines_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("braceLine");
+    QTest::addColumn<int>("start");  // of the brace's region, -1: none
+    const QString e = QString(QChar(0xE9));    // kept as a byte
+    const QString zh = QString(QChar(0x0436)); // needs UTF-16
+    for (const QString &c : {e, zh}) {
+        const QString k = c == e ? QStringLiteral("latin-1 ") : QStringLiteral("wide ");
+        QTest::newRow(qPrintable(k + "group over two lines"))
+            << QStringList{"int s" + c + "(int a,", "        " + c + " b)", "{", "}"} << 2 << 0;
+        QTest::newRow(qPrintable(k + "header and brace on one line"))
+            << QStringList{"x;", "void " + c + "(int a) {", "}"} << 1 << 1;
+        QTest::newRow(qPrintable(k + "text behind the brace"))
+            << QStringList{"int f(int a)", "{ // " + c + " (", "}"} << 1 << 0;
+        QTest::newRow(qPrintable(k + "excluded header"))
+            << QStringList{"namespace " + c, "{", "}"} << 1 << -1;
+        QTest::newRow(qPrintable(k + "excluded, the word behind a separator"))
+            << QStringList{c + ";namespace(a)", "{", "}"} << 1 << -1;
+    }
+}
+
+// The header search above a brace reads each line in place, whether it is
+// held as bytes or as UTF-16, and widens it only to look for exclude words.
+void tst_QxMemoFold::headerSearchOverByteAndWideLines()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, braceLine);
+    QFETCH(int, start);
+    TFixture f(CLike(), lines);
+    const TAttribute &a = f.memo.Document().Records().Attributes[size_t(braceLine)];
+    QCOMPARE(a.FoldStart(), start);
+    if (start >= 0)
+        QVERIFY(a.FoldOpenMark || start == braceLine);
 }
 
 void tst_QxMemoFold::shippedSamples_data()
