@@ -160,6 +160,7 @@ void TQxFoldData::PrepareWordsAnew(const TQxCustomMemoStyles *styles)
     WordsCount = styles ? styles->FoldWords.Count() : -1;
     Words.Clear();
     PairFirst.Clear();
+    OneSymbol.fill(0);
     if (!styles)
         return;
     WordsCase = styles->FoldCase;
@@ -170,6 +171,8 @@ void TQxFoldData::PrepareWordsAnew(const TQxCustomMemoStyles *styles)
         if (w.isEmpty())
             continue;
         Words.Add(w, i);
+        if (w.size() == 1 && w[0].unicode() < 128 && !w[0].isLetterOrNumber())
+            OneSymbol[w[0].unicode()] = 1;
         const qsizetype blank = w.indexOf(QLatin1Char(' '));
         if (blank > 0)
             PairFirst.Add(w.left(blank), i);
@@ -316,8 +319,10 @@ bool TQxFolding::FoldWordsMatch(QStringView pattern, QStringView word1, QStringV
     const bool exact = FMemo.Document().Syntax().Styles->FoldCase;
     // Most words of a fold rule are one character (braces), asked for every
     // rule at every fold word: no search for a blank.
-    if (pattern.size() == 1 && pattern[0] != QLatin1Char(' '))
-        return SameWord(pattern, word1, exact);
+    if (pattern.size() == 1 && pattern[0] != QLatin1Char(' ')) {
+        const char16_t p = pattern[0].unicode();
+        return word1.size() == 1 && (exact ? p == word1[0].unicode() : LowerUnit(p) == LowerUnit(word1[0].unicode()));
+    }
     const qsizetype blank = pattern.indexOf(QLatin1Char(' '));
     if (blank < 0)
         return SameWord(pattern, word1, exact);
@@ -676,7 +681,7 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     // once.
     if (word1.isEmpty())
         return false;
-    const bool single = words.Words.Find(word1) >= 0;
+    const bool single = words.IsOneSymbolWord(word1) || words.Words.Find(word1) >= 0;
     if (!single && !MayStartFoldWord(words, word1))
         return false;
     const QStringView word2 = TakeWord(words, t, end1 + 1, end2);

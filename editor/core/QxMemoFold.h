@@ -45,6 +45,14 @@ struct TQxFoldData : public IQxScanHooks
     int WordsCount = -1;
     TQxWordIndex Words;       // every fold word (two-word entries whole)
     TQxWordIndex PairFirst;   // first words of the two-word entries
+    // The fold words that are one ASCII character other than a letter or a
+    // digit (braces), flagged by that character: found without a lookup,
+    // and alike with or without case.
+    std::array<std::uint8_t, 128> OneSymbol{};
+    bool IsOneSymbolWord(QStringView w) const
+    {
+        return w.size() == 1 && w[0].unicode() < 128 && OneSymbol[w[0].unicode()];
+    }
 
     // A set of characters looked up per character of every fold word.
     struct TCharSet
