@@ -491,6 +491,12 @@ struct TFoldWriter
             const int inner = a.FoldStart();
             if (inner > first && inner <= i && A[size_t(inner)].FoldStart() == inner) {
                 const int end = inner == i ? a.FoldEnd() : -1;
+                // A region starting here that closes after this one stands
+                // from before a rescan: in a scan from the top this one is
+                // written first and takes the end mark of a region that
+                // closed here, and the later one leaves it off.
+                if (end > last)
+                    a.FoldEndMark = false;
                 i = end > i ? end + 1 : i + 1;
                 continue;
             }
