@@ -1322,6 +1322,7 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 5 1"),
         QStringLiteral("foldcmd 2 397"),
     };
+    // Shrunk from random session 101:6317.
     QTest::newRow("folding: \"#endregion\" typed over a collapsed region's head leaves no end mark on the line that starts the region crossing the one above") << QStringList{
         QStringLiteral("set c fold=1 wrap=0 over=1 free=0 indent=0 smartbs=0 width=150 undo=end"),
         QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
@@ -1340,6 +1341,7 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("gutter 152"),
         QStringLiteral("type \"#endregion\\\\\""),
     };
+    // Shrunk from random session 114:5996.
     QTest::newRow("folding: \"#endregion\" typed in overwrite mode leaves no end mark on the line that starts the region crossing the one above") << QStringList{
         QStringLiteral("set c fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=130 undo=step tabs=1 spaces=0"),
         QStringLiteral("text \"  while (i < n) i++;\""),
@@ -1377,6 +1379,29 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("cmd 46"),
         QStringLiteral("delcur"),
         QStringLiteral("type \"#endregionab) \""),
+    };
+    // Shrunk from random session 122:771 (a first mend of the two rows
+    // above cleared this end mark in a paint's scan over standing data).
+    QTest::newRow("fold data: a line painted again keeps the end mark on a line starting two regions, the inner one closing inside a region that crosses the outer") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=0 smartbs=0 width=480 undo=end"),
+        QStringLiteral("text \"#include <stdio.h>\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"       int b)\""),
+        QStringLiteral("text \"int main(void) {\""),
+        QStringLiteral("text \"  }\""),
+        QStringLiteral("text \"  if (a) {\""),
+        QStringLiteral("text \"  }\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"       int b)\""),
+        QStringLiteral("text \"void f(int a,\""),
+        QStringLiteral("text \"void f(int a,\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"  }\""),
+        QStringLiteral("type \"(\""),
+        QStringLiteral("paste \"alpha gamma; alpha delta, (eps) beta delta, delta, gamma;x beta delta, x beta delta, zetazeta alpha zeta gamma; zeta } gamma;{\""),
     };
     // The paste leaves a line of 2048 columns: long-line wrap stays, and
     // typing over the column block does nothing while wrapped. A load of
