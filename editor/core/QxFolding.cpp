@@ -1353,13 +1353,21 @@ void TQxFolding::RefreshFolds(int first, int last)
                 above.push_back(r.FirstLine);
         for (int h = std::max(0, first - kHeaderWindow); h < first; ++h)
             above.push_back(h);
+        // What those start lines held before the edit: the scan below
+        // writes over them when it closes a region starting there, and a
+        // region it gives a new start above would then look as old.
+        std::vector<TFoldFields> aboveWas;
+        aboveWas.reserve(above.size());
+        for (int h : above)
+            aboveWas.emplace_back(oldFields(h));
         // Regions from above that ended on first..to before the edit, as
         // (start, end, marked): their start lines tell, and so do their end
         // lines (seen as the scan passes them).
         std::vector<TQxFoldData::TWrite> oldAbove;
         auto closedBefore = [&](int to) {
-            for (int h : above) {
-                const TFoldFields f = oldFields(h);
+            for (std::size_t k = 0; k < above.size(); ++k) {
+                const int h = above[k];
+                const TFoldFields &f = aboveWas[k];
                 if (f.FoldStart() == h && f.FoldEnd() >= first && f.FoldEnd() <= to)
                     oldAbove.push_back({h, f.FoldEnd(), false, f.FoldLevel()});
                 if (f.RegionStart() == h && f.RegionEnd() >= first && f.RegionEnd() <= to)

@@ -297,6 +297,7 @@ struct TPools
 {
     QStringList Lines;  // start text lines
     QStringList Pieces; // what typing and pasting draw from
+    QStringList FoldMarks; // what opens or closes a region
 };
 
 const TPools &PoolsFor(const QString &syntax)
@@ -308,23 +309,27 @@ const TPools &PoolsFor(const QString &syntax)
            "       int b)", "{", "\tint t = 1;\t// tab", "  char *u = \"\u6f22\u5b57\U0001F600\";", "#region",
            "#endregion", "  while (i < n) i++;", "struct S { int a; };", ""},
           {"{", "}", "(", ")", "\"", "'", "/*", "*/", "//", "if (x) {", "} else {", "int", "x", " ", "  ",
-           "\t", ";", "#region", "#endregion", "\u6f22", "\U0001F600", "ab", "return 0;", "\\"}}},
+           "\t", ";", "#region", "#endregion", "\u6f22", "\U0001F600", "ab", "return 0;", "\\"},
+          {"#region", "#endregion", "#endregion\\", "{", "}", "}{", "} else {", "(){", "(", ")"}}},
         {QStringLiteral("html"),
          {{"<html>", "<body>", "<div class=\"a\">", "<p>text \u6f22\u5b57", "</p>", "</div>", "<script>",
            "var a = \"</div>\"; // <ul>", "function f() {", "  return 1;", "}", "/* <li>", "*/ </script>",
            "<ul>", "<li>one", "</ul>", "<!-- c -->", "<br/>", "</body>", "</html>", "\t<b>\U0001F600</b>", ""},
           {"<div>", "</div>", "<ul>", "</ul>", "<li>", "<script>", "</script>", "<!--", "-->", "//", "/*", "*/",
-           "\"", "<", ">", "{", "}", "x", " ", "\t", "&amp;", "\u6f22", "\U0001F600", "<p>", "</p>"}}},
+           "\"", "<", ">", "{", "}", "x", " ", "\t", "&amp;", "\u6f22", "\U0001F600", "<p>", "</p>"},
+          {"<div>", "</div>", "</div><div>", "<ul>", "</ul>", "<!--", "-->", "<script>", "</script>"}}},
         {QStringLiteral("pascal"),
          {{"program P;", "procedure A;", "begin", "  x := 1;", "end;", "{$REGION 'a'}", "{$ENDREGION}",
            "(* c *)", "function B: Integer;", "  s := 'end';", "  case x of", "    1: y;", "  end;", "var",
            "  i: Integer; // \u6f22", "try", "finally", "{ comment }", "end.", "\tx := '\U0001F600';", ""},
           {"begin", "end;", "procedure P;", "case", "try", "{", "}", "(*", "*)", "//", "'", "x", " ", "\t",
-           "{$REGION 'r'}", "{$ENDREGION}", ":=", "\u6f22", "\U0001F600", "if x then"}}},
+           "{$REGION 'r'}", "{$ENDREGION}", ":=", "\u6f22", "\U0001F600", "if x then"},
+          {"{$REGION 'r'}", "{$ENDREGION}", "begin", "end;", "end else begin", "case x of", "try", "(*", "*)"}}},
         {QStringLiteral("text"),
          {{"The quick brown fox", "jumps over the lazy dog.", "\u6f22\u5b57\u304b\u306a", "\U0001F600\U0001F601 emoji",
            "\tindented", "", "a, b. c; d: e=f", "    four spaces", "x", "trailing  "},
-          {"word", " ", "  ", "\t", ".", ",", "\u6f22", "\U0001F600", "ab", "The", "(", ")", "-"}}},
+          {"word", " ", "  ", "\t", ".", ",", "\u6f22", "\U0001F600", "ab", "The", "(", ")", "-"},
+          {}}},
     };
     const auto it = pools.find(syntax);
     return it != pools.end() ? it->second : pools.at(QStringLiteral("text"));
@@ -425,6 +430,16 @@ TSessionAction DrawMacroAction(TDraw &d, const TPools &p)
     return Act("paste", {}, {PasteText(d, p)});
 }
 
+// A mark that opens or closes a region, then now and then more: typed over
+// a line, it takes the line's own marks away. Plain text has none.
+QString FoldMarkText(TDraw &d, const TPools &p)
+{
+    QString s = d.Of(p.FoldMarks.isEmpty() ? p.Pieces : p.FoldMarks);
+    if (d.Chance(2))
+        s += Phrase(d, p, d.Pick(3));
+    return s;
+}
+
 // Orders of commands that single draws seldom give: fold commands between
 // edits, undo runs over collapsed regions, inserted text ending in a line
 // break, a paste followed at once by a wrap switch, hard wrap then indent,
@@ -432,10 +447,13 @@ TSessionAction DrawMacroAction(TDraw &d, const TPools &p)
 // inner or all regions collapsed, an undo and then the caret moved off its
 // line (with the free caret, blanks it leaves while a redo waits), an edit
 // and at once a walk over the regions (no paint between to scan the fold
-// data), a line deleted below a region just collapsed.
+// data), a line deleted below a region just collapsed, fold marks typed in
+// overwrite mode over a line where a region starts, opens or ends.
 TSessionAction DrawSequence(TDraw &d, const TPools &p)
 {
-    const int k = d.Pick(17);
+    const int k = d.Pick(19);
+    if (k >= 17)
+        return Act("overfold", {d.Any(), d.Pick(3), d.Pick(2)}, {FoldMarkText(d, p)});
     if (k >= 14)
         return k == 16 ? Act("folddel", {d.Any(), d.Pick(4)})
                        : Act("editfold", {d.Pick(3), d.Pick(3), d.Any()});
@@ -787,6 +805,7 @@ private:
     void SendKey(int key, Qt::KeyboardModifiers mods);
     QPoint CellCentre(int col, int row);
     int VisibleRowLine(int pick);
+    int FoldMarkLine(int pick);
     void Select(int pick1, int col1, int down, int col2, bool column);
     void SelectAt(int l1, int c1, int l2, int c2, bool column);
     void SwitchWrap(bool on);
@@ -931,6 +950,23 @@ int TSessionRunner::VisibleRowLine(int pick)
     return M().Core().EditView().HiddenRows().IsLineHidden(line)
                ? std::max(0, M().Core().EditView().HiddenRows().PrevVisibleLine(line))
                : line;
+}
+
+// A shown line where a region starts, opens or ends (a collapsed head
+// among them), from a drawn number; any shown line when none is.
+int TSessionRunner::FoldMarkLine(int pick)
+{
+    const auto &records = M().Core().Document().Records();
+    const auto &hidden = M().Core().EditView().HiddenRows();
+    std::vector<int> marked;
+    for (int i = 0; i < M().Core().Lines()->Count(); ++i) {
+        const TAttribute *a = records.Attribute(i);
+        if (a && !hidden.IsLineHidden(i)
+            && (a->FoldStart() == i || a->FoldOpenMark || a->FoldEndMark || a->RegionStart() == i
+                || a->RegionEndMark || a->FoldCollapsed || a->RegionCollapsed))
+            marked.push_back(i);
+    }
+    return marked.empty() ? VisibleRowLine(pick) : marked[size_t(std::abs(pick)) % marked.size()];
 }
 
 void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column)
@@ -1490,6 +1526,27 @@ QString TSessionRunner::Do(const TSessionAction &a)
         Settle();
         if (waiting > 0 && M().Core().UndoList().UndoneCount() == waiting && Logical() != undone)
             return QStringLiteral("text changed under %1 undone records").arg(waiting);
+    } else if (n == QLatin1String("overfold")) {
+        // Fold marks typed in overwrite mode over a line with marks of its
+        // own: from its start, its first non-blank or its first bracket.
+        // What the typing takes away moves the regions around the line.
+        const int line = FoldMarkLine(arg(0));
+        const QString row = M().Core().Lines()->At(line);
+        int col = 0;
+        if (std::abs(arg(1)) % 3 == 1) {
+            while (col < row.size() && row.at(col).unicode() < 33)
+                ++col;
+        } else if (std::abs(arg(1)) % 3 == 2) {
+            static const QRegularExpression bracket(QStringLiteral("[{}()]"));
+            col = std::max(0, int(row.indexOf(bracket)));
+        }
+        M().Core().EditView().ClearSelection(false);
+        M().Core().EditView().SetCaretPos({line, M().Core().EditView().PairBoundary({line, col}, false)});
+        const bool was = M().Core().EditOptions().Overwrite;
+        M().Core().SetOverwrite(true);
+        SendText(text(0));
+        if (arg(2))
+            M().Core().SetOverwrite(was);
     } else if (n == QLatin1String("raw")) {
         TQxEditOps::SetSelText(M().Core(), text(0));
     } else if (n == QLatin1String("pastewrap")) {
