@@ -1134,15 +1134,20 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
     if (known.isEmpty() && !walkFirst)
         return;
     // A searcher per core: the window and this thread mostly wait, and
-    // take their turns when hits come.
-    size_t threads = size_t(std::clamp(QThread::idealThreadCount(), 1, 16));
+    // take their turns when hits come. A folder walk keeps a core of its
+    // own: the searchers can go no faster than it names the files.
+    const int cores = QThread::idealThreadCount();
+    size_t threads = size_t(std::clamp(walkFirst ? cores - 1 : cores, 1, 16));
     if (!walkFirst)
         threads = std::min(threads, size_t(known.size()));
     // A thread takes at most this many files at once: few enough that the
     // threads share the files evenly and hits reach the window steadily.
     constexpr size_t maxBatch = 32;
-    // Searchers run at most this many files ahead of the report.
-    const size_t window = 2 * maxBatch * threads;
+    // Searchers run at most this many files ahead of the report. Files are
+    // reported in order, so a long file holds the report up while the others
+    // go on past it: the room ahead lets them, and costs only the places of
+    // the hits found there, which the tree takes in the end all the same.
+    const size_t window = 32 * maxBatch * threads;
     std::mutex lock;
     // Searchers wait on `work` for names or room; the report waits on `done`.
     // A wake-up goes to one searcher, which passes it on while work is left:
@@ -1230,6 +1235,11 @@ void TAdvSearchThread::SearchInParallel(const QStringList &known, TQxFileSearch 
                     const bool forRoom = next < files.size();
                     ++idle;
                     heldByWindow += forRoom;
+                    // The run that holds the window up may be done already,
+                    // its end told to no one (it had nothing to show and no
+                    // searcher waited then): the report is woken to make room.
+                    if (forRoom && batches.front().Done)
+                        done.notify_one();
                     work.wait_for(held, poll);
                     heldByWindow -= forRoom;
                     --idle;

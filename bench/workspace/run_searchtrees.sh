@@ -21,7 +21,8 @@
 # plus its end after the counts (ms). Ratios are medians of the run-by-run
 # pairs; whole/rg sets the whole processes side by side.
 # With QX_SIF_BEFORE=path/to/an/older/bench_SearchInFiles that build runs
-# in the same pairs too, as "before".
+# in the same pairs too, as "before", started with the window up (its
+# find-ready; QX_SIF_BEFORE_MODE=find for a build older than that mode).
 #
 # Usage: bench/workspace/run_searchtrees.sh [build-dir] [data-dir] [runs]
 set -euo pipefail
@@ -104,7 +105,7 @@ ours() {
 }
 
 # QX_SIF_BEFORE names an earlier build of bench_SearchInFiles to run in the same pairs
-# (its find starts with the window up). "ours" starts the search with the window up
+# (by default as "ours" runs). "ours" starts the search with the window up
 # and drawn, as the Find button does; "early" starts it as soon as the process can
 # and makes the window while it runs (the shortest whole process).
 sides=(ours early)
@@ -130,7 +131,7 @@ for entry in "${trees[@]}"; do
         rgcpus+=("$rg_cpu")
         for side in "${sides[@]}"; do
             case $side in
-            before) ours "$QX_SIF_BEFORE" find ;;
+            before) ours "$QX_SIF_BEFORE" "${QX_SIF_BEFORE_MODE:-find-ready}" ;;
             ours) ours "$sif" find-ready ;;
             early) ours "$sif" find ;;
             esac

@@ -198,6 +198,7 @@ private slots:
     void resultsTreeShowsWhatTheEngineFinds();
     void randomAsciiTreesShowWhatTheTextSearchFinds();
     void folderFindStopsWhileTheWalkStillLists();
+    void filesPastALongFirstOneComeOnceInOrder();
     void realTreesShowTheHitsRipgrepCounts_data();
     void realTreesShowTheHitsRipgrepCounts();
 
@@ -1396,6 +1397,48 @@ void TestSearchInFiles::folderFindStopsWhileTheWalkStillLists()
     QVERIFY(results.topLevelItem(top - 1)->text(0).startsWith(QStringLiteral("\u00BB Files: ")));
     for (int row = 0; row < top - 2; ++row)
         QCOMPARE(results.topLevelItem(row)->childCount(), 1);
+}
+
+void TestSearchInFiles::filesPastALongFirstOneComeOnceInOrder()
+{
+    // The first file, with hits on every line, takes the longest; the
+    // thousands after it are searched meanwhile, more than the searchers may
+    // run ahead of the report, so they wait for it and for the report to
+    // make room. Every file comes once, in name order, with all its hits.
+    const QString root = FTemp.filePath(QStringLiteral("ahead"));
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i)
+        big += "needle needle needle needle\n";
+    QVERIFY(WriteBytes(root + QStringLiteral("/a.txt"), big));
+    const QString small = root + QStringLiteral("/b.txt");
+    QVERIFY(WriteBytes(small, "a needle\n"));
+    QStringList expected = {root + QStringLiteral("/a.txt"), small};
+    for (int i = 0; i < 20000; ++i) {
+        expected << root + QStringLiteral("/c%1.txt").arg(i, 5, 10, QLatin1Char('0'));
+        QVERIFY(::link(QFile::encodeName(small).constData(), QFile::encodeName(expected.last()).constData()) == 0);
+    }
+    TAdvSearchThread worker(FolderOptions(root, QStringLiteral("needle")), {});
+    worker.start();
+    QStringList order;
+    QList<qsizetype> hits;
+    std::vector<TQxFileHits> files;
+    std::vector<TQxFileNote> notes;
+    QString current;
+    for (bool running = true; running;) {
+        running = !worker.wait(5);
+        while (worker.TakeResults(files, notes, current) || !files.empty()) {
+            for (const TQxFileHits &file : files) {
+                order << file.FileName;
+                hits << qsizetype(file.Spots.size());
+            }
+            files.clear();
+            QVERIFY(notes.empty());
+        }
+    }
+    QCOMPARE(order, expected);
+    QCOMPARE(hits.first(), qsizetype(4 * 200000));
+    QCOMPARE(hits.count(qsizetype(1)), qsizetype(20001));
+    QCOMPARE(worker.FilesSearched(), 20002);
 }
 
 void TestSearchInFiles::realTreesShowTheHitsRipgrepCounts_data()
