@@ -114,16 +114,35 @@ void TQxHtmlFeature::RegisterCommands(TQxCommandRegistry &commands)
 void TQxHtmlFeature::Install(IQxMainWindow &window)
 {
     auto *host = new THtmlHost(window);
-    (new THtmlCommands(*host, host))->Install();
-    (new THtmlInsertCommands(*host, host))->Install();
-    (new THtmlDialogCommands(*host, host))->Install();
-    auto *quick = new THtmlQuickMenus(*host, host);
+    QPointer<THtmlCommands> commands = new THtmlCommands(*host, host);
+    commands->Install();
+    QPointer<THtmlInsertCommands> inserts = new THtmlInsertCommands(*host, host);
+    inserts->Install();
+    QPointer<THtmlDialogCommands> dialogs = new THtmlDialogCommands(*host, host);
+    dialogs->Install();
+    QPointer<THtmlQuickMenus> quick = new THtmlQuickMenus(*host, host);
     quick->DataFolder = [&window] { return window.DataFolderPath(); };
     quick->RegistryFile = [&window] { return window.RegistryFile(); };
     quick->ShowCharsPanel = [&window] { window.ShowPanel(panels::HtmlCharsForm); };
     quick->Install();
     window.PlacePanel(TQxPanelPlace::MessagePages, panels::HtmlCharsForm, QStringLiteral("HTML characters"),
                       [&window](QWidget *panelHost) { return std::make_unique<THtmlCharsPanel>(window, panelHost); });
+    FUpdateActions = [commands, inserts, dialogs, quick] {
+        if (commands)
+            commands->UpdateActions();
+        if (inserts)
+            inserts->UpdateActions();
+        if (dialogs)
+            dialogs->UpdateActions();
+        if (quick)
+            quick->UpdateActions();
+    };
+}
+
+void TQxHtmlFeature::UpdateActions()
+{
+    if (FUpdateActions)
+        FUpdateActions();
 }
 
 } // namespace qx

@@ -7,6 +7,7 @@
 #include "app/api/Feature.h"
 #include "app/api/TagDialogs.h"
 
+#include <functional>
 #include <memory>
 
 namespace qx {
@@ -18,6 +19,13 @@ public:
     const char *TagDialogCommand(TQxTagDialog dialog) const override;
     void RegisterCommands(TQxCommandRegistry &commands) override;
     void Install(IQxMainWindow &window) override;
+    void UpdateActions() override;
+
+private:
+    // The commands' enabled states, set with the window's own: each set of
+    // commands refreshes them on its own timer too, whose first pass comes
+    // a moment after the window's first paint.
+    std::function<void()> FUpdateActions;
 };
 
 } // namespace qx

@@ -1,10 +1,10 @@
-// The scrivo program: single-instance check, splash, the main window with
-// its features, message loop.
+// The scrivo program: single-instance check, the splash of a slow start, the
+// main window with its features, message loop.
 
 #include "app/api/BrowserModule.h"
 #include "app/shell/Main.h"
 #include "app/settings/Settings.h"
-#include "app/shell/Splash.h"
+#include "app/shell/StartupSplash.h"
 #include "app/shell/UStartup.h"
 #include "html/HtmlFeature.h"
 #include "platform/AppPaths.h"
@@ -17,11 +17,14 @@
 #include "workspace/WorkspaceFeature.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <memory>
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer started;
+    started.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qx Scrivo"));
     QApplication::setApplicationDisplayName(QString()); // the window's caption stands alone
@@ -32,16 +35,16 @@ int main(int argc, char *argv[])
     if (!qx::CheckSingleInstance(arguments, qx::SettingsFilePath(qx::platform::UserDataFolder())))
         return 0;
 
-    auto splash = std::make_unique<qx::TSplashScreen>();
-    splash->show();
-    QApplication::processEvents();
+    // Shown only when this start has already taken long at one of its checks.
+    qx::TStartupSplash splash(started);
+    splash.Check();
 
     // First run: the user-data folder is made from the shipped data.
     const QString problem = qx::EnsureUserDataFolder();
     if (!problem.isEmpty())
         qWarning("Scrivo: the user data folder %s is incomplete: %s",
                  qPrintable(qx::platform::UserDataFolder()), qPrintable(problem));
-    splash->repaint();
+    splash.Check();
 
     qx::TMainFormOptions options;
     options.CommandLine = arguments;
@@ -61,8 +64,7 @@ int main(int argc, char *argv[])
 
     mainForm->CreateStartupDialogs();
 
-    splash->hide();
-    splash.reset();
+    splash.Close();
 
     mainForm->show();
     return QApplication::exec();

@@ -11,6 +11,7 @@
 #include "workspace/SearchResults.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QPushButton>
@@ -39,41 +40,75 @@ void PlaceOnPage(QWidget *page, QWidget *widget)
 
 TQxSearchCommands::TQxSearchCommands(IQxSearchHost &host, QWidget *findPage, QWidget *resultsPage,
                                      QObject *parent)
-    : QObject(parent), FHost(host)
+    : QObject(parent), FHost(host), FFindPage(findPage), FResultsPage(resultsPage)
 {
-    FResults = new TSearchResultsView(host, resultsPage);
-    PlaceOnPage(resultsPage, FResults);
+    // A start shows neither page: the panel and the tree wait for theirs.
+    findPage->installEventFilter(this);
+    resultsPage->installEventFilter(this);
+}
+
+bool TQxSearchCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && (watched == FFindPage || watched == FResultsPage))
+        MakePanels();
+    return QObject::eventFilter(watched, event);
+}
+
+void TQxSearchCommands::MakePanels()
+{
+    if (FFindPanel || !FFindPage || !FResultsPage)
+        return;
+    FFindPage->removeEventFilter(this);
+    FResultsPage->removeEventFilter(this);
+    FResults = new TSearchResultsView(FHost, FResultsPage);
+    PlaceOnPage(FResultsPage, FResults);
     // The panel scrolls rather than making the message area taller than the user left it.
-    auto *scroll = new QScrollArea(findPage);
+    auto *scroll = new QScrollArea(FFindPage);
     scroll->setObjectName(QStringLiteral("ElPanelFindScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    FFindPanel = new TFindPanel(host, *FResults, scroll);
+    FFindPanel = new TFindPanel(FHost, *FResults, scroll);
     scroll->setWidget(FFindPanel);
-    PlaceOnPage(findPage, scroll);
+    PlaceOnPage(FFindPage, scroll);
     connect(FResults, &TSearchResultsView::HitActivated, this, &TQxSearchCommands::SearchListViewDblClick);
     for (QPushButton *b : {FFindPanel->btnFindAll, FFindPanel->btnReplaceAll, FFindPanel->btnDeleteAll})
         connect(b, &QPushButton::clicked, this, [this] { FCurrent = true; });
+    // Made as its page shows: shown with it, in the same paint.
+    for (QWidget *made : {static_cast<QWidget *>(FResults), static_cast<QWidget *>(scroll)})
+        if (made->parentWidget()->isVisible())
+            made->show();
+}
+
+TFindPanel &TQxSearchCommands::FindPanel()
+{
+    MakePanels();
+    return *FFindPanel;
+}
+
+TSearchResultsView &TQxSearchCommands::Results()
+{
+    MakePanels();
+    return *FResults;
 }
 
 void TQxSearchCommands::SearchFindClick()
 {
-    FFindPanel->SearchFindClick();
+    FindPanel().SearchFindClick();
 }
 
 void TQxSearchCommands::SearchReplaceClick()
 {
-    FFindPanel->SearchReplaceClick();
+    FindPanel().SearchReplaceClick();
 }
 
 void TQxSearchCommands::FindNextActionExecute()
 {
-    FFindPanel->FindInDocument(false);
+    FindPanel().FindInDocument(false);
 }
 
 void TQxSearchCommands::FindPreviousActionExecute()
 {
-    FFindPanel->FindInDocument(true);
+    FindPanel().FindInDocument(true);
 }
 
 void TQxSearchCommands::NextOccurrence()
@@ -92,7 +127,7 @@ void TQxSearchCommands::SearchAdvancedClick()
 {
     if (!FHost.ConfirmStopMacroRecording())
         return;
-    TAdvancedSearchDialog dialog(FHost, FFindPanel->window());
+    TAdvancedSearchDialog dialog(FHost, FindPanel().window());
     dialog.LoadSettings();
     // The text of the last search is offered again, ready to be typed over.
     dialog.FindMemo->setText(FLastAdvancedFind);
@@ -110,7 +145,7 @@ void TQxSearchCommands::SearchAdvancedClick()
 void TQxSearchCommands::StartAdvancedSearch(const TAdvSearchOptions &options)
 {
     FCurrent = options.Current;
-    FResults->ClearSearchResults();
+    Results().ClearSearchResults();
     QList<TQxMemo *> memos;
     if (options.Current) {
         if (TQxMemo *memo = FHost.ActiveMemo())
@@ -129,13 +164,13 @@ void TQxSearchCommands::StartAdvancedSearch(const TAdvSearchOptions &options)
                 FHost.ShowError(QStringLiteral("Error in the regular expression at offset %1: %2")
                                     .arg(e.Offset())
                                     .arg(e.Message()));
-                FResults->AddSummary();
+                Results().AddSummary();
                 return;
             }
         if (inFiles)
-            RunSearchInFiles(FHost, *FResults, options, FFindPanel->window());
+            RunSearchInFiles(FHost, Results(), options, FindPanel().window());
         else
-            RunFindInDocuments(FHost, *FResults, options, memos, FFindPanel->window());
+            RunFindInDocuments(FHost, Results(), options, memos, FindPanel().window());
         return;
     }
     TQxSearchQuery query;
@@ -149,10 +184,10 @@ void TQxSearchCommands::StartAdvancedSearch(const TAdvSearchOptions &options)
             const TQxTextSearcher searcher(query);
             for (TQxMemo *memo : memos) {
                 if (options.Replace)
-                    RunReplaceAllInMemo(FHost, *memo, searcher, options.ReplaceText, false, *FResults,
-                                        FFindPanel->window());
+                    RunReplaceAllInMemo(FHost, *memo, searcher, options.ReplaceText, false, Results(),
+                                        FindPanel().window());
                 else
-                    FindAllInMemo(*memo, searcher, *FResults);
+                    FindAllInMemo(*memo, searcher, Results());
             }
         } catch (const EQxRegexError &e) {
             FHost.ShowError(e.Offset() >= 0 ? QStringLiteral("Error in the regular expression at offset %1: %2")
@@ -161,13 +196,15 @@ void TQxSearchCommands::StartAdvancedSearch(const TAdvSearchOptions &options)
                                             : e.Message());
         }
     }
-    FResults->AddSummary();
+    Results().AddSummary();
     FHost.ShowMessagePage(1);
 }
 
 void TQxSearchCommands::ApplyLanguage()
 {
-    FFindPanel->ApplyLanguage();
+    // A panel not made yet takes the language when it is.
+    if (FFindPanel)
+        FFindPanel->ApplyLanguage();
 }
 
 void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line, int column)
@@ -187,7 +224,7 @@ void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line
     const TQxLogicalLines lines(memo->Core());
     const TQxPos start = view.RowPos({line, column});
     memo->Core().EditView().MoveCaretTo({start.Line, start.Col});
-    if (const int length = FResults->ActivatedLength(); length > 0 && line < lines.Count()) {
+    if (const int length = Results().ActivatedLength(); length > 0 && line < lines.Count()) {
         // The hit is selected, as a find selects it; it ends on its line.
         const TQxPos end = view.RowPos({line, std::min(column + length, int(lines.Text(line).size()))});
         memo->Core().EditView().ClearSelection(false);

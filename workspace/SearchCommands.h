@@ -7,6 +7,7 @@
 #include "workspace/AdvancedSearchDialog.h"
 
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
@@ -21,11 +22,13 @@ class TQxSearchCommands : public QObject
     Q_OBJECT
 
 public:
-    // The panel and the tree become children of the two pages.
+    // The panel and the tree become children of the two pages, made when
+    // either page is first shown or a command first needs them.
     TQxSearchCommands(IQxSearchHost &host, QWidget *findPage, QWidget *resultsPage, QObject *parent = nullptr);
 
-    TFindPanel &FindPanel() { return *FFindPanel; }
-    TSearchResultsView &Results() { return *FResults; }
+    TFindPanel &FindPanel();
+    TSearchResultsView &Results();
+    bool PanelsMade() const { return FFindPanel != nullptr; }
 
     void SearchFindClick();
     // The find panel with the focus in its replacement field.
@@ -46,8 +49,15 @@ public:
     // advanced search of the current document).
     bool ResultsOfCurrent() const { return FCurrent; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void MakePanels();
+
     IQxSearchHost &FHost;
+    QPointer<QWidget> FFindPage;
+    QPointer<QWidget> FResultsPage;
     TFindPanel *FFindPanel = nullptr;
     TSearchResultsView *FResults = nullptr;
     bool FCurrent = true;

@@ -106,8 +106,9 @@ void TQxSearchFeature::Install(IQxMainWindow &window)
     FWindow = &window;
     FHost = std::make_unique<THost>(window);
     // The commands put their panel and tree on the pages themselves: the
-    // panels only claim the pages. They are made at once, since the Search
-    // menu needs them from the start.
+    // panels only claim the pages, at once, since the Search menu needs
+    // them from the start; the commands fill them when they are first
+    // shown or used.
     window.PlacePanel(TQxPanelPlace::MessagePages, panels::FindForm, QStringLiteral("Find"),
                       [this](QWidget *host) { return ClaimPage(FFindPage, host); });
     window.PlacePanel(TQxPanelPlace::MessagePages, panels::SearchResultsForm, QStringLiteral("Search results"),

@@ -843,15 +843,27 @@ void TDocumentTabs::BindEncodingItems()
                 ShowEncodingStatus();
             });
         }
-    // A code page without a converter here stays disabled: it is never guessed.
     for (const TCodePageItem &entry : kCodePageItems)
         if (auto *item = FServices.Window->findChild<QAction *>(QString::fromLatin1(entry.Name))) {
-            item->setEnabled(platform::TCodePage::IsAvailable(entry.CodePage));
+            item->setEnabled(true);
             connect(item, &QAction::triggered, this, [this, page = entry.CodePage] { FControllers.Documents->ReloadWithCodePage(page); });
         }
+    // A code page without a converter here is disabled when its menu first
+    // opens (asking opens an ICU converter for each page, work a start need
+    // not do); a page without one does nothing when run before that.
+    if (auto *menu = FServices.Window->findChild<QMenu *>(QStringLiteral("ViewCodePage")))
+        connect(menu, &QMenu::aboutToShow, this, &TDocumentTabs::EnableCodePageItems, Qt::SingleShotConnection);
     for (const auto &[name, lineBreak] : kLineEndItems)
         if (auto *item = FServices.Window->findChild<QAction *>(QString::fromLatin1(name)))
             connect(item, &QAction::triggered, this, [this, to = lineBreak] { FControllers.Documents->ConvertLineEnds(to); });
+}
+
+void TDocumentTabs::EnableCodePageItems()
+{
+    // A code page without a converter here stays disabled: it is never guessed.
+    for (const TCodePageItem &entry : kCodePageItems)
+        if (auto *item = FServices.Window->findChild<QAction *>(QString::fromLatin1(entry.Name)))
+            item->setEnabled(platform::TCodePage::IsAvailable(entry.CodePage));
 }
 
 void TDocumentTabs::BindDocumentCommands()

@@ -151,6 +151,7 @@ private:
     void MergeSyntaxLists();
     void AddExtensionItems(QMenu *item, const QString &syntaxName);
     void BindEncodingItems();
+    void EnableCodePageItems();
     QAction *Command(const char *id) const { return FServices.Command(id); }
     void AddSyntaxMenuItems(QString list, int count);
     void SyntaxMenuItemClick(QAction *item);

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -566,11 +567,25 @@ void tst_Encodings::toCharacterSet()
 
 void tst_Encodings::codePageItemsFollowTheConverters()
 {
-    // Enabled exactly where the code-page layer has a converter.
+    // Enabled exactly where the code-page layer has a converter, from when
+    // their menu first opens (the start asks no converter).
     auto form = MakeForm();
     const std::pair<const char *, unsigned> items[] = {
         {"DosUS", 437},       {"ViewCPWestern", 1252}, {"ViewCPCyrillicR", 20866}, {"MacRoman", 10000},
         {"MacJapanese", 10001}, {"MacThai", 10021},    {"MacCroatia", 10082},      {"ViewCPChineseHZ", 52936}};
+    // Run before then, a page without a converter makes no copy.
+    const QString file = Path(QStringLiteral("pages.txt"));
+    QVERIFY(WriteBytes(file, "text\r\n"));
+    QVERIFY(form->OpenFile(file));
+    const auto documents = form->Documents().size();
+    for (const auto &[name, page] : items)
+        if (!platform::TCodePage::IsAvailable(page)) {
+            form->findChild<QAction *>(QString::fromLatin1(name))->trigger();
+            QCOMPARE(form->Documents().size(), documents);
+        }
+    auto *menu = form->findChild<QMenu *>(QStringLiteral("ViewCodePage"));
+    QVERIFY(menu);
+    emit menu->aboutToShow();
     for (const auto &[name, page] : items) {
         QAction *item = form->findChild<QAction *>(QString::fromLatin1(name));
         QVERIFY2(item, name);

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +30,7 @@
 #include <QToolButton>
 #include <QTest>
 
+#include <algorithm>
 #include <utility>
 
 using qx::test::Controls;
@@ -109,6 +111,7 @@ private slots:
     void firstRunScreenshot();
     void missingShippedDataIsSaidOnceInTheWindow();
     void barsAndOpenedDocumentsAreSetUpBeforeTheirFirstPolish();
+    void toolButtonsShowTheirSettledStatesAtTheFirstPaint();
 
 private:
     // A window with the standard features, or with `workspace` in place of the workspace's.
@@ -656,6 +659,57 @@ void tst_MainForm::barsAndOpenedDocumentsAreSetUpBeforeTheirFirstPolish()
     QVERIFY(watch.EditorPolished);
     QVERIFY(form->ActiveMemo());
     QCOMPARE(form->ActiveMemo()->Core().FileState().FileName, file);
+    CloseForm(form);
+}
+
+void tst_MainForm::toolButtonsShowTheirSettledStatesAtTheFirstPaint()
+{
+    // The window comes up whole: no tool button is enabled or disabled by
+    // the commands' idle passes a moment after the first paint (the HTML
+    // quick bar, set only by its own timer, came up disabled and turned on).
+    struct TFirstPaint : QObject
+    {
+        QWidget *Window = nullptr;
+        QHash<QString, bool> Enabled; // by bar/button
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (object == Window && event->type() == QEvent::Paint && Enabled.isEmpty())
+                Enabled = ShownButtons(Window);
+            return false;
+        }
+        static QHash<QString, bool> ShownButtons(QWidget *window)
+        {
+            QHash<QString, bool> states;
+            for (QToolBar *bar : window->findChildren<QToolBar *>())
+                if (bar->isVisible())
+                    for (QToolButton *button : bar->findChildren<QToolButton *>())
+                        if (button->isVisible() && !button->objectName().isEmpty())
+                            states.insert(bar->objectName() + QLatin1Char('/') + button->objectName(), button->isEnabled());
+            return states;
+        }
+    } watch;
+    const QString file = Path(QStringLiteral("page.html"));
+    QVERIFY(WriteBytes(file, "<p>text</p>\n"));
+    TMainFormOptions options = FormOptions({file});
+    options.RegistryFile.clear();
+    auto form = std::make_unique<TMainForm>(std::move(options));
+    watch.Window = form.get();
+    form->installEventFilter(&watch);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitFor([&watch] { return !watch.Enabled.isEmpty(); }, 5000));
+    form->removeEventFilter(&watch);
+    QVERIFY(std::any_of(watch.Enabled.keyBegin(), watch.Enabled.keyEnd(),
+                        [](const QString &key) { return key.startsWith(QLatin1String("etHtmlToolBar/")); }));
+    // Past the idle passes (every quarter of a second).
+    QTest::qWait(700);
+    const QHash<QString, bool> settled = TFirstPaint::ShownButtons(form.get());
+    QStringList changed;
+    for (auto it = watch.Enabled.cbegin(); it != watch.Enabled.cend(); ++it)
+        if (settled.value(it.key(), it.value()) != it.value())
+            changed << it.key() + (it.value() ? QStringLiteral(" off") : QStringLiteral(" on"));
+    changed.sort();
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
     CloseForm(form);
 }
 

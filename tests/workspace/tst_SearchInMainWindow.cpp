@@ -41,6 +41,8 @@ private slots:
     void findAllAndDoubleClick();
     void hitInAFileNamedOutsideUtf8Opens();
     void replaceKeyFocusesTheFindFieldWhileItIsEmpty();
+    void panelAndResultsAreMadeWhenTheirPageFirstShows_data();
+    void panelAndResultsAreMadeWhenTheirPageFirstShows();
 };
 
 void TestSearchInMainWindow::findAllAndDoubleClick()
@@ -180,4 +182,51 @@ void TestSearchInMainWindow::replaceKeyFocusesTheFindFieldWhileItIsEmpty()
 }
 
 QTEST_MAIN(TestSearchInMainWindow)
+void TestSearchInMainWindow::panelAndResultsAreMadeWhenTheirPageFirstShows_data()
+{
+    QTest::addColumn<bool>("findPage");
+    QTest::newRow("the Find page") << true;
+    QTest::newRow("the results page") << false;
+}
+
+void TestSearchInMainWindow::panelAndResultsAreMadeWhenTheirPageFirstShows()
+{
+    // A start shows neither page and makes neither; the page shown first
+    // comes up with its panel in the same paint, the other has its own.
+    QFETCH(bool, findPage);
+    UseTemporaryConfig();
+    InitFolders();
+    TMainForm form(FormOptions());
+    form.resize(900, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TQxSearchCommands *commands = FSearch->Commands();
+    QVERIFY(commands);
+    QVERIFY(!commands->PanelsMade());
+    QVERIFY(!form.findChild<TFindPanel *>());
+    QVERIFY(!form.findChild<TSearchResultsView *>());
+
+    QTabWidget *pages = Controls(form).ElMessagePageControl();
+    pages->setCurrentWidget(findPage ? Controls(form).ElFindTab() : Controls(form).ElAdvSearchTab());
+    QVERIFY(commands->PanelsMade());
+    // Shown with the page, before any queued event.
+    if (findPage) {
+        QVERIFY(commands->FindPanel().isVisible());
+        QVERIFY(commands->FindPanel().txtFind->isVisible());
+        QVERIFY(!commands->Results().isVisible());
+    } else {
+        QVERIFY(commands->Results().isVisible());
+        QVERIFY(!commands->FindPanel().isVisible());
+    }
+    QCOMPARE(form.findChildren<TFindPanel *>().size(), 1);
+    QCOMPARE(form.findChildren<TSearchResultsView *>().size(), 1);
+    pages->setCurrentWidget(findPage ? Controls(form).ElAdvSearchTab() : Controls(form).ElFindTab());
+    QVERIFY(findPage ? commands->Results().isVisible() : commands->FindPanel().isVisible());
+    // Each fills its page below the caption bar.
+    QTest::qWait(20);
+    QWidget *shown = findPage ? static_cast<QWidget *>(&commands->Results()) : form.findChild<QWidget *>(QStringLiteral("ElPanelFindScroll"));
+    QVERIFY(shown);
+    QVERIFY(shown->height() > shown->parentWidget()->height() / 2);
+}
+
 #include "tst_SearchInMainWindow.moc"
