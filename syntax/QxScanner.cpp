@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace qx {
 
@@ -222,11 +223,35 @@ int LeadingBlankCount(QStringView text)
 
 namespace {
 
+// The characters of a run by a table: a word character (kWordChar) or a
+// blank inside a run (' ', '\t'). The word loops of a fold scan ask it for
+// every character: one load and compare instead of up to eight compares of
+// the ranges.
+constexpr std::uint8_t kWordChar = 1, kRunBlank = 2;
+constexpr std::array<std::uint8_t, 128> kRunChars = [] {
+    std::array<std::uint8_t, 128> t{};
+    for (int c = 0; c < 128; ++c) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+            t[std::size_t(c)] = kWordChar;
+        else if (c == ' ' || c == '\t')
+            t[std::size_t(c)] = kRunBlank;
+    }
+    return t;
+}();
+
+inline bool IsRunChar(char16_t u)
+{
+    return u < 128 && kRunChars[u] != 0;
+}
+
 inline bool IsRunChar(QChar c)
 {
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
-        || u == ' ' || u == '\t';
+    return IsRunChar(c.unicode());
+}
+
+inline bool IsWordChar(char16_t u)
+{
+    return u < 128 && kRunChars[u] == kWordChar;
 }
 
 struct TLineScan
@@ -443,7 +468,7 @@ struct TLineScan
                 break;
             const char16_t c = d[p];
             if (stops(c)) {
-                if (markers || c >= 256 || Ix.MayOpen(c) || IsRunChar(QChar(c)))
+                if (markers || c >= 256 || Ix.MayOpen(c) || IsRunChar(c))
                     break;
                 if (!wanted || wanted[c]) {
                     Pos = p;
@@ -457,8 +482,8 @@ struct TLineScan
             }
             qsizetype next = p + 1;
             bool handBehind = false;
-            if (IsRunChar(QChar(c))) {
-                while (next < n && d[next] > u' ' && IsRunChar(QChar(d[next])))
+            if (IsRunChar(c)) {
+                while (next < n && IsWordChar(d[next]))
                     ++next;
                 if (next < n && blank(d[next])) {
                     qsizetype r = next + 1;
