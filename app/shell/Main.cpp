@@ -4,6 +4,7 @@
 #include "app/settings/SessionSettings.h"
 #include "app/settings/SettingKeys.h"
 #include "app/settings/SettingReader.h"
+#include "app/settings/SplitterStyle.h"
 #include "app/settings/WindowLayout.h"
 #include "app/settings/WindowLookSettings.h"
 #include "app/shell/MainBrowser.h"
@@ -101,6 +102,17 @@ void CleanTempFolder(const QString &dataFolder)
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries)
         QFile::remove(entry.absoluteFilePath());
+}
+
+} // namespace
+
+namespace {
+
+void GiveHandleStyle(QSplitter *splitter)
+{
+    auto *handles = new TSplitterStyle;
+    handles->setParent(splitter);
+    splitter->setStyle(handles);
 }
 
 } // namespace
@@ -222,6 +234,10 @@ void TMainForm::BuildLayout()
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
+    // The handles' style is given while the splitters hold nothing: given
+    // once the window is filled (with the colours), it went down to every
+    // widget below them, each polished again.
+    GiveHandleStyle(Splitter1);
     setCentralWidget(Splitter1);
 
     // Side bar: the explorer bar and the six side tabs.
@@ -254,6 +270,7 @@ void TMainForm::BuildLayout()
     MessageSplitter = new QSplitter(Qt::Vertical, Splitter1);
     MessageSplitter->setObjectName(QStringLiteral("MessageSplitter"));
     MessageSplitter->setChildrenCollapsible(false);
+    GiveHandleStyle(MessageSplitter);
 
     ElPanel5 = new QWidget(MessageSplitter);
     ElPanel5->setObjectName(QStringLiteral("ElPanel5"));
@@ -843,7 +860,8 @@ void TMainForm::CreateStartupDialogs()
     FTransferDialog = remote ? remote->CreateTransferDialog(this) : nullptr;
     if (FTransferDialog)
         FTransferDialog->hide();
-    FOptionsCommands->CreateKeyboardDialog();
+    // The keyboard dialog is made when first asked for (CustomizeKeyboard):
+    // its lists and fonts are not the start's work.
 }
 
 void TMainForm::OptionsLayoutClick()

@@ -6,6 +6,8 @@
 #include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
 #include "app/shell/UStartup.h"
+#include "app/settings/SplitterStyle.h"
+#include "editor/core/QxMemoCore.h"
 #include "platform/AppPaths.h"
 
 #include "MainWindowFixture.h"
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QDialog>
 #include <QTest>
 
 #include <algorithm>
@@ -112,6 +115,7 @@ private slots:
     void missingShippedDataIsSaidOnceInTheWindow();
     void barsAndOpenedDocumentsAreSetUpBeforeTheirFirstPolish();
     void toolButtonsShowTheirSettledStatesAtTheFirstPaint();
+    void startMakesNoFontDialogOrStyleItDoesNotShow();
 
 private:
     // A window with the standard features, or with `workspace` in place of the workspace's.
@@ -710,6 +714,35 @@ void tst_MainForm::toolButtonsShowTheirSettledStatesAtTheFirstPaint()
             changed << it.key() + (it.value() ? QStringLiteral(" off") : QStringLiteral(" on"));
     changed.sort();
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
+    CloseForm(form);
+}
+
+void tst_MainForm::startMakesNoFontDialogOrStyleItDoesNotShow()
+{
+    const QString file = Path(QStringLiteral("start.c"));
+    QVERIFY(WriteBytes(file, "int main() { return 0; }\n"));
+    TMainFormOptions options = FormOptions({file});
+    options.RegistryFile.clear();
+    auto form = std::make_unique<TMainForm>(std::move(options));
+    form->CreateStartupDialogs();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The keyboard dialog waits for its command.
+    QVERIFY(!form->findChild<QDialog *>(QStringLiteral("frmCustomKeyboard")));
+    // A new editor starts in the font the settings give the documents, the
+    // one the opened document shows, not in one it would drop at once.
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    const TQxMemoCore fresh;
+    QCOMPARE(fresh.EditView().Metrics().Font, memo->Core().EditView().Metrics().Font);
+    // The splitters keep the handles' style they were made with: the
+    // colours went into it, no second one was set over the filled window.
+    for (const char *name : {"Splitter1", "MessageSplitter"}) {
+        auto *splitter = form->findChild<QSplitter *>(QString::fromLatin1(name));
+        QVERIFY(splitter);
+        QVERIFY(qobject_cast<TSplitterStyle *>(splitter->style()));
+        QCOMPARE(splitter->findChildren<TSplitterStyle *>(Qt::FindDirectChildrenOnly).size(), 1);
+    }
     CloseForm(form);
 }
 
