@@ -116,6 +116,7 @@ private slots:
     void barsAndOpenedDocumentsAreSetUpBeforeTheirFirstPolish();
     void toolButtonsShowTheirSettledStatesAtTheFirstPaint();
     void startMakesNoFontDialogOrStyleItDoesNotShow();
+    void enablingPassReachesThePopupItemsByTheirNames();
 
 private:
     // A window with the standard features, or with `workspace` in place of the workspace's.
@@ -743,6 +744,40 @@ void tst_MainForm::startMakesNoFontDialogOrStyleItDoesNotShow()
         QVERIFY(qobject_cast<TSplitterStyle *>(splitter->style()));
         QCOMPARE(splitter->findChildren<TSplitterStyle *>(Qt::FindDirectChildrenOnly).size(), 1);
     }
+    CloseForm(form);
+}
+
+void tst_MainForm::enablingPassReachesThePopupItemsByTheirNames()
+{
+    // The pass finds the side bar's pop-up items through the menu table's
+    // index: each item it sets is the one the window holds under that name,
+    // also one made anew after the table's own went away.
+    auto form = std::make_unique<TMainForm>(FormOptions({}));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QStringList names{QStringLiteral("umUpload"), QStringLiteral("umSave"), QStringLiteral("omOpen"),
+                            QStringLiteral("omAsASCII"), QStringLiteral("omAsBinary")};
+    auto checkPass = [&form, &names] {
+        form->UpdateActions();
+        QHash<QString, bool> settled;
+        for (const QString &name : names) {
+            QAction *item = form->findChild<QAction *>(name);
+            QVERIFY2(item, qPrintable(name));
+            QCOMPARE(form->CommandSet().MenuItem(name), item);
+            settled.insert(name, item->isEnabled());
+            item->setEnabled(!item->isEnabled());
+        }
+        form->UpdateActions();
+        for (const QString &name : names)
+            QCOMPARE(form->findChild<QAction *>(name)->isEnabled(), settled.value(name));
+    };
+    checkPass();
+    QAction *old = form->findChild<QAction *>(QStringLiteral("omAsBinary"));
+    QMenu *menu = qobject_cast<QMenu *>(old->parent());
+    QVERIFY(menu);
+    delete old;
+    menu->addAction(QStringLiteral("As Binary"))->setObjectName(QStringLiteral("omAsBinary"));
+    checkPass();
     CloseForm(form);
 }
 
