@@ -4,7 +4,6 @@
 #include "app/settings/SessionSettings.h"
 #include "app/settings/SettingKeys.h"
 #include "app/settings/SettingReader.h"
-#include "app/settings/SplitterStyle.h"
 #include "app/settings/WindowLayout.h"
 #include "app/settings/WindowLookSettings.h"
 #include "app/shell/MainBrowser.h"
@@ -102,17 +101,6 @@ void CleanTempFolder(const QString &dataFolder)
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries)
         QFile::remove(entry.absoluteFilePath());
-}
-
-} // namespace
-
-namespace {
-
-void GiveHandleStyle(QSplitter *splitter)
-{
-    auto *handles = new TSplitterStyle;
-    handles->setParent(splitter);
-    splitter->setStyle(handles);
 }
 
 } // namespace
@@ -234,10 +222,6 @@ void TMainForm::BuildLayout()
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
-    // The handles' style is given while the splitters hold nothing: given
-    // once the window is filled (with the colours), it went down to every
-    // widget below them, each polished again.
-    GiveHandleStyle(Splitter1);
     setCentralWidget(Splitter1);
 
     // Side bar: the explorer bar and the six side tabs.
@@ -270,7 +254,6 @@ void TMainForm::BuildLayout()
     MessageSplitter = new QSplitter(Qt::Vertical, Splitter1);
     MessageSplitter->setObjectName(QStringLiteral("MessageSplitter"));
     MessageSplitter->setChildrenCollapsible(false);
-    GiveHandleStyle(MessageSplitter);
 
     ElPanel5 = new QWidget(MessageSplitter);
     ElPanel5->setObjectName(QStringLiteral("ElPanel5"));

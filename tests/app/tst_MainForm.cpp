@@ -6,7 +6,6 @@
 #include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
 #include "app/shell/UStartup.h"
-#include "app/settings/SplitterStyle.h"
 #include "editor/core/QxMemoCore.h"
 #include "platform/AppPaths.h"
 
@@ -115,7 +114,7 @@ private slots:
     void missingShippedDataIsSaidOnceInTheWindow();
     void barsAndOpenedDocumentsAreSetUpBeforeTheirFirstPolish();
     void toolButtonsShowTheirSettledStatesAtTheFirstPaint();
-    void startMakesNoFontDialogOrStyleItDoesNotShow();
+    void startMakesNoKeyboardDialogOrFontItDoesNotShow();
     void enablingPassReachesThePopupItemsByTheirNames();
 
 private:
@@ -718,7 +717,7 @@ void tst_MainForm::toolButtonsShowTheirSettledStatesAtTheFirstPaint()
     CloseForm(form);
 }
 
-void tst_MainForm::startMakesNoFontDialogOrStyleItDoesNotShow()
+void tst_MainForm::startMakesNoKeyboardDialogOrFontItDoesNotShow()
 {
     const QString file = Path(QStringLiteral("start.c"));
     QVERIFY(WriteBytes(file, "int main() { return 0; }\n"));
@@ -736,14 +735,6 @@ void tst_MainForm::startMakesNoFontDialogOrStyleItDoesNotShow()
     QVERIFY(memo);
     const TQxMemoCore fresh;
     QCOMPARE(fresh.EditView().Metrics().Font, memo->Core().EditView().Metrics().Font);
-    // The splitters keep the handles' style they were made with: the
-    // colours went into it, no second one was set over the filled window.
-    for (const char *name : {"Splitter1", "MessageSplitter"}) {
-        auto *splitter = form->findChild<QSplitter *>(QString::fromLatin1(name));
-        QVERIFY(splitter);
-        QVERIFY(qobject_cast<TSplitterStyle *>(splitter->style()));
-        QCOMPARE(splitter->findChildren<TSplitterStyle *>(Qt::FindDirectChildrenOnly).size(), 1);
-    }
     CloseForm(form);
 }
 
