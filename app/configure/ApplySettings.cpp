@@ -76,6 +76,7 @@ void TSettingsController::Apply(TSettingsIni &ini, const QString &dataFolder)
     look.Load(ini);
 
     FWindow.ReadDocumentSettings();
+    SetEditorsStartFont(ini);
     ReadServer(look);
     ApplyTabs(ini, look);
 

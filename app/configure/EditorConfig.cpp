@@ -1,10 +1,12 @@
 #include "app/configure/EditorConfig.h"
 
+#include "app/settings/EditorFontSettings.h"
 #include "app/settings/GutterSettings.h"
 #include "app/settings/Settings.h"
 #include "app/settings/TextLookSettings.h"
 #include "syntax/QxLineTokens.h"
 #include "editor/core/QxMemoCompletion.h"
+#include "editor/core/QxMemoCore.h"
 #include "text/QxMemoStrings.h"
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
@@ -213,6 +215,13 @@ void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TGutterSettings &g
         core.Look().Style().GutterLineStyle = 1;
         break;
     }
+}
+
+void SetEditorsStartFont(const TSettingsIni &ini)
+{
+    TEditorFontSettings font;
+    font.Load(ini, TEditorFontSettings::SyntaxKeys);
+    TQxMemoCore::SetStartFont(EditorFont(font.Font, font.FontSize));
 }
 
 void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem)

@@ -47,6 +47,9 @@ void ApplyFoldOptions(TQxCustomMemo &memo, const TSettingsIni &ini);
 void ApplyGutterPreset(int preset, TQxCustomMemo &memo, const TGutterSettings &gutter);
 // Plain or OEM text colours and font ([Text] or [Terminal]).
 void ApplyTextColors(TQxCustomMemo &memo, const TSettingsIni &ini, bool oem);
+// New editors start in the documents' font of the settings, which they are
+// then given: none measures a font it never shows.
+void SetEditorsStartFont(const TSettingsIni &ini);
 // The numbered entries of [syntaxName] (Color<n>, Bold<n>, Italic<n>,
 // Underline<n>) on a style model: character slots, tag and keyword groups,
 // comment, number, attribute and block colours. The text and link entries

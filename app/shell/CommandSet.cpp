@@ -287,6 +287,8 @@ QMenuBar *TCommandSet::BuildMenus(std::function<QWidget *()> activeEditor)
         }
         auto *item = parentMenu->addAction(caption);
         item->setObjectName(name);
+        if (!FMenuItems.value(name))
+            FMenuItems.insert(name, item);
         item->setCheckable(entry.Flags & (TQxItemEntry::Checkable | TQxItemEntry::Radio));
         item->setEnabled(false); // until its command is bound
         if (target) {
@@ -376,6 +378,14 @@ QAction *TCommandSet::Action(const QString &name) const
     if (!action && !name.isEmpty())
         FMissedCommands.insert(name);
     return action;
+}
+
+QAction *TCommandSet::MenuItem(const QString &name) const
+{
+    // An item the table built keeps its name; one gone since is looked for.
+    if (QAction *item = FMenuItems.value(name); item && item->objectName() == name)
+        return item;
+    return FWindow.findChild<QAction *>(name);
 }
 
 QStringList TCommandSet::UnknownCommands() const

@@ -4,6 +4,7 @@
 #include "app/api/Feature.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QKeySequence>
 #include <QList>
 #include <QSet>
@@ -53,6 +54,10 @@ public:
     // action nor a menu item is remembered, so that a misspelt command name
     // shows in UnknownCommands() instead of silently leaving a command unbound.
     QAction *Action(const QString &name) const;
+    // A menu item by name: those of the menu table as they were built (the
+    // enabling pass asks for some each time; a search of the whole window
+    // walks thousands of objects), any other one found in the window.
+    QAction *MenuItem(const QString &name) const;
     QStringList UnknownCommands() const;
     QList<QAction *> Actions() const { return FActions.values(); }
     // The commands of the window and its features, as their owners registered them.
@@ -73,6 +78,7 @@ private:
     TQxCommandRegistry FCommands;
     std::vector<TQxItemEntry> FItems; // the menus' and tool bars' items, owners' placed
     QHash<QString, QAction *> FActions;
+    QHash<QString, QPointer<QAction>> FMenuItems; // the menu table's own items
     mutable QSet<QString> FMissedCommands; // names asked for that are no action
     QHash<QString, QMenu *> FMenus;        // every menu by name
     QToolBar *FToolBar = nullptr;

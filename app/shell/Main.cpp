@@ -497,10 +497,10 @@ void TMainForm::UpdateActions()
     // Uploading needs a document on the documents page, and remote sites.
     const bool upload = remote && DocumentsShown();
     for (const char *name : {"umUpload", "umSave"})
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+        if (QAction *item = FCommandSet.MenuItem(QString::fromLatin1(name)))
             item->setEnabled(upload);
     for (const char *name : {"omOpen", "omAsASCII", "omAsAnsi", "omAsUTF8", "omAsUnicode", "omAsUnicodeBE", "omAsBinary"})
-        if (auto *item = findChild<QAction *>(QString::fromLatin1(name)))
+        if (QAction *item = FCommandSet.MenuItem(QString::fromLatin1(name)))
             item->setEnabled(load);
 }
 
@@ -843,7 +843,8 @@ void TMainForm::CreateStartupDialogs()
     FTransferDialog = remote ? remote->CreateTransferDialog(this) : nullptr;
     if (FTransferDialog)
         FTransferDialog->hide();
-    FOptionsCommands->CreateKeyboardDialog();
+    // The keyboard dialog is made when first asked for (CustomizeKeyboard):
+    // its lists and fonts are not the start's work.
 }
 
 void TMainForm::OptionsLayoutClick()

@@ -8,6 +8,7 @@
 #include "platform/CodePages.h"
 
 #include <QElapsedTimer>
+#include <QFont>
 
 #include <algorithm>
 #include <utility>
@@ -182,12 +183,30 @@ QRect UnionRect(QRect a, QRect b)
     return QRect(left, top, right - left, bottom - top);
 }
 
+namespace {
+
+QFont &StartFont()
+{
+    static QFont font = [] {
+        QFont courier(QStringLiteral("COURIER NEW"));
+        courier.setPixelSize(13);
+        return courier;
+    }();
+    return font;
+}
+
+} // namespace
+
+void TQxMemoCore::SetStartFont(const QFont &font)
+{
+    StartFont() = font;
+}
+
 TQxMemoCore::TQxMemoCore(IQxMemoView *view)
 {
     FEditView.SetWindow(view);
 
-    EditView().Metrics().Font = QFont(QStringLiteral("COURIER NEW"));
-    EditView().Metrics().Font.setPixelSize(13);
+    EditView().Metrics().Font = StartFont();
 
     FDocument = std::make_unique<TQxDocument>(std::make_unique<TQxMemoLineStore>(this));
     FDocument->Syntax().Separators = QStringLiteral("!\"#\u00A4%&/()=?@\u00A3${}[]*;:,.<>|\\-+~_'");

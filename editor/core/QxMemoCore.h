@@ -194,6 +194,11 @@ public:
     void SetNotepadCursor(bool value);
     void SetTabOptions(bool preserveTabs, bool tabAsSpaces);
     void SetFont(const QFont &value);
+    // The font a new core starts with until it is given its own (Courier
+    // New of 13 pixels unless a program names one). A program that gives
+    // every editor its font names that one here first: a new editor then
+    // loads and measures no font it never shows.
+    static void SetStartFont(const QFont &font);
     void FontChanged();
 
     // The look of the text area (TQxViewLook): its colours, gutter and

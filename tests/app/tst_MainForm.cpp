@@ -6,6 +6,7 @@
 #include "app/shell/CommandTable.h"
 #include "app/shell/Main.h"
 #include "app/shell/UStartup.h"
+#include "editor/core/QxMemoCore.h"
 #include "platform/AppPaths.h"
 
 #include "MainWindowFixture.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QDialog>
 #include <QTest>
 
 #include <algorithm>
@@ -112,6 +114,8 @@ private slots:
     void missingShippedDataIsSaidOnceInTheWindow();
     void barsAndOpenedDocumentsAreSetUpBeforeTheirFirstPolish();
     void toolButtonsShowTheirSettledStatesAtTheFirstPaint();
+    void startMakesNoKeyboardDialogOrFontItDoesNotShow();
+    void enablingPassReachesThePopupItemsByTheirNames();
 
 private:
     // A window with the standard features, or with `workspace` in place of the workspace's.
@@ -710,6 +714,61 @@ void tst_MainForm::toolButtonsShowTheirSettledStatesAtTheFirstPaint()
             changed << it.key() + (it.value() ? QStringLiteral(" off") : QStringLiteral(" on"));
     changed.sort();
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
+    CloseForm(form);
+}
+
+void tst_MainForm::startMakesNoKeyboardDialogOrFontItDoesNotShow()
+{
+    const QString file = Path(QStringLiteral("start.c"));
+    QVERIFY(WriteBytes(file, "int main() { return 0; }\n"));
+    TMainFormOptions options = FormOptions({file});
+    options.RegistryFile.clear();
+    auto form = std::make_unique<TMainForm>(std::move(options));
+    form->CreateStartupDialogs();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The keyboard dialog waits for its command.
+    QVERIFY(!form->findChild<QDialog *>(QStringLiteral("frmCustomKeyboard")));
+    // A new editor starts in the font the settings give the documents, the
+    // one the opened document shows, not in one it would drop at once.
+    TQxMemo *memo = form->ActiveMemo();
+    QVERIFY(memo);
+    const TQxMemoCore fresh;
+    QCOMPARE(fresh.EditView().Metrics().Font, memo->Core().EditView().Metrics().Font);
+    CloseForm(form);
+}
+
+void tst_MainForm::enablingPassReachesThePopupItemsByTheirNames()
+{
+    // The pass finds the side bar's pop-up items through the menu table's
+    // index: each item it sets is the one the window holds under that name,
+    // also one made anew after the table's own went away.
+    auto form = std::make_unique<TMainForm>(FormOptions({}));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QStringList names{QStringLiteral("umUpload"), QStringLiteral("umSave"), QStringLiteral("omOpen"),
+                            QStringLiteral("omAsASCII"), QStringLiteral("omAsBinary")};
+    auto checkPass = [&form, &names] {
+        form->UpdateActions();
+        QHash<QString, bool> settled;
+        for (const QString &name : names) {
+            QAction *item = form->findChild<QAction *>(name);
+            QVERIFY2(item, qPrintable(name));
+            QCOMPARE(form->CommandSet().MenuItem(name), item);
+            settled.insert(name, item->isEnabled());
+            item->setEnabled(!item->isEnabled());
+        }
+        form->UpdateActions();
+        for (const QString &name : names)
+            QCOMPARE(form->findChild<QAction *>(name)->isEnabled(), settled.value(name));
+    };
+    checkPass();
+    QAction *old = form->findChild<QAction *>(QStringLiteral("omAsBinary"));
+    QMenu *menu = qobject_cast<QMenu *>(old->parent());
+    QVERIFY(menu);
+    delete old;
+    menu->addAction(QStringLiteral("As Binary"))->setObjectName(QStringLiteral("omAsBinary"));
+    checkPass();
     CloseForm(form);
 }
 
