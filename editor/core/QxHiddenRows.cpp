@@ -169,6 +169,9 @@ static void ToggleRegionOf(TQxMemoCore &m, int line, bool noRefresh, TKind kind)
     }
     m.EditView().SetCaretLine(line);
     m.EditView().SetCaretCol(0);
+    // The empty selection comes along to the head: left where the caret
+    // was, inside the region now hidden, a block command would start there.
+    m.EditView().ClearSelection(false);
     KeepVisible(m, line);
     m.EditView().LayoutScrollBars(true);
 }

@@ -2314,6 +2314,15 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("free 1"),
         QStringLiteral("undo 2"),
     };
+    // Shrunk from random session 161:6373.
+    QTest::newRow("collapse at caret: the empty selection comes along to the region's head, so unindent keeps the caret off the lines it hides") << QStringList{
+        QStringLiteral("set html fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=900 undo=end"),
+        QStringLiteral("text \"<div class=\\\"a\\\">\""),
+        QStringLiteral("text \"var a = \\\"</div>\\\"; // <ul>\""),
+        QStringLiteral("key 3 0"),
+        QStringLiteral("cmd 22"),
+        QStringLiteral("cmd 1"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
