@@ -406,10 +406,6 @@ struct TFoldWriter
 
     bool In(int line) const { return line >= 0 && line < int(A.size()); }
 
-    // Line (first < line <= last) lies inside a region that starts between
-    // first and line and closes after last (its start line found by a
-    // header search above its begin word): written after the region
-    // first..last in a scan from the top, it owns the line.
     // Line i holds the begin word's mark of a region that starts above
     // first (a header search) and closes after last: in a scan from the top
     // that region is written later and sets the mark again, so a scan again
@@ -429,6 +425,10 @@ struct TFoldWriter
         return false;
     }
 
+    // Line (first < line <= last) lies inside a region that starts between
+    // first and line and closes after last (its start line found by a
+    // header search above its begin word): written after the region
+    // first..last in a scan from the top, it owns the line.
     bool Crossed(int first, int line, int last) const
     {
         if (line <= first || line > last || !In(line))
@@ -523,6 +523,7 @@ struct TFoldWriter
                 i = end > i ? end + 1 : i + 1;
                 continue;
             }
+            // The begin word of a region around this one, written after it.
             if (a.FoldLevel() >= 1 && a.FoldLevel() < level && MarkOfLaterOuter(i, first, last)) {
                 ++i;
                 continue;
