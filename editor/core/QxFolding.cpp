@@ -406,6 +406,25 @@ struct TFoldWriter
 
     bool In(int line) const { return line >= 0 && line < int(A.size()); }
 
+    // Line i holds the begin word's mark of a region that starts above
+    // first (a header search) and closes after last: in a scan from the top
+    // that region is written later and sets the mark again, so a scan again
+    // over standing fold data leaves it.
+    bool MarkOfLaterOuter(int i, int first, int last) const
+    {
+        const TAttribute &a = A[size_t(i)];
+        if (!a.FoldOpenMark)
+            return false;
+        for (int h = first - 1; h >= 0 && h > i - kHeaderWindow; --h) {
+            if (!In(h))
+                return false;
+            const TAttribute &s = A[size_t(h)];
+            if (s.FoldStart() == h && s.FoldOpenLine() == i && s.FoldEnd() > last && s.FoldLevel() == a.FoldLevel())
+                return true;
+        }
+        return false;
+    }
+
     // Line (first < line <= last) lies inside a region that starts between
     // first and line and closes after last (its start line found by a
     // header search above its begin word): written after the region
@@ -502,6 +521,11 @@ struct TFoldWriter
             if (inner > first && inner <= i && A[size_t(inner)].FoldStart() == inner) {
                 const int end = inner == i ? a.FoldEnd() : -1;
                 i = end > i ? end + 1 : i + 1;
+                continue;
+            }
+            // The begin word of a region around this one, written after it.
+            if (a.FoldLevel() >= 1 && a.FoldLevel() < level && MarkOfLaterOuter(i, first, last)) {
+                ++i;
                 continue;
             }
             a.SetFoldFields(first, -1, -1, level);
