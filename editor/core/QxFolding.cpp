@@ -409,7 +409,8 @@ struct TFoldWriter
     // Line i holds the begin word's mark of a region that starts above
     // first (a header search) and closes after last: in a scan from the top
     // that region is written later and sets the mark again, so a scan again
-    // over standing fold data leaves it.
+    // over standing fold data leaves it. The start line's level may be
+    // lower than its begin word's.
     bool MarkOfLaterOuter(int i, int first, int last) const
     {
         const TAttribute &a = A[size_t(i)];
@@ -419,7 +420,7 @@ struct TFoldWriter
             if (!In(h))
                 return false;
             const TAttribute &s = A[size_t(h)];
-            if (s.FoldStart() == h && s.FoldOpenLine() == i && s.FoldEnd() > last && s.FoldLevel() == a.FoldLevel())
+            if (s.FoldStart() == h && s.FoldOpenLine() == i && s.FoldEnd() > last)
                 return true;
         }
         return false;
