@@ -2323,8 +2323,8 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("cmd 22"),
         QStringLiteral("cmd 1"),
     };
-    // Shrunk from random session 161:6350.
-    QTest::newRow("fold data: an edit closing a region again keeps the begin word's mark of the header-search region around it on a line inside") << QStringList{
+    // Shrunk from random session 161:6350: its start text and first edits, then two ways on.
+    const QStringList session161_6350 = {
         QStringLiteral("set c fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=480 undo=step"),
         QStringLiteral("text \"void f(int a,\""),
         QStringLiteral("text \"  s = \\\"str}\\\";\""),
@@ -2356,6 +2356,8 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("paste \"  if (a) {\\n  while (i < n) i++;\\n  if (a) {\""),
         QStringLiteral("replaceall \"\\t\" \"(\""),
         QStringLiteral("editfold 1 0 154"),
+    };
+    QTest::newRow("fold data: an edit closing a region again keeps the begin word's mark of the header-search region around it on a line inside") << session161_6350 + QStringList{
         QStringLiteral("key 9 0"),
         QStringLiteral("sel 346 873 1 850 0"),
         QStringLiteral("key 6 1"),
@@ -2380,38 +2382,7 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"#region{\\u6f22)\""),
         QStringLiteral("type \" return 0;\\t\\\\\\u6f22\""),
     };
-    QTest::newRow("fold data: the same, with the region's start line at a lower level than its begin word") << QStringList{
-        QStringLiteral("set c fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=480 undo=step"),
-        QStringLiteral("text \"void f(int a,\""),
-        QStringLiteral("text \"  s = \\\"str}\\\";\""),
-        QStringLiteral("text \"  }\""),
-        QStringLiteral("text \"{\""),
-        QStringLiteral("text \"/* note { */\""),
-        QStringLiteral("text \"int main(void) {\""),
-        QStringLiteral("text \"#endregion\""),
-        QStringLiteral("text \"struct S { int a; };\""),
-        QStringLiteral("text \"  while (i < n) i++;\""),
-        QStringLiteral("text \"#region\""),
-        QStringLiteral("text \"  char *u = \\\"\\u6f22\\u5b57\\ud83d\\ude00\\\";\""),
-        QStringLiteral("text \"void f(int a,\""),
-        QStringLiteral("text \"}\""),
-        QStringLiteral("text \"/* note { */\""),
-        QStringLiteral("text \"}\""),
-        QStringLiteral("text \"// line }\""),
-        QStringLiteral("text \"// line }\""),
-        QStringLiteral("text \"\\tint t = 1;\\t// tab\""),
-        QStringLiteral("text \"struct S { int a; };\""),
-        QStringLiteral("text \"}\""),
-        QStringLiteral("text \"struct S { int a; };\""),
-        QStringLiteral("text \"// line }\""),
-        QStringLiteral("text \"/* note { */\""),
-        QStringLiteral("text \"#endregion\""),
-        QStringLiteral("text \"{\""),
-        QStringLiteral("text \"  while (i < n) i++;\""),
-        QStringLiteral("text \"    x();\""),
-        QStringLiteral("paste \"  if (a) {\\n  while (i < n) i++;\\n  if (a) {\""),
-        QStringLiteral("replaceall \"\\t\" \"(\""),
-        QStringLiteral("editfold 1 0 154"),
+    QTest::newRow("fold data: the same, with the region's start line at a lower level than its begin word") << session161_6350 + QStringList{
         QStringLiteral("sel 346 873 1 850 0"),
         QStringLiteral("key 6 1"),
         QStringLiteral("key 5 1"),
