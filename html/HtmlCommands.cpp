@@ -1,6 +1,7 @@
 #include "html/HtmlCommands.h"
 #include "html/HtmlCommandTable.h"
 #include "app/api/WindowCommands.h"
+#include "editor/core/QxRowMap.h"
 
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
@@ -55,14 +56,13 @@ QString LogicalText(TQxMemo &memo)
 {
     // While soft-wrapped the rows are not the document's lines: rows joined
     // by a soft break go out as one line.
-    const TQxMemoStrings &rows = *memo.Core().CurrentLines();
+    const TQxRowMap &rows = memo.Core().EditView().Rows();
     const int count = rows.Count();
-    const bool joins = memo.Core().EditView().WrapRows().IsWrapped();
     QString text;
-    text.reserve(qsizetype(rows.TotalUnits()) + 2 * qsizetype(count));
+    text.reserve(qsizetype(memo.Core().CurrentLines()->TotalUnits()) + 2 * qsizetype(count));
     for (int i = 0; i < count; ++i) {
-        text += rows.View(i);
-        if (!joins || i + 1 >= count || !memo.Core().Document().Records().IsWrapJoin(i + 1))
+        text += rows.Text(i);
+        if (i + 1 >= count || !rows.Continues(i + 1))
             text += QLatin1String("\r\n");
     }
     return text;

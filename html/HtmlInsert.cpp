@@ -3,6 +3,7 @@
 
 #include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxRowMap.h"
 #include "text/QxMemoStrings.h"
 
 #include <QColor>
@@ -105,34 +106,26 @@ const char *const DocTags[] = {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// The document's line `line`: while soft wrapped, its rows joined.
+// The document's line `line`, its rows joined while soft wrapped.
 QString LineAt(const TQxMemoCore &memo, int line)
 {
-    const TQxMemoStrings &rows = *memo.CurrentLines();
-    int row = memo.EditView().RowPos({line, 0}).Line;
-    if (row < 0 || row >= rows.Count())
-        return QString();
-    QString text = rows[row];
-    const bool joins = memo.EditView().WrapRows().RowsWrapped();
-    while (joins && ++row < rows.Count() && memo.Document().Records().IsWrapJoin(row))
-        text += rows[row];
-    return text;
+    return memo.EditView().Rows().LineText(line);
 }
 
 // The document lines the selection touches, first and last.
 std::pair<int, int> SelectedLines(const TQxMemoCore &memo)
 {
     const TQxSelRange range = memo.EditView().Selection().SelRange();
-    return {memo.EditView().FilePos(range.First()).Line,
-            memo.EditView().FilePos(range.Last()).Line};
+    return {memo.EditView().Rows().FilePos(range.First()).Line,
+            memo.EditView().Rows().FilePos(range.Last()).Line};
 }
 
 // Selects the document's lines first..last whole (column 0 of first to the
 // end of last), the caret at the end.
 void SelectWholeLines(TQxMemoCore &memo, int first, int last)
 {
-    const TQxPos start = memo.EditView().RowPos({first, 0});
-    const TQxPos end = memo.EditView().RowPos({last, int(LineAt(memo, last).size())});
+    const TQxPos start = memo.EditView().Rows().RowPos({first, 0});
+    const TQxPos end = memo.EditView().Rows().RowPos({last, int(LineAt(memo, last).size())});
     memo.EditView().SetCaretPos(start);
     TQxSelection &anchor = memo.EditView().Selection();
     anchor.SelStartCol = start.Col;

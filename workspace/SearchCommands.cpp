@@ -1,7 +1,7 @@
 #include "workspace/SearchCommands.h"
 
 #include "editor/core/QxEditView.h"
-#include "editor/core/QxLogicalLines.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/FileNames.h"
 #include "workspace/DocumentSearch.h"
@@ -221,12 +221,11 @@ void TQxSearchCommands::SearchListViewDblClick(const QString &fileName, int line
         return; // the file is gone and not open
     // Hits are in the file's lines; soft wrap may have split them into rows.
     TQxEditView &view = memo->Core().EditView();
-    const TQxLogicalLines lines(memo->Core());
-    const TQxPos start = view.RowPos({line, column});
+    const TQxPos start = view.Rows().RowPos({line, column});
     memo->Core().EditView().MoveCaretTo({start.Line, start.Col});
-    if (const int length = Results().ActivatedLength(); length > 0 && line < lines.Count()) {
+    if (const int length = Results().ActivatedLength(); length > 0 && line < view.Rows().LineCount()) {
         // The hit is selected, as a find selects it; it ends on its line.
-        const TQxPos end = view.RowPos({line, std::min(column + length, int(lines.Text(line).size()))});
+        const TQxPos end = view.Rows().RowPos({line, std::min(column + length, int(view.Rows().LineText(line).size()))});
         memo->Core().EditView().ClearSelection(false);
         memo->Core().EditView().SetCaretPos({end.Line, end.Col});
         memo->Core().EditView().ExtendSelectionToCaret();

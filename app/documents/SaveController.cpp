@@ -231,7 +231,7 @@ void TSaveController::ShowWrittenText(TQxMemo &memo, const QString &path)
     auto &core = memo.Core();
     // The caret's place in the document's lines: the reload wraps its rows
     // afresh.
-    const TQxPos caret = core.EditView().FilePos(
+    const TQxPos caret = core.EditView().Rows().FilePos(
         {core.EditView().Selection().CaretLine, core.EditView().Selection().CaretCol});
     QString error;
     if (!FDocuments.ReloadText(memo, path, &error)) {
@@ -245,7 +245,7 @@ void TSaveController::ShowWrittenText(TQxMemo &memo, const QString &path)
     }
     const int rows = core.Lines()->Count();
     if (rows > 0) {
-        const TQxPos row = core.EditView().RowPos(caret);
+        const TQxPos row = core.EditView().Rows().RowPos(caret);
         const int caretRow = qBound(0, row.Line, rows - 1);
         core.EditView().SetCaretPos(
             {caretRow, qBound(0, row.Col, int(core.Lines()->View(caretRow).size()))});

@@ -3,6 +3,7 @@
 #include "editor/core/QxHiddenRows.h"
 #include "editor/core/QxMemoView.h"
 #include "editor/core/QxPosition.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/core/QxViewState.h"
 #include "editor/core/QxWrapRows.h"
 #include "text/QxGapVector.h"
@@ -68,6 +69,8 @@ public:
     void MeasureMetrics();
 
     // ---- the row map -------------------------------------------------------
+    // Which rows show which lines, and places in rows as places in lines.
+    const TQxRowMap &Rows() const { return FRows; }
     // The rows soft wrap splits the lines into, and the rows folding hides.
     TQxWrapRows &WrapRows() { return FWrapRows; }
     const TQxWrapRows &WrapRows() const { return FWrapRows; }
@@ -110,13 +113,9 @@ public:
     qint64 PosToOffset(TQxPos pos) const;
     // Offsets outside the text give the start.
     TQxPos OffsetToPos(qint64 offset) const;
-    // A place in the rows (a caret, a selection end, where an edit starts)
-    // as the same place in the document's lines, the line's column counting
-    // the units of its rows before it; and back, a column at a soft break
-    // opening the next row. Rows past the last stand for as many lines past
-    // the last line. While no row continues another, rows are the lines.
-    TQxPos FilePos(TQxPos rowPos) const;
-    TQxPos RowPos(TQxPos filePos) const;
+    // Offsets of the row starts: entry i is the offset of row i, entry
+    // Count that just past the last line break (a soft break counts none).
+    const TQxOffsetGapVector &LineStarts() const;
     qint64 GetSelStart() const;
     void SetSelStart(qint64 offset);
     void SetSelLength(qint64 length);
@@ -194,15 +193,8 @@ private:
     IQxMemoView *FWindow = nullptr;
     TQxWrapRows FWrapRows{FMemo, *this};
     TQxHiddenRows FHiddenRows{FMemo, *this};
+    TQxRowMap FRows{FMemo, *this};
 
-    const TQxOffsetGapVector &LineStarts() const;
-    // FilePos and RowPos read rows and lines as one.
-    bool RowsAreLines() const;
-    // The document line of a row (0 <= row < the row count): the line
-    // breaks before it, from the row's start offset less its units.
-    int FileLineOfRow(int row) const;
-    // The first row of a document line (0 <= line < the line count).
-    int FirstRowOfLine(int line) const;
     void StoreChanging(const TQxStoreChange &change) override;
     void StoreChanged(const TQxStoreChange &change) override;
     QString ColumnSelText() const;

@@ -10,8 +10,6 @@ namespace qx {
 
 using namespace memo_p;
 
-// Offsets of the line starts. Entry i is the offset of line i; entry Count
-// is the offset just past the last line break.
 const TQxOffsetGapVector &TQxEditView::LineStarts() const
 {
     const TQxMemoStrings *s = FMemo.CurrentLines();
@@ -63,78 +61,6 @@ TQxPos TQxEditView::OffsetToPos(qint64 offset) const
         return {};
     const int line = int(starts.UpperBound(offset)) - 1;
     return {line, int(offset - starts[size_t(line)])};
-}
-
-bool TQxEditView::RowsAreLines() const
-{
-    // A switch of the long-line wrap waiting for its edit to end leaves the
-    // rows as they were: the joins in the records tell.
-    return !FWrapRows.RowsWrapped() || FMemo.Document().Records().JoinCount() == 0;
-}
-
-int TQxEditView::FileLineOfRow(int row) const
-{
-    // A row's start offset counts the units of the rows before it and 2
-    // for every line break among them (a soft break counts nothing).
-    const qint64 starts = LineStarts()[size_t(row)];
-    return int((starts - FMemo.CurrentLines()->UnitsBefore(row)) / 2);
-}
-
-int TQxEditView::FirstRowOfLine(int line) const
-{
-    // Rows never outnumber the lines before them: line k starts at row k
-    // or later.
-    int lo = line;
-    int hi = StoreCount(FMemo.CurrentLines()) - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (FileLineOfRow(mid) < line)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
-TQxPos TQxEditView::FilePos(TQxPos rowPos) const
-{
-    const int rows = StoreCount(FMemo.CurrentLines());
-    if (RowsAreLines() || rowPos.Line < 0 || rows == 0)
-        return rowPos;
-    if (rowPos.Line >= rows)
-        return {FileLineOfRow(rows - 1) + 1 + (rowPos.Line - rows), rowPos.Col};
-    // The line's first row: a short walk up its joins, else a search (a
-    // long line has thousands of rows).
-    const auto &records = FMemo.Document().Records();
-    const int line = FileLineOfRow(rowPos.Line);
-    int first = rowPos.Line;
-    for (int steps = 0; first > 0 && records.IsWrapJoin(first); --first) {
-        if (++steps == 64) {
-            first = FirstRowOfLine(line);
-            break;
-        }
-    }
-    const TQxOffsetGapVector &starts = LineStarts();
-    return {line, int(starts[size_t(rowPos.Line)] - starts[size_t(first)]) + rowPos.Col};
-}
-
-TQxPos TQxEditView::RowPos(TQxPos filePos) const
-{
-    const int rows = StoreCount(FMemo.CurrentLines());
-    if (RowsAreLines() || filePos.Line < 0 || rows == 0)
-        return filePos;
-    const int lines = FileLineOfRow(rows - 1) + 1;
-    if (filePos.Line >= lines)
-        return {rows + (filePos.Line - lines), filePos.Col};
-    const int first = FirstRowOfLine(filePos.Line);
-    const TQxOffsetGapVector &starts = LineStarts();
-    const qint64 lineStart = starts[size_t(first)];
-    // The last row that starts at or before the column, kept on the line: a
-    // column past the line's end stays on its last row.
-    int row = std::max(first, int(starts.UpperBound(lineStart + std::max(0, filePos.Col))) - 1);
-    if (row > first && FileLineOfRow(row) != filePos.Line)
-        row = filePos.Line + 1 < lines ? FirstRowOfLine(filePos.Line + 1) - 1 : rows - 1;
-    return {row, filePos.Col - int(starts[size_t(row)] - lineStart)};
 }
 
 qint64 TQxEditView::GetSelStart() const

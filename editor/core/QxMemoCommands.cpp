@@ -254,8 +254,8 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
     m.EditView().Selection().SelStartLine = saved[1];
     m.EditView().Selection().SelEndCol = saved[2];
     m.EditView().Selection().SelEndLine = saved[3];
-    const TQxPos start = m.EditView().FilePos({r.L1, r.C1});
-    const TQxPos end = m.EditView().FilePos({r.L2, r.C2});
+    const TQxPos start = m.EditView().Rows().FilePos({r.L1, r.C1});
+    const TQxPos end = m.EditView().Rows().FilePos({r.L2, r.C2});
     auto record = std::make_unique<TReplaceUndo>(start, end, old, 0);
     record->SetSelection(start, end);
     m.PushUndo(std::move(record));

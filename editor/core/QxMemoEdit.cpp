@@ -169,7 +169,7 @@ void TQxEditOps::CheckLongLine(TQxMemoCore &m, int line)
 
 TQxPos TQxEditOps::FilePos(const TQxMemoCore &m, TQxPos rowPos)
 {
-    return m.EditView().FilePos(rowPos);
+    return m.EditView().Rows().FilePos(rowPos);
 }
 
 int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
@@ -200,7 +200,7 @@ void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
 
 void TQxMemoCore::NoteTrim(TQxPos rowPos, const QString &blanks)
 {
-    const TQxPos at = FEditView.FilePos(rowPos);
+    const TQxPos at = FEditView.Rows().FilePos(rowPos);
     if (FEditDepth > 0)
         FPendingTrims.append(TUndo::TTrim{at.Line, at.Col, blanks});
     else

@@ -81,7 +81,7 @@ bool TypesLowHalfAt(const TUndo &older, const TUndo &newer, TQxPos at)
 bool PastLineEnd(const TQxMemoCore &m, TQxPos place)
 {
     const TQxMemoStrings *s = m.CurrentLines();
-    const TQxPos row = m.EditView().RowPos(place);
+    const TQxPos row = m.EditView().Rows().RowPos(place);
     return row.Line >= 0 && row.Line < s->Count() && row.Col > s->Length(row.Line);
 }
 
@@ -123,7 +123,7 @@ bool TUndo::NeedsLines() const
 
 TQxPos TUndo::RowOf(TQxPos filePos) const
 {
-    return Memo->EditView().RowPos(filePos);
+    return Memo->EditView().Rows().RowPos(filePos);
 }
 
 void TUndo::RestoreTrims()
@@ -603,8 +603,8 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
         places.push_back(sel->SelEnd);
     }
     const auto [low, high] = std::minmax_element(places.begin(), places.end());
-    memo->EditView().HiddenRows().RevealLines(view.RowPos({low->Line, 0}).Line,
-                                              view.RowPos({high->Line, 0}).Line);
+    memo->EditView().HiddenRows().RevealLines(view.Rows().RowPos({low->Line, 0}).Line,
+                                              view.Rows().RowPos({high->Line, 0}).Line);
     // The long-line wrap switches by itself as the text changes, so a
     // record may meet rows it was not made on. Its places serve any rows;
     // but a change in the free space beyond a line's end replays on the
@@ -624,7 +624,7 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
         // A long line the change shortens may have been the one that kept
         // the long-line wrap on.
         const auto rows = [&view, low = low->Line, high = high->Line] {
-            return std::pair{view.RowPos({low, 0}).Line, view.RowPos({high, 0}).Line};
+            return std::pair{view.Rows().RowPos({low, 0}).Line, view.Rows().RowPos({high, 0}).Line};
         };
         const auto [first, last] = rows();
         const bool wasLong = memo->LongLineIn(first, last);

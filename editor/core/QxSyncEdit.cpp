@@ -53,8 +53,8 @@ void TQxSyncEdit::Update(TQxMemoCore &memo)
             sel.SelStartLine = SyncStartLine;
             sel.SelEndCol = SyncEndCol;
             sel.SelEndLine = SyncEndLine;
-            const TQxPos start = memo.EditView().FilePos({SyncStartLine, SyncStartCol});
-            const TQxPos end = memo.EditView().FilePos({SyncEndLine, SyncEndCol});
+            const TQxPos start = memo.EditView().Rows().FilePos({SyncStartLine, SyncStartCol});
+            const TQxPos end = memo.EditView().Rows().FilePos({SyncEndLine, SyncEndCol});
             auto record = std::make_unique<TReplaceUndo>(start, end, SyncOriginalText, 0);
             record->Memo = &memo;
             record->SetSelection(start, end);

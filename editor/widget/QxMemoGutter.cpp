@@ -2,6 +2,7 @@
 // column ruler.
 
 #include "editor/widget/QxMemo.h"
+#include "editor/core/QxRowMap.h"
 
 #include "text/QxMemoStrings.h"
 
@@ -228,8 +229,8 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     else if (a && a->Modified)
         bar = clYellow;
     else if (core.EditView().WrapRows().IsWrapped()) {
-        const bool joinedHere = lineRecords.IsWrapJoin(line);
-        const bool joinedNext = lineRecords.IsWrapJoin(line + 1);
+        const bool joinedHere = core.EditView().Rows().Continues(line);
+        const bool joinedNext = core.EditView().Rows().Continues(line + 1);
         if (joinedHere || joinedNext) {
             bar = clBlue;
             if (!joinedHere)
