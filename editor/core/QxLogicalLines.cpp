@@ -5,6 +5,7 @@
 
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
+#include "editor/core/QxRowMap.h"
 
 #include <algorithm>
 
@@ -14,26 +15,24 @@ using namespace memo_p;
 
 TQxLogicalLines::TQxLogicalLines(const TQxMemoCore &memo) : FStore(memo.CurrentLines())
 {
-    auto &lineRecords = memo.Document().Records();
+    const TQxRowMap &rows = memo.EditView().Rows();
     FRows = StoreCount(FStore);
-    // Joins count only while wrapped (a record may keep a stale one).
-    const bool wrapped = memo.EditView().WrapRows().IsWrapped();
     int joins = 0;
-    if (wrapped)
+    if (!rows.RowsAreLines())
         for (int row = 1; row < FRows; ++row)
-            joins += lineRecords.IsWrapJoin(row) ? 1 : 0;
+            joins += rows.Continues(row) ? 1 : 0;
     FCount = FRows - joins;
     if (joins == 0)
         return;
     if (joins <= FCount) {
         FJoins.reserve(size_t(joins));
         for (int row = 1; row < FRows; ++row)
-            if (lineRecords.IsWrapJoin(row))
+            if (rows.Continues(row))
                 FJoins.push_back(row);
     } else {
         FHeads.reserve(size_t(FCount));
         for (int row = 0; row < FRows; ++row)
-            if (row == 0 || !lineRecords.IsWrapJoin(row))
+            if (!rows.Continues(row))
                 FHeads.push_back(row);
     }
 }

@@ -14,11 +14,12 @@ class TQxMemoCore;
 class TQxMemoStrings;
 
 // The document's lines as they are saved, read straight from the control's
-// rows: while soft wrap is on, a line is its first row joined with the rows
-// after it that carry WrapJoin; rows still waiting for their reflow are
-// whole lines already. Made from the rows' join flags (counted, then
-// indexed), without reading or copying the text; valid until the document
-// or its wrap changes.
+// rows, for a reader that goes through all of them (export, printing): while
+// soft wrap is on, a line is its first row joined with the rows after it that
+// continue it (TQxRowMap::Continues); rows still waiting for their reflow are
+// whole lines already. Made from the row map (counted, then indexed),
+// without reading or copying the text; valid until the document or its wrap
+// changes.
 //
 // The index keeps, for whichever is shorter, the first row of every line or
 // the rows that continue a line: at most 4 bytes a line, and nothing at all

@@ -561,20 +561,20 @@ void tst_QxMemoWrap::filePlacesAreTheLogicalLines()
     for (int row = 0; row < rows; ++row) {
         const int length = int(f.memo.Lines()->Length(row));
         for (int col = 0; col <= length + 3; ++col) {
-            const TQxPos place = view.FilePos({row, col});
+            const TQxPos place = view.Rows().FilePos({row, col});
             QCOMPARE(place, logical.LinePos({row, col}));
             QVERIFY(place.Line < lines.size());
-            QCOMPARE(view.RowPos(place), logical.RowPos(place));
+            QCOMPARE(view.Rows().RowPos(place), logical.RowPos(place));
             // Inside the text, the way back ends where it began, but for a
             // column at a row's end, which opens the next row of the line.
             if (col < length || (col == length && (row + 1 == rows ||
                                                    !f.memo.Document().Records().IsWrapJoin(row + 1))))
-                QCOMPARE(view.RowPos(place), (TQxPos{row, col}));
+                QCOMPARE(view.Rows().RowPos(place), (TQxPos{row, col}));
         }
     }
     // Rows past the last stand for as many lines past the last line.
-    QCOMPARE(view.FilePos({rows + 1, 4}), (TQxPos{int(lines.size()) + 1, 4}));
-    QCOMPARE(view.RowPos({int(lines.size()) + 1, 4}), (TQxPos{rows + 1, 4}));
+    QCOMPARE(view.Rows().FilePos({rows + 1, 4}), (TQxPos{int(lines.size()) + 1, 4}));
+    QCOMPARE(view.Rows().RowPos({int(lines.size()) + 1, 4}), (TQxPos{rows + 1, 4}));
 }
 
 void tst_QxMemoWrap::recordsReplayAfterTheRowsChange_data()
