@@ -12,6 +12,7 @@
 #include "editor/core/QxWrapRows.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
+#include "editor/core/QxRowBreaks.h"
 #include "text/QxUniUtils.h"
 
 #include <QCoreApplication>
@@ -98,70 +99,14 @@ struct TSelectionOffsets
     }
 };
 
-// A row may end after one of these when it is split.
-bool IsSplitBreak(QChar c)
-{
-    static const char16_t set[] = u" ,.:;=)}>";
-    return InSet(c, set);
-}
-
-// Where a row that reaches `width` visual columns is split: after the last
-// break character among the `window` columns before the width, else at
-// column width - 1. -1 when the row fits (shorter than width). Columns are
-// cells: a tab reaches the next tab stop, a wide character takes two. Looks
-// at no more than the first `width` units, so a huge line splits in linear
-// time.
-int SplitIndex(QStringView row, int width, int window, int tab)
-{
-    // Without tabs or wide characters in reach every unit is one column: the
-    // split is found from the width back, without walking the row.
-    const QStringView head = row.first(std::min<qsizetype>(width, row.size()));
-    if (width >= 2 && !head.contains(QLatin1Char('\t')) && WideCharCount(head) == 0) {
-        if (row.size() < width)
-            return -1;
-        int index = width - 1;
-        for (int i = width - 1; i > 0 && i > width - window; --i) {
-            if (IsSplitBreak(row.at(i - 1))) {
-                index = i;
-                break;
-            }
-        }
-        if (index < row.size() && row.at(index).isLowSurrogate() && row.at(index - 1).isHighSurrogate())
-            index = index > 1 ? index - 1 : index + 1;
-        return index >= row.size() ? -1 : index;
-    }
-    int col = 0;
-    int best = -1;
-    int hard = -1;
-    for (qsizetype i = 0; i < row.size(); ++i) {
-        if (i > 0 && col < width && col > width - window && IsSplitBreak(row.at(i - 1)))
-            best = int(i);
-        if (hard < 0 && col >= width - 1)
-            hard = int(i);
-        const QChar c = row.at(i);
-        col = c == QLatin1Char('\t') ? (col / tab + 1) * tab : col + CellsOf(c);
-        if (col < width)
-            continue;
-        int index = best > 0 ? best : (hard > 0 ? hard : std::max(1, int(i)));
-        // Never between the halves of a surrogate pair.
-        if (index < row.size() && row.at(index).isLowSurrogate() &&
-            row.at(index - 1).isHighSurrogate())
-            index = index > 1 ? index - 1 : index + 1;
-        if (index >= row.size())
-            return -1;
-        return index;
-    }
-    return -1;
-}
-
 // The rows of one logical line. A line that fits is shared, not copied.
 template <typename TList>
 void SplitLogical(const QString &logical, int width, int tab, TList &rows)
 {
-    const int window = std::min(20, width - 1);
+    const int window = RowBreakWindow(width);
     QStringView rest = logical;
     for (;;) {
-        const int index = SplitIndex(rest, width, window, tab);
+        const int index = RowBreakIndex(rest, width, window, tab);
         if (index < 0) {
             if (rest.size() == logical.size())
                 rows.push_back(logical);
@@ -178,10 +123,10 @@ void SplitLogical(const QString &logical, int width, int tab, TList &rows)
 template <typename F>
 void SplitLogicalViews(QStringView logical, int width, int tab, F &&addRow)
 {
-    const int window = std::min(20, width - 1);
+    const int window = RowBreakWindow(width);
     QStringView rest = logical;
     for (;;) {
-        const int index = SplitIndex(rest, width, window, tab);
+        const int index = RowBreakIndex(rest, width, window, tab);
         if (index < 0) {
             addRow(rest);
             return;
@@ -210,7 +155,7 @@ bool RowsAnEditSplits(const TQxMemoStrings *s, int head, int tail, int e1, int e
         reach += s->Length(first);
     }
     constexpr int kRowsBehind = 16;
-    const int window = std::min(20, width - 1);
+    const int window = RowBreakWindow(width);
     QString text;
     std::vector<qsizetype> ends; // where each row ends in text
     for (int k = first; k <= tail && k <= e2 + kRowsBehind; ++k) {
@@ -227,7 +172,7 @@ bool RowsAnEditSplits(const TQxMemoStrings *s, int head, int tail, int e1, int e
         // after it) is where the rows meet.
         qsizetype at = 0;
         QStringView rest = text;
-        for (int index; (index = SplitIndex(rest, width, window, tab)) >= 0;) {
+        for (int index; (index = RowBreakIndex(rest, width, window, tab)) >= 0;) {
             at += index;
             rest = rest.mid(index);
             for (int j = e2; j < k; ++j)
@@ -304,7 +249,7 @@ TQxWrapRows::~TQxWrapRows() = default;
 int TQxWrapRows::WrapWidth(int row)
 {
     // One width for every row: the rows are the plain wrap of their logical
-    // line, whichever rows an edit or a resize reflows (SplitIndex counts
+    // line, whichever rows an edit or a resize reflows (RowBreakIndex counts
     // wide characters as the two cells they take).
     (void)row;
     const int columns = FView.VisibleMetric(0);
@@ -326,7 +271,7 @@ int TQxWrapRows::WrapPosition(int line, int width, int window) const
     if (line < 0 || line >= StoreCount(s))
         return width - 1;
     const int index =
-        SplitIndex(StoreLine(s, line), width, window, std::max(1, FMemo.EditOptions().TabSize));
+        RowBreakIndex(StoreLine(s, line), width, window, std::max(1, FMemo.EditOptions().TabSize));
     return index >= 0 ? index : FView.ColumnToCharIndex(line, width - 1);
 }
 
@@ -341,7 +286,7 @@ bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
     if (columns <= 15)
         return false;
     const int width = std::max(16, columns - 1);
-    const int window = std::min(20, width - 1);
+    const int window = RowBreakWindow(width);
     const int tab = std::max(1, FMemo.EditOptions().TabSize);
     // Lines as they come (the rows of each joined), until there are enough;
     // a line longer than the rows still wanted can hold is not read further.
@@ -358,7 +303,7 @@ bool TQxWrapRows::FitsWithoutVerticalBar(int rows)
         QStringView rest = line;
         for (int index = 0; made < rows; rest = rest.mid(index)) {
             ++made;
-            index = SplitIndex(rest, width, window, tab);
+            index = RowBreakIndex(rest, width, window, tab);
             if (index < 0)
                 break;
         }
@@ -675,7 +620,7 @@ bool TQxWrapRows::RowsToReflow(int first, int end, int width, int tab, TRowRuns 
                                qint64 maxRows) const
 {
     const TQxMemoStrings *s = FMemo.Lines();
-    const int window = std::min(20, width - 1);
+    const int window = RowBreakWindow(width);
     qint64 rowsInRuns = 0;
     QString buffer; // a byte row widened, reused from row to row
     for (int row = first; row < end;) {
@@ -684,7 +629,7 @@ bool TQxWrapRows::RowsToReflow(int first, int end, int width, int tab, TRowRuns 
             ++last;
         bool fits = last == row;
         if (fits && s->Length(row) * std::max(2, tab) >= width)
-            fits = SplitIndex(StoreRead(s, row, buffer), width, window, tab) < 0;
+            fits = RowBreakIndex(StoreRead(s, row, buffer), width, window, tab) < 0;
         if (!fits) {
             if (!runs.empty() && runs.back().second == row - 1)
                 runs.back().second = last;
