@@ -4,6 +4,7 @@
 // and the wrapped document is left as it was (rows, undo, modified flag).
 
 #include "tests/common/FormControls.h"
+#include "tests/editor/MemoTestFixture.h"
 #include "MainWindowFixture.h"
 
 #include "app/documents/EncryptedFile.h"
@@ -11,6 +12,7 @@
 #include "app/printing/PrintController.h"
 #include "app/printing/PrintDocument.h"
 #include "app/printing/QxPrinter.h"
+#include "editor/core/QxRowMap.h"
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
@@ -76,7 +78,7 @@ struct TState
     int UndoCount = 0;
     bool Pending = false;
     explicit TState(const TQxMemo &m)
-        : Rows(m.Core().Lines()->ToStringList()), Revision(m.Core().EditView().Caches().Revision),
+        : Rows(test::ViewRows(m.Core())), Revision(m.Core().EditView().Caches().Revision),
           Modified(m.Core().FileState().Modified), UndoCount(m.Core().UndoList().Count()),
           Pending(m.Core().EditView().WrapRows().WrapPending())
     {
@@ -126,9 +128,10 @@ QList<QByteArray> tst_WrappedOutput::RecordedPages(TMainForm &form, TQxMemo *mem
     printer.BeginDoc();
     TDocumentPrintJob job(printer, settings, choices, memo, nullptr);
     // Every line, as the print command asks for them.
+    const TQxRowMap &rows = memo->Core().EditView().Rows();
     int lines = 0;
-    for (int i = 0; i < memo->Core().Lines()->Count(); ++i)
-        lines += (i == 0 || !memo->Core().Document().Records().IsWrapJoin(i)) ? 1 : 0;
+    for (int i = 0; i < rows.Count(); ++i)
+        lines += (i == 0 || !rows.Continues(i)) ? 1 : 0;
     job.Record(0, lines - 1);
     printer.EndDoc();
     QList<QByteArray> pages;
@@ -182,7 +185,7 @@ void tst_WrappedOutput::outputsEqualThoseOfUnwrappedText()
             wrapped->Core().EditView().WrapRows().RunWrapSlice(-1);
         wrapped->Core().EditView().WrapRows().SetWrapHeld(
             true); // no idle slice while the test runs events
-        QVERIFY2(wrapped->Core().Lines()->Count() > text.size(), qPrintable(what));
+        QVERIFY2(wrapped->Core().EditView().Rows().Count() > text.size(), qPrintable(what));
         wrapped->Core().EditView().SetCaretPos({0, 0});
         TQxEditOps::SetSelText(wrapped->Core(), QStringLiteral("int "));
         reference->Core().EditView().SetCaretPos({0, 0});
@@ -242,12 +245,12 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     memo->Core().EditView().WrapRows().FinishWrap();
     // The rows of lines 6 to 9: from a continuation row of line 6 to the
     // first row of line 9.
+    const TQxRowMap &shown = memo->Core().EditView().Rows();
     int line6 = -1, line9 = -1, line = 0;
-    for (int row = 0; row < memo->Core().Lines()->Count(); ++row) {
-        if (row > 0 && !memo->Core().Document().Records().IsWrapJoin(row))
+    for (int row = 0; row < shown.Count(); ++row) {
+        if (row > 0 && !shown.Continues(row))
             ++line;
-        if (line == 5 && line6 < 0 && row + 1 < memo->Core().Lines()->Count() &&
-            memo->Core().Document().Records().IsWrapJoin(row + 1))
+        if (line == 5 && line6 < 0 && row + 1 < shown.Count() && shown.Continues(row + 1))
             line6 = row + 1;
         if (line == 8 && line9 < 0)
             line9 = row;
@@ -258,7 +261,7 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     selState.SelStartLine = line9;
     selState.SelEndCol = 2;
     selState.SelEndLine = line6;
-    const QStringList rows = memo->Core().Lines()->ToStringList();
+    const QStringList rows = test::ViewRows(memo->Core());
     QVERIFY(form->Printing().PrintSelection(false, TPrintChoices()));
     const QString page = PdfText(printer.PdfFileName);
     QVERIFY2(page.contains(QStringLiteral("6: line 6 word")) && page.contains(QStringLiteral("9: line 9 word")),
@@ -266,7 +269,7 @@ void tst_WrappedOutput::printedSelectionIsTheLinesOfItsRows()
     QVERIFY2(!page.contains(QStringLiteral("line 5")) && !page.contains(QStringLiteral("line 10")), qPrintable(page));
     QCOMPARE(memo->Core().EditView().Selection().SelStartLine, line9);
     QCOMPARE(memo->Core().EditView().Selection().SelEndLine, line6);
-    QCOMPARE(memo->Core().Lines()->ToStringList(), rows);
+    QCOMPARE(test::ViewRows(memo->Core()), rows);
     QVERIFY(!memo->Core().EditView().WrapState().WrapHeld);
 }
 

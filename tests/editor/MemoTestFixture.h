@@ -3,7 +3,9 @@
 // A headless control core for the editor tests: a view of 80 x 25 cells of
 // 8 x 16 pixels, the given lines, the caret placed and no undo records.
 
+#include "editor/core/QxEditView.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxRowMap.h"
 #include "text/QxMemoStrings.h"
 
 #include <QStringList>
@@ -25,6 +27,8 @@ struct TMemoFixture
     }
 
     QStringList Lines() const { return memo.Lines()->ToStringList(); }
+    // The rows the view shows (a line takes several while wrapped).
+    QStringList Rows() const;
 
     void Type(const QString &text)
     {
@@ -47,40 +51,55 @@ struct TMemoFixture
     }
 };
 
-// The document as its logical lines: continuation rows joined. With
+// A string of its own: the row map may hand out a row in place, valid only
+// until the store next changes, and a list kept for later must not be.
+inline QString OwnCopy(const QString &text) { return QString(text.constData(), text.size()); }
+
+// The rows the view shows, as their text.
+inline QStringList ViewRows(const TQxMemoCore &memo)
+{
+    const TQxRowMap &rows = memo.EditView().Rows();
+    QStringList out;
+    out.reserve(rows.Count());
+    for (int i = 0; i < rows.Count(); ++i)
+        out << OwnCopy(rows.Text(i));
+    return out;
+}
+
+inline QStringList TMemoFixture::Rows() const { return ViewRows(memo); }
+
+// The document as its lines, however many rows the view shows each in. With
 // `trimBlanks` the blanks at line ends are dropped: with a free caret they
 // are the free space beyond the end, which goes without a record when the
 // caret leaves the line.
 inline QStringList LogicalLines(const TQxMemoCore &memo, bool trimBlanks = false)
 {
+    const TQxRowMap &rows = memo.EditView().Rows();
     QStringList out;
-    const TQxMemoStrings *s = memo.Lines();
-    for (int i = 0; i < s->Count(); ++i) {
-        if (i > 0 && memo.Document().Records().IsWrapJoin(i))
-            out.last() += s->Get(i);
-        else
-            out << s->Get(i);
-    }
+    const int count = rows.LineCount();
+    out.reserve(count);
+    for (int line = 0; line < count; ++line)
+        out << OwnCopy(rows.LineText(line));
     if (trimBlanks)
         for (QString &line : out)
             line = TrimTrailingSpaces(line);
     return out;
 }
 
-// Empty when no half of a surrogate pair stands alone in any line, else
-// where one does.
+// Empty when no half of a surrogate pair stands alone in any row the view
+// shows (so in no line, and no row splits a pair), else where one does.
 inline QString LoneSurrogate(const TQxMemoCore &memo)
 {
-    const TQxMemoStrings *s = memo.Lines();
-    for (int l = 0; l < s->Count(); ++l) {
-        const QString &line = s->At(l);
+    const TQxRowMap &rows = memo.EditView().Rows();
+    for (int l = 0; l < rows.Count(); ++l) {
+        const QString line = rows.Text(l);
         for (qsizetype i = 0; i < line.size(); ++i) {
             const QChar c = line.at(i);
             const bool lone =
                 (c.isHighSurrogate() && (i + 1 >= line.size() || !line.at(i + 1).isLowSurrogate())) ||
                 (c.isLowSurrogate() && (i == 0 || !line.at(i - 1).isHighSurrogate()));
             if (lone)
-                return QStringLiteral("lone surrogate at %1 of line %2").arg(i).arg(l);
+                return QStringLiteral("lone surrogate at %1 of row %2").arg(i).arg(l);
         }
     }
     return QString();

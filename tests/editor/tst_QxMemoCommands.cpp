@@ -391,7 +391,7 @@ void tst_QxMemoCommands::hardWrapClearsUndo()
     // Under soft wrap the logical lines are cut, and soft wrap goes off.
     TFixture g({QString("abc ").repeated(40)});
     g.memo.EditView().WrapRows().SetWordWrap(true);
-    QVERIFY(g.memo.Lines()->Count() > 1);
+    QVERIFY(g.memo.EditView().Rows().Count() > 1);
     TQxEditCommands::HardWrap(g.memo, 100);
     QVERIFY(!g.memo.EditView().WrapState().WordWrap);
     QCOMPARE(g.Lines(), (QStringList{QString("abc ").repeated(24), QString("abc ").repeated(16)}));
@@ -559,7 +559,7 @@ void tst_QxMemoCommands::underSoftWrap()
     TFixture f(before);
     f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.UndoList().Clear();
-    QVERIFY(f.memo.Lines()->Count() > 3);
+    QVERIFY(f.memo.EditView().Rows().Count() > 3);
     const int row = caretLine == 1 ? 2 : caretLine; // row 2 continues line 1
     f.Select(3, row, 3, row);
     Commands().at(command)(f.memo);
@@ -579,7 +579,7 @@ void tst_QxMemoCommands::caseChangeUnderSoftWrap()
     TFixture f({"first", longLine, "last"});
     f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.UndoList().Clear();
-    QVERIFY(f.memo.Lines()->Count() > 3);
+    QVERIFY(f.memo.EditView().Rows().Count() > 3);
     const QString before = f.memo.GetAllText();
     // From the middle of the first line into the wrapped rows.
     f.Select(2, 0, 3, 3);
@@ -599,7 +599,7 @@ void tst_QxMemoCommands::sortUnderSoftWrap()
     TFixture f({longLine, "b", "a"});
     f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.UndoList().Clear();
-    const int rows = f.memo.Lines()->Count();
+    const int rows = f.memo.EditView().Rows().Count();
     f.Select(0, 1, 1, rows - 1); // from a continuation row: whole lines
     TQxEditCommands::SortLines(f.memo);
     f.memo.EditView().WrapRows().SetWordWrap(false);

@@ -614,14 +614,14 @@ void tst_QxMemoEdit::wrapKeepsPairs()
     TQxMemoCore memo(&view);
     memo.SetLines({emoji, "x" + emoji});
     memo.EditView().WrapRows().SetWordWrap(true);
-    QVERIFY(memo.Lines()->Count() > 4);
-    QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
+    QVERIFY(memo.EditView().Rows().Count() > 4);
+    QVERIFY(PairsWhole(test::ViewRows(memo)));
     memo.EditView().SetCaretPos({1, 3});
     memo.EditView().MoveCaret(1, 0, 0);
     TQxEditOps::InsertChar(memo, QLatin1Char('y'));
     TQxEditOps::Backspace(memo);
     TQxEditOps::Backspace(memo);
-    QVERIFY(PairsWhole(memo.Lines()->ToStringList()));
+    QVERIFY(PairsWhole(test::ViewRows(memo)));
     QCOMPARE(test::LogicalLines(memo).join(QString()).size(), 2 * emoji.size() - 1);
     memo.UndoList().Undo();
     memo.UndoList().Undo();
@@ -795,7 +795,7 @@ void tst_QxMemoEdit::pasteCuttingTheLongLineEndsLongLineWrap()
     const QString line = words.join(QLatin1Char(' '));
     TFixture f({"a", line, "b"});
     QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
-    const int rows = f.memo.Lines()->Count();
+    const int rows = f.memo.EditView().Rows().Count();
     const int lastRow = rows - 2;
     QVERIFY(lastRow > 2);
     TQxSelection &sel = f.memo.EditView().Selection();
@@ -803,13 +803,13 @@ void tst_QxMemoEdit::pasteCuttingTheLongLineEndsLongLineWrap()
     sel.SelStartCol = 100;
     sel.SelEndLine = sel.CaretLine = lastRow;
     sel.SelEndCol = sel.CaretCol = 10;
-    const QString tail = f.memo.Lines()->At(lastRow).mid(10);
+    const QString tail = test::OwnCopy(f.memo.EditView().Rows().Text(lastRow).mid(10));
     // One line break for each row the selection takes away.
     QStringList pieces(lastRow - 1, QStringLiteral("m"));
     pieces.first() = QStringLiteral("q");
     pieces << QStringLiteral("r");
     TQxEditOps::SetSelText(f.memo, pieces.join(QStringLiteral("\r\n")));
-    QCOMPARE(f.memo.Lines()->Count(), rows);
+    QCOMPARE(f.memo.EditView().Rows().Count(), rows);
     QStringList expected = pieces;
     expected.first() = line.left(100) + expected.first();
     expected.last() += tail;

@@ -4,6 +4,7 @@
 
 #include "editor/core/QxMemoCore.h"
 #include "text/QxMemoStrings.h"
+#include "tests/editor/MemoTestFixture.h"
 #include "platform/CodePages.h"
 
 #include <QFile>
@@ -200,12 +201,12 @@ void tst_QxMemoExport::wrappedTextExportsUnwrapped()
     QStringList before;
     TQxMemoExport::ExportPlainHtml(f.memo, before);
     f.memo.EditView().WrapRows().SetWordWrap(true);
-    const QStringList rows = f.memo.Lines()->ToStringList();
+    const QStringList rows = test::ViewRows(f.memo);
     QVERIFY(rows.size() > 5);
     QStringList wrapped;
     TQxMemoExport::ExportPlainHtml(f.memo, wrapped);
     QCOMPARE(wrapped, before);
-    QCOMPARE(f.memo.Lines()->ToStringList(), rows);
+    QCOMPARE(test::ViewRows(f.memo), rows);
     QVERIFY(f.memo.EditView().WrapRows().IsWrapped());
 
     // A selection on the rows of the last logical line gives that line once.

@@ -636,7 +636,7 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     else
         f.Type(QStringLiteral("xyz"));
     QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
-    QVERIFY(f.memo.Lines()->Count() > 3);
+    QVERIFY(f.memo.EditView().Rows().Count() > 3);
     f.memo.EditView().SetCaretPos({2, 2});
     f.Type(QStringLiteral("zz"));
     f.memo.EditView().SetCaretPos({0, 1});
@@ -942,12 +942,12 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
         const QStringList before = logical();
         const int steps = 20 + pick(40);
         for (int step = 0; step < steps && memo.UndoList().Count() < 95; ++step, ++primitives) {
-            const int rows = memo.Lines()->Count();
+            const int rows = memo.EditView().Rows().Count();
             int line = pick(rows);
             if (hiddenRows.IsLineHidden(line))
                 line = std::max(0, hiddenRows.PrevVisibleLine(line));
             // Columns as the caret moves leave them: never inside a pair.
-            const int col = memo.EditView().PairBoundary({line, pick(memo.Lines()->At(line).size() + 3)}, false);
+            const int col = memo.EditView().PairBoundary({line, pick(memo.EditView().Rows().Length(line) + 3)}, false);
             memo.EditView().SetCaretPos({line, col});
             memo.EditOptions().AutoIndent = pick(2) == 0;
             const QStringList stepBefore = trace ? logical() : QStringList();
@@ -956,7 +956,7 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
             // the caret at its end as a Shift move leaves it.
             const auto selectStream = [&] {
                 const int l2 = std::min(rows - 1, line + pick(4));
-                const int c2 = memo.EditView().PairBoundary({l2, pick(memo.Lines()->At(l2).size() + 1)}, false);
+                const int c2 = memo.EditView().PairBoundary({l2, pick(memo.EditView().Rows().Length(l2) + 1)}, false);
                 memo.EditView().SetCaretPos({l2, c2});
                 TQxSelection &selState = memo.EditView().Selection();
                 selState.SelStartCol = col;
@@ -1191,8 +1191,9 @@ void tst_QxMemoUndo::randomEditsUndoAndRedo()
                 if (expected.at(i).isLowSurrogate() && expected.at(i - 1).isHighSurrogate())
                     expected.replace(--i, 2, QLatin1Char('?'));
             QCOMPARE(QString::fromLatin1(saved.data()), expected);
-            for (int i = 0; i < memo.Lines()->Count(); ++i)
-                QVERIFY(memo.Lines()->At(i).size() < wrapWidth || memo.Lines()->At(i).contains('\t'));
+            const TQxRowMap &shown = memo.EditView().Rows();
+            for (int i = 0; i < shown.Count(); ++i)
+                QVERIFY(shown.Length(i) < wrapWidth || shown.Text(i).contains('\t'));
         }
     }
     QVERIFY(primitives > 2000);

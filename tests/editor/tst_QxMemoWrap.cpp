@@ -1,8 +1,10 @@
 // Soft word wrap of the control core.
 
+#include "editor/core/QxEditView.h"
 #include "editor/core/QxLogicalLines.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemoUndo.h"
+#include "editor/core/QxRowMap.h"
 #include "text/QxMemoStrings.h"
 #include "text/QxUniUtils.h"
 
@@ -14,6 +16,23 @@
 using namespace qx;
 
 namespace {
+
+// A string of its own: the row map may hand out a row in place, valid only
+// until the store next changes.
+QString OwnCopy(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+
+// The text of every row the view shows.
+QStringList RowTexts(const TQxMemoCore &memo)
+{
+    const TQxRowMap &rows = memo.EditView().Rows();
+    QStringList out;
+    for (int i = 0; i < rows.Count(); ++i)
+        out << OwnCopy(rows.Text(i));
+    return out;
+}
 
 // A headless window whose wrap width is `width` columns (visible columns
 // less one; the view of n columns shows n - 1).
@@ -27,16 +46,14 @@ struct TFixture
         memo.SetLines(lines);
         memo.UndoList().Clear();
     }
-    QStringList Rows() const { return memo.Lines()->ToStringList(); }
+    // What the view shows: its rows, and the document's lines they show.
+    const TQxRowMap &RowMap() const { return memo.EditView().Rows(); }
+    QStringList Rows() const { return RowTexts(memo); }
     QStringList Logical() const
     {
         QStringList out;
-        for (int i = 0; i < memo.Lines()->Count(); ++i) {
-            if (i > 0 && memo.Document().Records().IsWrapJoin(i))
-                out.last() += memo.Lines()->Get(i);
-            else
-                out << memo.Lines()->Get(i);
-        }
+        for (int line = 0; line < RowMap().LineCount(); ++line)
+            out << OwnCopy(RowMap().LineText(line));
         return out;
     }
     void CheckRowsFit(int width) const
@@ -113,13 +130,13 @@ void tst_QxMemoWrap::wrapsAfterBreakCharacters()
     const QString line = QString(Words(14)).left(100);
     TFixture f({line}, 39);
     f.memo.EditView().WrapRows().SetWordWrap(true);
-    QVERIFY(f.memo.Lines()->Count() > 2);
+    QVERIFY(f.RowMap().Count() > 2);
     const QStringList rows = f.Rows();
     for (int i = 0; i < rows.size(); ++i) {
         QVERIFY(rows.at(i).size() < 39);
         if (i + 1 < rows.size())
             QVERIFY2(rows.at(i).endsWith(QLatin1Char(' ')), qPrintable(rows.at(i)));
-        QCOMPARE(f.memo.Document().Records().IsWrapJoin(i), i > 0);
+        QCOMPARE(f.RowMap().Continues(i), i > 0);
     }
     QCOMPARE(f.Logical(), QStringList{line});
 }
@@ -189,14 +206,14 @@ void tst_QxMemoWrap::savesAndSelectsUnwrappedText()
 
     // The rows are still wrapped.
     QCOMPARE(f.memo.GetAllText(), f.Rows().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    QVERIFY(f.memo.Lines()->Count() > 3);
+    QVERIFY(f.RowMap().Count() > 3);
 }
 
 void tst_QxMemoWrap::typingMovesLastWordDown()
 {
     TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hh"}, 39);
     f.memo.EditView().WrapRows().SetWordWrap(true);
-    QCOMPARE(f.memo.Lines()->Count(), 1);
+    QCOMPARE(f.RowMap().Count(), 1);
     f.memo.EditView().SetCaretPos({0, 37});
     for (QChar c : QStringLiteral("hh"))
         TQxEditOps::InsertChar(f.memo, c);
@@ -210,7 +227,7 @@ void tst_QxMemoWrap::deletingPullsTextBack()
 {
     TFixture f({"aaaa bbbb cccc dddd eeee ffff gggg hhhh"}, 39);
     f.memo.EditView().WrapRows().SetWordWrap(true);
-    QCOMPARE(f.memo.Lines()->Count(), 2);
+    QCOMPARE(f.RowMap().Count(), 2);
     f.memo.EditView().SetCaretPos({0, 0});
     for (int i = 0; i < 5; ++i)
         TQxEditOps::DeleteChar(f.memo, {0, -1});
@@ -231,7 +248,7 @@ void tst_QxMemoWrap::enterMakesHardBreakInsideRow()
     const QStringList logical = f.Logical();
     QCOMPARE(logical.size(), 2);
     QCOMPARE(logical.join(QString()), line);
-    QVERIFY(!f.memo.Document().Records().IsWrapJoin(f.memo.EditView().Selection().CaretLine));
+    QVERIFY(!f.RowMap().Continues(f.memo.EditView().Selection().CaretLine));
     QCOMPARE(f.memo.EditView().Selection().CaretCol, 0);
     f.CheckRowsFit(30);
     f.memo.UndoList().Undo();
@@ -250,7 +267,7 @@ void tst_QxMemoWrap::switchingKeepsModifiedAndClearsUndo()
         QVERIFY(!f.memo.UndoList().CanUndo());
     }
     QVERIFY(!f.memo.EditView().WrapState().WordWrap);
-    QCOMPARE(f.memo.Lines()->Count(), 1);
+    QCOMPARE(f.RowMap().Count(), 1);
 }
 
 void tst_QxMemoWrap::bookmarksStayOnTheirText()
@@ -259,9 +276,9 @@ void tst_QxMemoWrap::bookmarksStayOnTheirText()
     f.memo.BookmarkList().Set(1, 1);
     f.memo.BookmarkList().Set(2, 2);
     f.memo.EditView().WrapRows().SetWordWrap(true);
-    QCOMPARE(f.memo.Lines()->Get(f.memo.BookmarkList().Get(1)), QStringLiteral("second"));
-    QVERIFY(f.memo.Lines()->Get(f.memo.BookmarkList().Get(2)).startsWith(QLatin1String("word0")));
-    QVERIFY(!f.memo.Document().Records().IsWrapJoin(f.memo.BookmarkList().Get(2)));
+    QCOMPARE(f.RowMap().Text(f.memo.BookmarkList().Get(1)), QStringLiteral("second"));
+    QVERIFY(f.RowMap().Text(f.memo.BookmarkList().Get(2)).startsWith(QLatin1String("word0")));
+    QVERIFY(!f.RowMap().Continues(f.memo.BookmarkList().Get(2)));
     // Set on a continuation row: kept on the first row of its line.
     f.memo.BookmarkList().Set(3, 1);
     QCOMPARE(f.memo.BookmarkList().Get(3), 0);
@@ -275,7 +292,7 @@ void tst_QxMemoWrap::longLineWrapsByItself()
 {
     TFixture f({"top", QString(3000, QLatin1Char('x')), "end"}, 80);
     QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
-    QVERIFY(f.memo.Lines()->Count() > 3);
+    QVERIFY(f.RowMap().Count() > 3);
     f.CheckRowsFit(512);
     QCOMPARE(f.Logical().at(1).size(), 3000);
     // Removing the long line unwraps the text.
@@ -290,7 +307,7 @@ void tst_QxMemoWrap::longLineWrapsByItself()
     f.memo.SetLines(again);
     QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
     QCOMPARE(f.Logical(), again);
-    QVERIFY(f.memo.Lines()->Count() > 3);
+    QVERIFY(f.RowMap().Count() > 3);
     f.CheckRowsFit(512);
     f.memo.SetLines({"short"});
     QVERIFY(!f.memo.EditView().WrapState().LongLineWrap);
@@ -337,12 +354,12 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
     TQxEditOps::InsertChar(memo, QLatin1Char('y'));
     QCOMPARE(memo.Switches, 1);
     QVERIFY(memo.EditView().WrapState().LongLineWrap);
-    QVERIFY(memo.Lines()->Count() > 1);
-    QCOMPARE(memo.Lines()->ToStringList().join(QString()), longer);
+    QVERIFY(memo.EditView().Rows().Count() > 1);
+    QCOMPARE(RowTexts(memo).join(QString()), longer);
     memo.UndoList().Undo();
     QCOMPARE(memo.Switches, 2);
     QVERIFY(!memo.EditView().WrapState().LongLineWrap);
-    QCOMPARE(memo.Lines()->ToStringList(), QStringList{line});
+    QCOMPARE(RowTexts(memo), QStringList{line});
     memo.UndoList().Redo();
     QCOMPARE(memo.Switches, 3);
     QVERIFY(memo.EditView().WrapState().LongLineWrap);
@@ -352,7 +369,7 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
     memo.SetLines({longer});
     QCOMPARE(memo.Switches, 1);
     QVERIFY(memo.EditView().WrapState().LongLineWrap);
-    QCOMPARE(memo.Lines()->ToStringList().join(QString()), longer);
+    QCOMPARE(RowTexts(memo).join(QString()), longer);
     // An edit that keeps the line over the limit switches nothing.
     memo.Switches = 0;
     memo.EditView().SetCaretPos({0, 3});
@@ -378,21 +395,21 @@ void tst_QxMemoWrap::narrowWindows()
     auto &wrapRows = memo.EditView().WrapRows();
     memo.SetLines({Words(8)});
     wrapRows.SetWordWrap(true);
-    QCOMPARE(memo.Lines()->Count() > 1, wraps);
+    QCOMPARE(memo.EditView().Rows().Count() > 1, wraps);
     if (wraps)
-        for (int i = 0; i < memo.Lines()->Count(); ++i)
-            QVERIFY(memo.Lines()->Get(i).size() < 16);
+        for (int i = 0; i < memo.EditView().Rows().Count(); ++i)
+            QVERIFY(memo.EditView().Rows().Text(i).size() < 16);
     // The long-line wrap keeps its own width, whatever the window's.
     const QString line(3000, QLatin1Char('x'));
     wrapRows.SetWordWrap(false);
     memo.SetLines({line});
     QVERIFY(memo.EditView().WrapState().LongLineWrap);
-    QCOMPARE(memo.Lines()->Count(), 6);
+    QCOMPARE(memo.EditView().Rows().Count(), 6);
     wrapRows.SetWordWrap(true);
     wrapRows.SetWordWrap(false);
     QVERIFY(memo.EditView().WrapState().LongLineWrap);
-    QCOMPARE(memo.Lines()->Count(), 6);
-    QCOMPARE(memo.Lines()->ToStringList().join(QString()), line);
+    QCOMPARE(memo.EditView().Rows().Count(), 6);
+    QCOMPARE(RowTexts(memo).join(QString()), line);
 }
 
 void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
@@ -405,10 +422,10 @@ void tst_QxMemoWrap::resizeReflowsAndKeepsCaret()
     f.memo.EditView().SetCaretPos({25, 7});
     const qint64 caret = f.memo.EditView().PosToOffset(
         {f.memo.EditView().Selection().CaretLine, f.memo.EditView().Selection().CaretCol});
-    const int rows = f.memo.Lines()->Count();
+    const int rows = f.RowMap().Count();
     f.view.SetTextSize(32, 25);
     f.memo.EditView().WrapRows().ReflowAfterResize();
-    QVERIFY(f.memo.Lines()->Count() > rows);
+    QVERIFY(f.RowMap().Count() > rows);
     f.CheckRowsFit(30);
     QCOMPARE(f.memo.EditView().PosToOffset(
                  {f.memo.EditView().Selection().CaretLine, f.memo.EditView().Selection().CaretCol}),
@@ -514,7 +531,7 @@ void tst_QxMemoWrap::undoWhileWrappedUsesOffsets()
     TQxEditOps::Backspace(f.memo);
     // Row 2 continues the line: Backspace takes characters across the soft
     // break, never the break itself.
-    QVERIFY(f.memo.Document().Records().IsWrapJoin(2));
+    QVERIFY(f.RowMap().Continues(2));
     const QStringList edited = f.Logical();
     QCOMPARE(edited.size(), 2);
     QCOMPARE(edited.first().size(), line.size() + 20 - 2);
@@ -552,29 +569,29 @@ void tst_QxMemoWrap::filePlacesAreTheLogicalLines()
     if (wordWrap)
         f.memo.EditView().WrapRows().SetWordWrap(true);
     QCOMPARE(f.Logical(), lines);
-    const TQxEditView &view = f.memo.EditView();
+    const TQxRowMap &view = f.RowMap();
     const TQxLogicalLines logical(f.memo);
-    const int rows = f.memo.Lines()->Count();
+    const int rows = f.RowMap().Count();
     QCOMPARE(rows > lines.size(), QByteArray(QTest::currentDataTag()) != "unwrapped");
     // Every place in every row and a few columns past each row's end: the
     // places the records of an edit take and give back.
     for (int row = 0; row < rows; ++row) {
-        const int length = int(f.memo.Lines()->Length(row));
+        const int length = int(f.RowMap().Length(row));
         for (int col = 0; col <= length + 3; ++col) {
-            const TQxPos place = view.Rows().FilePos({row, col});
+            const TQxPos place = view.FilePos({row, col});
             QCOMPARE(place, logical.LinePos({row, col}));
             QVERIFY(place.Line < lines.size());
-            QCOMPARE(view.Rows().RowPos(place), logical.RowPos(place));
+            QCOMPARE(view.RowPos(place), logical.RowPos(place));
             // Inside the text, the way back ends where it began, but for a
             // column at a row's end, which opens the next row of the line.
             if (col < length || (col == length && (row + 1 == rows ||
-                                                   !f.memo.Document().Records().IsWrapJoin(row + 1))))
-                QCOMPARE(view.Rows().RowPos(place), (TQxPos{row, col}));
+                                                   !f.RowMap().Continues(row + 1))))
+                QCOMPARE(view.RowPos(place), (TQxPos{row, col}));
         }
     }
     // Rows past the last stand for as many lines past the last line.
-    QCOMPARE(view.Rows().FilePos({rows + 1, 4}), (TQxPos{int(lines.size()) + 1, 4}));
-    QCOMPARE(view.Rows().RowPos({int(lines.size()) + 1, 4}), (TQxPos{rows + 1, 4}));
+    QCOMPARE(view.FilePos({rows + 1, 4}), (TQxPos{int(lines.size()) + 1, 4}));
+    QCOMPARE(view.RowPos({int(lines.size()) + 1, 4}), (TQxPos{rows + 1, 4}));
 }
 
 void tst_QxMemoWrap::recordsReplayAfterTheRowsChange_data()
@@ -598,9 +615,9 @@ void tst_QxMemoWrap::recordsReplayAfterTheRowsChange()
     auto &view = f.memo.EditView();
     view.WrapRows().SetWordWrap(true);
     // Row 3 continues line 1 behind rows 1 and 2.
-    QVERIFY(f.memo.Document().Records().IsWrapJoin(3));
-    const int rowOne = int(f.memo.Lines()->Length(1));
-    const int before = rowOne + int(f.memo.Lines()->Length(2));
+    QVERIFY(f.RowMap().Continues(3));
+    const int rowOne = int(f.RowMap().Length(1));
+    const int before = rowOne + int(f.RowMap().Length(2));
     view.SetCaretPos({3, 4});
     if (edit == QLatin1String("type")) {
         for (QChar c : QStringLiteral("XY Z"))
@@ -658,12 +675,12 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     f.memo.EditView().WrapRows().SetWordWrap(true);
     f.memo.BookmarkList().Set(4, 3);
     const int bookmarkedRow = f.memo.BookmarkList().Get(4);
-    QCOMPARE(f.memo.Lines()->Get(bookmarkedRow), QStringLiteral("bookmarked"));
+    QCOMPARE(f.RowMap().Text(bookmarkedRow), QStringLiteral("bookmarked"));
     QStringList pasted;
     for (int i = 0; i < 20; ++i)
         pasted << QStringLiteral("%1 ").arg(i) + Words(i % 9);
     // Row 1 continues the first line: the paste lands inside it.
-    QVERIFY(f.memo.Document().Records().IsWrapJoin(1));
+    QVERIFY(f.RowMap().Continues(1));
     f.memo.EditView().SetCaretPos({1, 4});
     const int at = int(f.memo.EditView().PosToOffset({1, 4}));
     TQxEditOps::SetSelText(f.memo, pasted.join(QStringLiteral("\r\n")));
@@ -672,7 +689,7 @@ void tst_QxMemoWrap::pasteManyLinesWhileWrapped()
     expected = expected.join(QStringLiteral("\r\n")).split(QStringLiteral("\r\n"));
     QCOMPARE(f.Logical(), expected);
     f.CheckRowsFit(30);
-    QCOMPARE(f.memo.Lines()->Get(f.memo.BookmarkList().Get(4)), QStringLiteral("bookmarked"));
+    QCOMPARE(f.RowMap().Text(f.memo.BookmarkList().Get(4)), QStringLiteral("bookmarked"));
     f.memo.UndoList().Undo();
     QCOMPARE(f.Logical(), lines);
     QCOMPARE(f.memo.BookmarkList().Get(4), bookmarkedRow);
@@ -767,13 +784,13 @@ void tst_QxMemoWrap::reflowMatchesWrapOfEachLine()
             QCOMPARE(rows.mid(row, expected.size()), expected);
             row += int(expected.size());
         }
-        QCOMPARE(row, f.memo.Lines()->Count());
+        QCOMPARE(row, f.RowMap().Count());
         QCOMPARE(f.memo.EditView().PosToOffset({f.memo.EditView().Selection().CaretLine,
                                                 f.memo.EditView().Selection().CaretCol}),
                  caret);
         for (int b = 0; b < 5; ++b) {
             const int at = f.memo.BookmarkList().Get(b);
-            QVERIFY(!f.memo.Document().Records().IsWrapJoin(at));
+            QVERIFY(!f.RowMap().Continues(at));
             qint64 offset = 0;
             for (int i = 0; i < marked.at(b); ++i)
                 offset += text.at(i).size() + 2;
@@ -862,7 +879,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
         const QString what = QStringLiteral("step %1 op %2").arg(step).arg(op);
         if (op < 30) {
             // One step of the slices: caret, top row and bookmark stay on their text.
-            f.memo.BookmarkList().Set(0, int(rng.bounded(quint32(f.memo.Lines()->Count()))));
+            f.memo.BookmarkList().Set(0, int(rng.bounded(quint32(f.RowMap().Count()))));
             const qint64 caret = f.memo.EditView().PosToOffset(
                 {f.memo.EditView().Selection().CaretLine, f.memo.EditView().Selection().CaretCol});
             const qint64 top =
@@ -887,7 +904,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
                 QVERIFY2(f.memo.EditView().GetSelLength() == selLength, qPrintable(what));
             }
             const int t = f.memo.EditView().Metrics().TopLine;
-            if (t + 30 < f.memo.Lines()->Count() && t > 0)
+            if (t + 30 < f.RowMap().Count() && t > 0)
                 QVERIFY2(f.memo.EditView().PosToOffset({t, 0}) <= top && top < f.memo.EditView().PosToOffset({t + 1, 0}), qPrintable(what));
             const int b = f.memo.BookmarkList().Get(0);
             QVERIFY2(f.memo.EditView().PosToOffset({b, 0}) <= mark && mark <= f.memo.EditView().PosToOffset({b + 1, 0}), qPrintable(what));
@@ -931,7 +948,7 @@ void tst_QxMemoWrap::slicesKeepTextAndRows()
             }
         } else {
             // Scrolling onto rows still waiting: the next slice takes them first.
-            f.memo.EditView().SetTopLine(int(rng.bounded(quint32(f.memo.Lines()->Count()))));
+            f.memo.EditView().SetTopLine(int(rng.bounded(quint32(f.RowMap().Count()))));
             f.memo.EditView().SetCaretPos({f.memo.EditView().Metrics().TopLine, 0});
         }
         QVERIFY2(logical() == model, qPrintable(what));
@@ -979,12 +996,12 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     QFETCH(int, longPercent);
     QStringList text = RandomLines(21, 30000, longPercent);
     TFixture f(text, 60);
-    QVERIFY(f.memo.Lines()->Count() > f.memo.EditView().WrapState().WrapAtOnceRows);
+    QVERIFY(f.RowMap().Count() > f.memo.EditView().WrapState().WrapAtOnceRows);
     f.memo.EditView().WrapRows().SetWordWrap(true);
     // The switch returns with the rows on screen wrapped and the rest waiting.
     QVERIFY(f.memo.EditView().WrapRows().WrapPending());
     for (int row = 0; row < 26; ++row)
-        QVERIFY(f.memo.Lines()->At(row).size() < 60);
+        QVERIFY(f.RowMap().Text(row).size() < 60);
     // The same text wrapped in one pass.
     auto fresh = [](const QStringList &lines) {
         TFixture all(lines, 60);
@@ -992,14 +1009,14 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
         all.memo.EditView().WrapRows().SetWordWrap(true);
         return all.Rows();
     };
-    QVERIFY(f.memo.Lines()->Count() < fresh(text).size());
+    QVERIFY(f.RowMap().Count() < fresh(text).size());
     QCOMPARE(f.Logical(), text);
 
     // Edits meanwhile, below the slices and on the rows they have done.
     f.memo.EditView().WrapRows().RunWrapSlice(-1);
     f.memo.EditView().WrapRows().RunWrapSlice(-1);
-    int far = f.memo.Lines()->Count() - 5;
-    while (f.memo.Document().Records().IsWrapJoin(far))
+    int far = f.RowMap().Count() - 5;
+    while (f.RowMap().Continues(far))
         --far;
     f.memo.EditView().SetCaretPos({far, 0});
     TQxEditOps::SetSelText(f.memo, QStringLiteral("far "));
@@ -1007,7 +1024,7 @@ void tst_QxMemoWrap::bigDocumentWrapsThroughEventLoop()
     TQxEditOps::SetSelText(f.memo, QStringLiteral("top "));
     int farLine = 0;
     for (int row = 1; row <= far; ++row)
-        farLine += f.memo.Document().Records().IsWrapJoin(row) ? 0 : 1;
+        farLine += f.RowMap().Continues(row) ? 0 : 1;
     text[farLine].prepend(QStringLiteral("far "));
     text[0].prepend(QStringLiteral("top "));
     QCOMPARE(f.Logical(), text);

@@ -557,7 +557,7 @@ private slots:
         memo.Core().SetLines({QStringLiteral("lorem ipsum dolor sit amet ").repeated(8)});
         memo.Core().EditView().WrapRows().SetWordWrap(true);
         QCoreApplication::processEvents();
-        QVERIFY(memo.Core().Lines()->Count() > 2);
+        QVERIFY(memo.Core().EditView().Rows().Count() > 2);
         QScreen *screen = QGuiApplication::primaryScreen();
         QVERIFY(screen);
         const auto compare = [&](const QString &what) -> QString {
@@ -582,7 +582,7 @@ private slots:
                             .arg(y)
                             .arg(memo.Core().EditView().Selection().CaretLine)
                             .arg(memo.Core().EditView().Selection().CaretCol)
-                            .arg(memo.Core().Lines()->Count());
+                            .arg(memo.Core().EditView().Rows().Count());
             return QString();
         };
         QString fault = compare(QStringLiteral("wrapped"));
@@ -629,7 +629,7 @@ private slots:
         memo.Core().SetLines({QStringLiteral("word ").repeated(40), QStringLiteral("short")});
         memo.Core().EditView().WrapRows().SetWordWrap(true);
         QCoreApplication::processEvents();
-        QVERIFY(memo.Core().Lines()->Count() > 2);
+        QVERIFY(memo.Core().EditView().Rows().Count() > 2);
         const QImage image = memo.RenderToImage();
         const QRect text = memo.ComputeTextRect();
         const QRect g = memo.GutterRect();
@@ -637,7 +637,7 @@ private slots:
         const int right = g.left() + g.width();
         // Blue bars beside the rows of the wrapped line, not beside "short".
         QCOMPARE(QColor(image.pixel(right - 13, text.top() + lh + lh / 2)).rgb(), QColor(0, 0, 255).rgb());
-        const int shortRow = memo.Core().Lines()->Count() - 1;
+        const int shortRow = memo.Core().EditView().Rows().Count() - 1;
         QVERIFY(QColor(image.pixel(right - 13, text.top() + shortRow * lh + lh / 2)).rgb() != QColor(0, 0, 255).rgb());
     }
 };

@@ -7,8 +7,8 @@
 #include "editor/core/MacroHolder.h"
 #include "syntax/QxLineState.h"
 #include "syntax/QxLineTokens.h"
-#include "editor/core/QxLogicalLines.h"
 #include "editor/core/QxMacroRecorder.h"
+#include "editor/core/QxRowMap.h"
 #include "text/QxMemoStrings.h"
 #include "syntax/QxSyntax.h"
 #include "editor/widget/QxMemo.h"
@@ -653,10 +653,10 @@ constexpr int kLongLineLimit = 2048;
 // The display columns of the longest line of an unwrapped control.
 int LongestColumns(TQxMemo &m)
 {
+    const TQxRowMap &rows = m.Core().EditView().Rows();
     int longest = 0;
-    for (int i = 0; i < m.Core().Lines()->Count(); ++i)
-        longest =
-            std::max(longest, m.Core().CharsToColumn({i, int(m.Core().Lines()->At(i).size())}));
+    for (int i = 0; i < rows.Count(); ++i)
+        longest = std::max(longest, m.Core().CharsToColumn({i, rows.Length(i)}));
     return longest;
 }
 
@@ -668,20 +668,20 @@ bool InsidePair(const QString &line, int col)
 // Logical position of a row position, and back.
 void ToLogical(const TQxMemoCore &m, int col, int row, int &lcol, int &line)
 {
-    const TQxPos pos = TQxLogicalLines(m).LinePos({row, col});
+    const TQxPos pos = m.EditView().Rows().FilePos({row, col});
     lcol = pos.Col;
     line = pos.Line;
 }
 
 void ToRows(const TQxMemoCore &m, int lcol, int line, int &col, int &row)
 {
-    TQxLogicalLines lines(m);
-    line = std::clamp(line, 0, std::max(0, lines.Count() - 1));
-    row = lines.FirstRow(line);
-    const int end = lines.EndRow(line);
+    const TQxRowMap &rows = m.EditView().Rows();
+    line = std::clamp(line, 0, std::max(0, rows.LineCount() - 1));
+    row = rows.FirstRowOf(line);
+    const int end = row + rows.RowsOf(line);
     col = lcol;
-    while (row + 1 < end && col > m.Lines()->At(row).size()) {
-        col -= int(m.Lines()->At(row).size());
+    while (row + 1 < end && col > rows.Length(row)) {
+        col -= rows.Length(row);
         ++row;
     }
 }
@@ -790,6 +790,8 @@ private:
     bool FMacroComparable = true;
 
     TQxMemo &M() { return *FMemo; }
+    // The rows the view shows.
+    const TQxRowMap &Rows() const { return FMemo->Core().EditView().Rows(); }
     QStringList Logical() const { return LogicalLines(FMemo->Core()); }
     void Setup();
     void Apply(const TSessionSettings &s, TQxMemo &m, bool fresh);
@@ -828,13 +830,13 @@ void TSessionRunner::Trace(size_t step, const TSessionAction &a)
         m.Core().EditView().Selection().TrackCol,
         m.Core().EditView().Selection().ColumnMode ? " column" : "",
         m.Core().EditView().WrapState().LongLineWrap ? " long-line wrap" : "");
-    for (int i = 0; i < m.Core().Lines()->Count(); ++i) {
+    for (int i = 0; i < Rows().Count(); ++i) {
         const TAttribute *at = m.Core().Document().Records().Attribute(i);
         std::fprintf(stderr, "%4d %s%s%s%s %s | %s\n", i,
                      m.Core().EditView().HiddenRows().IsLineHidden(i) ? "h" : " ",
                      at && at->FoldCollapsed ? "C" : " ", at && at->RegionCollapsed ? "R" : " ",
-                     m.Core().Document().Records().IsWrapJoin(i) ? "j" : " ",
-                     qPrintable(Escape(m.Core().Lines()->At(i)).left(100)),
+                     Rows().Continues(i) ? "j" : " ",
+                     qPrintable(Escape(Rows().Text(i)).left(100)),
                      at && m.Core().Folding().FoldingInForce() ? qPrintable(FoldOf(m.Core(), i))
                                                                : "");
     }
@@ -944,7 +946,7 @@ int TSessionRunner::VisibleRowLine(int pick)
 {
     const int rows = std::max(1, M().Core().EditView().HiddenRows().VisibleLineCount());
     const int line = std::clamp(M().Core().EditView().HiddenRows().RowToLine(pick % rows), 0,
-                                M().Core().Lines()->Count() - 1);
+                                Rows().Count() - 1);
     // Rows past the text's end (the top line scrolled down) stand for the
     // last line shown, never for one a collapsed region hides.
     return M().Core().EditView().HiddenRows().IsLineHidden(line)
@@ -971,10 +973,10 @@ int TSessionRunner::FoldMarkLine(int pick)
 
 void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column)
 {
-    const int rows = M().Core().Lines()->Count();
+    const int rows = Rows().Count();
     const int l1 = VisibleRowLine(pick1);
     const int c1 = M().Core().EditView().PairBoundary(
-        {l1, std::abs(col1) % (int(M().Core().Lines()->At(l1).size()) + 1)}, false);
+        {l1, std::abs(col1) % (Rows().Length(l1) + 1)}, false);
     int l2 = l1;
     // Down over the lines shown (none a collapsed region hides); a negative
     // count goes up, the caret then above the anchor.
@@ -991,7 +993,7 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
         l2 = prev;
     }
     const int c2 = M().Core().EditView().PairBoundary(
-        {l2, std::abs(col2) % (int(M().Core().Lines()->At(l2).size()) + 1)}, false);
+        {l2, std::abs(col2) % (Rows().Length(l2) + 1)}, false);
     M().Core().EditView().ClearSelection(false);
     // As the window's column switch: refused while the rows are wrapped.
     M().Core().EditView().Selection().ColumnMode =
@@ -1008,7 +1010,7 @@ void TSessionRunner::Select(int pick1, int col1, int down, int col2, bool column
 // stays, as the free caret may stand there.
 void TSessionRunner::SelectAt(int l1, int c1, int l2, int c2, bool column)
 {
-    const int last = M().Core().Lines()->Count() - 1;
+    const int last = Rows().Count() - 1;
     l1 = std::clamp(l1, 0, last);
     l2 = std::clamp(l2, 0, last);
     c1 = M().Core().EditView().PairBoundary({l1, std::max(0, c1)}, false);
@@ -1050,7 +1052,7 @@ QString TSessionRunner::StartMacro()
     FMacroText = Logical();
     ToLogical(M().Core(), M().Core().EditView().Selection().CaretCol,
               M().Core().EditView().Selection().CaretLine, FMacroCaret[0], FMacroCaret[1]);
-    FMacroRows = M().Core().Lines()->ToStringList();
+    FMacroRows = ViewRows(M().Core());
     FMacroRowCaret = QPoint(M().Core().EditView().Selection().CaretCol,
                             M().Core().EditView().Selection().CaretLine);
     FMacroSel[0] = M().Core().EditView().Selection().SelStartCol;
@@ -1093,7 +1095,7 @@ QString TSessionRunner::EndMacro()
     if (!FMacroComparable)
         return QString();
     const QStringList recorded = Logical();
-    const QStringList recordedRows = M().Core().Lines()->ToStringList();
+    const QStringList recordedRows = ViewRows(M().Core());
     const QPoint recordedCaret(M().Core().EditView().Selection().CaretCol,
                                M().Core().EditView().Selection().CaretLine);
     int caretCol = 0, caretLine = 0;
@@ -1105,7 +1107,7 @@ QString TSessionRunner::EndMacro()
     LoadText(M(), FMacroText);
     int col = 0, row = 0;
     ToRows(M().Core(), FMacroCaret[0], FMacroCaret[1], col, row);
-    if (M().Core().Lines()->ToStringList() == FMacroRows) {
+    if (ViewRows(M().Core()) == FMacroRows) {
         col = FMacroRowCaret.x();
         row = FMacroRowCaret.y();
     }
@@ -1144,7 +1146,7 @@ QString TSessionRunner::EndMacro()
         return QStringLiteral("replayed macro gives another text: %1 (steps %2)").arg(FirstDifference(Logical(), recorded), steps);
     // On the same rows the caret stands on the same row (the end of one
     // row and the start of the next are the same place in the text).
-    if (M().Core().Lines()->ToStringList() == recordedRows &&
+    if (ViewRows(M().Core()) == recordedRows &&
         QPoint(M().Core().EditView().Selection().CaretCol,
                M().Core().EditView().Selection().CaretLine) != recordedCaret)
         return QStringLiteral("replayed macro leaves the caret on row %1 column %2, recorded row "
@@ -1209,7 +1211,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         }
     } else if (n == QLatin1String("click")) {
         const int line = VisibleRowLine(arg(0));
-        const int col = std::abs(arg(1)) % (int(M().Core().Lines()->At(line).size()) + 3);
+        const int col = std::abs(arg(1)) % (Rows().Length(line) + 3);
         const QPoint p = CellCentre(col, line);
         if (M().ComputeTextRect().contains(p)) {
             const Qt::KeyboardModifiers mods = arg(2) ? Qt::ShiftModifier : Qt::NoModifier;
@@ -1514,7 +1516,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         case 1: SendKey(Qt::Key_Up, Qt::NoModifier); break;
         default: {
             const int line = VisibleRowLine(arg(2));
-            const int col = std::abs(arg(3)) % (int(M().Core().Lines()->At(line).size()) + 3);
+            const int col = std::abs(arg(3)) % (Rows().Length(line) + 3);
             const QPoint at = CellCentre(col, line);
             if (M().ComputeTextRect().contains(at)) {
                 M().MouseDown(Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
@@ -1531,7 +1533,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         // own: from its start, its first non-blank or its first bracket.
         // What the typing takes away moves the regions around the line.
         const int line = FoldMarkLine(arg(0));
-        const QString row = M().Core().Lines()->At(line);
+        const QString row = OwnCopy(Rows().Text(line));
         int col = 0;
         if (std::abs(arg(1)) % 3 == 1) {
             while (col < row.size() && row.at(col).unicode() < 33)
@@ -1629,7 +1631,7 @@ QString TSessionRunner::CheckUndo()
     // The round trip may rewrap rows (an edit wraps its rows even where a
     // narrow window left the others as they were): the caret goes back to
     // its place in the text, on its row while the rows are the same.
-    const QStringList rows = M().Core().Lines()->ToStringList();
+    const QStringList rows = ViewRows(M().Core());
     const QPoint caretRow(M().Core().EditView().Selection().CaretCol,
                           M().Core().EditView().Selection().CaretLine);
     int caretCol = 0, caretLine = 0;
@@ -1663,11 +1665,11 @@ QString TSessionRunner::CheckUndo()
         return QStringLiteral("undo and redo do not come back to the text");
     int col = 0, row = 0;
     ToRows(M().Core(), caretCol, caretLine, col, row);
-    if (M().Core().Lines()->ToStringList() == rows) {
+    if (ViewRows(M().Core()) == rows) {
         col = caretRow.x();
         row = caretRow.y();
     }
-    if (row < M().Core().Lines()->Count())
+    if (row < Rows().Count())
         M().Core().EditView().SetCaretPos({row, col});
     // Putting the caret back is a move off the line the last redo left it
     // on: the free caret cuts that line's blanks into the newest record, as
@@ -1698,19 +1700,18 @@ QString TSessionRunner::CheckFresh()
     if (!m.Core().EditView().WrapState().WordWrap && m.Core().EditView().WrapState().LongLineWrap &&
         !f.Core().EditView().WrapState().LongLineWrap && LongestColumns(f) == kLongLineLimit)
         return QString();
-    const int count = m.Core().Lines()->Count();
-    if (f.Core().Lines()->Count() != count)
+    const TQxRowMap &rows = m.Core().EditView().Rows();
+    const TQxRowMap &freshRows = f.Core().EditView().Rows();
+    if (freshRows.Count() != rows.Count())
         return QStringLiteral("rows differ from a fresh load: %1 rows, fresh %2")
-            .arg(count)
-            .arg(f.Core().Lines()->Count());
-    for (int i = 0; i < count; ++i)
-        if (m.Core().Lines()->At(i) != f.Core().Lines()->At(i) ||
-            m.Core().Document().Records().IsWrapJoin(i) !=
-                f.Core().Document().Records().IsWrapJoin(i))
+            .arg(rows.Count())
+            .arg(freshRows.Count());
+    for (int i = 0; i < rows.Count(); ++i)
+        if (rows.Text(i) != freshRows.Text(i) || rows.Continues(i) != freshRows.Continues(i))
             return QStringLiteral("rows differ from a fresh load at row %1: %2 / %3")
                 .arg(i)
-                .arg(Escape(m.Core().Lines()->At(i)).left(80),
-                     Escape(f.Core().Lines()->At(i)).left(80));
+                .arg(Escape(rows.Text(i)).left(80), Escape(freshRows.Text(i)).left(80));
+    const int count = m.Core().Lines()->Count();
     if (m.Core().Folding().FoldingInForce() != f.Core().Folding().FoldingInForce())
         return QStringLiteral("folding in force %1, fresh %2")
             .arg(m.Core().Folding().FoldingInForce())
@@ -1783,11 +1784,11 @@ QString TSessionRunner::CheckSaves()
 QString TSessionRunner::Check(bool undoRoundTrip)
 {
     TQxMemo &m = M();
-    const int count = m.Core().Lines()->Count();
+    const int count = Rows().Count();
     if (count <= 0)
         return QStringLiteral("no rows");
     for (int i = 0; i < count; ++i) {
-        const QString &row = m.Core().Lines()->At(i);
+        const QString row = Rows().Text(i);
         if (row.contains(QLatin1Char('\r')) || row.contains(QLatin1Char('\n')))
             return QStringLiteral("line break inside row %1").arg(i);
     }
@@ -1803,7 +1804,7 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     auto placeFault = [&](const char *what, int col, int line) -> QString {
         if (line < 0 || line >= count || col < 0)
             return QStringLiteral("%1 outside the text at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
-        const QString &row = m.Core().Lines()->At(line);
+        const QString row = Rows().Text(line);
         if (m.Core().EditOptions().NotepadCursor && col > row.size())
             return QStringLiteral("%1 past the line end at %2:%3").arg(QLatin1String(what)).arg(line).arg(col);
         if (InsidePair(row, col))
@@ -1829,7 +1830,7 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     // Wrapped rows have no free space past their end, whatever the caret.
     if (m.Core().EditView().WrapRows().IsWrapped() &&
         m.Core().EditView().Selection().CaretCol >
-            m.Core().Lines()->At(m.Core().EditView().Selection().CaretLine).size())
+            Rows().Length(m.Core().EditView().Selection().CaretLine))
         return QStringLiteral("caret past the line end in wrapped rows at %1:%2")
             .arg(m.Core().EditView().Selection().CaretLine)
             .arg(m.Core().EditView().Selection().CaretCol);
@@ -1844,10 +1845,10 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     if (m.Core().EditView().WrapState().WordWrap && wrapsRows) {
         const int columns = m.Core().EditView().VisibleMetric(0);
         for (int i = 0; i < count; ++i)
-            if (m.Core().CharsToColumn({i, int(m.Core().Lines()->At(i).size())}) > columns)
+            if (m.Core().CharsToColumn({i, Rows().Length(i)}) > columns)
                 return QStringLiteral("row %1 of %2 columns in %3")
                     .arg(i)
-                    .arg(m.Core().CharsToColumn({i, int(m.Core().Lines()->At(i).size())}))
+                    .arg(m.Core().CharsToColumn({i, Rows().Length(i)}))
                     .arg(columns);
     }
     if (m.Core().EditView().WrapState().WordWrap && wrapsRows &&

@@ -5,6 +5,7 @@
 #include "syntax/QxSyntax.h"
 #include "text/QxUniUtils.h"
 #include "editor/widget/QxMemo.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/widget/QxPrintGlyphs.h"
 #include "tests/common/TestPaths.h"
 
@@ -711,12 +712,13 @@ private slots:
         // Soft wrap fits the rows to the window in cells.
         SetText({QString(300, QChar(0x4E2D))}, 0, 0);
         M().Core().EditView().WrapRows().SetWordWrap(true);
-        QVERIFY(M().Core().Lines()->Count() > 2);
-        for (int i = 0; i < M().Core().Lines()->Count(); ++i)
-            QVERIFY(M().Core().CharsToColumn({i, int(Line(i).size())}) <=
+        const TQxRowMap &rows = M().Core().EditView().Rows();
+        QVERIFY(rows.Count() > 2);
+        for (int i = 0; i < rows.Count(); ++i)
+            QVERIFY(M().Core().CharsToColumn({i, rows.Length(i)}) <=
                     M().Core().EditView().VisibleMetric(0));
         M().Core().EditView().WrapRows().SetWordWrap(false);
-        QCOMPARE(M().Core().Lines()->Count(), 1);
+        QCOMPARE(rows.Count(), 1);
 
         // The selection of the first character covers both its cells.
         M().Core().EditView().SetCaretPos({0, 0});

@@ -3,6 +3,7 @@
 
 #include "tests/common/FormControls.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/editor/MemoTestFixture.h"
 
 #include "app/shell/DialogTitles.h"
 #include "app/shell/Main.h"
@@ -400,14 +401,14 @@ void TestHtmlCommands::logicalTextOfWrappedRows()
     memo->Core().EditView().WrapRows().SetWordWrap(true);
     for (int step = 0; step < 4; ++step) {
         memo->Core().EditView().WrapRows().RunWrapSlice(-1);
-        const QStringList rows = memo->Core().Lines()->ToStringList();
+        const QStringList rows = test::ViewRows(memo->Core());
         const int revision = memo->Core().EditView().Caches().Revision;
         QCOMPARE(LogicalText(*memo), expected);
-        QCOMPARE(memo->Core().Lines()->ToStringList(), rows);
+        QCOMPARE(test::ViewRows(memo->Core()), rows);
         QCOMPARE(memo->Core().EditView().Caches().Revision, revision);
     }
     memo->Core().EditView().WrapRows().FinishWrap();
-    QVERIFY(memo->Core().Lines()->Count() > 40);
+    QVERIFY(memo->Core().EditView().Rows().Count() > 40);
     QCOMPARE(LogicalText(*memo), expected);
     memo->Core().EditView().WrapRows().SetWrapHeld(false);
 }

@@ -7,7 +7,7 @@
 
 #include "app/shell/Main.h"
 #include "editor/core/MacroHolder.h"
-#include "editor/core/QxLogicalLines.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/widget/QxMemo.h"
 #include "html/HtmlInsert.h"
 #include "html/HtmlInsertCommands.h"
@@ -318,7 +318,7 @@ void TestHtmlInsert::lineCommandsTakeDocumentLinesUnderSoftWrap()
     core.EditView().WrapRows().SetWordWrap(true);
     core.EditView().WrapRows().FinishWrap();
     // The long line takes rows of its own: the commands still see three lines.
-    QVERIFY(core.Lines()->Count() > 4);
+    QVERIFY(core.EditView().Rows().Count() > 4);
     core.EditView().SelectAll();
     Run(command);
     QStringList expected;
@@ -328,10 +328,10 @@ void TestHtmlInsert::lineCommandsTakeDocumentLinesUnderSoftWrap()
         expected << before + line + after;
     if (!last.isEmpty())
         expected << last;
-    const TQxLogicalLines logical(core);
+    const TQxRowMap &rows = core.EditView().Rows();
     QStringList text;
-    for (int i = 0; i < logical.Count(); ++i)
-        text << logical.Text(i);
+    for (int i = 0; i < rows.LineCount(); ++i)
+        text << rows.LineText(i);
     QCOMPARE(text, expected);
 }
 

@@ -6,7 +6,7 @@
 #include "workspace/SearchInFilesProgress.h"
 #include "workspace/SearchResults.h"
 
-#include "editor/core/QxLogicalLines.h"
+#include "editor/core/QxRowMap.h"
 #include "text/QxMemoStrings.h"
 
 #include <QCheckBox>
@@ -98,10 +98,10 @@ QString TestFindPanel::Text() const
 
 QString TestFindPanel::LogicalText() const
 {
-    const TQxLogicalLines lines(FMemo->Core());
+    const TQxRowMap &rows = FMemo->Core().EditView().Rows();
     QStringList out;
-    for (int i = 0; i < lines.Count(); ++i)
-        out << lines.Text(i);
+    for (int i = 0; i < rows.LineCount(); ++i)
+        out << rows.LineText(i);
     return out.join(QStringLiteral("\r\n"));
 }
 
@@ -526,7 +526,7 @@ void TestFindPanel::softWrappedReplaceAll()
     const QString text = LongLines();
     SetText(text);
     FMemo->Core().EditView().WrapRows().SetWordWrap(true);
-    QVERIFY(FMemo->Core().Lines()->Count() > 12);
+    QVERIFY(FMemo->Core().EditView().Rows().Count() > 12);
     QCOMPARE(LogicalText(), text);
     FPanel->ElCheckRegular->setChecked(regex);
     FPanel->ElCheckCase->setChecked(true);
