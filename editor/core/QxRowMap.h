@@ -26,7 +26,9 @@ public:
 
     // ---- rows ----------------------------------------------------------------
     int Count() const;
-    // The text a row shows (empty outside the rows).
+    // The text a row shows (empty outside the rows), handed out without a
+    // copy: valid only until the document next changes, so a caller that
+    // keeps it across an edit takes its own copy.
     QString Text(int row) const;
     int Length(int row) const;
     // The row goes on with the line of the row above: no line break between
@@ -44,7 +46,8 @@ public:
     // LineCount()).
     int FirstRowOf(int line) const;
     int RowsOf(int line) const;
-    // The whole text of a line, its rows joined (empty outside the lines).
+    // The whole text of a line, its rows joined (empty outside the lines);
+    // a line of one row is handed out as Text hands out a row.
     QString LineText(int line) const;
 
     // ---- places --------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "syntax/QxLineState.h"
 #include "syntax/QxLineTokens.h"
 #include "editor/core/QxMacroRecorder.h"
+#include "editor/core/QxRowBreaks.h"
 #include "editor/core/QxRowMap.h"
 #include "text/QxMemoStrings.h"
 #include "syntax/QxSyntax.h"
@@ -658,6 +659,39 @@ int LongestColumns(TQxMemo &m)
     for (int i = 0; i < rows.Count(); ++i)
         longest = std::max(longest, m.Core().CharsToColumn({i, rows.Length(i)}));
     return longest;
+}
+
+// Empty when the rows of every line of a wrapped control are the layout of
+// that line at the wrap width, which the view can compute from the line
+// alone; else the first line whose rows are not.
+QString RowsAreTheLayout(TQxMemoCore &core)
+{
+    if (!core.EditView().WrapRows().IsWrapped())
+        return QString();
+    const TQxRowMap &rows = core.EditView().Rows();
+    const int width = core.EditView().WrapRows().WrapWidth(0);
+    const int tab = std::max(1, core.EditOptions().TabSize);
+    const int count = rows.Count();
+    for (int row = 0, line = 0; row < count; ++line) {
+        QString text = rows.Text(row);
+        int end = row + 1;
+        while (end < count && rows.Continues(end))
+            text += rows.Text(end++);
+        const std::vector<int> starts = RowStarts(text, width, tab);
+        bool same = int(starts.size()) == end - row;
+        for (size_t k = 0; same && k < starts.size(); ++k) {
+            const int next = k + 1 < starts.size() ? starts[k + 1] : int(text.size());
+            same = rows.Length(row + int(k)) == next - starts[k];
+        }
+        if (!same)
+            return QStringLiteral("rows of line %1 are not its layout at %2 columns: %3 rows, %4 laid out")
+                .arg(line)
+                .arg(width)
+                .arg(end - row)
+                .arg(starts.size());
+        row = end;
+    }
+    return QString();
 }
 
 bool InsidePair(const QString &line, int col)
@@ -1711,6 +1745,8 @@ QString TSessionRunner::CheckFresh()
             return QStringLiteral("rows differ from a fresh load at row %1: %2 / %3")
                 .arg(i)
                 .arg(Escape(rows.Text(i)).left(80), Escape(freshRows.Text(i)).left(80));
+    if (const QString layout = RowsAreTheLayout(m.Core()); !layout.isEmpty())
+        return layout;
     const int count = m.Core().Lines()->Count();
     if (m.Core().Folding().FoldingInForce() != f.Core().Folding().FoldingInForce())
         return QStringLiteral("folding in force %1, fresh %2")
