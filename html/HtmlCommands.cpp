@@ -181,8 +181,7 @@ void THtmlCommands::MessageListBoxDblClick()
     if (!memo)
         return;
     const int line = target->first - 1;
-    const TQxMemoStrings &lines = *memo->Core().CurrentLines();
-    const QString lineText = line >= 0 && line < lines.Count() ? lines.At(line) : QString();
+    const QString lineText = memo->Core().EditView().Rows().Text(line);
     memo->Core().EditOptions().CenterOnScroll = true;
     memo->Core().EditView().SetCaretPos({line, TidyColumnToIndex(lineText, target->second)});
     memo->Core().EditOptions().CenterOnScroll = false;

@@ -1,6 +1,6 @@
 #include "workspace/FindPanel.h"
 
-#include "text/QxMemoStrings.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/widget/QxMemo.h"
 #include "workspace/DocumentSearch.h"
 #include "workspace/SearchHost.h"
@@ -338,10 +338,9 @@ bool TFindPanel::FindInDocument(bool backward)
         found = PlainFind(*memo);
         if (!found) { // wrap around
             if (backward) {
-                const TQxMemoStrings *lines = memo->Core().CurrentLines();
-                const int last = std::max(0, int(lines->Count()) - 1);
-                memo->Core().EditView().SetCaretPos(
-                    {last, lines->Count() ? int(lines->At(last).size()) : 0});
+                const TQxRowMap &rows = memo->Core().EditView().Rows();
+                const int last = std::max(0, rows.Count() - 1);
+                memo->Core().EditView().SetCaretPos({last, rows.Length(last)});
             } else {
                 memo->Core().EditView().SetCaretPos({0, 0});
             }

@@ -1,7 +1,7 @@
 #include "workspace/SpellChecker.h"
 
 #include "editor/widget/QxMemo.h"
-#include "text/QxMemoStrings.h"
+#include "editor/core/QxRowMap.h"
 #include "workspace/CSAPISpeller.h"
 #include "workspace/SpellDialog.h"
 
@@ -83,7 +83,7 @@ bool IsBreak(QChar c)
 
 int LineCount(const TQxMemo &memo)
 {
-    return memo.Core().CurrentLines()->Count();
+    return memo.Core().EditView().Rows().Count();
 }
 
 } // namespace
@@ -130,7 +130,7 @@ void TSpellChecker::CheckMemo(TQxMemo *memo)
     // A document of two characters or fewer is not checked.
     QString head;
     for (int line = 0; line < LineCount(*memo) && head.size() <= 2; ++line)
-        head += memo->Core().CurrentLines()->Get(line);
+        head += memo->Core().EditView().Rows().Text(line);
     if (head.size() <= 2) {
         FDialog->hide();
         FDialog->deleteLater();
@@ -162,7 +162,7 @@ void TSpellChecker::LoadChunk()
     FChunk.clear();
     const int count = LineCount(*FMemo);
     for (int line = NextLine; line < NextLine + 3 && line < count; ++line)
-        FChunk += FMemo->Core().CurrentLines()->Get(line) + QLatin1Char('\n');
+        FChunk += FMemo->Core().EditView().Rows().Text(line) + QLatin1Char('\n');
     NextLine += 3;
     // The dialog takes the chunk when it is set up for a word: rendering
     // every chunk the scan passes through would cost more than checking it.
@@ -216,7 +216,7 @@ bool TSpellChecker::WordStillInDocument() const
     ChunkToDocument(WordStart, line, column);
     if (line >= LineCount(*FMemo))
         return false;
-    return FMemo->Core().CurrentLines()->Get(line).mid(column, WordLength) ==
+    return FMemo->Core().EditView().Rows().Text(line).mid(column, WordLength) ==
            FChunk.mid(WordStart, WordLength);
 }
 

@@ -9,6 +9,7 @@
 #include "app/settings/Settings.h"
 #include "syntax/QxLineTokens.h"
 #include "editor/core/QxLogicalLines.h"
+#include "editor/core/QxRowMap.h"
 #include "text/QxMemoStrings.h"
 #include "editor/widget/QxMemo.h"
 
@@ -313,7 +314,7 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
             return false;
         // Rows that changed under the job (events run between lines) are
         // not read: the job stops as if aborted.
-        if (FMemo && (memoLines->RowCount() != FMemo->Core().CurrentLines()->Count() ||
+        if (FMemo && (memoLines->RowCount() != FMemo->Core().EditView().Rows().Count() ||
                       j >= memoLines->Count()))
             return false;
         if (++rows > FLinesPerPage) {

@@ -5,6 +5,7 @@
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 #include "editor/document/QxDocument.h"
+#include "text/QxMemoStrings.h"
 
 #include <algorithm>
 
@@ -27,6 +28,15 @@ int TQxRowMap::Length(int row) const
 {
     const TQxMemoStrings *s = FMemo.CurrentLines();
     return row >= 0 && row < StoreCount(s) ? int(s->Length(row)) : 0;
+}
+
+void TQxRowMap::DisplayText(int row, bool tabMark, QString &dest, bool lineBreakMark) const
+{
+    const TQxMemoStrings *s = FMemo.CurrentLines();
+    if (row >= 0 && row < StoreCount(s))
+        s->GetDisplayLine(row, tabMark, dest, lineBreakMark);
+    else
+        dest.clear();
 }
 
 bool TQxRowMap::Continues(int row) const

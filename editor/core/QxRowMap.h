@@ -31,6 +31,10 @@ public:
     // keeps it across an edit takes its own copy.
     QString Text(int row) const;
     int Length(int row) const;
+    // The row as painted into `dest`: tabs expanded (`tabMark`: each tab's
+    // first cell keeps the tab), and with `lineBreakMark` a mark where a
+    // line break ends it (empty outside the rows).
+    void DisplayText(int row, bool tabMark, QString &dest, bool lineBreakMark) const;
     // The row goes on with the line of the row above: no line break between
     // them, no line number and no line-end mark before it.
     bool Continues(int row) const;

@@ -71,8 +71,8 @@ int TQxCustomMemo::UpdateGutterWidth()
     int width = 50;
     if (style.LineNumbers) {
         const QFontMetrics fm(Core().EditView().Metrics().Font);
-        width = std::max(50, fm.horizontalAdvance(QString::number(Core().CurrentLines()->Count())) +
-                                 32);
+        const QString widest = QString::number(Core().EditView().Rows().Count());
+        width = std::max(50, fm.horizontalAdvance(widest) + 32);
     }
     if (width != style.GutterWidth || style.Gutter.Width != width) {
         style.GutterWidth = width;
@@ -168,7 +168,7 @@ void TQxCustomMemo::PaintGutter(QPainter &p, const QRect &clip)
     PaintGutterStrip(p, g, clip);
     // One cell per visible row.
     if (metrics.LineHeight > 0) {
-        const int count = core.CurrentLines()->Count();
+        const int count = core.EditView().Rows().Count();
         const int rows = text.height() / metrics.LineHeight + 1;
         for (int row = 0; row <= rows; ++row) {
             const int line =

@@ -3,6 +3,7 @@
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
 #include "editor/core/QxMacroSteps.h"
+#include "editor/core/QxRowMap.h"
 
 #include "editor/core/QxMemoCompletion.h"
 #include "text/QxMemoStrings.h"
@@ -229,9 +230,7 @@ void TQxCustomMemo::KeyPress(QChar key)
     // Completion triggers and the parameter hint.
     bool started = false;
     if (AutoCompletion && CompletionTimer) {
-        const QString line = selection.CaretLine < core.CurrentLines()->Count()
-                                 ? core.CurrentLines()->Get(selection.CaretLine)
-                                 : QString();
+        const QString line = core.EditView().Rows().Text(selection.CaretLine);
         const int c = std::min<int>(selection.CaretCol, int(line.size()));
         if (key == QLatin1Char('.')) {
             started = true;
@@ -247,9 +246,7 @@ void TQxCustomMemo::KeyPress(QChar key)
         if (key == QLatin1Char('(') || key == QLatin1Char(')')) {
             core.RefreshParamHint();
         } else if (key == QLatin1Char('>') && CompletionTimer) {
-            const QString line = selection.CaretLine < core.CurrentLines()->Count()
-                                     ? core.CurrentLines()->Get(selection.CaretLine)
-                                     : QString();
+            const QString line = core.EditView().Rows().Text(selection.CaretLine);
             const int c = std::min<int>(selection.CaretCol, int(line.size()));
             if (c >= 2 && line.mid(c - 2, 2) == QLatin1String("->"))
                 CompletionTimer->start();
@@ -286,10 +283,13 @@ QVariant TQxCustomMemo::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition:
         return selection.CaretCol;
-    case Qt::ImSurroundingText:
-        return selection.CaretLine < core.CurrentLines()->Count()
-                   ? core.CurrentLines()->Get(selection.CaretLine)
-                   : QString();
+    case Qt::ImSurroundingText: {
+        // The input method keeps the text: a string of its own, not the
+        // store's.
+        QString text = core.EditView().Rows().Text(selection.CaretLine);
+        text.detach();
+        return text;
+    }
     default:
         return QAbstractScrollArea::inputMethodQuery(query);
     }

@@ -4,6 +4,7 @@
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
 #include "editor/core/QxMacroSteps.h"
+#include "editor/core/QxRowMap.h"
 
 #include "text/QxLinks.h"
 #include "text/QxMemoStrings.h"
@@ -133,7 +134,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         const QRect text = ComputeTextRect();
         const int row = FloorDiv(y - text.top(), metrics.LineHeight);
         const int line = core.EditView().HiddenRows().RowToLine(row);
-        if (y < text.top() || line < 0 || line >= core.CurrentLines()->Count())
+        if (y < text.top() || line < 0 || line >= core.EditView().Rows().Count())
             return;
         // The fold button of the row under the mouse.
         if (core.Folding().FoldingInForce()) {
@@ -173,7 +174,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
             return;
         }
     }
-    const int count = core.CurrentLines()->Count();
+    const int count = core.EditView().Rows().Count();
     line = std::clamp(line, 0, std::max(0, count - 1));
     col = std::max(0, col);
     const int fromLine = selection.CaretLine;
@@ -201,7 +202,7 @@ void TQxCustomMemo::ClickAt(Qt::MouseButton button, Qt::KeyboardModifiers shift,
         core.EditView().ClearSelection(true);
     }
     if (shift & Qt::ControlModifier) {
-        OpenUrlAtCaret(core.CurrentLines()->Get(selection.CaretLine));
+        OpenUrlAtCaret(core.EditView().Rows().Text(selection.CaretLine));
     } else if (allowDrag) {
         mouse.MouseSelecting = true;
         mouse.AutoScrollInterval = 50;
@@ -227,7 +228,7 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
         viewport()->setCursor(Qt::DragMoveCursor);
     }
     if (mouse.MouseSelecting && metrics.LineHeight > 0 && metrics.CharWidth > 0) {
-        const int count = core.CurrentLines()->Count();
+        const int count = core.EditView().Rows().Count();
         selection.CaretLine = std::clamp(selection.CaretLine, 0, std::max(0, count - 1));
         if (!mouse.Dragging)
             core.EditView().ShowCaret(false);
@@ -245,7 +246,7 @@ void TQxCustomMemo::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
             AutoScrollTimer->stop();
             if (!selection.ColumnMode && !mouse.Dragging) {
                 const int e = core.EditView().ColumnToX(
-                    {target, int(core.CurrentLines()->Get(target).size())}, false);
+                    {target, core.EditView().Rows().Length(target)}, false);
                 if (px > e) {
                     px = e;
                     if (px < L)
@@ -295,7 +296,8 @@ void TQxCustomMemo::UpdateCursorShape(Qt::KeyboardModifiers shift, int x, int y)
         shape = Qt::ArrowCursor;
     } else if ((shift & Qt::ControlModifier) && core.Document().Syntax().UrlAware) {
         const auto [line, col] = core.EditView().PointToPos(x, y, false);
-        if (line < core.CurrentLines()->Count() && IsUrlAt(core.CurrentLines()->Get(line), col))
+        const TQxRowMap &rows = core.EditView().Rows();
+        if (line < rows.Count() && IsUrlAt(rows.Text(line), col))
             shape = Qt::PointingHandCursor;
     }
     if (viewport()->cursor().shape() != shape)
@@ -344,13 +346,13 @@ void TQxCustomMemo::AutoScrollTimerTick()
         return;
     }
     const QRect text = ComputeTextRect();
-    const int count = Core().CurrentLines()->Count();
+    const int count = Core().EditView().Rows().Count();
     if (count == 0)
         return;
     const int row = FloorDiv(mouse.MouseY - text.top(), metrics.LineHeight);
     const int caretLine = std::clamp(selection.CaretLine, 0, count - 1);
     const int e = Core().EditView().ColumnToX(
-        {caretLine, int(Core().CurrentLines()->Get(caretLine).size())}, false);
+        {caretLine, Core().EditView().Rows().Length(caretLine)}, false);
     int px = metrics.LeftCol * metrics.CharWidth + mouse.MouseX - text.left();
     int py = row < 1 ? (metrics.TopLine + row) * metrics.LineHeight
                      : Core().EditView().HiddenRows().RowToLine(row) * metrics.LineHeight;
@@ -473,10 +475,10 @@ void TQxCustomMemo::DoubleClick(Qt::KeyboardModifiers shift, int x, int y)
         !InTextRect(x, y) || x >= viewport()->width())
         return;
     core.EditView().MouseState().LastDoubleClickTick = TickCount();
-    const int count = core.CurrentLines()->Count();
+    const int count = core.EditView().Rows().Count();
     if (selection.CaretLine < 0 || selection.CaretLine >= count)
         return;
-    const QString text = core.CurrentLines()->Get(selection.CaretLine);
+    const QString text = core.EditView().Rows().Text(selection.CaretLine);
     const int c = selection.CaretCol;
     int a = -1, b = -1;
     if (c >= 0 && c < text.size()) {
@@ -533,11 +535,11 @@ void TQxCustomMemo::SelectLine()
 {
     auto &core = Core();
     auto &selection = core.EditView().Selection();
-    const int count = core.CurrentLines()->Count();
+    const int count = core.EditView().Rows().Count();
     if (selection.CaretLine < 0 || selection.CaretLine >= count)
         return;
     const int line = selection.CaretLine;
-    const int end = int(core.CurrentLines()->Get(line).size());
+    const int end = core.EditView().Rows().Length(line);
     core.EditView().SetCaretCol(end);
     selection.SelStartCol = 0;
     selection.SelStartLine = line;

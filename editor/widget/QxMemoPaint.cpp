@@ -3,6 +3,7 @@
 
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
+#include "editor/core/QxRowMap.h"
 
 #include "text/QxMemoStrings.h"
 #include "text/QxUniUtils.h"
@@ -269,7 +270,7 @@ void TQxCustomMemo::Paint(QPainter &p, const QRect &clip)
         p.setClipRect(text.intersected(clip));
         TQxLinePainter lp(*this, p, text);
         const int rows = text.height() / metrics.LineHeight + 1;
-        const int count = core.CurrentLines()->Count();
+        const int count = core.EditView().Rows().Count();
         TStyle state;
         int prev = -2;
         for (int row = 0; row <= rows; ++row) {
@@ -366,11 +367,12 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
                               : core.Look().Style().BkColor;
     const QColor lineBkQ = ToQColor(lineBk);
     p.fillRect(row, lineBkQ);
-    if (line < 0 || line >= core.CurrentLines()->Count())
+    const TQxRowMap &rows = core.EditView().Rows();
+    if (line < 0 || line >= rows.Count())
         return true;
 
-    core.CurrentLines()->GetDisplayLine(line, core.Look().Style().ShowTabs, lp.Display,
-                                        core.Look().Style().ShowLineBreak);
+    rows.DisplayText(line, core.Look().Style().ShowTabs, lp.Display,
+                     core.Look().Style().ShowLineBreak);
     const QString &display = lp.Display;
     const int textLength =
         int(display.size()) -

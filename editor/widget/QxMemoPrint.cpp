@@ -3,6 +3,7 @@
 #include "text/QxUniUtils.h"
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/widget/QxPrintGlyphs.h"
 
 #include "editor/export/QxHtmlExport.h"
@@ -221,8 +222,8 @@ void GatherRow(TQxPrintGlyphs &page, TPrintMetrics &metrics, QPaintDevice *devic
 bool TQxCustomMemo::PrintLine(QPainter &canvas, int line, bool wordWrap, TStyle &state, int &printed,
                               const QRect &rect)
 {
-    const bool inside = line >= 0 && line < Core().CurrentLines()->Count();
-    const QString text = inside ? Core().CurrentLines()->Get(line) : QString();
+    const bool inside = line >= 0 && line < Core().EditView().Rows().Count();
+    const QString text = Core().EditView().Rows().Text(line);
     DrawPrintRow(canvas, inside ? &text : nullptr, true, wordWrap, state, printed, rect, nullptr);
     return true;
 }
@@ -230,8 +231,8 @@ bool TQxCustomMemo::PrintLine(QPainter &canvas, int line, bool wordWrap, TStyle 
 bool TQxCustomMemo::PrintLineMono(QPainter &canvas, int line, bool wordWrap, TStyle &state, int &printed,
                                   const QRect &rect)
 {
-    const bool inside = line >= 0 && line < Core().CurrentLines()->Count();
-    const QString text = inside ? Core().CurrentLines()->Get(line) : QString();
+    const bool inside = line >= 0 && line < Core().EditView().Rows().Count();
+    const QString text = Core().EditView().Rows().Text(line);
     DrawPrintRow(canvas, inside ? &text : nullptr, false, wordWrap, state, printed, rect, nullptr);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "editor/widget/QxMemoWidgetCore.h"
 #include "editor/widget/QxMemo.h"
+#include "editor/core/QxRowMap.h"
 #include "syntax/QxScanner.h"
 #include "text/QxMemoStrings.h"
 
@@ -19,7 +20,7 @@ void TQxMemoWidgetCore::RepaintLine(int line)
         return;
     TQxLineScanner &scanner = States().LineScanner();
     TStyle start;
-    if (line >= 0 && line < CurrentLines()->Count() && scanner.Index().Active() &&
+    if (line >= 0 && line < EditView().Rows().Count() && scanner.Index().Active() &&
         scanner.EditReachesFollowingLines(line, start)) {
         FWidget.viewport()->update();
         return;
