@@ -180,10 +180,12 @@ void THtmlCommands::MessageListBoxDblClick()
     TQxMemo *memo = FHost.SelectDocument(FCheckedFileName);
     if (!memo)
         return;
+    // Tidy counts the file's lines: soft wrap may show one in several rows.
+    const TQxRowMap &rows = memo->Core().EditView().Rows();
     const int line = target->first - 1;
-    const QString lineText = memo->Core().EditView().Rows().Text(line);
+    const int column = TidyColumnToIndex(rows.LineText(line), target->second);
     memo->Core().EditOptions().CenterOnScroll = true;
-    memo->Core().EditView().SetCaretPos({line, TidyColumnToIndex(lineText, target->second)});
+    memo->Core().EditView().SetCaretPos(rows.RowPos({line, column}));
     memo->Core().EditOptions().CenterOnScroll = false;
     memo->setFocus();
 }

@@ -8,6 +8,7 @@
 #include "app/shell/DialogTitles.h"
 #include "app/shell/Main.h"
 #include "text/QxMemoStrings.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/widget/QxMemo.h"
 #include "html/HtmlCommands.h"
 #include "html/HtmlDialogs.h"
@@ -39,6 +40,7 @@ private slots:
     void formatRepairKeepsTheSourcesLineEnds_data();
     void formatRepairKeepsTheSourcesLineEnds();
     void warningLineJumpsAndInfoLineDoesNot();
+    void warningLineJumpsToTheFileLineUnderSoftWrap();
     void aTidyPanicIsListedAndTheDocumentsStay();
     void validateCancelLeavesEmptyList();
     void validateHighestGivesAccessLines();
@@ -182,6 +184,32 @@ void TestHtmlCommands::warningLineJumpsAndInfoLineDoesNot()
     source->Core().Document().File().FileName = QStringLiteral("renamed.html");
     Commands()->MessageListBoxDblClick();
     QCOMPARE(FForm->ActiveMemo(), copy);
+}
+
+void TestHtmlCommands::warningLineJumpsToTheFileLineUnderSoftWrap()
+{
+    // The first line wraps into several rows: the warning's line and column
+    // are the file's, not the rows'.
+    QByteArray page = "<html><head><title>t</title></head><body><p>";
+    for (int i = 0; i < 80; ++i)
+        page += "word ";
+    page += "</p>\n<p>one\n<div>x</span></div>\n</body></html>\n";
+    TQxMemo *source = OpenPage(QStringLiteral("wrapped.html"), page);
+    QVERIFY(source);
+    source->Core().EditView().WrapRows().SetWordWrap(true);
+    source->Core().EditView().WrapRows().FinishWrap();
+    const TQxRowMap &rows = source->Core().EditView().Rows();
+    QVERIFY(rows.RowsOf(0) > 2);
+    Commands()->ExecDialog = [](QDialog &) { return true; };
+    Commands()->HtmlAdvTidyClick();
+    QListWidget *list = Controls(FForm).MessageListBox();
+    const QList<QListWidgetItem *> warnings = list->findItems(QStringLiteral("3:7 Warning: "), Qt::MatchStartsWith);
+    QCOMPARE(warnings.size(), 1);
+    list->setCurrentItem(warnings.first());
+    Commands()->MessageListBoxDblClick();
+    QCOMPARE(FForm->ActiveMemo(), source);
+    const TQxSelection &selection = source->Core().EditView().Selection();
+    QCOMPARE(rows.FilePos({selection.CaretLine, selection.CaretCol}), (TQxPos{2, 6}));
 }
 
 void TestHtmlCommands::aTidyPanicIsListedAndTheDocumentsStay()
