@@ -81,9 +81,16 @@ bool IsBreak(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(11);
 }
 
+// The checker reads the document's lines, so that soft wrap never cuts a
+// word in two; it selects in the rows the view shows them in.
 int LineCount(const TQxMemo &memo)
 {
-    return memo.Core().EditView().Rows().Count();
+    return memo.Core().EditView().Rows().LineCount();
+}
+
+TQxPos RowOf(const TQxMemo &memo, int line, int column)
+{
+    return memo.Core().EditView().Rows().RowPos({line, column});
 }
 
 } // namespace
@@ -130,7 +137,7 @@ void TSpellChecker::CheckMemo(TQxMemo *memo)
     // A document of two characters or fewer is not checked.
     QString head;
     for (int line = 0; line < LineCount(*memo) && head.size() <= 2; ++line)
-        head += memo->Core().EditView().Rows().Text(line);
+        head += memo->Core().EditView().Rows().LineText(line);
     if (head.size() <= 2) {
         FDialog->hide();
         FDialog->deleteLater();
@@ -162,7 +169,7 @@ void TSpellChecker::LoadChunk()
     FChunk.clear();
     const int count = LineCount(*FMemo);
     for (int line = NextLine; line < NextLine + 3 && line < count; ++line)
-        FChunk += FMemo->Core().EditView().Rows().Text(line) + QLatin1Char('\n');
+        FChunk += FMemo->Core().EditView().Rows().LineText(line) + QLatin1Char('\n');
     NextLine += 3;
     // The dialog takes the chunk when it is set up for a word: rendering
     // every chunk the scan passes through would cost more than checking it.
@@ -204,7 +211,7 @@ void TSpellChecker::SelectWordInDocument()
         return;
     int line = 0, column = 0;
     ChunkToDocument(WordStart, line, column);
-    FMemo->Core().EditView().GotoLineCol({line, column});
+    FMemo->Core().EditView().GotoLineCol(RowOf(*FMemo, line, column));
     FMemo->Core().EditView().SetSelLength(WordLength);
 }
 
@@ -216,7 +223,7 @@ bool TSpellChecker::WordStillInDocument() const
     ChunkToDocument(WordStart, line, column);
     if (line >= LineCount(*FMemo))
         return false;
-    return FMemo->Core().EditView().Rows().Text(line).mid(column, WordLength) ==
+    return FMemo->Core().EditView().Rows().LineText(line).mid(column, WordLength) ==
            FChunk.mid(WordStart, WordLength);
 }
 
@@ -404,7 +411,7 @@ void TSpellChecker::DeleteWord()
     if (WordStillInDocument()) {
         int line = 0, column = 0;
         ChunkToDocument(WordStart, line, column);
-        FMemo->Core().EditView().GotoLineCol({line, column});
+        FMemo->Core().EditView().GotoLineCol(RowOf(*FMemo, line, column));
         FMemo->Core().EditView().SetSelLength(length);
         TQxEditOps::SetSelText(FMemo->Core(), QString());
     }

@@ -4,6 +4,7 @@
 // en_US dictionary.
 
 #include "text/QxMemoStrings.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/widget/QxMemo.h"
 #include "platform/CodePages.h"
 #include "platform/Registry.h"
@@ -100,6 +101,7 @@ private slots:
 
     void realCheckerWalksTheDocumentInChunks();
     void replySplitAcrossWritesKeepsStep();
+    void aWordSoftWrapCutsIsCheckedWhole();
     void checkerDyingMidCheckSaysSoOnce();
     void windowRunsWhileTheCheckerThinks();
     void closingTheDocumentWhileTheDialogWaits();
@@ -325,6 +327,37 @@ void TestSpellChecker::replySplitAcrossWritesKeepsStep()
     QVERIFY(homeFile.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(homeFile.readAll()), root + QLatin1Char('/'));
     QVERIFY(QString::fromLocal8Bit(qgetenv("HOME")) != root + QLatin1Char('/'));
+}
+
+void TestSpellChecker::aWordSoftWrapCutsIsCheckedWhole()
+{
+    if (!HasPython())
+        QSKIP("python3 is not installed");
+    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
+                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\nCharset=UTF-8\r\n");
+    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
+    TQxMemo memo;
+    // Words joined by dashes, which split words but not rows: the row is cut
+    // at its last column, inside "wrold".
+    const int cut = memo.Core().EditView().WrapRows().WrapWidth(0) - 1;
+    QString line;
+    while (line.size() + 5 <= cut - 2)
+        line += QStringLiteral("fine-");
+    line += QString(cut - 2 - line.size(), u'-') + QStringLiteral("wrold-fine");
+    memo.Core().SetLines({line, QStringLiteral("fine")});
+    memo.Core().EditView().WrapRows().SetWordWrap(true);
+    memo.Core().EditView().WrapRows().FinishWrap();
+    const TQxRowMap &rows = memo.Core().EditView().Rows();
+    QVERIFY2(rows.Text(0).endsWith(QLatin1String("-wr")), qPrintable(rows.Text(0)));
+    auto checker = MakeChecker(QStringLiteral("Fake"));
+    checker->CheckMemo(&memo);
+    SETTLE(checker);
+    QVERIFY(checker->Dialog());
+    QCOMPARE(checker->MisspelledWord, QStringLiteral("wrold"));
+    QCOMPARE(memo.Core().EditView().GetSelText(), QStringLiteral("wrold"));
+    checker->Dialog()->SkipButton->click();
+    SETTLE(checker);
+    QCOMPARE(FMessages, QStringList{QStringLiteral("Finished spell checking.")});
 }
 
 void TestSpellChecker::checkerDyingMidCheckSaysSoOnce()
