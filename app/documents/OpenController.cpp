@@ -19,6 +19,7 @@
 #include "app/settings/SessionSettings.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsSections.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/widget/QxMemo.h"
 #include "hexedit/HexView.h"
 #include "platform/CodePages.h"
@@ -55,7 +56,7 @@ bool EndsWithBreak(const QString &path)
 // end) gives its untitled copy this system's break, as any new document.
 void TakePlatformBreakUnlessOwn(TQxMemo &memo, const QString &path)
 {
-    const int count = memo.Core().Lines()->Count();
+    const int count = memo.Core().EditView().Rows().LineCount();
     // Lines have breaks between them; a single line's break is its end.
     if (count > 1 || (count == 1 && EndsWithBreak(path)))
         return;

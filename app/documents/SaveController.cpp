@@ -11,6 +11,7 @@
 #include "app/documents/SaveRules.h"
 #include "app/configure/EditorConfig.h"
 #include "app/settings/SettingsSections.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/widget/QxMemo.h"
 #include "hexedit/HexView.h"
 #include "text/QxMemoStrings.h"
@@ -243,12 +244,11 @@ void TSaveController::ShowWrittenText(TQxMemo &memo, const QString &path)
                          mbOK);
         return;
     }
-    const int rows = core.Lines()->Count();
-    if (rows > 0) {
-        const TQxPos row = core.EditView().Rows().RowPos(caret);
-        const int caretRow = qBound(0, row.Line, rows - 1);
-        core.EditView().SetCaretPos(
-            {caretRow, qBound(0, row.Col, int(core.Lines()->View(caretRow).size()))});
+    const TQxRowMap &rows = core.EditView().Rows();
+    if (rows.Count() > 0) {
+        const TQxPos row = rows.RowPos(caret);
+        const int caretRow = qBound(0, row.Line, rows.Count() - 1);
+        core.EditView().SetCaretPos({caretRow, qBound(0, row.Col, rows.Length(caretRow))});
     }
 }
 

@@ -310,6 +310,9 @@ void tst_Documents::newDocumentShowsTheLineBreakItsSaveWrites_data()
     QTest::newRow("empty template") << QByteArray() << "Text file (Unix)" << "ConvertToUnix" << QByteArray("a\nb\n");
     QTest::newRow("one line without end") << QByteArray("t") << "Text file (Unix)" << "ConvertToUnix"
                                           << QByteArray("a\nbt\n");
+    // Past the long-line limit the line is shown in rows: still one line.
+    QTest::newRow("one long line without end") << QByteArray(3000, 't') << "Text file (Unix)" << "ConvertToUnix"
+                                               << QByteArray("a\nb") + QByteArray(3000, 't') + "\n";
     QTest::newRow("template with CR LF") << QByteArray("\r\n") << "Text file (Windows)" << "ConvertToWindows"
                                          << QByteArray("a\r\nb\r\n");
     QTest::newRow("template with CR") << QByteArray("t\r") << "Text file (Macintosh)" << "ConvertToMac"
