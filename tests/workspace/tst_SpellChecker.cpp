@@ -115,6 +115,7 @@ private slots:
 private:
     // A dictionary folder with one section; returns the dictionaries folder.
     QString MakeDictionary(const QString &folder, const QString &section, const QByteArray &keys);
+    QString InstallFakeChecker(const QString &section, const QByteArray &arguments, bool utf8 = false);
     // The checker on the test's folder, messages recorded.
     std::unique_ptr<TSpellChecker> MakeChecker(const QString &dictName);
     // Enchant finds an English dictionary (hunspell-en-us).
@@ -151,6 +152,16 @@ QString TestSpellChecker::MakeDictionary(const QString &folder, const QString &s
     WriteOrFail(root + QLatin1Char('/') + folder + QStringLiteral("/ispell.ini"),
                 "[" + section.toUtf8() + "]\r\n" + keys);
     return root;
+}
+
+// The fake checker as the dictionary `section`, run with `arguments`: the
+// dictionaries' folder, empty when it could not be written.
+QString TestSpellChecker::InstallFakeChecker(const QString &section, const QByteArray &arguments, bool utf8)
+{
+    const QString root = MakeDictionary(QStringLiteral("fake"), section,
+                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"" + arguments + "\r\n" +
+                                            (utf8 ? QByteArray("Charset=UTF-8\r\n") : QByteArray()));
+    return WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker) ? root : QString();
 }
 
 std::unique_ptr<TSpellChecker> TestSpellChecker::MakeChecker(const QString &dictName)
@@ -300,9 +311,8 @@ void TestSpellChecker::replySplitAcrossWritesKeepsStep()
 {
     if (!HasPython())
         QSKIP("python3 is not installed");
-    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
-                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\nCharset=UTF-8\r\n");
-    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
+    const QString root = InstallFakeChecker(QStringLiteral("Fake"), QByteArray(), true);
+    QVERIFY(!root.isEmpty());
     TQxMemo memo;
     memo.Core().SetLines({QStringLiteral("wrold fine wrold fine"), QStringLiteral("fine")});
     auto checker = MakeChecker(QStringLiteral("Fake"));
@@ -333,9 +343,8 @@ void TestSpellChecker::aWordSoftWrapCutsIsCheckedWhole()
 {
     if (!HasPython())
         QSKIP("python3 is not installed");
-    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
-                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\nCharset=UTF-8\r\n");
-    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
+    const QString root = InstallFakeChecker(QStringLiteral("Fake"), QByteArray(), true);
+    QVERIFY(!root.isEmpty());
     TQxMemo memo;
     // Words joined by dashes, which split words but not rows: the row is cut
     // at its last column, inside "wrold".
@@ -364,9 +373,8 @@ void TestSpellChecker::checkerDyingMidCheckSaysSoOnce()
 {
     if (!HasPython())
         QSKIP("python3 is not installed");
-    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Dying"),
-                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\" die 2\r\n");
-    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
+    const QString root = InstallFakeChecker(QStringLiteral("Dying"), QByteArray(" die 2"));
+    QVERIFY(!root.isEmpty());
     TQxMemo memo;
     memo.Core().SetLines({QStringLiteral("one two three four"), QStringLiteral("wrold five")});
     auto checker = MakeChecker(QStringLiteral("Dying"));
@@ -390,9 +398,8 @@ void TestSpellChecker::windowRunsWhileTheCheckerThinks()
 {
     if (!HasPython())
         QSKIP("python3 is not installed");
-    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Holding"),
-                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\" hold\r\n");
-    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
+    const QString root = InstallFakeChecker(QStringLiteral("Holding"), QByteArray(" hold"));
+    QVERIFY(!root.isEmpty());
     TQxMemo memo;
     memo.Core().SetLines({QStringLiteral("fine wrold")});
     auto checker = MakeChecker(QStringLiteral("Holding"));
@@ -417,9 +424,8 @@ void TestSpellChecker::closingTheDocumentWhileTheDialogWaits()
 {
     if (!HasPython())
         QSKIP("python3 is not installed");
-    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
-                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\n");
-    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
+    const QString root = InstallFakeChecker(QStringLiteral("Fake"), QByteArray());
+    QVERIFY(!root.isEmpty());
     auto memo = std::make_unique<TQxMemo>();
     memo->Core().SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
     auto checker = MakeChecker(QStringLiteral("Fake"));
@@ -450,9 +456,8 @@ void TestSpellChecker::editingTheDocumentWhileTheDialogWaits()
 {
     if (!HasPython())
         QSKIP("python3 is not installed");
-    const QString root = MakeDictionary(QStringLiteral("fake"), QStringLiteral("Fake"),
-                                        "Cmd=python3 \"%VodIdi%ispell/fake/fake.py\"\r\n");
-    QVERIFY(WriteBytes(root + QStringLiteral("/fake/fake.py"), FakeChecker));
+    const QString root = InstallFakeChecker(QStringLiteral("Fake"), QByteArray());
+    QVERIFY(!root.isEmpty());
     TQxMemo memo;
     memo.Core().SetLines({QStringLiteral("a wrold b"), QStringLiteral("wrold")});
     auto checker = MakeChecker(QStringLiteral("Fake"));
