@@ -111,9 +111,8 @@ bool TQxEditView::HasSelection() const
 
 QString TQxEditView::GetSelText() const
 {
-    const TQxMemoStrings *s = FMemo.CurrentLines();
-    const int count = StoreCount(s);
-    if (count == 0 || (count == 1 && StoreLine(s, 0).isEmpty()) || !HasSelection())
+    const int count = FRows.Count();
+    if (count == 0 || (count == 1 && FRows.Length(0) == 0) || !HasSelection())
         return QString();
     FWindow->SetBusy(true);
     QString result = FSelection.ColumnMode ? ColumnSelText() : StreamSelText();
@@ -143,8 +142,9 @@ QString TQxEditView::StreamSelText() const
     c1 = std::max(c1, 0);
     c2 = std::max(c2, 0);
     auto breakAfter = [this](int line) {
-        return FMemo.Document().Records().IsWrapJoin(line + 1) &&
-                       line + 1 < StoreCount(FMemo.CurrentLines())
+        // Breaks as the offsets count them (GetSelLength): a row joined to
+        // the one above adds none, whatever the wrap says now.
+        return line + 1 < FRows.Count() && FMemo.Document().Records().IsWrapJoin(line + 1)
                    ? QLatin1String("")
                    : QLatin1String("\r\n");
     };
@@ -175,7 +175,7 @@ void TQxEditView::SelectAll()
 {
     if (FMemo.FSyncEdit.SyncEditActive)
         return;
-    const int last = std::max(0, StoreCount(FMemo.CurrentLines()) - 1);
+    const int last = std::max(0, FRows.Count() - 1);
     FSelection.SelStartCol = 0;
     FSelection.SelStartLine = 0;
     FSelection.SelEndCol = FMemo.LineLength(last);

@@ -3,6 +3,7 @@
 #include "editor/core/QxPosition.h"
 
 #include <QString>
+#include <QStringView>
 
 namespace qx {
 
@@ -28,6 +29,10 @@ public:
     int Count() const;
     // The text a row shows (empty outside the rows).
     QString Text(int row) const;
+    // The same as a view for loops over rows: a byte row is widened into
+    // `buffer`, reused from row to row (empty outside the rows); valid until
+    // the text changes or buffer is used again.
+    QStringView Read(int row, QString &buffer) const;
     int Length(int row) const;
     // The row goes on with the line of the row above: no line break between
     // them, no line number and no line-end mark before it.
