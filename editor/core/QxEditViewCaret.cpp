@@ -12,7 +12,7 @@ using namespace memo_p;
 
 int TQxEditView::MaxCaretCol(int line) const
 {
-    return SaturatedSum(FMemo.LineLength(line), TQxMemoCore::kMaxFreeColumns);
+    return SaturatedSum(FRows.Length(line), TQxMemoCore::kMaxFreeColumns);
 }
 
 void TQxEditView::SetCaretCol(int value)
@@ -41,7 +41,7 @@ void TQxEditView::SetCaretCol(int value)
         }
         if (clampToLine)
             FSelection.CaretCol =
-                std::min(FSelection.CaretCol, FMemo.LineLength(FSelection.CaretLine));
+                std::min(FSelection.CaretCol, FRows.Length(FSelection.CaretLine));
     }
     EnsureCaretVisible(true, false);
     FMetrics.HorzScrollBar.Position = FMetrics.LeftCol;
@@ -99,7 +99,7 @@ void TQxEditView::SetCaretLine(int value)
     // alone must not leave one there that SetCaretCol would not.
     const bool inside = FMemo.EditOptions().NotepadCursor || FWrapRows.IsWrapped();
     const int most =
-        inside ? std::min(FMemo.LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
+        inside ? std::min(FRows.Length(value), MaxCaretCol(value)) : MaxCaretCol(value);
     FSelection.CaretCol =
         PairBoundary({value, std::min(ColumnToCharIndex(value, visual), most)}, false);
     EnsureCaretVisible(false, true);
@@ -141,7 +141,7 @@ void TQxEditView::MoveLeftPastStart()
         SetCaretCol(0);
     } else {
         SetCaretLine(FHiddenRows.LineAbove(FSelection.CaretLine, FSelection.CaretLine - 1));
-        SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
+        SetCaretCol(FRows.Length(FSelection.CaretLine));
     }
 }
 
@@ -164,7 +164,7 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
         if (deltaCol < 0 && col < 0) {
             MoveLeftPastStart();
         } else if (clamped && deltaLine == 0 && deltaCol > 0 &&
-                   col > FMemo.LineLength(FSelection.CaretLine)) {
+                   col > FRows.Length(FSelection.CaretLine)) {
             // The next line shown: a collapsed region's lines are stepped over.
             const int next = FHiddenRows.LineBelow(FSelection.CaretLine, FSelection.CaretLine + 1);
             if (next > FSelection.CaretLine && (FRows.Continues(next) || options.NotepadCursor)) {
@@ -215,14 +215,14 @@ void TQxEditView::MoveWordLeft()
 {
     if (FSelection.ColumnMode && FSelection.CaretCol == 0)
         return;
-    const QString t = TrimTrailingSpaces(FMemo.LineText(FSelection.CaretLine));
+    const QString t = TrimTrailingSpaces(FRows.Text(FSelection.CaretLine));
     int start = FSelection.CaretCol - 1;
     if (start > t.size())
         start = int(t.size()) - 1;
     if (start < 0) {
         if (FSelection.CaretLine > 0) {
             SetCaretLine(FHiddenRows.LineAbove(FSelection.CaretLine, FSelection.CaretLine - 1));
-            SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
+            SetCaretCol(FRows.Length(FSelection.CaretLine));
         } else {
             SetCaretCol(0);
         }
@@ -236,7 +236,7 @@ void TQxEditView::MoveWordLeft()
 
 void TQxEditView::MoveWordRight()
 {
-    const QString t = TrimTrailingSpaces(FMemo.LineText(FSelection.CaretLine));
+    const QString t = TrimTrailingSpaces(FRows.Text(FSelection.CaretLine));
     const int start = FSelection.CaretCol + 1;
     if (start > t.size()) {
         if (FSelection.ColumnMode)
@@ -298,7 +298,7 @@ void TQxEditView::MoveHome(int flags)
         SetCaretCol(0);
         SetLeftCol(0);
     } else {
-        const QString text = FMemo.LineText(FSelection.CaretLine);
+        const QString text = FRows.Text(FSelection.CaretLine);
         int i = 0;
         while (i < text.size() && FMemo.IsBlank(text.at(i)))
             ++i;
@@ -326,12 +326,12 @@ void TQxEditView::MoveEnd(int flags)
         if (FHiddenRows.IsLineHidden(last))
             last = std::max(0, FHiddenRows.PrevVisibleLine(last));
         SetCaretLine(last);
-        SetCaretCol(FMemo.LineLength(last));
+        SetCaretCol(FRows.Length(last));
     }
     if (FWrapRows.IsWrapped() || FMemo.EditOptions().NotepadCursor)
-        SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
+        SetCaretCol(FRows.Length(FSelection.CaretLine));
     else
-        SetCaretCol(int(TrimTrailingSpaces(FMemo.LineText(FSelection.CaretLine)).size()));
+        SetCaretCol(int(TrimTrailingSpaces(FRows.Text(FSelection.CaretLine)).size()));
     if (extend) {
         FSelection.SelStartCol = anchorCol;
         FSelection.SelStartLine = anchorLine;

@@ -117,7 +117,7 @@ int TQxEditView::ColumnToX(TQxPos pos, bool printing) const
     const auto [line, col] = pos;
     if (col <= 0)
         return 0;
-    const QString text = FMemo.LineText(line);
+    const QString text = FRows.Text(line);
     const IQxShaper &shaper = FWindow->Shaper();
     const int visual = printing ? col : FMemo.CharsToColumn(pos);
     if (!text.isEmpty() && shaper.IsComplex(text)) {
@@ -141,7 +141,7 @@ TQxPos TQxEditView::PointToPos(int x, int y, bool printing)
     const QRect text = FWindow->TextRect();
     const int row = FloorDiv(y - text.top(), FMetrics.LineHeight);
     const int line = std::max(0, FHiddenRows.RowToLine(row));
-    const QString display = ExpandTabs(FMemo.LineText(line), FMemo.EditOptions().TabSize);
+    const QString display = ExpandTabs(FRows.Text(line), FMemo.EditOptions().TabSize);
     const int d = x + FMetrics.LeftCol * FMetrics.CharWidth - text.left();
     const IQxShaper &shaper = FWindow->Shaper();
     int visual = 0;
@@ -169,7 +169,7 @@ TQxPos TQxEditView::XToPos(int x, int y, bool printing)
     int line = FloorDiv(y, FMetrics.LineHeight);
     if (!printing)
         line = FHiddenRows.RowToLine(line);
-    const QString display = ExpandTabs(FMemo.LineText(line), FMemo.EditOptions().TabSize);
+    const QString display = ExpandTabs(FRows.Text(line), FMemo.EditOptions().TabSize);
     const IQxShaper &shaper = FWindow->Shaper();
     int visual;
     if (!display.isEmpty() && shaper.IsComplex(display)) {

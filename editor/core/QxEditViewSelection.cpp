@@ -51,7 +51,7 @@ qint64 TQxEditView::PosToOffset(TQxPos pos) const
         return 0;
     if (pos.Line >= count)
         return starts[size_t(count)];
-    return starts[size_t(pos.Line)] + std::clamp(pos.Col, 0, FMemo.LineLength(pos.Line));
+    return starts[size_t(pos.Line)] + std::clamp(pos.Col, 0, FRows.Length(pos.Line));
 }
 
 TQxPos TQxEditView::OffsetToPos(qint64 offset) const
@@ -130,7 +130,7 @@ QString TQxEditView::ColumnSelText() const
     for (int line = l1; line <= l2; ++line) {
         if (line > l1)
             result += QLatin1String("\r\n");
-        result += QStringView(FMemo.LineText(line)).mid(c1, c2 - c1);
+        result += QStringView(FRows.Text(line)).mid(c1, c2 - c1);
     }
     return result;
 }
@@ -157,17 +157,17 @@ QString TQxEditView::StreamSelText() const
         return piece;
     };
     if (l1 == l2)
-        return tail(FMemo.LineText(l1), c1, c2);
+        return tail(FRows.Text(l1), c1, c2);
 
     QString result;
-    const QString first = FMemo.LineText(l1);
+    const QString first = FRows.Text(l1);
     result += QStringView(first).mid(std::min<qsizetype>(c1, first.size()));
     result += breakAfter(l1);
     for (int line = l1 + 1; line < l2; ++line) {
-        result += FMemo.LineText(line);
+        result += FRows.Text(line);
         result += breakAfter(line);
     }
-    result += tail(FMemo.LineText(l2), 0, c2);
+    result += tail(FRows.Text(l2), 0, c2);
     return result;
 }
 
@@ -178,7 +178,7 @@ void TQxEditView::SelectAll()
     const int last = std::max(0, FRows.Count() - 1);
     FSelection.SelStartCol = 0;
     FSelection.SelStartLine = 0;
-    FSelection.SelEndCol = FMemo.LineLength(last);
+    FSelection.SelEndCol = FRows.Length(last);
     FSelection.SelEndLine = last;
     FMemo.RepaintAll();
     FMemo.DoSelectionChange();
@@ -228,8 +228,8 @@ void TQxEditView::ClampSelectionToRows()
     if (!FWrapRows.IsWrapped() && !FMemo.EditOptions().NotepadCursor)
         return;
     FSelection.SelStartCol =
-        std::min(FSelection.SelStartCol, FMemo.LineLength(FSelection.SelStartLine));
-    FSelection.SelEndCol = std::min(FSelection.SelEndCol, FMemo.LineLength(FSelection.SelEndLine));
+        std::min(FSelection.SelStartCol, FRows.Length(FSelection.SelStartLine));
+    FSelection.SelEndCol = std::min(FSelection.SelEndCol, FRows.Length(FSelection.SelEndLine));
 }
 
 } // namespace qx
