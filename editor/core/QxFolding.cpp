@@ -653,7 +653,8 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     FoldDataEnd = std::max(FoldDataEnd, line + 1);
     // 2.
     FoldEventLine = -1;
-    if (FMemo.EditView().Rows().Continues(line)) {
+    // Asked once a token: the wrap's switch spares unwrapped rows the call.
+    if (FMemo.EditView().WrapRows().RowsWrapped() && FMemo.EditView().Rows().Continues(line)) {
         FoldEventLine = line;
         return false;
     }

@@ -107,22 +107,25 @@ int TQxMemoFind::FindText(const TQxDocument & /*document*/, TQxEditView &view, c
 
     // Soft-wrapped rows are searched as the lines they make: a hit may run
     // over a soft break. `line` is the first row of a line, `last` its last.
-    auto headOf = [&rows](int row) {
-        while (row > 0 && rows.Continues(row))
+    // Unwrapped rows are lines: no row is asked whether it continues one.
+    const bool wrapped = view.WrapRows().RowsWrapped();
+    auto headOf = [&rows, wrapped](int row) {
+        while (wrapped && row > 0 && rows.Continues(row))
             --row;
         return row;
     };
     int line = headOf(selection.CaretLine);
     const int c = selection.SelEndCol;
     QString buffer; // a byte line widened, reused from line to line
+    // Nothing below changes the text before the hit is selected.
+    const int count = rows.Count();
     while (true) {
-        const int count = rows.Count();
         if (line < 0 || line >= count) {
             view.ClearSelection(true);
             return -1;
         }
         int last = line;
-        while (last + 1 < count && rows.Continues(last + 1))
+        while (wrapped && last + 1 < count && rows.Continues(last + 1))
             ++last;
         QString joined;
         if (last > line)
