@@ -1,6 +1,7 @@
 #include "editor/core/QxBookmarks.h"
+#include "editor/core/QxEditView.h"
 #include "editor/core/QxMemoCore.h"
-#include "editor/core/QxMemo_p.h"
+#include "editor/core/QxRowMap.h"
 
 #include <algorithm>
 
@@ -27,9 +28,10 @@ int TQxBookmarks::Get(int index) const
 void TQxBookmarks::Set(int index, int line)
 {
     CheckIndex(index);
-    if (FMemo.EditView().WrapRows().IsWrapped())
-        while (line > 0 && FMemo.Document().Records().IsWrapJoin(line))
-            --line;
+    // A mark on a wrapped line stands on its first row.
+    const TQxRowMap &rows = FMemo.EditView().Rows();
+    if (FMemo.EditView().WrapRows().IsWrapped() && line > 0 && line < rows.Count())
+        line = rows.FirstRowOf(rows.LineOf(line));
     if (line >= 0) {
         for (int i = 0; i < kCount; ++i) {
             if (i != index && FSlots[i] == line) {
@@ -106,7 +108,7 @@ bool TQxBookmarks::HasFlag(int line) const
 void TQxBookmarks::SetFlag(int line, bool on)
 {
     auto &lineRecords = FMemo.Document().Records();
-    lineRecords.Ensure(memo_p::StoreCount(FMemo.CurrentLines()));
+    lineRecords.Ensure(FMemo.EditView().Rows().Count());
     if (TAttribute *a = lineRecords.Attribute(line)) {
         a->Bookmarked = on;
         FMemo.EditView().Window()->InvalidateGutter();

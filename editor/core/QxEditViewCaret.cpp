@@ -12,7 +12,7 @@ using namespace memo_p;
 
 int TQxEditView::MaxCaretCol(int line) const
 {
-    return SaturatedSum(FMemo.LineLength(line), TQxMemoCore::kMaxFreeColumns);
+    return SaturatedSum(FRows.Length(line), TQxMemoCore::kMaxFreeColumns);
 }
 
 void TQxEditView::SetCaretCol(int value)
@@ -27,7 +27,7 @@ void TQxEditView::SetCaretCol(int value)
     const int visual = FMemo.CharsToColumn({FSelection.CaretLine, value});
     FSelection.CaretCol = value;
     const int oldLeft = FMetrics.LeftCol;
-    if (FSelection.CaretLine >= 0 && FSelection.CaretLine < StoreCount(FMemo.CurrentLines())) {
+    if (FSelection.CaretLine >= 0 && FSelection.CaretLine < FRows.Count()) {
         TTrackingOff off(&FMemo);
         if (FMetrics.MaxLineWidth < visual) {
             FMetrics.LeftCol = std::max(0, visual - VisibleMetric(0));
@@ -41,7 +41,7 @@ void TQxEditView::SetCaretCol(int value)
         }
         if (clampToLine)
             FSelection.CaretCol =
-                std::min(FSelection.CaretCol, FMemo.LineLength(FSelection.CaretLine));
+                std::min(FSelection.CaretCol, FRows.Length(FSelection.CaretLine));
     }
     EnsureCaretVisible(true, false);
     FMetrics.HorzScrollBar.Position = FMetrics.LeftCol;
@@ -58,7 +58,7 @@ void TQxEditView::SetCaretCol(int value)
 void TQxEditView::SetCaretLine(int value)
 {
     TQxMemoStrings *lines = FMemo.CurrentLines();
-    if (StoreCount(lines) == 0) {
+    if (FRows.Count() == 0) {
         TTrackingOff off(&FMemo);
         StoreAddRaw(lines, QString());
         FMemo.TextChangedFrom(0);
@@ -68,11 +68,11 @@ void TQxEditView::SetCaretLine(int value)
 
     const int visual = FMemo.CharsToColumn({FSelection.CaretLine, FSelection.CaretCol});
     const int oldLine = FSelection.CaretLine;
-    value = std::clamp(value, 0, StoreCount(lines) - 1);
+    value = std::clamp(value, 0, FRows.Count() - 1);
     FSelection.CaretLine = value;
     {
         TTrackingOff off(&FMemo);
-        if (value != oldLine && oldLine >= 0 && oldLine < StoreCount(lines)) {
+        if (value != oldLine && oldLine >= 0 && oldLine < FRows.Count()) {
             // A line left behind never keeps trailing blanks (except while
             // undo replays: it must give back exactly what it took; nor
             // while undone records wait: they replay on the text they were
@@ -99,7 +99,7 @@ void TQxEditView::SetCaretLine(int value)
     // alone must not leave one there that SetCaretCol would not.
     const bool inside = FMemo.EditOptions().NotepadCursor || FWrapRows.IsWrapped();
     const int most =
-        inside ? std::min(FMemo.LineLength(value), MaxCaretCol(value)) : MaxCaretCol(value);
+        inside ? std::min(FRows.Length(value), MaxCaretCol(value)) : MaxCaretCol(value);
     FSelection.CaretCol =
         PairBoundary({value, std::min(ColumnToCharIndex(value, visual), most)}, false);
     EnsureCaretVisible(false, true);
@@ -113,10 +113,9 @@ void TQxEditView::SetCaretLine(int value)
 int TQxEditView::PairBoundary(TQxPos pos, bool forward) const
 {
     const auto [line, col] = pos;
-    const TQxMemoStrings *s = FMemo.CurrentLines();
-    if (line < 0 || line >= StoreCount(s))
+    if (line < 0 || line >= FRows.Count())
         return col;
-    const QString &text = StoreLine(s, line);
+    const QString text = FRows.Text(line);
     if (col > 0 && col < text.size() && text.at(col).isLowSurrogate() &&
         text.at(col - 1).isHighSurrogate())
         return forward ? col + 1 : col - 1;
@@ -137,13 +136,12 @@ void TQxEditView::MoveLeftPastStart()
     if (!FWrapRows.IsWrapped())
         stay = !options.BackspaceMove && !options.NotepadCursor;
     else
-        stay =
-            !options.BackspaceMove && !FMemo.Document().Records().IsWrapJoin(FSelection.CaretLine);
+        stay = !options.BackspaceMove && !FRows.Continues(FSelection.CaretLine);
     if (stay || FSelection.CaretLine == 0) {
         SetCaretCol(0);
     } else {
         SetCaretLine(FHiddenRows.LineAbove(FSelection.CaretLine, FSelection.CaretLine - 1));
-        SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
+        SetCaretCol(FRows.Length(FSelection.CaretLine));
     }
 }
 
@@ -162,15 +160,14 @@ void TQxEditView::MoveCaret(int deltaCol, int deltaLine, int flags)
         // Distances come from macro files too: any int must do.
         const int col = SaturatedSum(FSelection.CaretCol, deltaCol);
         const int line = std::clamp(SaturatedSum(FSelection.CaretLine, deltaLine), 0,
-                                    std::max(0, StoreCount(FMemo.CurrentLines()) - 1));
+                                    std::max(0, FRows.Count() - 1));
         if (deltaCol < 0 && col < 0) {
             MoveLeftPastStart();
         } else if (clamped && deltaLine == 0 && deltaCol > 0 &&
-                   col > FMemo.LineLength(FSelection.CaretLine)) {
+                   col > FRows.Length(FSelection.CaretLine)) {
             // The next line shown: a collapsed region's lines are stepped over.
             const int next = FHiddenRows.LineBelow(FSelection.CaretLine, FSelection.CaretLine + 1);
-            if (next > FSelection.CaretLine &&
-                (FMemo.Document().Records().IsWrapJoin(next) || options.NotepadCursor)) {
+            if (next > FSelection.CaretLine && (FRows.Continues(next) || options.NotepadCursor)) {
                 SetCaretLine(next);
                 SetCaretCol(0);
                 SetLeftCol(0);
@@ -218,14 +215,14 @@ void TQxEditView::MoveWordLeft()
 {
     if (FSelection.ColumnMode && FSelection.CaretCol == 0)
         return;
-    const QString t = TrimTrailingSpaces(FMemo.LineText(FSelection.CaretLine));
+    const QString t = TrimTrailingSpaces(FRows.Text(FSelection.CaretLine));
     int start = FSelection.CaretCol - 1;
     if (start > t.size())
         start = int(t.size()) - 1;
     if (start < 0) {
         if (FSelection.CaretLine > 0) {
             SetCaretLine(FHiddenRows.LineAbove(FSelection.CaretLine, FSelection.CaretLine - 1));
-            SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
+            SetCaretCol(FRows.Length(FSelection.CaretLine));
         } else {
             SetCaretCol(0);
         }
@@ -239,7 +236,7 @@ void TQxEditView::MoveWordLeft()
 
 void TQxEditView::MoveWordRight()
 {
-    const QString t = TrimTrailingSpaces(FMemo.LineText(FSelection.CaretLine));
+    const QString t = TrimTrailingSpaces(FRows.Text(FSelection.CaretLine));
     const int start = FSelection.CaretCol + 1;
     if (start > t.size()) {
         if (FSelection.ColumnMode)
@@ -301,7 +298,7 @@ void TQxEditView::MoveHome(int flags)
         SetCaretCol(0);
         SetLeftCol(0);
     } else {
-        const QString text = FMemo.LineText(FSelection.CaretLine);
+        const QString text = FRows.Text(FSelection.CaretLine);
         int i = 0;
         while (i < text.size() && FMemo.IsBlank(text.at(i)))
             ++i;
@@ -325,16 +322,16 @@ void TQxEditView::MoveEnd(int flags)
     if (flags & mfWord) {
         // A collapsed region that reaches the last line ends the document
         // at its start line.
-        int last = StoreCount(FMemo.CurrentLines()) - 1;
+        int last = FRows.Count() - 1;
         if (FHiddenRows.IsLineHidden(last))
             last = std::max(0, FHiddenRows.PrevVisibleLine(last));
         SetCaretLine(last);
-        SetCaretCol(FMemo.LineLength(last));
+        SetCaretCol(FRows.Length(last));
     }
     if (FWrapRows.IsWrapped() || FMemo.EditOptions().NotepadCursor)
-        SetCaretCol(FMemo.LineLength(FSelection.CaretLine));
+        SetCaretCol(FRows.Length(FSelection.CaretLine));
     else
-        SetCaretCol(int(TrimTrailingSpaces(FMemo.LineText(FSelection.CaretLine)).size()));
+        SetCaretCol(int(TrimTrailingSpaces(FRows.Text(FSelection.CaretLine)).size()));
     if (extend) {
         FSelection.SelStartCol = anchorCol;
         FSelection.SelStartLine = anchorLine;
@@ -375,7 +372,7 @@ void TQxEditView::MoveCaretToPoint(int x, int y)
         return;
     const auto [line, col] = PointToPos(x, y, false);
     SetCaretCol(std::max(0, col));
-    SetCaretLine(std::clamp(line, 0, std::max(0, StoreCount(FMemo.CurrentLines()) - 1)));
+    SetCaretLine(std::clamp(line, 0, std::max(0, FRows.Count() - 1)));
 }
 
 void TQxEditView::ShowCaretIfAllowed()

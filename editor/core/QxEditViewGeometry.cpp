@@ -83,9 +83,9 @@ int TQxEditView::VisibleMetric(int kind)
 
 int TQxEditView::ColumnToCharIndex(int line, int visualColumn) const
 {
-    if (visualColumn < 1 || line < 0 || line >= StoreCount(FMemo.CurrentLines()))
+    if (visualColumn < 1 || line < 0 || line >= FRows.Count())
         return visualColumn;
-    const QString &text = StoreLine(FMemo.CurrentLines(), line);
+    const QString text = FRows.Text(line);
     const int tab = FMemo.EditOptions().TabSize > 0 ? FMemo.EditOptions().TabSize : 1;
     int i = 0;
     qint64 c = 0;
@@ -117,7 +117,7 @@ int TQxEditView::ColumnToX(TQxPos pos, bool printing) const
     const auto [line, col] = pos;
     if (col <= 0)
         return 0;
-    const QString text = FMemo.LineText(line);
+    const QString text = FRows.Text(line);
     const IQxShaper &shaper = FWindow->Shaper();
     const int visual = printing ? col : FMemo.CharsToColumn(pos);
     if (!text.isEmpty() && shaper.IsComplex(text)) {
@@ -141,7 +141,7 @@ TQxPos TQxEditView::PointToPos(int x, int y, bool printing)
     const QRect text = FWindow->TextRect();
     const int row = FloorDiv(y - text.top(), FMetrics.LineHeight);
     const int line = std::max(0, FHiddenRows.RowToLine(row));
-    const QString display = ExpandTabs(FMemo.LineText(line), FMemo.EditOptions().TabSize);
+    const QString display = ExpandTabs(FRows.Text(line), FMemo.EditOptions().TabSize);
     const int d = x + FMetrics.LeftCol * FMetrics.CharWidth - text.left();
     const IQxShaper &shaper = FWindow->Shaper();
     int visual = 0;
@@ -169,7 +169,7 @@ TQxPos TQxEditView::XToPos(int x, int y, bool printing)
     int line = FloorDiv(y, FMetrics.LineHeight);
     if (!printing)
         line = FHiddenRows.RowToLine(line);
-    const QString display = ExpandTabs(FMemo.LineText(line), FMemo.EditOptions().TabSize);
+    const QString display = ExpandTabs(FRows.Text(line), FMemo.EditOptions().TabSize);
     const IQxShaper &shaper = FWindow->Shaper();
     int visual;
     if (!display.isEmpty() && shaper.IsComplex(display)) {
@@ -188,7 +188,7 @@ QRect TQxEditView::PosToRect(TQxPos pos)
         FMemo.SetFont(FMetrics.Font);
     const int col = std::max(pos.Col, 0);
     int line = std::max(pos.Line, 0);
-    const int count = StoreCount(FMemo.CurrentLines());
+    const int count = FRows.Count();
     int x;
     if (line >= count) {
         line = std::max(0, count - 1);
@@ -371,7 +371,7 @@ int TQxEditView::HorizontalRange()
     // 100 columns, or is 400 for short lines; soft-wrapped rows, the wrap
     // width.
     const TQxMemoStrings *store = FMemo.CurrentLines();
-    const int count = StoreCount(store);
+    const int count = FRows.Count();
     int longest = FMetrics.MaxLineWidth;
     if (count <= TQxMemoCore::MeasuredLinesLimit) {
         if (FCaches.LongestRevision != FCaches.Revision || FCaches.LongestStore != store) {
@@ -535,12 +535,12 @@ int TQxEditView::ComputeMaxLineWidth(bool joined) const
         FCaches.WidthStore == FMemo.CurrentLines())
         return FCaches.Width;
     const TQxMemoStrings *s = FMemo.CurrentLines();
-    const int count = StoreCount(s);
+    const int count = FRows.Count();
     int extent = 400;
     int run = 0;
     for (int i = 0; i < count; ++i) {
         const int len = FMemo.DisplayLength(i);
-        run = (joined && FMemo.Document().Records().IsWrapJoin(i)) ? run + len : len;
+        run = (joined && FRows.Continues(i)) ? run + len : len;
         if (run > extent)
             extent = run + 100;
     }

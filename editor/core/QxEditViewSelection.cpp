@@ -51,7 +51,7 @@ qint64 TQxEditView::PosToOffset(TQxPos pos) const
         return 0;
     if (pos.Line >= count)
         return starts[size_t(count)];
-    return starts[size_t(pos.Line)] + std::clamp(pos.Col, 0, FMemo.LineLength(pos.Line));
+    return starts[size_t(pos.Line)] + std::clamp(pos.Col, 0, FRows.Length(pos.Line));
 }
 
 TQxPos TQxEditView::OffsetToPos(qint64 offset) const
@@ -111,9 +111,8 @@ bool TQxEditView::HasSelection() const
 
 QString TQxEditView::GetSelText() const
 {
-    const TQxMemoStrings *s = FMemo.CurrentLines();
-    const int count = StoreCount(s);
-    if (count == 0 || (count == 1 && StoreLine(s, 0).isEmpty()) || !HasSelection())
+    const int count = FRows.Count();
+    if (count == 0 || (count == 1 && FRows.Length(0) == 0) || !HasSelection())
         return QString();
     FWindow->SetBusy(true);
     QString result = FSelection.ColumnMode ? ColumnSelText() : StreamSelText();
@@ -131,7 +130,7 @@ QString TQxEditView::ColumnSelText() const
     for (int line = l1; line <= l2; ++line) {
         if (line > l1)
             result += QLatin1String("\r\n");
-        result += QStringView(FMemo.LineText(line)).mid(c1, c2 - c1);
+        result += QStringView(FRows.Text(line)).mid(c1, c2 - c1);
     }
     return result;
 }
@@ -143,8 +142,9 @@ QString TQxEditView::StreamSelText() const
     c1 = std::max(c1, 0);
     c2 = std::max(c2, 0);
     auto breakAfter = [this](int line) {
-        return FMemo.Document().Records().IsWrapJoin(line + 1) &&
-                       line + 1 < StoreCount(FMemo.CurrentLines())
+        // Breaks as the offsets count them (GetSelLength): a row joined to
+        // the one above adds none, whatever the wrap says now.
+        return line + 1 < FRows.Count() && FMemo.Document().Records().IsWrapJoin(line + 1)
                    ? QLatin1String("")
                    : QLatin1String("\r\n");
     };
@@ -157,17 +157,17 @@ QString TQxEditView::StreamSelText() const
         return piece;
     };
     if (l1 == l2)
-        return tail(FMemo.LineText(l1), c1, c2);
+        return tail(FRows.Text(l1), c1, c2);
 
     QString result;
-    const QString first = FMemo.LineText(l1);
+    const QString first = FRows.Text(l1);
     result += QStringView(first).mid(std::min<qsizetype>(c1, first.size()));
     result += breakAfter(l1);
     for (int line = l1 + 1; line < l2; ++line) {
-        result += FMemo.LineText(line);
+        result += FRows.Text(line);
         result += breakAfter(line);
     }
-    result += tail(FMemo.LineText(l2), 0, c2);
+    result += tail(FRows.Text(l2), 0, c2);
     return result;
 }
 
@@ -175,10 +175,10 @@ void TQxEditView::SelectAll()
 {
     if (FMemo.FSyncEdit.SyncEditActive)
         return;
-    const int last = std::max(0, StoreCount(FMemo.CurrentLines()) - 1);
+    const int last = std::max(0, FRows.Count() - 1);
     FSelection.SelStartCol = 0;
     FSelection.SelStartLine = 0;
-    FSelection.SelEndCol = FMemo.LineLength(last);
+    FSelection.SelEndCol = FRows.Length(last);
     FSelection.SelEndLine = last;
     FMemo.RepaintAll();
     FMemo.DoSelectionChange();
@@ -228,8 +228,8 @@ void TQxEditView::ClampSelectionToRows()
     if (!FWrapRows.IsWrapped() && !FMemo.EditOptions().NotepadCursor)
         return;
     FSelection.SelStartCol =
-        std::min(FSelection.SelStartCol, FMemo.LineLength(FSelection.SelStartLine));
-    FSelection.SelEndCol = std::min(FSelection.SelEndCol, FMemo.LineLength(FSelection.SelEndLine));
+        std::min(FSelection.SelStartCol, FRows.Length(FSelection.SelStartLine));
+    FSelection.SelEndCol = std::min(FSelection.SelEndCol, FRows.Length(FSelection.SelEndLine));
 }
 
 } // namespace qx

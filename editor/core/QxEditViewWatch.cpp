@@ -3,12 +3,9 @@
 
 #include "editor/core/QxEditView.h"
 #include "editor/core/QxMemoCore.h"
-#include "editor/core/QxMemo_p.h"
 #include "editor/document/QxDocument.h"
 
 namespace qx {
-
-using namespace memo_p;
 
 TQxEditView::TQxEditView(TQxMemoCore &memo) : FMemo(memo) {}
 
@@ -45,7 +42,7 @@ void TQxEditView::StoreChanged(const TQxStoreChange &change)
     case TQxStoreChange::TKind::Reload:
         // A new text: nothing is folded yet, and a wrap under way was of the
         // old one.
-        FHiddenRows.VisibleCount = StoreCount(FMemo.Lines());
+        FHiddenRows.VisibleCount = FRows.Count();
         FWrapRows.StopWrap();
         return;
     case TQxStoreChange::TKind::Text:
@@ -65,8 +62,7 @@ void TQxEditView::StoreChanged(const TQxStoreChange &change)
             FWrapRows.WrapRowsShifted(change.First, -change.Removed);
         FHiddenRows.VisibleCount -= change.Removed - FHiddenRemoved;
         if (FHiddenRows.VisibleCount < 0)
-            FHiddenRows.VisibleCount =
-                FHiddenRows.RowDistance(0, StoreCount(FMemo.CurrentLines()) - 1);
+            FHiddenRows.VisibleCount = FHiddenRows.RowDistance(0, FRows.Count() - 1);
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include "editor/core/QxFolding.h"
 #include "editor/core/QxMemoFold.h"
+#include "editor/core/QxEditView.h"
 #include "editor/core/QxMemo_p.h"
+#include "editor/core/QxRowMap.h"
 #include "text/QxLineStore.h"
 
 #include <algorithm>
@@ -651,7 +653,8 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
     FoldDataEnd = std::max(FoldDataEnd, line + 1);
     // 2.
     FoldEventLine = -1;
-    if (lineRecords.IsWrapJoin(line)) {
+    // Asked once a token: the wrap's switch spares unwrapped rows the call.
+    if (FMemo.EditView().WrapRows().RowsWrapped() && FMemo.EditView().Rows().Continues(line)) {
         FoldEventLine = line;
         return false;
     }

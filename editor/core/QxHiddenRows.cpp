@@ -2,15 +2,14 @@
 // they hide.
 
 #include "editor/core/QxHiddenRows.h"
+#include "editor/core/QxEditView.h"
 #include "editor/core/QxMemoCore.h"
-#include "editor/core/QxMemo_p.h"
+#include "editor/core/QxRowMap.h"
 
 #include <algorithm>
 #include <future>
 
 namespace qx {
-
-using namespace memo_p;
 
 namespace {
 
@@ -292,7 +291,7 @@ static void CollapseWalk(TQxMemoCore &m, int minLevel)
     if (!m.Folding().FoldingInForce())
         return;
     m.Folding().CompleteFoldData();
-    const int count = std::min(StoreCount(m.CurrentLines()), int(lineRecords.Attributes.size()));
+    const int count = std::min(m.EditView().Rows().Count(), int(lineRecords.Attributes.size()));
     for (int i = 0; i < count;) {
         TAttribute &a = lineRecords.Attributes[size_t(i)];
         // A region that starts on a line a collapsed one hides is left as
@@ -331,10 +330,9 @@ void TQxHiddenRows::ExpandAll()
     auto &lineRecords = FMemo.Document().Records();
     if (!FMemo.Folding().FoldingInForce())
         return;
-    const int count =
-        std::min(StoreCount(FMemo.CurrentLines()), int(lineRecords.Attributes.size()));
+    const int count = std::min(FView.Rows().Count(), int(lineRecords.Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
-    if (!CollapsedAny && VisibleCount == StoreCount(FMemo.CurrentLines()))
+    if (!CollapsedAny && VisibleCount == FView.Rows().Count())
         return;
     for (int i = 0; i < count;) {
         TAttribute &a = lineRecords.Attributes[size_t(i)];
@@ -447,10 +445,9 @@ void TQxHiddenRows::SyncHiddenLines()
     auto &lineRecords = FMemo.Document().Records();
     if (!FMemo.Folding().FoldingInForce())
         return;
-    const int count =
-        std::min(StoreCount(FMemo.CurrentLines()), int(lineRecords.Attributes.size()));
+    const int count = std::min(FView.Rows().Count(), int(lineRecords.Attributes.size()));
     // Nothing collapsed and nothing hidden: nothing to walk.
-    if (!CollapsedAny && VisibleCount == StoreCount(FMemo.CurrentLines()))
+    if (!CollapsedAny && VisibleCount == FView.Rows().Count())
         return;
     bool collapsed = false;
     // A rebuild of some lines' fold data shows them again, also those that
@@ -476,7 +473,7 @@ void TQxHiddenRows::SyncHiddenLines()
     MayHideLines = visible < count;
     // The count is taken afresh too: line inserts and deletes count the
     // lines they move as shown.
-    VisibleCount = visible + std::max(0, StoreCount(FMemo.CurrentLines()) - count);
+    VisibleCount = visible + std::max(0, FView.Rows().Count() - count);
     // A record that replays may stand on a line it is about to show.
     if (FView.Selection().CaretTracking && !FMemo.UndoList().Replaying())
         KeepVisible(FMemo, -1);
@@ -486,8 +483,8 @@ void TQxHiddenRows::RevealLines(int first, int last)
 {
     if (!FMemo.Folding().FoldingInForce())
         return;
-    const int count = std::min(StoreCount(FMemo.CurrentLines()),
-                               int(FMemo.Document().Records().Attributes.size()));
+    const int count =
+        std::min(FView.Rows().Count(), int(FMemo.Document().Records().Attributes.size()));
     first = std::max(0, first);
     last = std::min(last, count - 1);
     for (int line = first; line <= last; ++line) {
@@ -524,7 +521,7 @@ void TQxHiddenRows::SetLineHidden(int line, bool hidden)
 int TQxHiddenRows::NextVisibleLine(int line) const
 {
     auto &lineRecords = FMemo.Document().Records();
-    const int count = StoreCount(FMemo.CurrentLines());
+    const int count = FView.Rows().Count();
     const int size = int(lineRecords.Attributes.size());
     if (line < 0)
         return 0;
@@ -587,12 +584,12 @@ static int CountVisible(const TQxMemoCore &m, int a, int b)
 
 int TQxHiddenRows::MaxTopLine() const
 {
-    const int base = StoreCount(FMemo.CurrentLines()) - FView.VisibleRows() + 1;
+    const int base = FView.Rows().Count() - FView.VisibleRows() + 1;
     if (!FMemo.Folding().FoldingInForce())
         return base;
     if (base <= 0)
         return 0;
-    return LineAbove(StoreCount(FMemo.CurrentLines()), base);
+    return LineAbove(FView.Rows().Count(), base);
 }
 
 int TQxHiddenRows::RowToLine(int row) const
@@ -602,7 +599,7 @@ int TQxHiddenRows::RowToLine(int row) const
         return row + metrics.TopLine;
     if (!MayHideLines)
         return metrics.TopLine + row;
-    const int count = StoreCount(FMemo.CurrentLines());
+    const int count = FView.Rows().Count();
     const int last = count - 1;
     int line = metrics.TopLine;
     if (row >= 0) {
@@ -625,7 +622,7 @@ int TQxHiddenRows::RowToLine(int row) const
 
 int TQxHiddenRows::LineBelow(int from, int target) const
 {
-    const int last = StoreCount(FMemo.CurrentLines()) - 1;
+    const int last = FView.Rows().Count() - 1;
     if (!FMemo.Folding().FoldingInForce())
         return std::max(0, std::min(target, last));
     if (target <= from)
@@ -666,7 +663,7 @@ int TQxHiddenRows::LineToRow(int line) const
     auto &metrics = FView.Metrics();
     if (!FMemo.Folding().FoldingInForce())
         return std::min(line, int(lineRecords.Attributes.size()) - 1) - metrics.TopLine;
-    if (line >= int(lineRecords.Attributes.size()) || line >= StoreCount(FMemo.CurrentLines()))
+    if (line >= int(lineRecords.Attributes.size()) || line >= FView.Rows().Count())
         return line - metrics.TopLine;
     const int shown = ShownAt(FMemo, line);
     const int top = ShownAt(FMemo, metrics.TopLine);
@@ -677,7 +674,7 @@ int TQxHiddenRows::LineToRow(int line) const
 
 int TQxHiddenRows::VisibleLinesBetween(int a, int b) const
 {
-    const int last = StoreCount(FMemo.CurrentLines()) - 1;
+    const int last = FView.Rows().Count() - 1;
     if (!FMemo.Folding().FoldingInForce()) {
         const int lo = std::min(a, b);
         const int hi = std::min(std::max(a, b), last);
@@ -692,7 +689,7 @@ int TQxHiddenRows::RowDistance(int from, int to) const
 {
     if (!FMemo.Folding().FoldingInForce())
         return to - from;
-    const int last = std::max(0, StoreCount(FMemo.CurrentLines()) - 1);
+    const int last = std::max(0, FView.Rows().Count() - 1);
     const int f = ShownAt(FMemo, std::clamp(from, 0, last));
     const int t = ShownAt(FMemo, std::clamp(to, 0, last));
     return t >= f ? CountVisible(FMemo, f, t) : -CountVisible(FMemo, t, f);
@@ -702,7 +699,7 @@ int TQxHiddenRows::VisibleLineCount() const
 {
     if (FMemo.Folding().FoldingAvailable && FMemo.Folding().AllowFolding)
         return VisibleCount;
-    return StoreCount(FMemo.CurrentLines());
+    return FView.Rows().Count();
 }
 
 } // namespace qx

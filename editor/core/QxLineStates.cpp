@@ -4,7 +4,8 @@
 #include "editor/core/QxLineStates.h"
 #include "syntax/QxLineTokens.h"
 #include "editor/core/QxMemoCore.h"
-#include "editor/core/QxMemo_p.h"
+#include "editor/core/QxEditView.h"
+#include "editor/core/QxRowMap.h"
 #include "syntax/QxScanner.h"
 
 #include <QElapsedTimer>
@@ -13,8 +14,6 @@
 #include <array>
 
 namespace qx {
-
-using namespace memo_p;
 
 TQxLineStates::TQxLineStates(TQxMemoCore &memo) : FMemo(memo) {}
 
@@ -42,7 +41,7 @@ void TQxLineStates::LineTokens(int line, std::vector<TQxToken> &tokens, QString 
     QString text;
     const TQxMemoStrings *store = FMemo.CurrentLines();
     TStyle state;
-    if (line >= 0 && line < StoreCount(store)) {
+    if (line >= 0 && line < FMemo.EditView().Rows().Count()) {
         store->GetDisplayLine(line, style.ShowTabs, text, style.ShowLineBreak);
         state = LineStartState(line);
         TQxColourSettings colours;
@@ -94,7 +93,7 @@ bool TQxLineStates::CatchUpStates(int budgetMs)
     if (FStatesPendingLine < 0)
         return true;
     TQxLineScanner &scanner = LineScanner();
-    const int target = std::min(FStatesPendingLine, StoreCount(FMemo.CurrentLines()) - 1);
+    const int target = std::min(FStatesPendingLine, FMemo.EditView().Rows().Count() - 1);
     if (target < 0 || !scanner.Index().Active()) {
         FStatesPendingLine = -1;
         return true;
@@ -132,7 +131,7 @@ bool TQxLineStates::CatchUpFullStates(int budgetMs)
     if (FFullStatesPendingLine < 0)
         return true;
     TQxLineScanner &scanner = LineScanner();
-    const int target = std::min(FFullStatesPendingLine, StoreCount(FMemo.CurrentLines()) - 1);
+    const int target = std::min(FFullStatesPendingLine, FMemo.EditView().Rows().Count() - 1);
     if (target < 0 || !scanner.ColourStatesApart()) {
         FFullStatesPendingLine = -1;
         return true;

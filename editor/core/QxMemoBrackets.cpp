@@ -4,7 +4,7 @@
 #include "editor/core/QxMemoBrackets.h"
 #include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxMemoCore.h"
-#include "editor/core/QxMemo_p.h"
+#include "editor/core/QxRowMap.h"
 #include "syntax/QxScanner.h"
 
 #include <algorithm>
@@ -12,8 +12,6 @@
 #include <vector>
 
 namespace qx {
-
-using namespace memo_p;
 
 namespace {
 
@@ -233,10 +231,10 @@ struct TMatcher
 
     QPoint FindClosing(int line, int col) const
     {
-        const TQxMemoStrings *store = M.CurrentLines();
-        const int count = StoreCount(store);
+        const TQxRowMap &rows = M.EditView().Rows();
+        const int count = rows.Count();
         int depth = 0;
-        int hit = WalkForward(StoreLine(store, line), line, col + 1, depth);
+        int hit = WalkForward(rows.Text(line), line, col + 1, depth);
         if (hit >= 0)
             return QPoint(hit + 1, line);
         for (int l = line + 1; l < count; ++l) {
@@ -262,7 +260,7 @@ struct TMatcher
             }
             if (here) {
                 int dd = depth;
-                hit = WalkForward(StoreLine(store, l), l, 0, dd);
+                hit = WalkForward(rows.Text(l), l, 0, dd);
                 return hit >= 0 ? QPoint(hit + 1, l) : QPoint(-1, -1);
             }
             depth = d;
@@ -272,9 +270,9 @@ struct TMatcher
 
     QPoint FindOpening(int line, int col) const
     {
-        const TQxMemoStrings *store = M.CurrentLines();
+        const TQxRowMap &rows = M.EditView().Rows();
         int depth = 0;
-        int hit = col > 0 ? WalkBackward(StoreLine(store, line), line, col - 1, depth) : -1;
+        int hit = col > 0 ? WalkBackward(rows.Text(line), line, col - 1, depth) : -1;
         if (hit >= 0)
             return QPoint(hit + 1, line);
         for (int l = line - 1; l >= 0; --l) {
@@ -300,7 +298,7 @@ struct TMatcher
             }
             if (here) {
                 int dd = depth;
-                const QString &text = StoreLine(store, l);
+                const QString &text = rows.Text(l);
                 hit = WalkBackward(text, l, int(text.size()) - 1, dd);
                 return hit >= 0 ? QPoint(hit + 1, l) : QPoint(-1, -1);
             }
@@ -320,12 +318,12 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
         return false;
     const QPoint old1 = paint.BracePos1, old2 = paint.BracePos2;
     paint.BracePos1 = paint.BracePos2 = QPoint(-1, -1);
-    const TQxMemoStrings *store = memo.CurrentLines();
-    const int count = StoreCount(store);
+    const TQxRowMap &rows = memo.EditView().Rows();
+    const int count = rows.Count();
     if (!memo.Look().Style().HighlightBraces || selection.CaretLine < 0 ||
         selection.CaretLine >= count)
         return false;
-    const QString &text = StoreLine(store, selection.CaretLine);
+    const QString &text = rows.Text(selection.CaretLine);
     if (selection.CaretCol < 0 || selection.CaretCol >= text.size())
         return false;
     const QChar ch = text[selection.CaretCol];
@@ -356,7 +354,7 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
             paint.BracePos1 = QPoint(selection.CaretCol + 1, selection.CaretLine);
             qsizetype from = selection.CaretCol + 1;
             for (int l = selection.CaretLine; l < count; ++l, from = 0) {
-                const QString &t = StoreLine(store, l);
+                const QString &t = rows.Text(l);
                 for (qsizetype i = t.indexOf(ch, from); i >= 0; i = t.indexOf(ch, i + 1)) {
                     if (Unescaped(t, i)) {
                         paint.BracePos2 = QPoint(int(i) + 1, l);
@@ -367,7 +365,7 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
         } else if (closed) {
             paint.BracePos2 = QPoint(selection.CaretCol + 1, selection.CaretLine);
             for (int l = selection.CaretLine; l >= 0; --l) {
-                const QString &t = StoreLine(store, l);
+                const QString &t = rows.Text(l);
                 qsizetype from = l == selection.CaretLine ? selection.CaretCol - 1 : t.size() - 1;
                 for (qsizetype i = from >= 0 ? t.lastIndexOf(ch, from) : -1; i >= 0;
                      i = i > 0 ? t.lastIndexOf(ch, i - 1) : -1) {
@@ -467,10 +465,10 @@ void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)
     auto &syntax = memo.Document().Syntax();
     if (!syntax.Styles)
         return;
-    const TQxMemoStrings *store = memo.CurrentLines();
-    if (selection.CaretLine < 0 || selection.CaretLine >= StoreCount(store))
+    const TQxRowMap &rows = memo.EditView().Rows();
+    if (selection.CaretLine < 0 || selection.CaretLine >= rows.Count())
         return;
-    const QString &text = StoreLine(store, selection.CaretLine);
+    const QString &text = rows.Text(selection.CaretLine);
     // The ">" just typed stands left of the caret; the tag is judged by the
     // state in front of it.
     const int gt = selection.CaretCol - 1;
@@ -491,7 +489,7 @@ void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)
         return;
     // The nearest "<" to the left, up through the lines above.
     for (int l = selection.CaretLine; l >= 0; --l) {
-        const QString &t = StoreLine(store, l);
+        const QString &t = rows.Text(l);
         const qsizetype from = l == selection.CaretLine ? gt - 1 : t.size() - 1;
         const qsizetype lt = from >= 0 ? t.lastIndexOf(QLatin1Char('<'), from) : -1;
         if (lt < 0)

@@ -3,6 +3,7 @@
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemoFind.h"
 #include "editor/core/QxMemo_p.h"
+#include "editor/core/QxRowMap.h"
 
 #include <algorithm>
 #include <array>
@@ -86,10 +87,11 @@ int FindInLine(QStringView line, const QString &needle, int options, int from)
 
 } // namespace
 
-int TQxMemoFind::FindText(const TQxDocument &document, TQxEditView &view, const QString &text,
+// The view shows the document: its rows are read from the view's row map.
+int TQxMemoFind::FindText(const TQxDocument & /*document*/, TQxEditView &view, const QString &text,
                           int options)
 {
-    auto &lineRecords = document.Records();
+    const TQxRowMap &rows = view.Rows();
     auto &selection = view.Selection();
     if (text.isEmpty())
         return -1;
@@ -105,34 +107,36 @@ int TQxMemoFind::FindText(const TQxDocument &document, TQxEditView &view, const 
 
     // Soft-wrapped rows are searched as the lines they make: a hit may run
     // over a soft break. `line` is the first row of a line, `last` its last.
-    auto headOf = [&lineRecords](int row) {
-        while (row > 0 && lineRecords.IsWrapJoin(row))
+    // Unwrapped rows are lines: no row is asked whether it continues one.
+    const bool wrapped = view.WrapRows().RowsWrapped();
+    auto headOf = [&rows, wrapped](int row) {
+        while (wrapped && row > 0 && rows.Continues(row))
             --row;
         return row;
     };
     int line = headOf(selection.CaretLine);
     const int c = selection.SelEndCol;
     QString buffer; // a byte line widened, reused from line to line
+    // Nothing below changes the text before the hit is selected.
+    const int count = rows.Count();
     while (true) {
-        const TQxMemoStrings *lines = &document.Lines();
-        const int count = StoreCount(lines);
         if (line < 0 || line >= count) {
             view.ClearSelection(true);
             return -1;
         }
         int last = line;
-        while (last + 1 < count && lineRecords.IsWrapJoin(last + 1))
+        while (wrapped && last + 1 < count && rows.Continues(last + 1))
             ++last;
         QString joined;
         if (last > line)
             for (int row = line; row <= last; ++row)
-                joined += StoreLine(lines, row);
-        QStringView t = last > line ? QStringView(joined) : StoreRead(lines, line, buffer);
+                joined += rows.Text(row);
+        QStringView t = last > line ? QStringView(joined) : rows.Read(line, buffer);
         // Units of the rows of this line before `row`.
         auto before = [&](int row) {
             qsizetype n = 0;
             for (int r = line; r < row; ++r)
-                n += lines->Length(r);
+                n += rows.Length(r);
             return n;
         };
         while (!t.isEmpty() && (t.back() == QLatin1Char(' ') || t.back() == QLatin1Char('\t')))
@@ -156,7 +160,7 @@ int TQxMemoFind::FindText(const TQxDocument &document, TQxEditView &view, const 
             auto toRow = [&](qsizetype at, bool end, int &col, int &row) {
                 row = line;
                 for (; row < last; ++row) {
-                    const qsizetype len = lines->Length(row);
+                    const qsizetype len = rows.Length(row);
                     if (at < len || (end && at == len))
                         break;
                     at -= len;

@@ -24,6 +24,12 @@ QString TQxRowMap::Text(int row) const
     return row >= 0 && row < StoreCount(s) ? StoreLine(s, row) : QString();
 }
 
+QStringView TQxRowMap::Read(int row, QString &buffer) const
+{
+    const TQxMemoStrings *s = FMemo.CurrentLines();
+    return row >= 0 && row < StoreCount(s) ? StoreRead(s, row, buffer) : QStringView();
+}
+
 int TQxRowMap::Length(int row) const
 {
     const TQxMemoStrings *s = FMemo.CurrentLines();

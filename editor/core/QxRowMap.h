@@ -3,6 +3,7 @@
 #include "editor/core/QxPosition.h"
 
 #include <QString>
+#include <QStringView>
 
 namespace qx {
 
@@ -30,6 +31,10 @@ public:
     // copy: valid only until the document next changes, so a caller that
     // keeps it across an edit takes its own copy.
     QString Text(int row) const;
+    // The same as a view for loops over rows: a byte row is widened into
+    // `buffer`, reused from row to row (empty outside the rows); valid until
+    // the text changes or buffer is used again.
+    QStringView Read(int row, QString &buffer) const;
     int Length(int row) const;
     // The row as painted into `dest`: tabs expanded (`tabMark`: each tab's
     // first cell keeps the tab), and with `lineBreakMark` a mark where a
