@@ -47,7 +47,7 @@ void TQxRowMap::DisplayText(int row, bool tabMark, QString &dest, bool lineBreak
 
 bool TQxRowMap::Continues(int row) const
 {
-    return row > 0 && row < Count() && !RowsAreLines() && FMemo.Document().Records().IsWrapJoin(row);
+    return row > 0 && !RowsAreLines() && row < Count() && FMemo.Document().Records().IsWrapJoin(row);
 }
 
 bool TQxRowMap::RowsAreLines() const
