@@ -13,8 +13,20 @@ namespace {
 // A row may end after one of these when it is split.
 bool IsRowBreakAfter(QChar c)
 {
-    static const char16_t set[] = u" ,.:;=)}>";
-    return InSet(c, set);
+    switch (c.unicode()) {
+    case u' ':
+    case u',':
+    case u'.':
+    case u':':
+    case u';':
+    case u'=':
+    case u')':
+    case u'}':
+    case u'>':
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
