@@ -294,7 +294,7 @@ bool TFindPanel::RegexFindFromCaret(TQxMemo &memo, bool passEmptyHit)
 
 bool TFindPanel::PlainFind(TQxMemo &memo)
 {
-    return TQxMemoFind::FindText(memo.Core().Document(), memo.Core().EditView(), FFindText,
+    return TQxMemoFind::FindText(memo.Core().EditView(), FFindText,
                                  FSearchOptions & ~soRegex) != -1;
 }
 

@@ -56,7 +56,7 @@ void BM_FindTextNoHit(benchmark::State &state)
     const int startLine = (options & foBackward) ? DocumentLines - 1 : 0;
     for (auto _ : state) {
         PlaceCaret(memo, 0, startLine);
-        benchmark::DoNotOptimize(TQxMemoFind::FindText(memo.Document(), memo.EditView(),
+        benchmark::DoNotOptimize(TQxMemoFind::FindText(memo.EditView(),
                                                        QStringLiteral("zebra"), options));
     }
     state.SetLabel(QStringLiteral("options 0x%1").arg(options, 2, 16, QLatin1Char('0')).toStdString());
@@ -77,7 +77,7 @@ void BM_FindNextHits(benchmark::State &state)
     for (auto _ : state) {
         PlaceCaret(memo, 0, 0);
         for (int i = 0; i < hits; ++i)
-            benchmark::DoNotOptimize(TQxMemoFind::FindText(memo.Document(), memo.EditView(),
+            benchmark::DoNotOptimize(TQxMemoFind::FindText(memo.EditView(),
                                                            QStringLiteral("needle"), foForward));
     }
     state.SetComplexityN(hits);

@@ -87,9 +87,7 @@ int FindInLine(QStringView line, const QString &needle, int options, int from)
 
 } // namespace
 
-// The view shows the document: its rows are read from the view's row map.
-int TQxMemoFind::FindText(const TQxDocument & /*document*/, TQxEditView &view, const QString &text,
-                          int options)
+int TQxMemoFind::FindText(TQxEditView &view, const QString &text, int options)
 {
     const TQxRowMap &rows = view.Rows();
     auto &selection = view.Selection();
@@ -196,7 +194,7 @@ void TQxMemoFind::FindSelectionNext(TQxMemoCore &memo)
                              : TQxMemoWords::TokenAt(memo, {memo.EditView().Selection().CaretLine,
                                                             memo.EditView().Selection().CaretCol});
     if (!text.isEmpty())
-        FindText(memo.Document(), memo.EditView(), text, foForward);
+        FindText(memo.EditView(), text, foForward);
 }
 
 void TQxMemoFind::FindSelectionPrev(TQxMemoCore &memo)
@@ -206,7 +204,7 @@ void TQxMemoFind::FindSelectionPrev(TQxMemoCore &memo)
                              : TQxMemoWords::TokenAt(memo, {memo.EditView().Selection().CaretLine,
                                                             memo.EditView().Selection().CaretCol});
     if (!text.isEmpty())
-        FindText(memo.Document(), memo.EditView(), text, foBackward);
+        FindText(memo.EditView(), text, foBackward);
 }
 
 } // namespace qx

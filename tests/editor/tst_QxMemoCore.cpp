@@ -900,7 +900,7 @@ void tst_QxMemoCore::findTextOptions()
     f->SetNotepadCursor(true);
     f->EditView().SetCaretPos({caret.y(), caret.x()});
     f->EditView().ClearSelection(false); // a click leaves the empty selection at the caret
-    QCOMPARE(TQxMemoFind::FindText(f->Document(), f->EditView(), what, options), result);
+    QCOMPARE(TQxMemoFind::FindText(f->EditView(), what, options), result);
     QCOMPARE(QPoint(f->EditView().Selection().SelStartCol, f->EditView().Selection().SelStartLine),
              selStart);
     if (result > 0) {
@@ -919,7 +919,7 @@ void tst_QxMemoCore::findNextWalksEveryHit()
     TFixture f({QStringLiteral("ab ab"), QStringLiteral(""), QStringLiteral("xab")});
     QList<int> hits;
     for (int i = 0; i < 4; ++i)
-        hits << TQxMemoFind::FindText(f->Document(), f->EditView(), QStringLiteral("ab"), 0x10);
+        hits << TQxMemoFind::FindText(f->EditView(), QStringLiteral("ab"), 0x10);
     QCOMPARE(hits, (QList<int>{1, 4, 11, -1}));
 }
 
@@ -929,10 +929,10 @@ void tst_QxMemoCore::findBackwardVisitsLinesUpward()
     f->EditView().SetCaretPos({2, 0});
     f->EditView().ClearSelection(false);
     // The leftmost hit of line 1, then the one right of it, then line 0.
-    QCOMPARE(TQxMemoFind::FindText(f->Document(), f->EditView(), QStringLiteral("x"), 0x20), 8);
-    QCOMPARE(TQxMemoFind::FindText(f->Document(), f->EditView(), QStringLiteral("x"), 0x20), 14);
-    QCOMPARE(TQxMemoFind::FindText(f->Document(), f->EditView(), QStringLiteral("x"), 0x20), 5);
-    QCOMPARE(TQxMemoFind::FindText(f->Document(), f->EditView(), QStringLiteral("x"), 0x20), -1);
+    QCOMPARE(TQxMemoFind::FindText(f->EditView(), QStringLiteral("x"), 0x20), 8);
+    QCOMPARE(TQxMemoFind::FindText(f->EditView(), QStringLiteral("x"), 0x20), 14);
+    QCOMPARE(TQxMemoFind::FindText(f->EditView(), QStringLiteral("x"), 0x20), 5);
+    QCOMPARE(TQxMemoFind::FindText(f->EditView(), QStringLiteral("x"), 0x20), -1);
 }
 
 void tst_QxMemoCore::findWithoutHitCollapsesSelection()
@@ -945,7 +945,7 @@ void tst_QxMemoCore::findWithoutHitCollapsesSelection()
     selState.SelEndCol = 2;
     selState.CaretCol = 2;
     selState.TrackCol = 2;
-    QCOMPARE(TQxMemoFind::FindText(f->Document(), f->EditView(), QStringLiteral("zzz"), 0), -1);
+    QCOMPARE(TQxMemoFind::FindText(f->EditView(), QStringLiteral("zzz"), 0), -1);
     QVERIFY(!f->EditView().HasSelection());
     QCOMPARE(selectionEvents, 1);
 }

@@ -95,7 +95,7 @@ void tst_QxMemoFind::hitInCollapsedRegionsIsShown()
     QVERIFY(hiddenRows.IsLineHidden(6));
     memo.EditView().SetCaretPos({options == 0x20 ? 9 : 0, 0});
 
-    QVERIFY(TQxMemoFind::FindText(memo.Document(), memo.EditView(), QStringLiteral("needle"),
+    QVERIFY(TQxMemoFind::FindText(memo.EditView(), QStringLiteral("needle"),
                                   options) > 0);
     QCOMPARE(memo.EditView().Selection().CaretLine, 6);
     QCOMPARE(memo.EditView().Selection().SelStartLine, 6);

@@ -1346,7 +1346,7 @@ QString TSessionRunner::Do(const TSessionAction &a)
         if (!M().Core().EditView().WrapRows().IsWrapped())
             M().Core().Folding().SetAllowFolding(arg(0) != 0);
     } else if (n == QLatin1String("find") || n == QLatin1String("replace")) {
-        if (TQxMemoFind::FindText(M().Core().Document(), M().Core().EditView(), text(0),
+        if (TQxMemoFind::FindText(M().Core().EditView(), text(0),
                                   foForward) > 0 &&
             n == QLatin1String("replace"))
             TQxEditOps::SetSelText(M().Core(), text(1));
