@@ -232,11 +232,6 @@ void TQxMemoStrings::NotifyUnmeasured()
     NotifyReloaded(done);
 }
 
-bool TQxMemoStrings::SoftBefore(int line) const
-{
-    return FSoftBreaks && FSoftBreaks->SoftBefore(line);
-}
-
 // ---------------------------------------------------------------- line operations
 
 int TQxMemoStrings::Add(const QString &s)
@@ -474,11 +469,7 @@ void TQxMemoStrings::GetDisplayLine(int index, bool tabMark, QString &dest, bool
     dest = ExpandTabs(Get(index), std::max(1, FTabSize), tabMark);
     if (!showPilcrow)
         return;
-    bool mark = true;
-    if (FSoftBreaks && FSoftBreaks->Any())
-        mark = index < Count() - 1 && !SoftBefore(index + 1);
-    if (mark)
-        dest += QChar(0x00B6);
+    dest += QChar(0x00B6);
 }
 
 // ---------------------------------------------------------------- loading
@@ -701,15 +692,11 @@ QByteArray TQxMemoStrings::Encoded(const platform::TTextFormat &format)
     const QByteArray brBytes = platform::IsUtf16(encoding)
         ? platform::EncodeText(br, {encoding, false}, nullptr)
         : br.toLatin1();
-    // Lines joined by a soft break are written as one.
     const int count = Count();
-    const bool joins = FSoftBreaks && FSoftBreaks->Any();
-    auto breakAfter = [&](int k) { return !joins || k + 1 >= count || !SoftBefore(k + 1); };
 
     std::shared_ptr<const platform::TCodePage> page;
     bool mark = format.Bom;
-    qsizetype room = 0; // room for a break after every row; joined rows write fewer
-    int k = 0;
+    qsizetype room = 0; // room for a break after every line
     switch (encoding) {
     case TTextEncoding::Utf16LE:
     case TTextEncoding::Utf16BE:
@@ -732,8 +719,7 @@ QByteArray TQxMemoStrings::Encoded(const platform::TTextFormat &format)
     out.reserve(out.size() + room);
     FLines.ForEach([&](QStringView s) {
         platform::AppendEncoded(s, encoding, page.get(), out, &FLastSaveLossy);
-        if (breakAfter(k++))
-            out += brBytes;
+        out += brBytes;
     });
     return out;
 }

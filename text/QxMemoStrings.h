@@ -48,8 +48,6 @@ public:
     // Tabs of added and typed lines become spaces up to the next stop of
     // tabSize columns unless preserved; displayed lines always expand them.
     void SetTabs(int tabSize, bool preserveTabs);
-    // Which breaks are soft (not owned; none: no break is).
-    void SetSoftBreaks(const IQxSoftBreaks *breaks) { FSoftBreaks = breaks; }
 
     // The document's file format.
     platform::TTextFormat Format() const;
@@ -151,11 +149,9 @@ private:
     void NotifyReloaded(const TQxStoreChange &change);
     void NotifyFormat(const platform::TTextFormat &format, bool encodingRead);
     void NotifyUnmeasured();
-    bool SoftBefore(int line) const;
 
     std::vector<IQxStoreWatcher *> FWatchers;
     const TQxStoredFormat *FStored = nullptr;
-    const IQxSoftBreaks *FSoftBreaks = nullptr;
     int FTabSize = 4;
     bool FPreserveTabs = true;
     bool FNotifyDetached = false;

@@ -79,17 +79,4 @@ public:
     virtual void StoreReloaded(const TQxStoreChange &change) { (void)change; }
 };
 
-// Where a break between two of a store's lines is soft: both are pieces of
-// one line of the file, written as one and shown without a line-end mark.
-class IQxSoftBreaks
-{
-public:
-    virtual ~IQxSoftBreaks() = default;
-
-    // Some breaks may be soft.
-    virtual bool Any() const = 0;
-    // The break before `line` is soft.
-    virtual bool SoftBefore(int line) const = 0;
-};
-
 } // namespace qx

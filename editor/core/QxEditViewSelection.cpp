@@ -28,8 +28,7 @@ const TQxOffsetGapVector &TQxEditView::LineStarts() const
         for (; i <= count; ++i) {
             const int prev = i - 1;
             const qint64 len = s->Length(prev); // without widening a byte line
-            const bool joined = i < count && FMemo.Document().Records().IsWrapJoin(i);
-            const qint64 start = FCaches.LineStarts[size_t(prev)] + len + (joined ? 0 : 2);
+            const qint64 start = FCaches.LineStarts[size_t(prev)] + len + 2;
             if (i == FCaches.StartsAnchor) {
                 // The rest moved together: one shift brings it up to date.
                 FCaches.LineStarts.AddFrom(size_t(i), start - FCaches.LineStarts[size_t(i)]);
@@ -49,9 +48,12 @@ qint64 TQxEditView::PosToOffset(TQxPos pos) const
     const int count = int(starts.size()) - 1;
     if (pos.Line < 0)
         return 0;
-    if (pos.Line >= count)
+    if (pos.Line >= FRows.Count())
         return starts[size_t(count)];
-    return starts[size_t(pos.Line)] + std::clamp(pos.Col, 0, FRows.Length(pos.Line));
+    // The row's column clamped to the row, counted in its line.
+    const int col = std::clamp(pos.Col, 0, FRows.Length(pos.Line));
+    const TQxPos at = FRows.FilePos({pos.Line, col});
+    return starts[size_t(std::clamp(at.Line, 0, count))] + at.Col;
 }
 
 TQxPos TQxEditView::OffsetToPos(qint64 offset) const
@@ -60,12 +62,12 @@ TQxPos TQxEditView::OffsetToPos(qint64 offset) const
     if (offset < 0 || offset >= starts.back())
         return {};
     const int line = int(starts.UpperBound(offset)) - 1;
-    return {line, int(offset - starts[size_t(line)])};
+    return FRows.RowPos({line, int(offset - starts[size_t(line)])});
 }
 
 qint64 TQxEditView::GetSelStart() const
 {
-    const TQxPos first = FSelection.SelRange().First();
+    const TQxPos first = FRows.FilePos(FSelection.SelRange().First());
     const TQxOffsetGapVector &starts = LineStarts();
     const int count = int(starts.size()) - 1;
     return starts[size_t(std::clamp(first.Line, 0, count))] + first.Col;
@@ -141,12 +143,10 @@ QString TQxEditView::StreamSelText() const
     auto [l2, c2] = FSelection.SelRange().Last();
     c1 = std::max(c1, 0);
     c2 = std::max(c2, 0);
-    auto breakAfter = [this](int line) {
-        // Breaks as the offsets count them (GetSelLength): a row joined to
-        // the one above adds none, whatever the wrap says now.
-        return line + 1 < FRows.Count() && FMemo.Document().Records().IsWrapJoin(line + 1)
-                   ? QLatin1String("")
-                   : QLatin1String("\r\n");
+    auto breakAfter = [this](int row) {
+        // Breaks as the offsets count them (GetSelLength): a row that goes
+        // on with the line adds none.
+        return FRows.Continues(row + 1) ? QLatin1String("") : QLatin1String("\r\n");
     };
     auto tail = [](const QString &text, int from, int to) {
         // Characters from..to-1, the missing ones beyond the end as spaces.

@@ -1,5 +1,5 @@
-// The view's part of a document change: the row map follows the lines a
-// change inserts or removes.
+// The view's part of a document change: the count of rows shown follows the
+// lines a change inserts or removes.
 
 #include "editor/core/QxEditView.h"
 #include "editor/core/QxMemoCore.h"
@@ -35,15 +35,21 @@ void TQxEditView::StoreChanging(const TQxStoreChange &change)
 
 void TQxEditView::StoreChanged(const TQxStoreChange &change)
 {
+    if (change.Kind == TQxStoreChange::TKind::Format)
+        return;
+    // Wrapped rows have no fold: every row is shown (the layout followed
+    // the change before anyone heard of it).
+    if (FWrapRows.LayoutActive()) {
+        FHiddenRows.VisibleCount = FRows.Count();
+        return;
+    }
     switch (change.Kind) {
     case TQxStoreChange::TKind::Format:
     case TQxStoreChange::TKind::Line:
         return;
     case TQxStoreChange::TKind::Reload:
-        // A new text: nothing is folded yet, and a wrap under way was of the
-        // old one.
+        // A new text: nothing is folded yet.
         FHiddenRows.VisibleCount = FRows.Count();
-        FWrapRows.StopWrap();
         return;
     case TQxStoreChange::TKind::Text:
         break;
@@ -53,13 +59,9 @@ void TQxEditView::StoreChanged(const TQxStoreChange &change)
         FHiddenRows.VisibleCount += change.Inserted;
         return;
     }
-    if (change.Inserted > 0) {
-        FWrapRows.WrapRowsShifted(change.First, change.Inserted);
+    if (change.Inserted > 0)
         FHiddenRows.VisibleCount += change.Inserted;
-    }
     if (change.Removed > 0) {
-        if (change.First >= 0)
-            FWrapRows.WrapRowsShifted(change.First, -change.Removed);
         FHiddenRows.VisibleCount -= change.Removed - FHiddenRemoved;
         if (FHiddenRows.VisibleCount < 0)
             FHiddenRows.VisibleCount = FHiddenRows.RowDistance(0, FRows.Count() - 1);

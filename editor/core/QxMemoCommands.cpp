@@ -77,18 +77,6 @@ bool HasStreamSelection(const TQxMemoCore &m)
            m.EditView().Selection().SelStartLine != m.EditView().Selection().SelEndLine;
 }
 
-// Under soft wrap a line range grows to whole logical lines.
-void ToLogical(const TQxMemoCore &m, int &l1, int &l2)
-{
-    auto &lineRecords = m.Document().Records();
-    if (!m.EditView().WrapRows().IsWrapped())
-        return;
-    while (l1 > 0 && lineRecords.IsWrapJoin(l1))
-        --l1;
-    while (l2 + 1 < Count(m) && lineRecords.IsWrapJoin(l2 + 1))
-        ++l2;
-}
-
 // The last line a block command changes: a selection that ends at column 0
 // of a later line leaves that line out.
 int LastBlockLine(const TRange &r)
@@ -218,6 +206,8 @@ void PlaceAfterBlock(TQxMemoCore &m, const TRange &r, int last)
 
 static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive || !HasStreamSelection(m))
         return;
     // Only characters that exist change, so the record spans real text.
@@ -244,7 +234,7 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
         const int a = line == r.L1 ? r.C1 : 0;
         const int b = line == r.L2 ? r.C2 : int(text.size());
         const QString piece = text.mid(a, std::max(0, b - a));
-        if (line > r.L1 && !m.Document().Records().IsWrapJoin(line))
+        if (line > r.L1)
             old += kCrLf;
         old += piece;
         changed << text.left(a) + map(piece) + text.mid(b);
@@ -265,6 +255,8 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
 
 static void ChangeCaseColumn(TQxMemoCore &m, TCaseKind kind)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive ||
         m.EditView().WrapRows().IsWrapped())
         return;
@@ -350,12 +342,13 @@ void TQxEditCommands::CapitalizeSelection(TQxMemoCore &m)
 
 static void Sort(TQxMemoCore &m, bool descending)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive)
         return;
     TRange r = Normalised(m);
     if (r.L2 <= r.L1)
         return;
-    ToLogical(m, r.L1, r.L2);
     const int c2 = LenOf(m, r.L2);
     const QStringList lines = RangeText(m, 0, r.L1, c2, r.L2).split(kCrLf);
     ReplaceRange(m, 0, r.L1, c2, r.L2, SortedLines(lines, descending).join(kCrLf));
@@ -372,6 +365,8 @@ void TQxEditCommands::SortLinesDescending(TQxMemoCore &m)
 
 void TQxEditCommands::StripTags(TQxMemoCore &m)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
         !HasStreamSelection(m))
         return;
@@ -392,11 +387,12 @@ void TQxEditCommands::StripTags(TQxMemoCore &m)
 
 void TQxEditCommands::AppendBrToLines(TQxMemoCore &m)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     TRange r = Normalised(m);
     r.L2 = LastBlockLine(r);
-    ToLogical(m, r.L1, r.L2);
     const int c2 = LenOf(m, r.L2);
     QStringList lines = RangeText(m, 0, r.L1, c2, r.L2).split(kCrLf);
     for (QString &line : lines)
@@ -408,6 +404,8 @@ void TQxEditCommands::AppendBrToLines(TQxMemoCore &m)
 
 void TQxEditCommands::BlockComment(TQxMemoCore &m)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.EditView().WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
         return;
@@ -439,6 +437,8 @@ void TQxEditCommands::BlockComment(TQxMemoCore &m)
 
 void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.EditView().WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
@@ -506,6 +506,8 @@ void TQxEditCommands::UnindentCommand(TQxMemoCore &m)
 
 void TQxEditCommands::BlockIndent(TQxMemoCore &m)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     auto &options = m.EditOptions();
     if (!m.CanEdit() || options.ReadOnly || m.EditView().WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
@@ -538,6 +540,8 @@ void TQxEditCommands::BlockIndent(TQxMemoCore &m)
 
 void TQxEditCommands::BlockUnindent(TQxMemoCore &m)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.EditView().WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
         return;
@@ -589,7 +593,6 @@ static TRange WholeLines(TQxMemoCore &m, bool selectAllWhenEmpty)
     }
     r.C1 = 0;
     r.L2 = LastBlockLine(r);
-    ToLogical(m, r.L1, r.L2);
     r.C2 = LenOf(m, r.L2);
     return r;
 }
@@ -607,24 +610,32 @@ template <class F> static void RebuildLines(TQxMemoCore &m, F rebuild)
 
 void TQxEditCommands::CenterLines(TQxMemoCore &m, int indent, int width)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     (void)indent;
     RebuildLines(m, [width](const QString &l) { return CenterLine(l, width); });
 }
 
 void TQxEditCommands::AlignLinesLeft(TQxMemoCore &m, int indent, int width)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     (void)width;
     RebuildLines(m, [indent](const QString &l) { return AlignLineLeft(l, indent); });
 }
 
 void TQxEditCommands::AlignLinesRight(TQxMemoCore &m, int indent, int width)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     (void)indent;
     RebuildLines(m, [width](const QString &l) { return AlignLineRight(l, width); });
 }
 
 void TQxEditCommands::FormatParagraph(TQxMemoCore &m, int indent, int width)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
@@ -637,7 +648,6 @@ void TQxEditCommands::FormatParagraph(TQxMemoCore &m, int indent, int width)
         --first;
     while (last + 1 < Count(m) && !IsBlankLine(LineOf(m, last + 1)))
         ++last;
-    ToLogical(m, first, last);
     selection.SelStartCol = 0;
     selection.SelStartLine = first;
     selection.SelEndCol = LenOf(m, last);
@@ -647,6 +657,8 @@ void TQxEditCommands::FormatParagraph(TQxMemoCore &m, int indent, int width)
 
 void TQxEditCommands::FormatSelectedLines(TQxMemoCore &m, int indent, int width, bool keepFirstIndent)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
         !HasStreamSelection(m))
@@ -668,6 +680,8 @@ void TQxEditCommands::FormatSelectedLines(TQxMemoCore &m, int indent, int width,
 
 void TQxEditCommands::ReflowSelection(TQxMemoCore &m, int indent, int width)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
         !HasStreamSelection(m))
         return;
@@ -684,17 +698,15 @@ static QStringList LogicalLines(const TQxMemoCore &m)
 {
     QStringList out;
     const TQxMemoStrings *s = m.CurrentLines();
-    for (int i = 0; i < StoreCount(s); ++i) {
-        if (i > 0 && m.Document().Records().IsWrapJoin(i))
-            out.last() += StoreCopy(s, i);
-        else
-            out << s->Get(i);
-    }
+    for (int i = 0; i < StoreCount(s); ++i)
+        out << s->Get(i);
     return out;
 }
 
 void TQxEditCommands::ReplaceLogicalText(TQxMemoCore &m, const QStringList &lines)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     auto &selection = m.EditView().Selection();
     TQxMemoStrings *s = m.CurrentLines();
     {
@@ -717,6 +729,8 @@ void TQxEditCommands::ReplaceLogicalText(TQxMemoCore &m, const QStringList &line
 
 void TQxEditCommands::HardWrap(TQxMemoCore &m, int width)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     if (Count(m) == 0 || !m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     const QStringList lines = LogicalLines(m);
@@ -730,6 +744,8 @@ void TQxEditCommands::HardWrap(TQxMemoCore &m, int width)
 
 void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     TQxMemoStrings *s = m.CurrentLines();
     if (!s || m.FSyncEdit.SyncEditActive)
         return;
@@ -764,6 +780,8 @@ void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
 
 void TQxEditCommands::RemoveLineBreaks(TQxMemoCore &m)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     const QStringList lines = LogicalLines(m);
@@ -785,34 +803,17 @@ void TQxEditCommands::RemoveLineBreaks(TQxMemoCore &m)
 
 void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     TQxMemoStrings *s = m.CurrentLines();
     index = std::clamp(index, 0, StoreCount(s));
-    if (m.EditView().WrapRows().IsWrapped()) {
-        // Rows are not lines here: a line break goes in at a logical line's
-        // start (or after the last line), which its record replays by offset.
-        QScopedValueRollback<bool> mode(selection.ColumnMode, false);
-        int line = index;
-        while (line > 0 && line < StoreCount(s) && m.Document().Records().IsWrapJoin(line))
-            ++line;
-        const int oldCol = selection.CaretCol;
-        if (line >= StoreCount(s)) {
-            const int last = StoreCount(s) - 1;
-            ReplaceRange(m, LenOf(m, last), last, LenOf(m, last), last, kCrLf + text);
-        } else {
-            ReplaceRange(m, 0, line, 0, line, text + kCrLf);
-        }
-        m.EditView().SetCaretCol(oldCol);
-        m.EditView().ClearSelection(true);
-        return;
-    }
     const TLineRunUndo::TPlace before = TLineRunUndo::PlaceOf(m);
     {
         TTrackingOff off(&m);
         s->InsertRaw(index, text);
-        m.SetWrapJoin(index, false);
         m.LineModified(index);
     }
     m.EditView().SetCaretLine(selection.CaretLine + 1);
@@ -825,33 +826,21 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
 
 void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     auto &selection = m.EditView().Selection();
     if (m.FSyncEdit.SyncEditActive || selection.CaretLine < 0 || selection.CaretLine >= Count(m) ||
         m.EditView().HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
         m.EditView().HiddenRows().IsCollapsedRegion2Start(selection.CaretLine))
         return;
     m.RecordMacroStep(msDuplicateLine, 0);
-    if (!m.EditView().WrapRows().IsWrapped()) {
-        InsertLine(m, selection.CaretLine + 1, LineOf(m, selection.CaretLine));
-        return;
-    }
-    int first = selection.CaretLine, last = selection.CaretLine;
-    ToLogical(m, first, last);
-    QString text;
-    for (int i = first; i <= last; ++i)
-        text += LineOf(m, i);
-    const int oldCol = selection.CaretCol;
-    const int rowInLine = selection.CaretLine - first;
-    const int end = LenOf(m, last);
-    ReplaceRange(m, end, last, end, last, kCrLf + text);
-    // The copy's rows follow the original's, laid out the same way.
-    m.EditView().SetCaretLine(std::min(last + 1 + rowInLine, Count(m) - 1));
-    m.EditView().SetCaretCol(oldCol);
-    m.EditView().ClearSelection(true);
+    InsertLine(m, selection.CaretLine + 1, LineOf(m, selection.CaretLine));
 }
 
 void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     auto &selection = m.EditView().Selection();
     if (m.FSyncEdit.SyncEditActive || selection.CaretLine < 0 || selection.CaretLine >= Count(m) ||
         m.EditView().HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
@@ -865,6 +854,8 @@ void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 
 void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bool fillRows)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     auto &selection = m.EditView().Selection();
     auto &options = m.EditOptions();
     const QString text = commands::CrLfBreaks(given);
@@ -934,7 +925,6 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
             const int line = l1 + i;
             if (line >= StoreCount(s)) {
                 StoreAddRaw(s, QString());
-                m.SetWrapJoin(line, false);
                 ++added;
             }
             QString t = StoreCopy(s, line);
@@ -996,6 +986,8 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
 
 void TQxEditCommands::FillColumnBlock(TQxMemoCore &m, const QString &text)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     auto &selection = m.EditView().Selection();
     if (!selection.ColumnMode)
         return;
@@ -1008,6 +1000,8 @@ void TQxEditCommands::FillColumnBlock(TQxMemoCore &m, const QString &text)
 
 void TQxEditCommands::ClearColumnBlock(TQxMemoCore &m)
 {
+    // Works on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     auto &selection = m.EditView().Selection();
     if (!selection.ColumnMode)
         return;

@@ -101,19 +101,6 @@ private:
     bool FDocument;
 };
 
-// The document's lines are rows where soft wrap cut them.
-class TQxWrapBreaks final : public IQxSoftBreaks
-{
-public:
-    explicit TQxWrapBreaks(const TQxMemoCore *core) : C(core) {}
-
-    bool Any() const override { return C->EditView().WrapRows().IsWrapped(); }
-    bool SoftBefore(int line) const override { return C->Document().Records().IsWrapJoin(line); }
-
-private:
-    const TQxMemoCore *C;
-};
-
 namespace {
 // Past this many columns a line forces soft wrap.
 constexpr int LongLineLimit = 2048;
@@ -213,12 +200,10 @@ TQxMemoCore::TQxMemoCore(IQxMemoView *view)
     FExportLines = std::make_unique<TQxMemoStrings>();
     FLinesWatch = std::make_unique<TQxStoreWatch>(this, true);
     FExportWatch = std::make_unique<TQxStoreWatch>(this, false);
-    FSoftBreaks = std::make_unique<TQxWrapBreaks>(this);
     FDocument->AddWatcher(FLinesWatch.get());
     FEditView.Watch(FDocument.get());
     ExportLines()->AddWatcher(FExportWatch.get());
     ExportLines()->SetStoredFormat(&FDocument->File());
-    Lines()->SetSoftBreaks(FSoftBreaks.get());
     for (TQxMemoStrings *store : {Lines(), ExportLines()})
         store->SetTabs(EditOptions().TabSize, EditOptions().PreserveTabs);
     StoreAddRaw(Lines(), QString());
@@ -255,7 +240,6 @@ TQxMemoCore::~TQxMemoCore()
     FEditView.Watch(nullptr);
     FDocument->RemoveWatcher(FLinesWatch.get());
     ExportLines()->RemoveWatcher(FExportWatch.get());
-    Lines()->SetSoftBreaks(nullptr);
     ExportLines()->SetStoredFormat(nullptr);
     for (TQxMemoStrings *store : {Lines(), ExportLines()})
         store->OnChange = nullptr;
@@ -289,24 +273,12 @@ void TQxMemoCore::TextChangedFrom(int line)
     caches.ExtentTailValid = false;
 }
 
-void TQxMemoCore::JoinsChangedFrom(int first, int last)
-{
-    auto &caches = EditView().Caches();
-    // Joins leave the row lengths (and so the unjoined extent) alone; the
-    // starts behind an anchor past them still move together.
-    ++caches.Revision;
-    caches.StartsValid = std::min(caches.StartsValid, std::max(0, first));
-    if (caches.StartsAnchor <= last)
-        caches.StartsAnchor = -1;
-}
-
 void TQxMemoCore::BeginLinePut(int index)
 {
     auto &caches = EditView().Caches();
     const TQxMemoStrings *store = Lines();
     caches.PutOldLength = int(store->Length(index));
     ++caches.Revision;
-    FEditView.WrapRows().WrapRowsShifted(index, 0);
     // The scanner hears of the edit before the store reports its change:
     // what runs on that report (the bracket match of the caret moved) may
     // scan the line, and must not store its new state over the old one
@@ -367,11 +339,9 @@ void TQxMemoCore::Clear()
         selection.TrackCol = selection.TrackLine = 0;
     }
     selection.CaretTracking = true;
-    // A new text starts with fresh records: stale soft-wrap joins would
-    // otherwise shift the offsets of lines added later.
+    // A new text starts with fresh records.
     TQxLineRecords &records = FDocument->Records();
     records.Attributes.AssignDefault(records.Attributes.size());
-    records.ForgetJoins();
     BookmarkList().Clear();
     TextChangedFrom(0);
     LinesChanged(false);
@@ -465,7 +435,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
         // switch changes nothing: the cached extent of the rows will do.
         extent = FEditView.ComputeMaxLineWidth(false);
         longest = FEditView.WrapRows().LongLineWrap ? LongLineLimit + 1 : 0;
-    } else if (!FEditView.WrapRows().IsWrapped() && !records.JoinsMaybe) {
+    } else if (!FEditView.WrapRows().IsWrapped()) {
         extent = FEditView.ComputeMaxLineWidth(false);
         if (extent < LongLineLimit)
             longest = extent == 400 ? 0 : extent - 100;
@@ -479,20 +449,12 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     if (measured) {
         const TQxMemoStrings *s = CurrentLines();
         extent = 400;
-        int run = 0;
-        bool joins = false;
         for (int i = 0; i < StoreCount(s); ++i) {
-            // A logical line is as long with its rows joined as unwrapped:
-            // the switch must not turn off again because the rows measure
-            // less (tabs) than the line they make.
-            const bool join = records.IsWrapJoin(i);
-            joins = joins || join;
-            run = join ? ColumnAfter(i, run) : DisplayLength(i);
+            const int run = DisplayLength(i);
             longest = std::max(longest, run);
             if (run > extent)
                 extent = run + 100;
         }
-        records.JoinsMaybe = joins;
     }
     EditView().Metrics().MaxLineWidth = extent;
 
@@ -514,24 +476,12 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     FDocument->Syntax().StatesDirty = false;
 }
 
-bool TQxMemoCore::LongLineIn(int firstRow, int lastRow) const
+bool TQxMemoCore::LongLineIn(int firstLine, int lastLine) const
 {
-    const TQxMemoStrings *s = CurrentLines();
-    const TQxLineRecords &records = FDocument->Records();
-    const int count = StoreCount(s);
-    int row = std::clamp(firstRow, 0, count);
-    while (row > 0 && row < count && records.IsWrapJoin(row))
-        --row;
-    const int last = std::min(lastRow, count - 1);
-    int run = 0;
-    for (; row < count; ++row) {
-        const bool join = records.IsWrapJoin(row);
-        if (!join && row > last)
-            break;
-        run = join ? ColumnAfter(row, run) : DisplayLength(row);
-        if (run > LongLineLimit)
+    const int count = StoreCount(CurrentLines());
+    for (int line = std::clamp(firstLine, 0, count); line <= std::min(lastLine, count - 1); ++line)
+        if (DisplayLength(line) > LongLineLimit)
             return true;
-    }
     return false;
 }
 
@@ -698,34 +648,6 @@ void TQxMemoCore::SetLines(const QStringList &source)
     DoSelectionChange();
 }
 
-void TQxMemoCore::SetWrapJoin(int line, bool on)
-{
-    TQxLineRecords &records = FDocument->Records();
-    auto &caches = EditView().Caches();
-    records.Ensure(std::max(StoreCount(CurrentLines()), line + 1));
-    TAttribute *a = records.Attribute(line);
-    if (!a || a->WrapJoin == on)
-        return;
-    a->WrapJoin = on;
-    records.AddJoins(on ? 1 : -1);
-    if (on)
-        records.JoinsMaybe = true;
-    // A join only drops (or brings back) the 2 of the line break before
-    // `line`: the starts from there on move by that much.
-    const TQxMemoStrings *s = CurrentLines();
-    const int count = StoreCount(s);
-    const bool starts = caches.StartsStore == s && caches.LineStarts.size() == size_t(count) + 1 &&
-                        line >= 1 && line < count;
-    if (starts && (caches.StartsValid == count + 1 ||
-                   (caches.StartsAnchor >= 0 && line >= caches.StartsAnchor))) {
-        ++caches.Revision;
-        caches.LineStarts.AddFrom(size_t(line), on ? -2 : 2);
-    } else {
-        JoinsChangedFrom(line, line);
-    }
-    FDocument->Scan().InvalidateFrom(line - 1);
-}
-
 int TQxMemoCore::RecordsMoveFrom(int line) const
 {
     // A line split at its start moves down whole, record and region lines
@@ -751,7 +673,6 @@ void TQxMemoCore::ShiftAttributesDown(int line)
         TAttribute spare = std::move(records.Attributes.back());
         records.Attributes.pop_back();
         TAttribute copy = records.Attributes[size_t(from)];
-        records.AddJoins(int(copy.WrapJoin) - int(spare.WrapJoin));
         records.Attributes.insert(size_t(from), std::move(copy));
         TQxLineBytes spareBrackets = std::move(records.Brackets.back());
         records.Brackets.pop_back();
@@ -767,8 +688,6 @@ void TQxMemoCore::ShiftAttributesDown(int line)
                 records.Attributes[size_t(i)].Bookmarked = false;
     }
     TAttribute &fresh = records.Attributes[size_t(line)];
-    records.AddJoins(-int(fresh.WrapJoin));
-    fresh.WrapJoin = false;
     fresh.ChangeCount = 0;
     ShiftTextCaches(line, 1, std::max(0, from - 1));
     FEditView.HiddenRows().ShiftFoldLines(from, 1);
@@ -800,7 +719,6 @@ void TQxMemoCore::ShiftAttributesUp(int line)
     const int size = int(records.Attributes.size());
     if (from < size) {
         // The record at from - 1 goes; a blank spare keeps the size.
-        records.AddJoins(-records.JoinsIn(from - 1, from));
         records.Attributes.erase(size_t(from) - 1, size_t(from));
         records.Attributes.insert(records.Attributes.size(), TAttribute());
         records.Brackets.erase(size_t(from) - 1, size_t(from));
@@ -950,6 +868,9 @@ void TQxMemoCore::DocumentChanged(const TQxStoreChange &change)
 {
     if (change.Kind == TQxStoreChange::TKind::Format)
         return;
+    // The rows follow first: whatever the handlers below ask of rows is of
+    // the changed text.
+    FEditView.WrapRows().FollowChange(change);
     if (change.Kind == TQxStoreChange::TKind::Line) {
         EndLinePut(change.First);
         return;
@@ -1038,8 +959,6 @@ void TQxMemoCore::LinesRemoved(int line, int count)
     FDocument->Scan().LinesRemoved(line, count);
     const size_t first = std::min<size_t>(size_t(line), records.Attributes.size());
     const size_t last = std::min<size_t>(first + size_t(count), records.Attributes.size());
-    if (records.JoinCount() > 0)
-        records.AddJoins(-records.JoinsIn(int(first), int(last)));
     records.Erase(first, last);
     records.Ensure(StoreCount(CurrentLines()));
     FBookmarks.LinesRemoved(line, count);
@@ -1052,15 +971,8 @@ void TQxMemoCore::LinesReplaced()
     TQxLineRecords &records = FDocument->Records();
     // A new text: fresh records; bookmarks whose lines still exist stay.
     const int count = StoreCount(CurrentLines());
-    if (TQxRowRecords *pending = std::exchange(FEditView.WrapRows().PendingRecords, nullptr)) {
-        records.Attributes = std::move(pending->Records);
-        records.Brackets = std::move(pending->Brackets);
-        records.RecountJoins();
-    } else {
-        records.Attributes.AssignDefault(size_t(count) + 100);
-        records.Brackets.AssignDefault(size_t(count) + 100);
-        records.ForgetJoins();
-    }
+    records.Attributes.AssignDefault(size_t(count) + 100);
+    records.Brackets.AssignDefault(size_t(count) + 100);
     for (int &b : FBookmarks.Slots()) {
         if (b >= count)
             b = -1;
@@ -1074,9 +986,7 @@ void TQxMemoCore::LinesReplaced()
 void TQxMemoCore::RecomputeMaxLineWidth()
 {
     TextChangedFrom(0);
-    // Rows built by the wrap slices come with their extents.
-    if (!FEditView.WrapRows().ExtentsKnown())
-        FEditView.UpdateMaxLineWidth(false);
+    FEditView.UpdateMaxLineWidth(false);
 }
 
 void TQxMemoCore::RebuildAfterReload()

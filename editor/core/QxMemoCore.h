@@ -168,9 +168,8 @@ public:
     bool GetModified() const { return FileState().Modified; }
     void SetModified(bool value);
     void LinesChanged(bool repaintGutter);
-    // A line with rows among first..last (its rows joined, in any layout)
-    // is past the long-line limit; each is measured up to the limit only.
-    bool LongLineIn(int firstRow, int lastRow) const;
+    // A document line among firstLine..lastLine is past the long-line limit.
+    bool LongLineIn(int firstLine, int lastLine) const;
     // A change took a line back from beyond the long-line limit: the
     // long-line wrap goes off unless a line is still beyond it. (The
     // line-change rebuild keeps it on for a line at the limit exactly.)
@@ -217,7 +216,6 @@ public:
 
     // ---- keeping the document's records in step ---------------------------
     // Sets a line's soft-wrap join (offsets depend on it).
-    void SetWrapJoin(int line, bool on);
     void ShiftAttributesDown(int line);
     void ShiftAttributesUp(int line);
     // Where the records start moving down when one line goes in at `line`.
@@ -317,13 +315,10 @@ public:
     TQxUndoList &UndoList() const { return FDocument->UndoList(); }
     TQxMemoStrings *ExportLines() const { return FExportLines.get(); }
 
-    // Text changed from `line` on (line count, lengths or soft-wrap joins):
-    // drops the cached offsets and widths from there. The stores report
-    // their own changes; code that writes Attributes[i].WrapJoin directly
-    // instead of through SetWrapJoin must call it.
+    // Text changed from `line` on (line count or lengths): drops the cached
+    // offsets and widths from there. The stores report their own changes.
     void TextChangedFrom(int line);
     // Soft-wrap joins of rows first..last changed, nothing else.
-    void JoinsChangedFrom(int first, int last);
 
 protected:
     void RepaintAll();
@@ -369,9 +364,23 @@ private:
     std::shared_ptr<TQxCompletion> FCompletion;
     std::shared_ptr<TMacroHolder> FMacros;
     QString FMacroFolder;
-    // One editing primitive: a long-line wrap switch that LinesChanged asks
-    // for meanwhile waits until the change and its undo record are complete.
-    struct TEditGuard;
+public:
+    // One editing primitive: it works on the document's lines (the view
+    // shows lines meanwhile), and a long-line wrap switch that LinesChanged
+    // asks for meanwhile waits until the change and its undo record are
+    // complete.
+    struct TEditGuard
+    {
+        explicit TEditGuard(TQxMemoCore *memo);
+        ~TEditGuard();
+        TEditGuard(const TEditGuard &) = delete;
+        TEditGuard &operator=(const TEditGuard &) = delete;
+        TQxMemoCore *M;
+        // Rows shown when the edit began.
+        int Shown;
+    };
+
+private:
     int FEditDepth = 0;
     void PutLine(TQxMemoStrings *store, int line, const QString &text);
     // `count` lines were inserted (negative: removed) at `line`: the cached
@@ -416,11 +425,9 @@ private:
     std::unique_ptr<TQxMemoStrings> FExportLines;
     // What the control hears of the document and of the export buffer: only
     // the document's changes reach the per-line records, caret and rebuild;
-    // a format the buffer found is the document's too. Soft wraps break the
-    // document's lines only.
+    // a format the buffer found is the document's too.
     std::unique_ptr<IQxStoreWatcher> FLinesWatch;
     std::unique_ptr<IQxStoreWatcher> FExportWatch;
-    std::unique_ptr<IQxSoftBreaks> FSoftBreaks;
 
     // The fold data and what builds it (TQxFolding).
     friend class TQxFolding;

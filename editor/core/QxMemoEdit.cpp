@@ -15,39 +15,36 @@ namespace qx {
 
 using namespace memo_p;
 
-struct TQxMemoCore::TEditGuard
+TQxMemoCore::TEditGuard::TEditGuard(TQxMemoCore *memo)
+    : M(memo), Shown(memo->EditView().HiddenRows().VisibleCount)
 {
-    explicit TEditGuard(TQxMemoCore *memo)
-        : M(memo), Shown(memo->EditView().HiddenRows().VisibleCount)
-    {
-        ++M->FEditDepth;
-    }
-    ~TEditGuard()
-    {
-        if (--M->FEditDepth != 0)
-            return;
-        for (const TUndo::TTrim &t : std::as_const(M->FPendingTrims))
-            KeepTrim(M->UndoList(), {t.Line, t.Col}, t.Blanks);
-        M->FPendingTrims.clear();
-        // Line inserts and deletes move the hidden flags with the records;
-        // they follow the collapsed regions again once the edit is done.
-        M->EditView().HiddenRows().SyncHiddenLines();
-        // Rows added or taken inside another primitive (with caret tracking
-        // off), and lines the edit showed or hid (its regions went or came),
-        // went unreported: the bars and the caches follow them now.
-        if (M->EditView().Selection().CaretTracking &&
-            (StoreCount(M->CurrentLines()) != M->EditView().WrapRows().ReportedRows ||
-             M->EditView().HiddenRows().VisibleCount != Shown))
-            M->LinesChanged(false);
-        if (M->EditView().WrapRows().LongWrapPending)
-            M->EditView().WrapRows().ApplyLongLineWrap();
-    }
-    TEditGuard(const TEditGuard &) = delete;
-    TEditGuard &operator=(const TEditGuard &) = delete;
-    TQxMemoCore *M;
-    // Lines shown when the edit began.
-    int Shown;
-};
+    ++M->FEditDepth;
+    // The edit works on the document's lines: meanwhile the view shows
+    // lines, and the caret and selection are places in them.
+    M->EditView().WrapRows().BeginLineEdit();
+}
+
+TQxMemoCore::TEditGuard::~TEditGuard()
+{
+    M->EditView().WrapRows().EndLineEdit();
+    if (--M->FEditDepth != 0)
+        return;
+    for (const TUndo::TTrim &t : std::as_const(M->FPendingTrims))
+        KeepTrim(M->UndoList(), {t.Line, t.Col}, t.Blanks);
+    M->FPendingTrims.clear();
+    // Line inserts and deletes move the hidden flags with the records;
+    // they follow the collapsed regions again once the edit is done.
+    M->EditView().HiddenRows().SyncHiddenLines();
+    // Rows added or taken inside another primitive (with caret tracking
+    // off), and lines the edit showed or hid (its regions went or came),
+    // went unreported: the bars and the caches follow them now.
+    if (M->EditView().Selection().CaretTracking &&
+        (StoreCount(M->CurrentLines()) != M->EditView().WrapRows().ReportedRows ||
+         M->EditView().HiddenRows().VisibleCount != Shown))
+        M->LinesChanged(false);
+    if (M->EditView().WrapRows().LongWrapPending)
+        M->EditView().WrapRows().ApplyLongLineWrap();
+}
 
 namespace {
 
@@ -65,14 +62,6 @@ int CharUnits(const QString &text, int i)
 }
 
 // UTF-16 units of the character that ends before `i`.
-int CharUnitsBefore(const QString &text, int i)
-{
-    return i >= 2 && i <= text.size() && text.at(i - 1).isLowSurrogate() &&
-                   text.at(i - 2).isHighSurrogate()
-               ? 2
-               : 1;
-}
-
 int LeadingSpaces(const QString &text)
 {
     int n = 0;
@@ -250,7 +239,6 @@ int TQxEditOps::IndentAbove(const TQxMemoCore &m, TQxPos from)
 
 void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
 {
-    auto &lineRecords = m.Document().Records();
     auto &wrapRows = m.EditView().WrapRows();
     auto &selection = m.EditView().Selection();
     auto &options = m.EditOptions();
@@ -326,35 +314,11 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
             m.PutLine(s, l1, expanded(head + pieces.first()));
             QList<QString> added;
             added.reserve(pieces.size() - 1);
-            // While wrapped, the whole lines in the middle go in as their
-            // rows already; only the two ends are reflowed afterwards.
-            std::vector<int> joins;
-            const int width = wrapped ? wrapRows.WrapWidth(l1) : 0;
-            for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
-                if (!wrapped) {
-                    added << expanded(pieces.at(i));
-                    continue;
-                }
-                const QList<QString> rows = wrapRows.WrapLogical(expanded(pieces.at(i)), width);
-                for (qsizetype r = 0; r < rows.size(); ++r) {
-                    if (r > 0)
-                        joins.push_back(int(added.size()));
-                    added << rows.at(r);
-                }
-            }
+            for (qsizetype i = 1; i + 1 < pieces.size(); ++i)
+                added << expanded(pieces.at(i));
             added << expanded(pieces.last() + rest);
             s->InsertRawLines(l1 + 1, added);
             m.EditView().UpdateMaxLineWidth(false);
-            if (!joins.empty()) {
-                lineRecords.Ensure(StoreCount(s));
-                for (int j : joins) {
-                    TAttribute &a = lineRecords.Attributes[size_t(l1 + 1 + j)];
-                    lineRecords.AddJoins(int(!a.WrapJoin));
-                    a.WrapJoin = true;
-                }
-                lineRecords.JoinsMaybe = true;
-                m.JoinsChangedFrom(l1 + 1 + joins.front(), l1 + 1 + joins.back());
-            }
             for (int i = l1; i <= l1 + int(added.size()); ++i)
                 m.LineModified(i);
             endLine = l1 + int(added.size());
@@ -376,29 +340,6 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
         selection.CaretCol = endCol;
     }
     const TQxPos end = FilePos(m, {endLine, endCol});
-    if (wrapped && selection.CaretTracking) {
-        // Under long-line wrap, line breaks pasted over the rows of the long
-        // line may cut it into short lines of one row each and leave as many
-        // rows as there were: the reflow below then reports nothing, and the
-        // end of the edit reports rows only when their count changed. The
-        // rows count as unreported, so that the end of the edit weighs the
-        // switch once, unless a reflow below has reported them already.
-        if (!wrapRows.WordWrap && wrapRows.LongLineWrap && (l2 > l1 || pieces.size() > 1))
-            wrapRows.ReportedRows = -1;
-        {
-            // The bars are laid out for the rows once both ends are
-            // reflowed: the first line, still one row while the last
-            // reflows, would have the vertical bar go and the rows follow
-            // the wider window.
-            QScopedValueRollback<bool> rewrap(wrapRows.InRewrap, endLine != l1);
-            wrapRows.RewrapRows(endLine, endLine, true);
-            if (endLine != l1)
-                wrapRows.RewrapRows(l1, l1, true);
-        }
-        if (endLine != l1)
-            m.EditView().LayoutScrollBars(false);
-    }
-
     if (hadSel) {
         auto record = std::make_unique<TReplaceUndo>(start, end, oldText, 0);
         record->SetSelection(start, selEnd);
@@ -741,7 +682,6 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
             m.PutLine(s, line, text.left(col));
             s->InsertRaw(line + 1, indent + rest);
             m.EditView().UpdateMaxLineWidth(false);
-            m.SetWrapJoin(line + 1, false);
             m.LineModified(line);
             m.LineModified(line + 1);
             m.Folding().UpdateFolding(line, false);
@@ -827,8 +767,7 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
         } else {
             deleted = first.mid(c1);
             for (int line = l1 + 1; line <= l2; ++line) {
-                if (!m.Document().Records().IsWrapJoin(line))
-                    deleted += QLatin1String("\r\n");
+                deleted += QLatin1String("\r\n");
                 const QString &text = StoreCopy(s, line);
                 deleted += line < l2 ? text : text.left(c2);
             }
@@ -949,7 +888,6 @@ void TQxEditOps::DeleteColumnBlock(TQxMemoCore &m, bool redraw, bool addUndo, bo
 
 void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
 {
-    auto &lineRecords = m.Document().Records();
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly)
         return;
@@ -984,46 +922,18 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
             m.PutLine(s, row, text);
             m.LineModified(row);
         } else if ((!backward || from.Col == 0) && row + 1 < StoreCount(s)) {
-            // Empty continuation rows hold no text; they go first. A
-            // Backspace from one of them still meets a soft break.
-            bool emptied = false;
-            while (wrapped && row + 1 < StoreCount(s) && lineRecords.IsWrapJoin(row + 1) &&
-                   StoreCopy(s, row + 1).isEmpty()) {
-                s->DeleteRaw(row + 1);
-                m.EditView().UpdateMaxLineWidth(false);
-                structure = emptied = true;
+            if (text.size() < c) {
+                padded = c - int(text.size());
+                text += SpaceRun(padded);
             }
-            if ((row + 1 < StoreCount(s) && wrapped && lineRecords.IsWrapJoin(row + 1)) ||
-                (backward && emptied)) {
-                // A soft break: the character on the other side goes.
-                if (backward) {
-                    if (!text.isEmpty()) {
-                        removed = text.right(CharUnitsBefore(text, int(text.size())));
-                        text.chop(removed.size());
-                        m.PutLine(s, row, text);
-                        m.LineModified(row);
-                        selection.CaretCol = int(text.size());
-                    }
-                } else {
-                    const QString next = StoreCopy(s, row + 1);
-                    removed = next.left(CharUnits(next, 0));
-                    m.PutLine(s, row + 1, next.mid(removed.size()));
-                    m.LineModified(row + 1);
-                }
-            } else if (row + 1 < StoreCount(s)) {
-                if (text.size() < c) {
-                    padded = c - int(text.size());
-                    text += SpaceRun(padded);
-                }
-                const int joint = int(text.size());
-                m.PutLine(s, row, text + StoreCopy(s, row + 1));
-                s->DeleteRaw(row + 1);
-                m.EditView().UpdateMaxLineWidth(false);
-                m.LineModified(row);
-                structure = true;
-                removed = QStringLiteral("\r");
-                selection.CaretCol = joint;
-            }
+            const int joint = int(text.size());
+            m.PutLine(s, row, text + StoreCopy(s, row + 1));
+            s->DeleteRaw(row + 1);
+            m.EditView().UpdateMaxLineWidth(false);
+            m.LineModified(row);
+            structure = true;
+            removed = QStringLiteral("\r");
+            selection.CaretCol = joint;
         }
     }
     if (structure)
@@ -1058,6 +968,8 @@ void TQxEditOps::Backspace(TQxMemoCore &m)
     auto &options = m.EditOptions();
     if (!m.CanEdit() || options.ReadOnly)
         return;
+    // The move left and the deletion are one edit, on the document's lines.
+    TQxMemoCore::TEditGuard edit(&m);
     ClampCaretLine(m);
     // A column block over several lines loses the column left of it on
     // every line; moving the caret first would drop the block.
@@ -1096,7 +1008,6 @@ void TQxEditOps::Backspace(TQxMemoCore &m)
 
 void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
 {
-    auto &lineRecords = m.Document().Records();
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.FSyncEdit.SyncEditActive)
         return;
@@ -1106,15 +1017,8 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     const bool wrapped = m.EditView().WrapRows().IsWrapped();
     const int startCol = selection.CaretCol, startLine = selection.CaretLine;
     const TQxPos start = FilePos(m, {startLine, startCol});
-    // While wrapped the whole logical line goes, so that its undo puts a
-    // hard break back only where there was one.
-    int first = selection.CaretLine, last = selection.CaretLine;
-    if (wrapped) {
-        while (first > 0 && lineRecords.IsWrapJoin(first))
-            --first;
-        while (last + 1 < StoreCount(s) && lineRecords.IsWrapJoin(last + 1))
-            ++last;
-    }
+    // The whole line goes (while wrapped, all of its rows).
+    const int first = selection.CaretLine, last = selection.CaretLine;
     QString text;
     for (int i = first; i <= last; ++i)
         text += StoreCopy(s, i);
@@ -1132,7 +1036,6 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
                 s->DeleteRawLines(1, last);
             m.EditView().UpdateMaxLineWidth(false);
             m.PutLine(s, 0, QString());
-            m.SetWrapJoin(0, false);
             selection.CaretLine = 0;
         } else if (last == count - 1) {
             place = 1;
@@ -1155,12 +1058,6 @@ void TQxEditOps::DeleteCurrentLine(TQxMemoCore &m)
     if (!wrapped) {
         m.Folding().UpdateFolding(std::max(0, selection.CaretLine), true);
         m.EditView().HiddenRows().SyncHiddenLines();
-    }
-    if (wrapped && place == 1) {
-        // The caret goes to the start of the logical line above.
-        while (selection.CaretLine > 0 && lineRecords.IsWrapJoin(selection.CaretLine))
-            --selection.CaretLine;
-        at = selection.CaretLine;
     }
     m.EditView().SetCaretLine(selection.CaretLine);
     m.EditView().SetCaretCol(0);

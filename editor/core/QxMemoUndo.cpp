@@ -377,7 +377,6 @@ void TDeleteLineUndo::DoUndo()
         const bool tracking = m.EditView().Selection().CaretTracking;
         m.EditView().Selection().CaretTracking = false;
         s->InsertRaw(s->Count(), Text);
-        m.SetWrapJoin(s->Count() - 1, false);
         m.EditView().Selection().CaretTracking = tracking;
         m.LineModified(s->Count() - 1);
         m.LinesChanged(false);

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QList>
-#include <QObject>
-#include <QString>
-#include <QVector>
+#include "editor/core/QxPosition.h"
+#include "editor/core/QxRowLayout.h"
 
-#include <climits>
-#include <cstdint>
-#include <functional>
-#include <limits>
+#include <QObject>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,33 +13,32 @@ namespace qx {
 
 class TQxMemoCore;
 class TQxEditView;
-class TQxLineStore;
-struct TQxRowRecords;
+struct TQxStoreChange;
 
-// Soft wrap and long-line wrap, and the slices that reflow the rows.
+// Soft wrap and long-line wrap, and the slices that lay the rows out.
 struct TQxWrapState
 {
     bool WordWrap = false;
     bool LongLineWrap = false;
     bool InRewrap = false;
-    QVector<int> JoinedLines;
-    // Documents of more rows than this wrap the rows on screen at once and
-    // the rest in idle slices; until then a row without a join is still a
-    // whole line, so every operation sees a consistent text.
+    // Documents of more lines than this lay out the rows on screen at once
+    // and the rest in idle slices; until then a line not laid out takes one
+    // row, so every operation sees a consistent text.
     int WrapAtOnceRows = 20000;
-    // Rows a slice takes in one step (one change of the per-row tables).
+    // Lines a slice lays out in one step.
     int WrapStepRows = 4096;
     // While set, idle slices leave the rows as they are: a reader walks
     // them across an event loop (printing).
     bool WrapHeld = false;
 };
 
-// The rows soft wrap makes of the control's lines: rows are really split
-// inside the store, and every row that continues the one above carries a
-// join in its record. Reflows keep the caret, selection, bookmarks and top
-// row on their text. The view holds one (TQxEditView::WrapRows()) and
-// keeps its caret, selection and top row there; the rows, records and
-// caches it changes are the control's.
+// The rows soft wrap lays the document's whole lines out in (TQxRowLayout):
+// the document keeps its lines, the rows are the view's alone. A relayout
+// (a switch, a width change, the idle slices) keeps the caret, selection and
+// top row on their text. While an edit runs the view shows lines: the edit
+// works on the document's lines, and the caret and selection are places in
+// them until it ends (BeginLineEdit, EndLineEdit). The view holds one
+// (TQxEditView::WrapRows()).
 class TQxWrapRows : public TQxWrapState
 {
 public:
@@ -54,9 +49,9 @@ public:
 
     bool IsWrapped() const { return WordWrap || LongLineWrap; }
     void SetWordWrap(bool value);
-    // Reflows the logical lines from row `start` (all: every line).
+    // Lays out the lines again from row `start` (all: every line).
     void Rewrap(int start, bool restoreCaret, bool all);
-    // Reflows the logical lines that touch rows first..last.
+    // Lays out the lines that touch rows first..last.
     void RewrapRows(int first, int last, bool restoreCaret);
     void WrapAllLines(bool restoreCaret);
     void WrapAll();
@@ -64,10 +59,6 @@ public:
     void ReflowAfterResize();
     // Wrap width of a row in visual columns.
     int WrapWidth(int row);
-    // The rows of one logical line at `width` columns.
-    QList<QString> WrapLogical(const QString &logical, int width);
-    // Where a too long row is split (a character index).
-    int WrapPosition(int line, int width, int window) const;
     // Whether the text wrapped at the width the text area has without the
     // vertical bar makes fewer than `rows` rows.
     bool FitsWithoutVerticalBar(int rows);
@@ -81,79 +72,74 @@ public:
     bool RowsWrapped() const { return WordWrap || LongLineWrap != LongWrapPending; }
     // A long-line switch waits for the edit that asked for it to end.
     bool LongWrapPending = false;
-    // On while the switch reflows the rows: the text stays as it is, so the
-    // line-change rebuild the reflow calls never switches back.
+    // On while the switch lays out the rows: the text stays as it is, so the
+    // line-change rebuild the relayout calls never switches back.
     bool LongWrapApplying = false;
     // The row count the line-change rebuild last laid out (-1: none).
     int ReportedRows = -1;
-    // Records a whole-row replacement brings along (ReplaceAllRows), taken by
-    // the control when the store reports the new text.
-    TQxRowRecords *PendingRecords = nullptr;
+
+    // ---- the layout ----------------------------------------------------------
+    // The rows are laid out lines now (not while an edit runs).
+    bool RowsLaidOut() const { return FActive && FLineEdit == 0; }
+    // The rows are laid out, or would be but for an edit under way.
+    bool LayoutActive() const { return FActive; }
+    const TQxRowLayout &Layout() const { return FLayout; }
+    // The document changed: the layout follows its lines (the lines a
+    // change brings in are laid out, or wait for the slices), and outside
+    // an edit the caret, selection and top row stay on their text. Called
+    // before anyone reads rows of the changed text.
+    void FollowChange(const TQxStoreChange &change);
+    // An edit begins and ends (they nest): meanwhile rows are lines, and
+    // the caret, selection and top row are places in the lines.
+    void BeginLineEdit();
+    void EndLineEdit();
+    bool InLineEdit() const { return FLineEdit > 0; }
 
     // Store only: tuning of the idle slices and holding them (see
     // TQxWrapState).
     void SetWrapAtOnceRows(int rows) { WrapAtOnceRows = rows; }
     void SetWrapStepRows(int rows) { WrapStepRows = rows; }
     void SetWrapHeld(bool held) { WrapHeld = held; }
-    // Rows wait for their reflow in idle slices.
-    bool WrapPending() const { return !FPending.empty() || FBuild; }
-    // Reflows waiting rows for about budgetMs (0: all of them, negative: one
-    // step); true when none are left.
+    // Lines wait for their layout in idle slices.
+    bool WrapPending() const { return !FPending.empty(); }
+    // Lays out waiting lines for about budgetMs (0: all of them, negative:
+    // one step); true when none are left.
     bool RunWrapSlice(int budgetMs);
     void FinishWrap() { RunWrapSlice(0); }
-    // Rows inserted (count > 0) or removed at line, or row line replaced
-    // (count 0): the waiting rows move, a rebuild drops what it read there.
-    void WrapRowsShifted(int line, int count);
     void StopWrap();
-    // The rows just put in at once came with their extents measured.
-    bool ExtentsKnown() const { return FExtentsKnown; }
 
 private:
     TQxMemoCore &FMemo;
     TQxEditView &FView;
-    // Rows still to reflow at FSliceWidth, as row ranges [first, end) in
-    // the order the slices take them.
+    TQxRowLayout FLayout;
+    // The layout mirrors the lines (wrapped); off, rows are lines.
+    bool FActive = false;
+    int FWidth = 16;
+    int FTab = 4;
+    int FLineEdit = 0;
+    // The top row's place while an edit runs.
+    TQxPos FEditTop;
+    // Lines still to lay out, as ranges [first, end) in the order the
+    // slices take them.
     std::vector<std::pair<int, int>> FPending;
-    int FSliceWidth = 0;
-    int FShiftMuted = 0;
     bool FQueued = false;
     // Context of the queued slice (drops it with the control).
     std::unique_ptr<QObject> FIdle;
-    // When most lines change, the slices build the new rows aside and put
-    // them in at once (the tables take rows in the middle slowly).
-    struct TBuild;
-    std::unique_ptr<TBuild> FBuild;
-    bool FExtentsKnown = false;
 
-    void BuildWrapStep(int end);
-    void FinishWrapBuild();
-    void QueueWrapSlice(int delayMs);
-    // Reflows whole logical lines of rows first..last at width keeping the
-    // caret, selection, bookmarks and top row on their text; the change in
-    // the number of rows.
-    int ReflowSpan(int first, int last, int width);
-    // Reflows the waiting rows of [first, end) that need it; the new end.
-    int ReflowChunk(int first, int end, int *changedRows = nullptr);
-    // Reflows the waiting rows in rows from..to while any remain there.
+    struct TKept;
+    int Tab() const;
+    // Lays out lines first..end - 1 at the layout's width: the rows gained.
+    int LayOutLines(int first, int end);
+    // Lays out the waiting lines among first..end - 1.
+    void LayOutPending(int first, int end);
+    // Lays out the waiting lines shown in rows from..to (the screen's rows
+    // when followTop).
     void ReflowPendingIn(int from, int to, bool followTop);
-    bool WrapInSlices(bool restoreCaret);
-    // Rewraps only the logical lines whose rows change at width, when they
-    // are few; false (nothing done) when a whole rebuild is cheaper.
-    bool RewrapChangedOnly(int width, int tab);
-    // The runs of rows among [first, end) whose logical lines change at
-    // width (a lone row without tabs that is shorter fits as it is); false
-    // as soon as more than maxRuns runs or maxRows rows are found.
-    using TRowRuns = std::vector<std::pair<int, int>>;
-    bool RowsToReflow(int first, int end, int width, int tab, TRowRuns &runs, int maxRuns = INT_MAX,
-                      qint64 maxRows = std::numeric_limits<qint64>::max()) const;
+    bool WrapInSlices(const TKept &kept, bool restoreCaret);
+    void QueueWrapSlice(int delayMs);
     // A switch or a reflow of the user's wrap starts the change marks afresh.
     void ClearChangeMarks();
-    void ReplaceAllRows(QList<QString> &&rows, TQxRowRecords &&attributes);
-    void ReplaceAllRows(TQxLineStore &&rows, TQxRowRecords &&attributes);
-    // The store's text cut into rows of the given lengths, which add up to
-    // it.
-    void ReplaceAllRows(const std::vector<std::uint32_t> &lengths, TQxRowRecords &&attributes);
-    void ReplaceAllRowsBy(int count, TQxRowRecords &&attributes, const std::function<void()> &replace);
+    void Deactivate();
 };
 
 } // namespace qx

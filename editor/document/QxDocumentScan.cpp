@@ -29,11 +29,6 @@ QStringView TQxDocumentScan::LineView(int line, QString &buffer) const
     return FLines.Read(line, buffer);
 }
 
-bool TQxDocumentScan::WrapJoin(int line) const
-{
-    return FRecords.IsWrapJoin(line);
-}
-
 bool TQxDocumentScan::Follow(TQxFollowState &state) const
 {
     state.Styles = FSyntax.Styles.get();

@@ -66,7 +66,6 @@ private:
     // The scanner reads every line: a byte line is widened into its buffer,
     // never into a copy the store would keep.
     QStringView LineView(int line, QString &buffer) const override;
-    bool WrapJoin(int line) const override;
     bool Follow(TQxFollowState &state) const override;
     std::shared_ptr<const TQxCustomMemoStyles> FollowedStyles() const override
     {

@@ -59,16 +59,6 @@ void TQxLineRecords::Ensure(int lineCount)
         Resize(size_t(lineCount) + 100);
 }
 
-int TQxLineRecords::JoinsIn(int first, int last) const
-{
-    const int end = std::min(last, int(Attributes.size()));
-    int joins = 0;
-    for (int i = std::max(0, first); i < end; ++i)
-        if (!Attributes.IsFresh(size_t(i)) && Attributes[size_t(i)].WrapJoin)
-            ++joins;
-    return joins;
-}
-
 void TQxLineRecords::Insert(size_t line, size_t count)
 {
     Attributes.insert(std::min(line, Attributes.size()), count, TAttribute());
@@ -86,12 +76,6 @@ void TQxLineRecords::MarkSaved()
     for (TAttribute &a : Attributes)
         if (a.Modified)
             a.Saved = true;
-}
-
-void TQxLineRecords::ReplaceRecord(TAttribute &into, TAttribute &&from)
-{
-    FJoinCount += int(from.WrapJoin) - int(into.WrapJoin);
-    into = std::move(from);
 }
 
 const QByteArray &TQxLineBytes::Empty()

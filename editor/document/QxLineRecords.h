@@ -247,7 +247,6 @@ struct TAttribute
     bool Hidden : 1 = false;
     bool Modified : 1 = false;
     bool Saved : 1 = false;
-    bool WrapJoin : 1 = false;
     bool FoldOpenMark : 1 = false;
     bool FoldEndMark : 1 = false;
     bool FoldCollapsed : 1 = false;
@@ -320,31 +319,6 @@ template <> struct TQxZeroDefault<TQxLineBytes> : std::true_type
 {
 };
 
-// The records of rows built aside (soft wrap and its undoing), with each
-// row's brackets beside them, as the per-line tables keep them.
-struct TQxRowRecords
-{
-    TQxGapStorage<TAttribute> Records;
-    TQxGapStorage<TQxLineBytes> Brackets;
-    void Reserve(std::size_t count)
-    {
-        Records.reserve(count);
-        Brackets.reserve(count);
-    }
-    void Resize(std::size_t count)
-    {
-        Records.resize(count);
-        Brackets.resize(count);
-    }
-    std::size_t Size() const { return Records.size(); }
-    std::size_t Capacity() const { return Records.capacity(); }
-    void Push(TAttribute &&record, const TQxLineBytes &brackets = TQxLineBytes())
-    {
-        Records.push_back(std::move(record));
-        Brackets.push_back(brackets);
-    }
-};
-
 } // namespace qx
 // Moved bytewise by the per-line tables.
 Q_DECLARE_TYPEINFO(qx::TAttribute, Q_RELOCATABLE_TYPE);
@@ -352,9 +326,8 @@ Q_DECLARE_TYPEINFO(qx::TQxLineBytes, Q_RELOCATABLE_TYPE);
 namespace qx {
 
 // A document's per-line records and each line's brackets beside them,
-// always of one size (spares behind the text). A line that continues the
-// one above across a soft break (WrapJoin) has its own record; the editor
-// that shows the document keeps them in step with the lines it changes.
+// always of one size (spares behind the text); the editor that shows the
+// document keeps them in step with the lines it changes.
 struct TQxLineRecords
 {
     TQxGapVector<TAttribute> Attributes;
@@ -375,48 +348,17 @@ struct TQxLineRecords
     void Resize(size_t count);
     // Room for `lineCount` lines and the spares behind them.
     void Ensure(int lineCount);
-    // Joins among the records first..last - 1; fresh blocks are not read.
-    int JoinsIn(int first, int last) const;
     // `count` fresh records at `line`; the records first..last - 1 gone.
     void Insert(size_t line, size_t count);
     void Erase(size_t first, size_t last);
     // Every line changed since the last save shows as saved.
     void MarkSaved();
 
-    // ---- soft breaks and change marks ---------------------------------------
-    // Whether the break before a line is soft. Records never written hold
-    // none: their pages are not read. Inline: the scanner and the offsets
-    // ask it for every line they pass.
-    bool IsWrapJoin(int line) const
-    {
-        if (FJoinCount == 0 || line < 0 || line >= int(Attributes.size()) ||
-            Attributes.IsFresh(size_t(line)))
-            return false;
-        return Attributes[size_t(line)].WrapJoin;
-    }
-    // How many records carry a soft-wrap join, kept by every write of one
-    // made through these.
-    int JoinCount() const { return FJoinCount; }
-    // The same number counted from the records themselves.
-    int CountJoins() const { return JoinsIn(0, int(Attributes.size())); }
-    // Records replaced or moved as a whole: the count follows them.
-    void RecountJoins() { FJoinCount = CountJoins(); }
-    void AddJoins(int delta) { FJoinCount += delta; }
-    // Every record was made fresh: none holds a join.
-    void ForgetJoins() { FJoinCount = 0; }
-    // One record takes another's place, its join counted.
-    void ReplaceRecord(TAttribute &into, TAttribute &&from);
-    // Some row may carry a soft-wrap join (the line-change walk must visit
-    // them); set by every join written, cleared by whoever walked them all.
-    bool JoinsMaybe = false;
+    // ---- change marks -----------------------------------------------------
     // Some record may carry a change mark: set by the one write of a mark,
     // cleared only where every record's marks are.
     bool ChangeMarksMaybe = false;
 
-private:
-    // Records with a soft-wrap join: while none has one, no record is read
-    // to answer for a join (reading them first touches all their pages).
-    int FJoinCount = 0;
 };
 
 } // namespace qx

@@ -1831,11 +1831,11 @@ QString TSessionRunner::Check(bool undoRoundTrip)
     const QString lone = LoneSurrogate(m.Core());
     if (!lone.isEmpty())
         return lone;
-    // Joins are answered from their count: it must be the records' own.
-    if (m.Core().Document().Records().JoinCount() != m.Core().Document().Records().CountJoins())
-        return QStringLiteral("%1 joins counted, the records hold %2")
-            .arg(m.Core().Document().Records().JoinCount())
-            .arg(m.Core().Document().Records().CountJoins());
+    // The rows show every line of the document, no more.
+    if (Rows().LineCount() != m.Core().Lines()->Count())
+        return QStringLiteral("the rows show %1 lines, the document holds %2")
+            .arg(Rows().LineCount())
+            .arg(m.Core().Lines()->Count());
     // Caret, selection and the selection's tracking end.
     auto placeFault = [&](const char *what, int col, int line) -> QString {
         if (line < 0 || line >= count || col < 0)

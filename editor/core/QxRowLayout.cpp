@@ -1,0 +1,165 @@
+// The rows soft wrap lays whole lines out in.
+
+#include "editor/core/QxRowLayout.h"
+#include "editor/core/QxRowBreaks.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace qx {
+
+TQxRowLayout::TQxRowLayout()
+{
+    Reset(0);
+}
+
+void TQxRowLayout::Reset(int lineCount)
+{
+    std::vector<TQxOffsetGapVector::value_type> first(std::size_t(lineCount) + 1);
+    std::iota(first.begin(), first.end(), 0);
+    FFirst.Assign(std::move(first));
+    FRowStart.clear();
+    FRowStart.AssignDefault(std::size_t(lineCount));
+}
+
+std::vector<int> TQxRowLayout::StartsOf(int line) const
+{
+    const int first = FirstRowOf(line);
+    const int rows = RowsOf(line);
+    std::vector<int> starts(std::size_t(rows), 0);
+    for (int k = 1; k < rows; ++k)
+        starts[std::size_t(k)] = FRowStart[std::size_t(first + k)];
+    return starts;
+}
+
+TQxPos TQxRowLayout::FilePos(TQxPos rowPos) const
+{
+    if (rowPos.Line < 0)
+        return rowPos;
+    if (rowPos.Line >= RowCount())
+        return {LineCount() + (rowPos.Line - RowCount()), rowPos.Col};
+    return {LineOf(rowPos.Line), RowStart(rowPos.Line) + rowPos.Col};
+}
+
+TQxPos TQxRowLayout::RowPos(TQxPos filePos) const
+{
+    if (filePos.Line < 0)
+        return filePos;
+    if (filePos.Line >= LineCount())
+        return {RowCount() + (filePos.Line - LineCount()), filePos.Col};
+    // The last row of the line that starts at or before the column.
+    const int first = FirstRowOf(filePos.Line);
+    int lo = first, hi = first + RowsOf(filePos.Line) - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (RowStart(mid) <= filePos.Col)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return {lo, filePos.Col - RowStart(lo)};
+}
+
+int TQxRowLayout::SetStarts(int line, const std::vector<int> &starts)
+{
+    const std::size_t first = std::size_t(FirstRowOf(line));
+    const int old = RowsOf(line);
+    const int rows = int(starts.size());
+    // Only the rows past the first change hands: every line's first row
+    // starts at 0.
+    if (rows > old)
+        FRowStart.insert(first + std::size_t(old), std::size_t(rows - old), 0);
+    else if (rows < old)
+        FRowStart.erase(first + std::size_t(rows), first + std::size_t(old));
+    for (int k = 1; k < rows; ++k)
+        FRowStart[first + std::size_t(k)] = starts[std::size_t(k)];
+    if (rows != old)
+        FFirst.AddFrom(std::size_t(line) + 1, rows - old);
+    return rows - old;
+}
+
+int TQxRowLayout::LayOut(int line, QStringView text, int width, int tab)
+{
+    return SetStarts(line, RowStarts(text, width, tab));
+}
+
+int TQxRowLayout::Flatten(int line)
+{
+    return SetStarts(line, {0});
+}
+
+int TQxRowLayout::Edited(int line, QStringView text, int col, int removed, int inserted, int width,
+                         int tab)
+{
+    const int rows = RowsOf(line);
+    if (rows == 1)
+        return LayOut(line, text, width, tab);
+    const int first = FirstRowOf(line);
+    auto oldStart = [&](int k) { return FRowStart[std::size_t(first + k)]; };
+    const int delta = inserted - removed;
+    // A row's split reads at most `width` units from its start and the one
+    // before: rows that start more than that before the edit stay.
+    int from = 0;
+    for (int lo = 1, hi = rows - 1; lo <= hi;) {
+        const int mid = lo + (hi - lo) / 2;
+        if (qint64(oldStart(mid)) + width + 2 <= col) {
+            from = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    std::vector<int> starts;
+    starts.reserve(std::size_t(rows) + 1);
+    for (int k = 0; k <= from; ++k)
+        starts.push_back(oldStart(k));
+    const int window = RowBreakWindow(width);
+    const qint64 editEnd = qint64(col) + inserted;
+    int next = from + 1; // the old row to meet again
+    for (;;) {
+        const int start = starts.back();
+        const int index = RowBreakIndex(text.mid(start), width, window, tab);
+        if (index < 0)
+            break;
+        const int row = start + index;
+        // Behind the edit, a row that starts where an old one did (moved by
+        // the edit) meets the old layout again: the rest moves along.
+        if (row > editEnd) {
+            while (next < rows && qint64(oldStart(next)) + delta < row)
+                ++next;
+            if (next < rows && oldStart(next) + delta == row && oldStart(next) >= col + removed) {
+                for (; next < rows; ++next)
+                    starts.push_back(oldStart(next) + delta);
+                break;
+            }
+        }
+        starts.push_back(row);
+    }
+    return SetStarts(line, starts);
+}
+
+void TQxRowLayout::Insert(int line, int count)
+{
+    if (count <= 0)
+        return;
+    const qint64 row = FFirst[std::size_t(line)];
+    FFirst.Insert(std::size_t(line), std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        FFirst.Set(std::size_t(line + i), row + i);
+    FFirst.AddFrom(std::size_t(line + count), count);
+    FRowStart.insert(std::size_t(row), std::size_t(count), 0);
+}
+
+void TQxRowLayout::Remove(int line, int count)
+{
+    if (count <= 0)
+        return;
+    const qint64 row = FFirst[std::size_t(line)];
+    const qint64 rows = FFirst[std::size_t(line + count)] - row;
+    FFirst.Erase(std::size_t(line), std::size_t(line + count));
+    FFirst.AddFrom(std::size_t(line), -rows);
+    FRowStart.erase(std::size_t(row), std::size_t(row + rows));
+}
+
+} // namespace qx

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "editor/core/QxPosition.h"
+#include "text/QxGapVector.h"
+
+#include <QStringView>
+
+#include <vector>
+
+namespace qx {
+
+// The rows soft wrap lays whole lines out in: how many rows each line takes
+// and where each of its rows starts. The first row of every line is kept as
+// an ascending offset (the entries behind a change shift together), so the
+// line of a row is found by a search, and every row keeps where it starts in
+// its line (four bytes a row). A line not laid out takes one row. The layout
+// holds no text: the caller hands each line's text to the calls that lay it
+// out.
+class TQxRowLayout
+{
+public:
+    TQxRowLayout();
+
+    // `lineCount` lines of one row each: none laid out.
+    void Reset(int lineCount);
+    int LineCount() const { return int(FFirst.size()) - 1; }
+    int RowCount() const { return int(FFirst.back()); }
+    // Every line takes one row.
+    bool AllSingle() const { return RowCount() == LineCount(); }
+
+    // 0 <= line < LineCount().
+    int FirstRowOf(int line) const { return int(FFirst[std::size_t(line)]); }
+    int RowsOf(int line) const
+    {
+        return int(FFirst[std::size_t(line) + 1] - FFirst[std::size_t(line)]);
+    }
+    // 0 <= row < RowCount().
+    int LineOf(int row) const { return int(FFirst.UpperBound(row)) - 1; }
+
+    // Where a row starts in its line (0 <= row < RowCount()).
+    int RowStart(int row) const { return FRowStart[std::size_t(row)]; }
+    // Where the rows of `line` start in it, 0 first.
+    std::vector<int> StartsOf(int line) const;
+
+    // A place in the rows as the same place in the lines (a row's column
+    // counts from where the row starts), and back: a column at the start of
+    // a row that continues a line opens that row, a column past a line's
+    // end stays on its last row. Rows and lines past the last stand for as
+    // many past it. No text is read.
+    TQxPos FilePos(TQxPos rowPos) const;
+    TQxPos RowPos(TQxPos filePos) const;
+
+    // Lays `line` out at `width` columns with tab stops every `tab`: the
+    // rows it gains (negative: loses).
+    int LayOut(int line, QStringView text, int width, int tab);
+    // The line takes one row again, as one not laid out.
+    int Flatten(int line);
+    // The line was edited inside: `removed` units at `col` became `inserted`
+    // ones, and `text` is its text now. Lays it out again from the first row
+    // the edit can change to the first row that starts where an old one did
+    // behind the edit; the rows after that move along. The rows it gains.
+    int Edited(int line, QStringView text, int col, int removed, int inserted, int width, int tab);
+
+    // `count` lines of one row each at `line`; `count` lines at `line` gone.
+    void Insert(int line, int count);
+    void Remove(int line, int count);
+
+private:
+    // Ascending: entry i is the first row of line i, the last entry the row
+    // count.
+    TQxOffsetGapVector FFirst;
+    // Where each row starts in its line.
+    TQxGapVector<int> FRowStart;
+
+    // The rows of `line` start at `starts` now: the rows it gains.
+    int SetStarts(int line, const std::vector<int> &starts);
+};
+
+} // namespace qx
