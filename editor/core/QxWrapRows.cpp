@@ -456,9 +456,13 @@ void TQxWrapRows::FollowChange(const TQxStoreChange &change)
 
 void TQxWrapRows::BeginLineEdit()
 {
-    if (FLineEdit++ > 0 || !FActive)
+    if (FLineEdit > 0 || !FActive) {
+        ++FLineEdit;
         return;
+    }
+    // Read in rows, before the view shows lines.
     const TKept kept(FView);
+    ++FLineEdit;
     TQxSelection &sel = FView.Selection();
     sel.CaretLine = kept.Caret.Line;
     sel.CaretCol = kept.Caret.Col;
