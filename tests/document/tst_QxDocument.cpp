@@ -221,41 +221,47 @@ private slots:
         QVERIFY(!loaded.File().EncodingUnknown);
     }
 
-    // The document's scanner reads its own lines and records: a line comment
-    // runs on over a soft break (the next line's join, counted in the
-    // records) and ends at a hard one; its syntax and switches are followed.
-    void scanReadsTheLinesAcrossSoftBreaks_data()
+    // The document's scanner reads its own lines, whole: a line comment runs
+    // on to the end of its line (where a view wraps it, the soft break is
+    // inside the line) and ends at the line break; its syntax and switches
+    // are followed.
+    void scanReadsWholeLines_data()
     {
-        QTest::addColumn<bool>("joined");
-        QTest::addColumn<bool>("commentGoesOn");
-        QTest::newRow("hard break") << false << false;
-        QTest::newRow("soft break") << true << true;
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("line"); // where "wraps" stands
+        QTest::addColumn<bool>("inComment");
+        QTest::newRow("hard break")
+            << QStringList{QStringLiteral("int a; // a note that"), QStringLiteral("wraps here"),
+                           QStringLiteral("int b;")}
+            << 1 << false;
+        QTest::newRow("one long line")
+            << QStringList{QStringLiteral("int a; // a note that wraps here"),
+                           QStringLiteral("int b;")}
+            << 0 << true;
     }
-    void scanReadsTheLinesAcrossSoftBreaks()
+    void scanReadsWholeLines()
     {
-        QFETCH(bool, joined);
-        QFETCH(bool, commentGoesOn);
+        QFETCH(QStringList, lines);
+        QFETCH(int, line);
+        QFETCH(bool, inComment);
         TQxDocument document;
-        SetLines(document, {QStringLiteral("int a; // a note that"), QStringLiteral("wraps here"),
-                            QStringLiteral("int b;")});
+        SetLines(document, lines);
         auto styles = std::make_shared<TQxCustomMemoStyles>();
         styles->SyntaxName = QStringLiteral("C");
         styles->LineCommentA = QStringLiteral("//");
         styles->Symbols = QStringLiteral(";=");
         document.Syntax().Styles = styles;
         document.Syntax().Folding = true;
-        TQxLineRecords &records = document.Records();
-        records.Ensure(int(document.Lines().Count()));
-        if (joined) {
-            records.Attribute(1)->WrapJoin = true;
-            records.AddJoins(1);
-        }
+        document.Records().Ensure(int(document.Lines().Count()));
 
         TQxLineScanner &scanner = document.Scan().Scanner();
         TStyle state;
-        scanner.GetLineStyle(0, state);
-        QCOMPARE(state.InLineComment, commentGoesOn);
-        scanner.GetLineStyle(1, state);
+        scanner.GetLineStyle(line - 1, state);
+        const int col = int(lines.at(line).indexOf(QStringLiteral("wraps")));
+        if (col > 0)
+            scanner.ScanLineState(line, 1, state, col);
+        QCOMPARE(state.InLineComment, inComment);
+        scanner.GetLineStyle(line, state);
         QVERIFY(!state.InLineComment);
         QVERIFY(scanner.Index().Settings().Folding);
         QCOMPARE(scanner.Index().Styles(), styles.get());

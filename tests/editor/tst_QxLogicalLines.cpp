@@ -3,8 +3,11 @@
 // against the same text in a control that is not wrapped, with some rows
 // still waiting for their reflow; the wrapped control is left untouched.
 
+#include "editor/core/QxEditView.h"
 #include "editor/core/QxLogicalLines.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxRowMap.h"
+#include "editor/core/QxWrapRows.h"
 #include "text/QxMemoStrings.h"
 
 #include <QRandomGenerator>
@@ -80,23 +83,48 @@ QStringList RandomText(QRandomGenerator &rng, int count, int longPercent)
     return lines;
 }
 
-// The line of each row as the joins say, counted independently.
+// A string of its own: the row map may hand out a row in place.
+QString OwnCopy(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+
+// The line of each row as the rows that continue a line say, counted
+// independently.
 QList<int> LineOfEachRow(const TQxMemoCore &memo)
 {
+    const TQxRowMap &rows = memo.EditView().Rows();
     QList<int> out;
     int line = -1;
-    for (int row = 0; row < memo.Lines()->Count(); ++row) {
-        if (row == 0 || !memo.Document().Records().IsWrapJoin(row))
+    for (int row = 0; row < rows.Count(); ++row) {
+        if (row == 0 || !rows.Continues(row))
             ++line;
         out << line;
     }
     return out;
 }
 
+// A position as (column, line), which a failed comparison prints.
+QPoint At(TQxPos pos)
+{
+    return {pos.Col, pos.Line};
+}
+
+// The text of every row the view shows.
+QStringList RowTexts(const TQxMemoCore &memo)
+{
+    const TQxRowMap &rows = memo.EditView().Rows();
+    QStringList out;
+    for (int row = 0; row < rows.Count(); ++row)
+        out << OwnCopy(rows.Text(row));
+    return out;
+}
+
 struct TSnapshot
 {
+    QStringList Lines;
     QStringList Rows;
-    QList<bool> Joins;
+    QList<bool> Continues;
     int Revision = 0;
     bool Modified = false;
     int UndoCount = 0;
@@ -104,22 +132,23 @@ struct TSnapshot
     int CaretCol = 0, CaretLine = 0, SelStartLine = 0, SelEndLine = 0;
 
     explicit TSnapshot(const TQxMemoCore &m)
-        : Rows(m.Lines()->ToStringList()), Revision(m.EditView().Caches().Revision),
-          Modified(m.FileState().Modified), UndoCount(m.UndoList().Count()),
-          Pending(m.EditView().WrapRows().WrapPending()),
+        : Lines(m.Lines()->ToStringList()), Rows(RowTexts(m)),
+          Revision(m.EditView().Caches().Revision), Modified(m.FileState().Modified),
+          UndoCount(m.UndoList().Count()), Pending(m.EditView().WrapRows().WrapPending()),
           CaretCol(m.EditView().Selection().CaretCol),
           CaretLine(m.EditView().Selection().CaretLine),
           SelStartLine(m.EditView().Selection().SelStartLine),
           SelEndLine(m.EditView().Selection().SelEndLine)
     {
-        for (int row = 0; row < m.Lines()->Count(); ++row)
-            Joins << m.Document().Records().IsWrapJoin(row);
+        for (int row = 0; row < m.EditView().Rows().Count(); ++row)
+            Continues << m.EditView().Rows().Continues(row);
     }
     bool operator==(const TSnapshot &o) const
     {
-        return Rows == o.Rows && Joins == o.Joins && Revision == o.Revision && Modified == o.Modified
-               && UndoCount == o.UndoCount && Pending == o.Pending && CaretCol == o.CaretCol
-               && CaretLine == o.CaretLine && SelStartLine == o.SelStartLine && SelEndLine == o.SelEndLine;
+        return Lines == o.Lines && Rows == o.Rows && Continues == o.Continues &&
+               Revision == o.Revision && Modified == o.Modified && UndoCount == o.UndoCount &&
+               Pending == o.Pending && CaretCol == o.CaretCol && CaretLine == o.CaretLine &&
+               SelStartLine == o.SelStartLine && SelEndLine == o.SelEndLine;
     }
 };
 
@@ -131,6 +160,7 @@ class tst_QxLogicalLines : public QObject
 
 private slots:
     void emptyAndUnwrappedDocuments();
+    void wordWrappedRowsReadAsTheDocumentLines();
     void linesAndExportMatchUnwrappedText_data();
     void linesAndExportMatchUnwrappedText();
     void longLineWrapJoinsRowsToo();
@@ -144,10 +174,9 @@ void tst_QxLogicalLines::emptyAndUnwrappedDocuments()
     QCOMPARE(none.Count(), empty.memo.Lines()->Count());
     QCOMPARE(none.LineOfRow(0), 0);
 
-    // Without wrap every row is a line, and a stale join on a record is not one.
+    // Without wrap every row is a line.
     const QStringList text{QStringLiteral("one"), QString(), QStringLiteral("three")};
     TControl plain(text, 40);
-    plain.memo.Document().Records().Attribute(1)->WrapJoin = true;
     const TQxLogicalLines lines(plain.memo);
     QVERIFY(!lines.Joined());
     QCOMPARE(lines.Count(), 3);
@@ -163,7 +192,33 @@ void tst_QxLogicalLines::emptyAndUnwrappedDocuments()
     QCOMPARE(rowPos.Line, 2);
     QCOMPARE(rowPos.Col, 4);
     QCOMPARE(lines.RowPos({5, 0}).Line, 5);
-    plain.memo.Document().Records().Attribute(1)->WrapJoin = false;
+}
+
+// The lines of a word-wrapped control are its document's lines, and each
+// row maps to the line the view lays it out from.
+void tst_QxLogicalLines::wordWrappedRowsReadAsTheDocumentLines()
+{
+    const QString words = QStringLiteral("one two three four five six seven eight nine ten");
+    const QStringList text{QStringLiteral("first"), words, QStringLiteral("last")};
+    TControl control(text, 20);
+    control.memo.EditView().WrapRows().SetWordWrap(true);
+    const TQxRowMap &rows = control.memo.EditView().Rows();
+    QVERIFY(rows.RowsOf(1) > 1);
+    const TQxLogicalLines lines(control.memo);
+    QVERIFY(lines.Joined());
+    QCOMPARE(lines.RowCount(), rows.Count());
+    QCOMPARE(lines.Count(), text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        QCOMPARE(lines.Text(i), text[i]);
+        QCOMPARE(lines.FirstRow(i), rows.FirstRowOf(i));
+    }
+    for (int row = 0; row < rows.Count(); ++row)
+        QCOMPARE(lines.LineOfRow(row), rows.LineOf(row));
+    // The second row of the long line starts where its first row ends.
+    const int second = rows.FirstRowOf(1) + 1;
+    const int cut = rows.Length(second - 1);
+    QCOMPARE(At(lines.LinePos({second, 0})), QPoint(cut, 1));
+    QCOMPARE(At(lines.RowPos({1, cut})), QPoint(0, second));
 }
 
 void tst_QxLogicalLines::linesAndExportMatchUnwrappedText_data()
@@ -200,7 +255,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         wrapped.memo.EditView().SetCaretPos({0, 0});
         TQxEditOps::SetSelText(wrapped.memo, QStringLiteral("key "));
         text[0].prepend(QStringLiteral("key "));
-        const int rows = wrapped.memo.Lines()->Count();
+        const int rows = wrapped.memo.EditView().Rows().Count();
 
         const TQxLogicalLines lines(wrapped.memo);
         QVERIFY2(lines.Count() == text.size(), qPrintable(what));
@@ -213,7 +268,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
             QVERIFY2(line == lineOf[row], qPrintable(what + QStringLiteral(" row %1").arg(row)));
             QVERIFY(lines.FirstRow(line) <= row && row < lines.EndRow(line));
             // A position in the row is the same character of the line.
-            const QString rowText = wrapped.memo.Lines()->Get(row);
+            const QString rowText = OwnCopy(wrapped.memo.EditView().Rows().Text(row));
             const int col = int(rng.bounded(quint32(rowText.size() + 1)));
             const auto [at, lineCol] = lines.LinePos({row, col});
             QCOMPARE(at, line);
@@ -223,7 +278,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
             const auto [backRow, backCol] = lines.RowPos({line, lineCol});
             QVERIFY2(wrapped.memo.EditView().PosToOffset({backRow, backCol}) == wrapped.memo.EditView().PosToOffset({row, col}),
                      qPrintable(what + QStringLiteral(" back from line %1 col %2").arg(line).arg(lineCol)));
-            QVERIFY(backCol <= wrapped.memo.Lines()->Get(backRow).size());
+            QVERIFY(backCol <= wrapped.memo.EditView().Rows().Length(backRow));
         }
 
         // Pages and fragments as the same text unwrapped gives them.
@@ -275,6 +330,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
                      qPrintable(what + QStringLiteral(" state of line %1").arg(i)));
         }
         QVERIFY2(TSnapshot(wrapped.memo).Rows == before.Rows, qPrintable(what));
+        QVERIFY2(TSnapshot(wrapped.memo).Lines == before.Lines, qPrintable(what));
         QVERIFY2(TSnapshot(wrapped.memo).Revision == before.Revision, qPrintable(what));
         QVERIFY2(TSnapshot(wrapped.memo).Modified && TSnapshot(wrapped.memo).UndoCount == before.UndoCount,
                  qPrintable(what));
@@ -297,13 +353,15 @@ void tst_QxLogicalLines::longLineWrapJoinsRowsToo()
     const QStringList text{QStringLiteral("first"), huge, QString(), huge.left(3000)};
     TControl control(text, 60);
     QVERIFY(control.memo.EditView().WrapState().LongLineWrap);
-    QVERIFY(control.memo.Lines()->Count() > text.size());
+    const int rows = control.memo.EditView().Rows().Count();
+    QVERIFY(rows > text.size());
     const TQxLogicalLines lines(control.memo);
     QVERIFY(lines.Joined());
     QCOMPARE(lines.Count(), text.size());
     for (int i = 0; i < text.size(); ++i)
         QCOMPARE(lines.Text(i), text[i]);
-    QCOMPARE(lines.LineOfRow(control.memo.Lines()->Count() - 1), 3);
+    QCOMPARE(lines.RowCount(), rows);
+    QCOMPARE(lines.LineOfRow(rows - 1), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_QxLogicalLines)

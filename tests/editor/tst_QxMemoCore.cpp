@@ -1,7 +1,10 @@
 // The editor control core over a headless view (char width 8, line
 // height 16, 80 x 25 cells).
 
+#include "editor/core/QxEditView.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxRowMap.h"
+#include "editor/core/QxWrapRows.h"
 #include "text/QxMemoStrings.h"
 
 #include <QTest>
@@ -28,6 +31,10 @@ struct TFixture
     TQxMemoCore &operator*() { return *memo; }
 };
 
+// The line of the wrapped cases: a window of 22 columns (a wrap width of
+// 20) lays it out in the rows "abcdefghijklmnopqr)" and "tu".
+const QString WrappedLine = QStringLiteral("abcdefghijklmnopqr)tu");
+
 // A position as (column, line), which a failed comparison prints.
 QPoint At(TQxPos pos)
 {
@@ -53,8 +60,8 @@ private slots:
     void longLinesSwitchSoftWrap_data();
     void longLinesSwitchSoftWrap();
     void lineModifiedCountsChangesUnlessWrapped();
-    void offsetsCountBreaksAndJoins_data();
-    void offsetsCountBreaksAndJoins();
+    void offsetsCountBreaksNotRows_data();
+    void offsetsCountBreaksNotRows();
     void offsetMappingRoundTrips();
     void columnToCharIndexSplitsTabSpans_data();
     void columnToCharIndexSplitsTabSpans();
@@ -326,28 +333,40 @@ void tst_QxMemoCore::lineModifiedCountsChangesUnlessWrapped()
     QCOMPARE(f->Document().Records().Attribute(0)->ChangeCount, 0);
 }
 
-void tst_QxMemoCore::offsetsCountBreaksAndJoins_data()
+void tst_QxMemoCore::offsetsCountBreaksNotRows_data()
 {
-    QTest::addColumn<bool>("joined");
+    QTest::addColumn<bool>("wrapped");
     QTest::addColumn<int>("col");
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("offset");
-    QTest::newRow("ab|cd (1,1)") << false << 1 << 1 << 5;
-    QTest::newRow("ab|cd (0,0)") << false << 0 << 0 << 0;
-    QTest::newRow("ab|cd column clamped") << false << 9 << 0 << 2;
-    QTest::newRow("ab|cd line beyond text") << false << 3 << 7 << 8;
-    QTest::newRow("ab+cd joined (1,1)") << true << 1 << 1 << 3;
-    QTest::newRow("ab+cd joined (0,1)") << true << 0 << 1 << 2;
+    // Unwrapped, the two pieces are two lines.
+    QTest::newRow("two lines (1,1)") << false << 1 << 1 << 22;
+    QTest::newRow("two lines (0,1)") << false << 0 << 1 << 21;
+    QTest::newRow("two lines (0,0)") << false << 0 << 0 << 0;
+    QTest::newRow("two lines column clamped") << false << 30 << 0 << 19;
+    QTest::newRow("two lines line beyond text") << false << 3 << 7 << 25;
+    // Wrapped, they are the rows of one line: no break between them.
+    QTest::newRow("rows of one line (1,1)") << true << 1 << 1 << 20;
+    QTest::newRow("rows of one line (0,1)") << true << 0 << 1 << 19;
+    QTest::newRow("rows of one line column clamped") << true << 30 << 0 << 19;
+    QTest::newRow("rows of one line beyond text") << true << 3 << 7 << 23;
 }
 
-void tst_QxMemoCore::offsetsCountBreaksAndJoins()
+void tst_QxMemoCore::offsetsCountBreaksNotRows()
 {
-    QFETCH(bool, joined);
+    QFETCH(bool, wrapped);
     QFETCH(int, col);
     QFETCH(int, line);
     QFETCH(int, offset);
-    TFixture f({QStringLiteral("ab"), QStringLiteral("cd")});
-    f->SetWrapJoin(1, joined);
+    TFixture f(wrapped ? QStringList{WrappedLine}
+                       : QStringList{WrappedLine.left(19), WrappedLine.mid(19)},
+               22);
+    if (wrapped) {
+        f->EditView().WrapRows().SetWordWrap(true);
+        QCOMPARE(f->EditView().Rows().Count(), 2);
+        QCOMPARE(f->EditView().Rows().Text(0), WrappedLine.left(19));
+        QVERIFY(f->EditView().Rows().Continues(1));
+    }
     QCOMPARE(f->EditView().PosToOffset({line, col}), qint64(offset));
 }
 
@@ -362,9 +381,14 @@ void tst_QxMemoCore::offsetMappingRoundTrips()
         QCOMPARE(QPoint(pos.Col, pos.Line), QPoint(r.col, r.line));
     }
 
-    // The index follows changes of lines and joins.
-    f->SetWrapJoin(1, true);
-    QCOMPARE(f->EditView().OffsetToPos(3), (TQxPos{1, 1}));
+    // The index follows changes of lines and of the rows they are laid out in.
+    f.view.SetTextSize(22, 25);
+    f->SetLines({WrappedLine, QStringLiteral("x")});
+    QCOMPARE(At(f->EditView().OffsetToPos(20)), QPoint(20, 0));
+    f->EditView().WrapRows().SetWordWrap(true);
+    QCOMPARE(At(f->EditView().OffsetToPos(20)), QPoint(1, 1));
+    QCOMPARE(At(f->EditView().OffsetToPos(23)), QPoint(0, 2));
+    QCOMPARE(f->EditView().PosToOffset({2, 1}), qint64(24));
     f->SetLines({QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("x")});
     QCOMPARE(f->EditView().PosToOffset({2, 0}), qint64(7));
     QCOMPARE(f->EditView().OffsetToPos(5), (TQxPos{1, 0}));
@@ -654,39 +678,47 @@ void tst_QxMemoCore::selectionText_data()
 {
     QTest::addColumn<QStringList>("text");
     QTest::addColumn<bool>("column");
-    QTest::addColumn<int>("joinLine");
+    QTest::addColumn<bool>("wrapped"); // in a window of 22 columns
     QTest::addColumn<QRect>("sel"); // (startCol, startLine, endCol, endLine) as x, y, w, h
     QTest::addColumn<QString>("expected");
     const QStringList abc{QStringLiteral("abcdef"), QStringLiteral("gh"), QStringLiteral("ijklmn")};
     auto sel = [](int c1, int l1, int c2, int l2) { return QRect(c1, l1, c2, l2); };
-    QTest::newRow("stream one line") << abc << false << -1 << sel(1, 0, 4, 0) << "bcd";
-    QTest::newRow("stream reversed") << abc << false << -1 << sel(2, 2, 4, 0) << "ef\r\ngh\r\nij";
-    QTest::newRow("stream end beyond line pads") << abc << false << -1 << sel(1, 0, 5, 1)
-                                                 << "bcdef\r\ngh   ";
-    QTest::newRow("stream start beyond line") << abc << false << -1 << sel(4, 1, 2, 2)
-                                              << "\r\nij";
-    QTest::newRow("stream over soft-wrap join") << abc << false << 1 << sel(4, 0, 1, 1)
-                                                << "efg";
-    QTest::newRow("column block") << abc << true << -1 << sel(1, 0, 4, 2)
-                                  << "bcd\r\nh\r\njkl";
-    QTest::newRow("column block right to left") << abc << true << -1 << sel(4, 2, 1, 0)
-                                                << "bcd\r\nh\r\njkl";
-    QTest::newRow("column block beyond short line") << abc << true << -1 << sel(3, 0, 5, 1)
-                                                    << "de\r\n";
-    QTest::newRow("column mode equal columns is empty") << abc << true << -1 << sel(2, 0, 2, 2)
-                                                        << "";
+    QTest::newRow("stream one line") << abc << false << false << sel(1, 0, 4, 0) << "bcd";
+    QTest::newRow("stream reversed")
+        << abc << false << false << sel(2, 2, 4, 0) << "ef\r\ngh\r\nij";
+    QTest::newRow("stream end beyond line pads")
+        << abc << false << false << sel(1, 0, 5, 1) << "bcdef\r\ngh   ";
+    QTest::newRow("stream start beyond line")
+        << abc << false << false << sel(4, 1, 2, 2) << "\r\nij";
+    // Rows "abcdefghijklmnopqr)", "gh", "ijklmn" while wrapped.
+    const QStringList wrapped{QStringLiteral("abcdefghijklmnopqr)gh"), QStringLiteral("ijklmn")};
+    QTest::newRow("stream over a soft break")
+        << wrapped << false << true << sel(17, 0, 1, 1) << "r)g";
+    QTest::newRow("stream over a soft and a hard break")
+        << wrapped << false << true << sel(17, 0, 2, 2) << "r)gh\r\nij";
+    QTest::newRow("stream unwrapped, the same columns")
+        << wrapped << false << false << sel(17, 0, 2, 1) << "r)gh\r\nij";
+    QTest::newRow("column block") << abc << true << false << sel(1, 0, 4, 2) << "bcd\r\nh\r\njkl";
+    QTest::newRow("column block right to left")
+        << abc << true << false << sel(4, 2, 1, 0) << "bcd\r\nh\r\njkl";
+    QTest::newRow("column block beyond short line")
+        << abc << true << false << sel(3, 0, 5, 1) << "de\r\n";
+    QTest::newRow("column mode equal columns is empty")
+        << abc << true << false << sel(2, 0, 2, 2) << "";
 }
 
 void tst_QxMemoCore::selectionText()
 {
     QFETCH(QStringList, text);
     QFETCH(bool, column);
-    QFETCH(int, joinLine);
+    QFETCH(bool, wrapped);
     QFETCH(QRect, sel);
     QFETCH(QString, expected);
-    TFixture f(text);
-    if (joinLine >= 0)
-        f->SetWrapJoin(joinLine, true);
+    TFixture f(text, wrapped ? 22 : 80);
+    if (wrapped) {
+        f->EditView().WrapRows().SetWordWrap(true);
+        QVERIFY(f->EditView().Rows().Count() > text.size());
+    }
     f->EditView().Selection().ColumnMode = column;
     TQxSelection &selState = f->EditView().Selection();
     selState.SelStartCol = sel.x();

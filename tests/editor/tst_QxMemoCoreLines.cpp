@@ -2,7 +2,10 @@
 // deletions, replacements and loads keep the per-line records, bookmarks,
 // caret and offsets in step.
 
+#include "editor/core/QxEditView.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxRowMap.h"
+#include "editor/core/QxWrapRows.h"
 #include "text/QxMemoStrings.h"
 
 #include <QRandomGenerator>
@@ -15,18 +18,19 @@ using namespace qx;
 
 namespace {
 
-// Offsets as the rule defines them, walked line by line.
-qint64 NaiveOffset(const TQxMemoCore &memo, int col, int line)
+// Offsets as the rule defines them, walked row by row: a row's units, and
+// a line break after each row that no row continues.
+qint64 NaiveOffset(const TQxMemoCore &memo, int col, int row)
 {
-    const TQxMemoStrings *s = memo.CurrentLines();
+    const TQxRowMap &rows = memo.EditView().Rows();
     qint64 sum = 0;
-    for (int i = 0; i < std::min(line, s->Count()); ++i) {
-        sum += s->At(i).size();
-        if (!(i + 1 < s->Count() && memo.Document().Records().IsWrapJoin(i + 1)))
+    for (int i = 0; i < std::min(row, rows.Count()); ++i) {
+        sum += rows.Text(i).size();
+        if (!(i + 1 < rows.Count() && rows.Continues(i + 1)))
             sum += 2;
     }
-    if (line < s->Count())
-        sum += std::clamp<qint64>(col, 0, s->At(line).size());
+    if (row < rows.Count())
+        sum += std::clamp<qint64>(col, 0, rows.Text(row).size());
     return sum;
 }
 
@@ -88,6 +92,7 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
     memo.SetLines(start);
 
     QRandomGenerator rng(4711);
+    int wrappedSteps = 0; // steps that probed rows continuing a line
     for (int step = 0; step < 3000; ++step) {
         TQxMemoStrings *lines = memo.Lines();
         const int count = lines->Count();
@@ -105,21 +110,26 @@ void tst_QxMemoCoreLines::offsetsAndWidthFollowEveryKindOfChange()
                 lines->DeleteRaw(line);
             break;
         case 4:
-            memo.SetWrapJoin(line, !memo.Document().Records().IsWrapJoin(line));
+            // Soft wrap lays the long lines out in rows, or takes them back.
+            memo.EditView().WrapRows().SetWordWrap(!memo.EditView().WrapState().WordWrap);
             break;
         case 5:
-            memo.EditView().SetCaretPos({line, int(rng.bounded(8))}); // may trim a line
+            memo.EditView().SetCaretPos({int(rng.bounded(memo.EditView().Rows().Count())),
+                                         int(rng.bounded(8))}); // may trim a line
             break;
         }
         memo.EditView().UpdateMaxLineWidth(false);
         QCOMPARE(memo.EditView().Metrics().MaxLineWidth, NaiveExtent(memo));
-        const int probe = int(rng.bounded(memo.Lines()->Count() + 1));
+        const int rows = memo.EditView().Rows().Count();
+        wrappedSteps += rows > memo.Lines()->Count() ? 1 : 0;
+        const int probe = int(rng.bounded(rows + 1));
         const int col = int(rng.bounded(15));
         QCOMPARE(memo.EditView().PosToOffset({probe, col}), NaiveOffset(memo, col, probe));
         const qint64 offset = memo.EditView().PosToOffset({probe, col});
-        if (probe < memo.Lines()->Count())
+        if (probe < rows)
             QCOMPARE(memo.EditView().PosToOffset(memo.EditView().OffsetToPos(offset)), offset);
     }
+    QVERIFY(wrappedSteps > 100);
 }
 
 void tst_QxMemoCoreLines::insertedLineMovesRecordsAndBookmarks()
@@ -230,13 +240,19 @@ void tst_QxMemoCoreLines::replacedTextStartsWithFreshRecords()
 {
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
-    memo.SetLines(QStringList(5, QStringLiteral("old")));
-    memo.SetWrapJoin(3, true);
+    QStringList old(5, QStringLiteral("old"));
+    old[4] = QString(200, QLatin1Char('w'));
+    memo.SetLines(old);
+    memo.EditView().WrapRows().SetWordWrap(true);
+    QVERIFY(memo.EditView().Rows().RowsOf(4) > 1);
     memo.BookmarkList().Set(0, 1);
     memo.BookmarkList().Set(1, 4);
     memo.Lines()->SetTextStr(QStringLiteral("a\r\nb\r\nc\r\n"));
     QCOMPARE(memo.Lines()->Count(), 3);
-    QVERIFY(!memo.Document().Records().IsWrapJoin(3));
+    // The rows are laid out afresh: none is left of the long line.
+    QCOMPARE(memo.EditView().Rows().Count(), 3);
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(!memo.EditView().Rows().Continues(row));
     QCOMPARE(memo.BookmarkList().Get(0), 1); // its line still exists
     QCOMPARE(memo.BookmarkList().Get(1), -1);
     QCOMPARE(memo.EditView().PosToOffset({2, 0}), qint64(6));
@@ -278,9 +294,13 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
 {
     TQxHeadlessView view;
     TQxMemoCore memo(&view);
-    memo.SetLines(QStringList(5, QStringLiteral("text")));
+    QStringList text(5, QStringLiteral("text"));
+    text[4] = QString(200, QLatin1Char('w'));
+    memo.SetLines(text);
+    memo.EditView().WrapRows().SetWordWrap(true);
+    const int rows = memo.EditView().Rows().Count();
+    QVERIFY(rows > 5);
     memo.BookmarkList().Set(3, 2);
-    memo.SetWrapJoin(4, true);
     memo.EditView().SetCaretPos({3, 2});
     memo.Document().SetEncoding(platform::TTextEncoding::Utf16LE);
 
@@ -290,7 +310,10 @@ void tst_QxMemoCoreLines::otherStoresLeaveTheDocumentAlone()
     memo.ExportLines()->DeleteRaw(0);
     QCOMPARE(memo.BookmarkList().Get(3), 2);
     QVERIFY(memo.BookmarkList().HasFlag(2));
-    QVERIFY(memo.Document().Records().IsWrapJoin(4));
+    // Nor the rows the document's lines are laid out in.
+    QCOMPARE(memo.EditView().Rows().Count(), rows);
+    QVERIFY(memo.EditView().Rows().Continues(5));
+    QCOMPARE(memo.EditView().Rows().LineOf(rows - 1), 4);
     QCOMPARE(QPoint(memo.EditView().Selection().CaretCol, memo.EditView().Selection().CaretLine),
              QPoint(2, 3));
     // The settings of the control are every store's.

@@ -27,21 +27,18 @@ using qx::test::WriteOrFail;
 
 // A document stand-in: the format its store reads, and what it hears of
 // the store's changes, kept as a document keeps it.
-class TFakeDocument : public IQxStoreWatcher, public IQxSoftBreaks
+class TFakeDocument : public IQxStoreWatcher
 {
 public:
     TQxStoredFormat Stored;
     int Lines = 0; // as the changes tell them
     int MaxWidth = 0;
-    bool WordWrap = false;
-    QList<int> Continuations;
     QStringList Calls;
 
     void Watch(TQxMemoStrings &store)
     {
         store.AddWatcher(this);
         store.SetStoredFormat(&Stored);
-        store.SetSoftBreaks(this);
     }
 
     void StoreChanging(const TQxStoreChange &change) override
@@ -82,8 +79,6 @@ public:
         if (change.FromFile)
             Calls << QStringLiteral("file read");
     }
-    bool Any() const override { return WordWrap; }
-    bool SoftBefore(int line) const override { return Continuations.contains(line); }
 };
 
 void LoadBytes(TQxMemoStrings &store, QByteArray bytes, TQxMemoStrings::TForce force = std::nullopt)
@@ -340,24 +335,28 @@ private slots:
         QCOMPARE(plain.Get(0), QStringLiteral("a\tb"));
     }
 
+    // The store holds whole lines and knows nothing of the rows a view lays
+    // them out in: every line, the last too, shows the line-end mark and is
+    // written with its break.
     void displayLineMarksTabsAndPilcrows()
     {
         TFakeDocument doc;
         TQxMemoStrings store;
         doc.Watch(store);
         store.AddRaw("\tx");
-        store.AddRaw("y");
+        store.AddRaw(QString(300, QLatin1Char('y')));
         QString dest;
         store.GetDisplayLine(0, true, dest, false);
         QCOMPARE(dest, QStringLiteral("\t   x"));
         store.GetDisplayLine(0, false, dest, true);
         QCOMPARE(dest, QString::fromUtf16(u"    x\u00B6"));
-        doc.WordWrap = true;
         store.GetDisplayLine(1, false, dest, true);
-        QCOMPARE(dest, QStringLiteral("y")); // last line while wrapping
-        doc.Continuations = {1};
-        store.GetDisplayLine(0, false, dest, true);
-        QCOMPARE(dest, QStringLiteral("    x"));
+        QCOMPARE(dest, QString(300, QLatin1Char('y')) + QChar(0x00B6));
+
+        doc.Stored.Format.LineBreak = platform::TLineBreak::Lf;
+        doc.Stored.Format.Encoding = platform::TTextEncoding::Utf8;
+        doc.Stored.Format.Bom = false;
+        QCOMPARE(store.Encoded(), QByteArray("\tx\n") + QByteArray(300, 'y') + QByteArray("\n"));
     }
 
     // Lines going are told before and after; the store's own Delete is
