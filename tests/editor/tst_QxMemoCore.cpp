@@ -82,6 +82,7 @@ private slots:
     void selectionText_data();
     void selectionText();
     void selStartAndLength();
+    void lineEndMarksWhileWrapped();
     void wordsAtPosition_data();
     void wordsAtPosition();
     void wordsAtCaret_data();
@@ -728,6 +729,32 @@ void tst_QxMemoCore::selectionText()
     QCOMPARE(f->EditView().GetSelText(), expected);
     QVERIFY(!f->EditView().Window() ||
             !static_cast<TQxHeadlessView *>(f->EditView().Window())->Busy);
+}
+
+// The line-end mark stands where a line break ends a row: not before a row
+// that continues the line, and while soft wrap is on not after the last row
+// either (the last line has no break to show).
+void tst_QxMemoCore::lineEndMarksWhileWrapped()
+{
+    const QString mark(QChar(0x00B6));
+    TFixture f({WrappedLine, QStringLiteral("x")}, 22);
+    const TQxRowMap &rows = f->EditView().Rows();
+    QString dest;
+    rows.DisplayText(0, false, dest, true);
+    QCOMPARE(dest, WrappedLine + mark);
+    rows.DisplayText(1, false, dest, true);
+    QCOMPARE(dest, QStringLiteral("x") + mark);
+
+    f->EditView().WrapRows().SetWordWrap(true);
+    QCOMPARE(rows.Count(), 3);
+    rows.DisplayText(0, false, dest, true);
+    QCOMPARE(dest, WrappedLine.left(19));
+    rows.DisplayText(1, false, dest, true);
+    QCOMPARE(dest, QStringLiteral("tu") + mark);
+    rows.DisplayText(1, false, dest, false);
+    QCOMPARE(dest, QStringLiteral("tu"));
+    rows.DisplayText(2, false, dest, true);
+    QCOMPARE(dest, QStringLiteral("x"));
 }
 
 void tst_QxMemoCore::selStartAndLength()
