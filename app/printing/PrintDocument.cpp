@@ -297,7 +297,7 @@ bool TDocumentPrintJob::Record(int first, int last, int fromPage, int toPage)
     }
     std::optional<TQxLogicalStates> states;
     if (FMemo && FChoices.Syntax)
-        states.emplace(FMemo->Core(), *memoLines);
+        states.emplace(FMemo->Core());
     int textLine = -1;
     QString text;
     int length = 0;

@@ -22,16 +22,15 @@ TQxBookmarks::TQxBookmarks(TQxMemoCore &memo) : FMemo(memo), FSlots(kCount, -1)
 int TQxBookmarks::Get(int index) const
 {
     CheckIndex(index);
-    return FSlots[index];
+    const int line = FSlots[index];
+    return line < 0 ? line : FMemo.EditView().Rows().FirstRowOf(line);
 }
 
-void TQxBookmarks::Set(int index, int line)
+void TQxBookmarks::Set(int index, int row)
 {
     CheckIndex(index);
-    // A mark on a wrapped line stands on its first row.
-    const TQxRowMap &rows = FMemo.EditView().Rows();
-    if (FMemo.EditView().WrapRows().IsWrapped() && line > 0 && line < rows.Count())
-        line = rows.FirstRowOf(rows.LineOf(line));
+    // A mark stands on a line: on the first row of a wrapped one.
+    const int line = row < 0 ? row : FMemo.EditView().Rows().LineOf(row);
     if (line >= 0) {
         for (int i = 0; i < kCount; ++i) {
             if (i != index && FSlots[i] == line) {
@@ -54,7 +53,7 @@ void TQxBookmarks::Set(int index, int line)
 void TQxBookmarks::Goto(int index)
 {
     CheckIndex(index);
-    const int line = FSlots[index];
+    const int line = Get(index);
     if (line < 0)
         return;
     const int rows = FMemo.EditView().VisibleMetric(1);
@@ -108,7 +107,7 @@ bool TQxBookmarks::HasFlag(int line) const
 void TQxBookmarks::SetFlag(int line, bool on)
 {
     auto &lineRecords = FMemo.Document().Records();
-    lineRecords.Ensure(FMemo.EditView().Rows().Count());
+    lineRecords.Ensure(FMemo.EditView().Rows().LineCount());
     if (TAttribute *a = lineRecords.Attribute(line)) {
         a->Bookmarked = on;
         FMemo.EditView().Window()->InvalidateGutter();

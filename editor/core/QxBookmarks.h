@@ -6,9 +6,9 @@ namespace qx {
 
 class TQxMemoCore;
 
-// The control's ten numbered bookmarks. Each slot holds the row it marks
-// (-1: none); the row's record carries a flag, which the gutter draws and
-// which moves with the records.
+// The control's ten numbered bookmarks. Each slot holds the document line it
+// marks (-1: none); the line's record carries a flag, which the gutter draws
+// on the line's first row and which moves with the records.
 class TQxBookmarks
 {
 public:
@@ -18,16 +18,16 @@ public:
     TQxBookmarks(const TQxBookmarks &) = delete;
     TQxBookmarks &operator=(const TQxBookmarks &) = delete;
 
-    // The row bookmark `index` marks, or -1. A bad index throws EQxMemoError.
+    // The first row of the line bookmark `index` marks, or -1. A bad index
+    // throws EQxMemoError.
     int Get(int index) const;
-    // Marks `line` (a wrapped line's first row) with `index`, taking the
-    // mark off any other index there; the same line again, or a negative
-    // one, takes it off.
-    void Set(int index, int line);
+    // Marks the line of `row` with `index`, taking the mark off any other
+    // index there; the same line again, or a negative row, takes it off.
+    void Set(int index, int row);
     // Brings the marked row into view and puts the caret at its start.
     void Goto(int index);
     void Clear();
-    // The first set slot's row still carries its flag.
+    // The first set slot's line still carries its flag.
     bool Any() const;
     bool HasFlag(int line) const;
     void SetFlag(int line, bool on);
@@ -37,7 +37,7 @@ public:
     void LinesInserted(int line, int count);
     void LinesRemoved(int line, int count);
 
-    // The slots, indexed by bookmark: rewrapping maps them through offsets.
+    // The slots, indexed by bookmark: document lines.
     QVector<int> &Slots() { return FSlots; }
     const QVector<int> &Slots() const { return FSlots; }
 

@@ -514,7 +514,7 @@ int TQxEditView::ExtentUnjoined() const
             const int len = (size * widest <= extent ||
                              (size * 2 <= extent && !StoreChars(s, i).Contains(u'\t')))
                                 ? 0
-                                : FMemo.DisplayLength(i);
+                                : FMemo.DocumentLineColumns(i);
             if (len > extent)
                 extent = len + 100;
             if (FCaches.ExtentTailValid && FCaches.ExtentBefore[size_t(i) + 1] == extent)

@@ -12,18 +12,11 @@ namespace qx {
 
 class TQxMemoCore;
 class TQxMemoStrings;
+class TQxRowMap;
 
-// The document's lines as they are saved, read straight from the control's
-// rows, for a reader that goes through all of them (export, printing): while
-// soft wrap is on, a line is its first row joined with the rows after it that
-// continue it (TQxRowMap::Continues); rows still waiting for their reflow are
-// whole lines already. Made from the row map (counted, then indexed),
-// without reading or copying the text; valid until the document or its wrap
-// changes.
-//
-// The index keeps, for whichever is shorter, the first row of every line or
-// the rows that continue a line: at most 4 bytes a line, and nothing at all
-// while no row continues another.
+// The document's lines as they are saved, and the rows that show them, for a
+// reader that goes through all of them (export, printing). Valid until the
+// document or its wrap changes.
 class TQxLogicalLines
 {
 public:
@@ -53,12 +46,9 @@ public:
 
 private:
     const TQxMemoStrings *FStore;
+    const TQxRowMap &FRowMap;
     int FRows = 0;
     int FCount = 0;
-    // One of the two is filled while lines span rows: the first row of each
-    // line, or (sorted) each row that continues the line above.
-    std::vector<int> FHeads;
-    std::vector<int> FJoins;
 };
 
 // The lines of a TQxLogicalLines for the HTML exporter and the scanner.
@@ -75,25 +65,16 @@ private:
 };
 
 // The lexer state at the start of each line of a TQxLogicalLines, for a
-// reader that goes down the lines (printing): the control's cached states
-// while no line spans rows (rows are then the lines), else the joined lines
-// scanned from the top once, the state carried from line to line, as a
-// scan of the unwrapped text gives it. Asking for an earlier line than the
-// last one starts the scan over.
+// reader that goes down the lines (printing): the document's own, since it
+// scans whole lines.
 class TQxLogicalStates
 {
 public:
-    TQxLogicalStates(TQxMemoCore &memo, const TQxLogicalLines &lines);
-    ~TQxLogicalStates();
+    explicit TQxLogicalStates(TQxMemoCore &memo);
     TStyle StartOf(int line);
 
 private:
     TQxMemoCore &FMemo;
-    const TQxLogicalLines &FLines;
-    TQxLogicalSource FSource;
-    std::unique_ptr<TQxLineScanner> FScanner;
-    int FNext = 0;  // FState is the state at the start of this line
-    TStyle FState;
 };
 
 } // namespace qx

@@ -28,7 +28,6 @@ public:
 
     void Undo() override;
     void Redo() override;
-    bool NeedsLines() const override { return true; }
 
     // Caret and selection before and after the command.
     struct TPlace

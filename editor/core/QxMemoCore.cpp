@@ -316,12 +316,32 @@ void TQxMemoCore::EndLinePut(int index)
     caches.StartsValid = count + 1;
 }
 
-int TQxMemoCore::LineLength(int line) const
+TQxLineChars TQxMemoCore::RowChars(int row) const
 {
     const TQxMemoStrings *s = CurrentLines();
-    if (line < 0 || line >= StoreCount(s))
-        return 0;
-    return int(s->Length(line));
+    const TQxWrapRows &wrap = FEditView.WrapRows();
+    if (!wrap.RowsLaidOut())
+        return row >= 0 && row < StoreCount(s) ? StoreChars(s, row) : TQxLineChars();
+    const TQxRowLayout &layout = wrap.Layout();
+    if (row < 0 || row >= layout.RowCount())
+        return TQxLineChars();
+    // A piece of its line, read in place.
+    TQxLineChars chars = StoreChars(s, layout.LineOf(row));
+    const int start = layout.RowStart(row);
+    const int end = row + 1 < layout.RowCount() && layout.RowStart(row + 1) > 0
+                        ? layout.RowStart(row + 1)
+                        : int(chars.Size);
+    if (chars.Units)
+        chars.Units += start;
+    else
+        chars.Bytes += start;
+    chars.Size = end - start;
+    return chars;
+}
+
+int TQxMemoCore::LineLength(int line) const
+{
+    return int(RowChars(line).Size);
 }
 
 void TQxMemoCore::Clear()
@@ -349,49 +369,30 @@ void TQxMemoCore::Clear()
 
 QString TQxMemoCore::LineText(int line) const
 {
-    const TQxMemoStrings *s = CurrentLines();
-    if (line < 0 || line >= StoreCount(s))
-        return QString();
-    return StoreCopy(s, line);
+    return FEditView.Rows().Text(line);
 }
 
 int TQxMemoCore::DisplayLength(int line) const
 {
+    return ColumnsOf(RowChars(line));
+}
+
+int TQxMemoCore::DocumentLineColumns(int line) const
+{
     const TQxMemoStrings *s = CurrentLines();
-    if (line < 0 || line >= StoreCount(s))
-        return 0;
+    return line >= 0 && line < StoreCount(s) ? ColumnsOf(StoreChars(s, line)) : 0;
+}
+
+int TQxMemoCore::ColumnsOf(const TQxLineChars &text) const
+{
     // A byte line holds no wide character: its tabs alone are counted.
-    const TQxLineChars text = StoreChars(s, line);
     if (!text.Contains(u'\t'))
         return int(text.Size) + (text.IsWide() ? WideCharCount(QStringView(text.Units, text.Size)) : 0);
-    return CharsToColumn({line, int(text.Size)});
+    return int(std::min<qint64>(CellsBefore(text, int(text.Size)), std::numeric_limits<int>::max()));
 }
 
-int TQxMemoCore::ColumnAfter(int line, int col) const
+qint64 TQxMemoCore::CellsBefore(const TQxLineChars &text, int count) const
 {
-    const TQxMemoStrings *s = CurrentLines();
-    if (line < 0 || line >= StoreCount(s))
-        return col;
-    const TQxLineChars text = StoreChars(s, line);
-    if (!text.Contains(u'\t'))
-        return col + int(text.Size) + (text.IsWide() ? WideCharCount(QStringView(text.Units, text.Size)) : 0);
-    const int tab = EditOptions().TabSize > 0 ? EditOptions().TabSize : 1;
-    text.Visit([&](const auto *p, qsizetype n) {
-        for (qsizetype i = 0; i < n; ++i)
-            col = p[i] == '\t' ? (col / tab + 1) * tab : col + CellsOf(QChar(char16_t(p[i])));
-    });
-    return col;
-}
-
-int TQxMemoCore::CharsToColumn(TQxPos pos) const
-{
-    const auto [line, count] = pos;
-    if (count <= 0)
-        return count;
-    const TQxMemoStrings *s = CurrentLines();
-    if (line < 0 || line >= StoreCount(s))
-        return count;
-    const TQxLineChars text = StoreChars(s, line);
     const int tab = EditOptions().TabSize > 0 ? EditOptions().TabSize : 1;
     qint64 col = 0;
     const int n = std::min<int>(count, int(text.Size));
@@ -403,7 +404,17 @@ int TQxMemoCore::CharsToColumn(TQxPos pos) const
                 col += CellsOf(QChar(char16_t(p[i])));
         }
     });
-    return int(std::min<qint64>(col + (count - n), std::numeric_limits<int>::max()));
+    return col;
+}
+
+int TQxMemoCore::CharsToColumn(TQxPos pos) const
+{
+    const auto [line, count] = pos;
+    if (count <= 0)
+        return count;
+    const TQxLineChars text = RowChars(line);
+    const int n = std::min<int>(count, int(text.Size));
+    return int(std::min<qint64>(CellsBefore(text, n) + (count - n), std::numeric_limits<int>::max()));
 }
 
 void TQxMemoCore::LinesChanged(bool repaintGutter)
@@ -450,7 +461,7 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
         const TQxMemoStrings *s = CurrentLines();
         extent = 400;
         for (int i = 0; i < StoreCount(s); ++i) {
-            const int run = DisplayLength(i);
+            const int run = DocumentLineColumns(i);
             longest = std::max(longest, run);
             if (run > extent)
                 extent = run + 100;
@@ -480,7 +491,7 @@ bool TQxMemoCore::LongLineIn(int firstLine, int lastLine) const
 {
     const int count = StoreCount(CurrentLines());
     for (int line = std::clamp(firstLine, 0, count); line <= std::min(lastLine, count - 1); ++line)
-        if (DisplayLength(line) > LongLineLimit)
+        if (DocumentLineColumns(line) > LongLineLimit)
             return true;
     return false;
 }

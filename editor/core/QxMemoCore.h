@@ -2,6 +2,7 @@
 
 #include "platform/TextCodec.h"
 #include "text/QxGapVector.h"
+#include "text/QxLineStore.h"
 #include "text/QxStoreChange.h"
 #include "editor/document/QxDocument.h"
 #include "syntax/QxMemoStyles.h"
@@ -288,10 +289,6 @@ public:
     // ---- undo ----------------------------------------------------------------
     // Pushes a record onto the undo list (merged or dropped: -1).
     int PushUndo(std::unique_ptr<TUndo> record);
-    // Runs an undo record's replay on the unwrapped lines while the
-    // long-line wrap is on (the record's change needs the free space beyond
-    // a line's end, TUndo::NeedsLines).
-    void ReplayOnLines(const std::function<void()> &replay);
 
     // Saves the unwrapped text; without keepMarks the changed lines are
     // marked saved afterwards.
@@ -322,13 +319,17 @@ public:
 
 protected:
     void RepaintAll();
+    // A row's characters, read in place (rows are lines while no wrap lays
+    // them out, and while an edit runs); none outside the rows.
+    TQxLineChars RowChars(int row) const;
+    int ColumnsOf(const TQxLineChars &text) const;
+    // The columns the first `count` characters of `text` take.
+    qint64 CellsBefore(const TQxLineChars &text, int count) const;
     int LineLength(int line) const;
     QString LineText(int line) const;
     int DisplayLength(int line) const;
-    // The column after line's text when the text starts at column `col`: a
-    // row that continues a logical line goes on from where the row above
-    // ended, and its tabs stop where they do in the whole line.
-    int ColumnAfter(int line, int col) const;
+    // The columns a line of the document takes, whatever rows show it.
+    int DocumentLineColumns(int line) const;
     static constexpr int MeasuredLinesLimit = 5000;
     // Long lines force soft wrap on or off; the row map does the work.
     virtual void LongLineWrapChanged(bool on)

@@ -152,7 +152,7 @@ void TQxEditOps::CheckLongLine(TQxMemoCore &m, int line)
     // Single-line edits skip the whole-text LinesChanged; a line that grew
     // past the long-line limit (2048 columns) still switches long-line wrap.
     if (!m.EditView().WrapRows().LongLineWrap && !m.EditView().WrapRows().WordWrap &&
-        m.DisplayLength(line) > 2048)
+        m.DocumentLineColumns(line) > 2048)
         m.LinesChanged(false);
 }
 
@@ -173,18 +173,6 @@ int TQxMemoCore::PushUndo(std::unique_ptr<TUndo> record)
             newest->Trims += FPendingTrims;
     FPendingTrims.clear();
     return result;
-}
-
-void TQxMemoCore::ReplayOnLines(const std::function<void()> &replay)
-{
-    // The rows are joined back into their lines for a record made on them;
-    // the long-line switch is taken again from the text once it is done.
-    TEditGuard edit(this);
-    FEditView.WrapRows().Unwrap(true);
-    FEditView.WrapRows().LongLineWrap = false;
-    FEditView.WrapRows().LongWrapPending = false;
-    replay();
-    LinesChanged(false);
 }
 
 void TQxMemoCore::NoteTrim(TQxPos rowPos, const QString &blanks)

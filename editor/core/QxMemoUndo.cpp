@@ -77,14 +77,6 @@ bool TypesLowHalfAt(const TUndo &older, const TUndo &newer, TQxPos at)
            n->Start == at;
 }
 
-// A place (in the document's lines) lies beyond its line's end.
-bool PastLineEnd(const TQxMemoCore &m, TQxPos place)
-{
-    const TQxMemoStrings *s = m.CurrentLines();
-    const TQxPos row = m.EditView().Rows().RowPos(place);
-    return row.Line >= 0 && row.Line < s->Count() && row.Col > s->Length(row.Line);
-}
-
 void PlaceCaret(TQxMemoCore &m, int col, int line)
 {
     m.EditView().SetCaretLine(line);
@@ -114,11 +106,6 @@ TUndo::TUndo(TQxPos start, TQxPos end, const QString &text, int columnMode)
 bool TUndo::Merge(const TUndo &)
 {
     return false;
-}
-
-bool TUndo::NeedsLines() const
-{
-    return ColumnMode != 0 || !Trims.isEmpty();
 }
 
 TQxPos TUndo::RowOf(TQxPos filePos) const
@@ -298,11 +285,6 @@ bool TDeleteCharUndo::Merge(const TUndo &newer)
     return true;
 }
 
-bool TDeleteCharUndo::NeedsLines() const
-{
-    return Padded > 0 || TUndo::NeedsLines();
-}
-
 void TDeleteCharUndo::DoUndo()
 {
     TQxMemoCore &m = *Memo;
@@ -434,11 +416,6 @@ void TSelUndo::SetSelection(TQxPos start, TQxPos end)
 {
     SelStart = start;
     SelEnd = end;
-}
-
-bool TSelUndo::NeedsLines() const
-{
-    return Padded > 0 || TUndo::NeedsLines();
 }
 
 void TSelUndo::SelectionRows()
@@ -588,6 +565,9 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
 {
     auto &record = static_cast<TUndo &>(undoRecord);
     TQxMemoCore *memo = FMemo;
+    // A record holds places in the document's lines and replays on them:
+    // the view shows lines until it is done, whatever rows it was made on.
+    TQxMemoCore::TEditGuard edit(memo);
     QScopedValueRollback<bool> autoIndent(memo->EditOptions().AutoIndent, false);
     // A record acts on its own positions only: a selection the user
     // made, or one left by the replay of another record, would be
@@ -602,38 +582,17 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
         places.push_back(sel->SelEnd);
     }
     const auto [low, high] = std::minmax_element(places.begin(), places.end());
-    memo->EditView().HiddenRows().RevealLines(view.Rows().RowPos({low->Line, 0}).Line,
-                                              view.Rows().RowPos({high->Line, 0}).Line);
-    // The long-line wrap switches by itself as the text changes, so a
-    // record may meet rows it was not made on. Its places serve any rows;
-    // but a change in the free space beyond a line's end replays on the
-    // unwrapped lines, and the switch is taken again from the text after.
-    // The first place is where the change begins, the same before and after
-    // it: past its line's end when blanks there were cut since.
-    const auto replay = [&record, undo] {
-        if (undo)
-            record.Undo();
-        else
-            record.Redo();
-    };
+    memo->EditView().HiddenRows().RevealLines(low->Line, high->Line);
+    // A long line the change shortens may have been the one that kept the
+    // long-line wrap on.
     const bool longWrap = view.WrapState().LongLineWrap && !view.WrapState().WordWrap;
-    if (longWrap && (record.NeedsLines() || PastLineEnd(*memo, *low))) {
-        memo->ReplayOnLines(replay);
-    } else if (longWrap) {
-        // A long line the change shortens may have been the one that kept
-        // the long-line wrap on.
-        const auto rows = [&view, low = low->Line, high = high->Line] {
-            return std::pair{view.Rows().RowPos({low, 0}).Line, view.Rows().RowPos({high, 0}).Line};
-        };
-        const auto [first, last] = rows();
-        const bool wasLong = memo->LongLineIn(first, last);
-        replay();
-        const auto [firstAfter, lastAfter] = rows();
-        if (wasLong && view.WrapState().LongLineWrap && !memo->LongLineIn(firstAfter, lastAfter))
-            memo->LongLineShortened();
-    } else {
-        replay();
-    }
+    const bool wasLong = longWrap && memo->LongLineIn(low->Line, high->Line);
+    if (undo)
+        record.Undo();
+    else
+        record.Redo();
+    if (wasLong && view.WrapState().LongLineWrap && !memo->LongLineIn(low->Line, high->Line))
+        memo->LongLineShortened();
     // The caret and the selection the record puts back are shown as well:
     // a block command's record puts back the selection it started from,
     // whose lines it may not have changed.

@@ -29,10 +29,6 @@ public:
     virtual bool Merge(const TUndo &newer);
     virtual void Undo();
     virtual void Redo();
-    // The change needs the free space beyond a line's end (blanks it put
-    // in or took out there, a column block, a run of whole lines), which
-    // only unwrapped lines have: under the long-line wrap it replays on them.
-    virtual bool NeedsLines() const;
 
     quint8 FillRows = 0;
     int AddedLines = 0;
@@ -96,7 +92,6 @@ public:
     using TUndo::TUndo;
     bool Merge(const TUndo &newer) override;
     const char *ClassName() const override { return "TDeleteCharUndo"; }
-    bool NeedsLines() const override;
     quint8 Backward = 0;
     // Blanks a forward join put in up to the caret, which stood in the
     // free space beyond its line's end. Undo takes them out again.
@@ -138,7 +133,6 @@ class TSelUndo : public TUndo
 public:
     using TUndo::TUndo;
     void SetSelection(TQxPos start, TQxPos end);
-    bool NeedsLines() const override;
     TQxPos SelStart;
     TQxPos SelEnd;
     // Blanks the edit put in front of the selection's start: it began in
@@ -173,7 +167,6 @@ class TColDeleteBufUndo : public TSelUndo
 public:
     using TSelUndo::TSelUndo;
     const char *ClassName() const override { return "TColDeleteBufUndo"; }
-    bool NeedsLines() const override { return true; }
     // The block's lines as they were: undo puts them back as they stand
     // (the pieces of Text start at different columns where a line's piece
     // took a whole surrogate pair).

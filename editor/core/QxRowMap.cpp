@@ -88,7 +88,8 @@ void TQxRowMap::DisplayText(int row, bool tabMark, QString &dest, bool lineBreak
     }
     // A row's tabs reach the stops of the row, as the layout counts them.
     dest = ExpandTabs(Text(row), std::max(1, FMemo.EditOptions().TabSize), tabMark);
-    if (lineBreakMark && (row + 1 == Count() || !Continues(row + 1)))
+    // While wrapped the last line ends without a break, as it is saved.
+    if (lineBreakMark && row + 1 < Count() && !Continues(row + 1))
         dest += QChar(0x00B6);
 }
 

@@ -203,7 +203,14 @@ int TQxWrapRows::LayOutLines(int first, int end)
     QString buffer;
     for (int line = std::max(0, first); line < end; ++line)
         gained += FLayout.LayOut(line, StoreRead(s, line, buffer), FWidth, FTab);
+    CountShown();
     return gained;
+}
+
+void TQxWrapRows::CountShown()
+{
+    // Wrapped rows have no fold: every row is shown.
+    FView.HiddenRows().VisibleCount = FView.Rows().Count();
 }
 
 void TQxWrapRows::LayOutPending(int first, int end)
@@ -288,9 +295,12 @@ void TQxWrapRows::Rewrap(int start, bool restoreCaret, bool all)
 
 void TQxWrapRows::Deactivate()
 {
+    if (!FActive)
+        return;
     FActive = false;
     FPending.clear();
     FLayout.Reset(0);
+    CountShown();
 }
 
 void TQxWrapRows::WrapAllLines(bool restoreCaret)
@@ -316,6 +326,7 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
     FLayout.Reset(count);
     FPending.clear();
     FActive = true;
+    CountShown();
     // A switch or a reflow of the user's wrap starts the change marks afresh.
     if (WordWrap)
         ClearChangeMarks();
@@ -474,7 +485,7 @@ void TQxWrapRows::BeginLineEdit()
     sel.TrackCol = kept.Track.Col;
     FEditTop = kept.Top;
     FView.Metrics().TopLine = kept.Top.Line;
-    FView.HiddenRows().VisibleCount = FLayout.LineCount();
+    CountShown();
 }
 
 void TQxWrapRows::EndLineEdit()
@@ -496,7 +507,10 @@ void TQxWrapRows::EndLineEdit()
     const int topLine = FView.Metrics().TopLine;
     const TQxPos top = rows.RowPos(topLine == FEditTop.Line ? FEditTop : TQxPos{topLine, 0});
     FView.Metrics().TopLine = std::max(0, top.Line);
-    FView.HiddenRows().VisibleCount = FLayout.RowCount();
+    CountShown();
+    // What the edit laid out meanwhile was measured in lines.
+    if (sel.CaretTracking)
+        FView.LayoutScrollBars(false);
     FMemo.RepaintAll();
 }
 
@@ -552,7 +566,7 @@ bool TQxWrapRows::RunWrapSlice(int budgetMs)
             break;
     }
     kept.Restore(FView, false);
-    FView.HiddenRows().VisibleCount = FLayout.RowCount();
+    CountShown();
     FView.UpdateMaxLineWidth(false);
     if (!WrapPending()) {
         FMemo.LinesChanged(false);
@@ -594,7 +608,7 @@ bool TQxWrapRows::WrapInSlices(const TKept &kept, bool restoreCaret)
     LayOutPending(kept.Caret.Line, kept.Caret.Line + 1);
     kept.Restore(FView, restoreCaret && LongLineWrap);
     ReflowPendingIn(0, 0, true);
-    FView.HiddenRows().VisibleCount = FLayout.RowCount();
+    CountShown();
     FView.UpdateMaxLineWidth(false);
     FMemo.LinesChanged(false);
     // LinesChanged may have moved the top row onto waiting lines.

@@ -140,6 +140,8 @@ private:
     // A switch or a reflow of the user's wrap starts the change marks afresh.
     void ClearChangeMarks();
     void Deactivate();
+    // The count of rows shown follows the layout.
+    void CountShown();
 };
 
 } // namespace qx

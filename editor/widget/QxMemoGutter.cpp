@@ -198,7 +198,8 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
     const int T = cell.top();
     const int R = cell.left() + cell.width();
     const int B = cell.top() + cell.height();
-    const TAttribute *a = lineRecords.Attribute(line);
+    // The marks are the document line's, on each row that shows it.
+    const TAttribute *a = lineRecords.Attribute(core.EditView().Rows().LineOf(line));
     const QColor textColor = ToQColor(style.Gutter.TextColor);
 
     if (style.LineNumbers) {
@@ -243,7 +244,7 @@ void TQxCustomMemo::DrawGutterCell(QPainter &p, const QRect &cell, int line)
         p.fillRect(QRect(R - 14, barTop, 4, std::max(0, barBottom - barTop)), ToQColor(bar));
 
     // Bookmark flag.
-    if (a && a->Bookmarked && core.BookmarkList().Any()) {
+    if (a && a->Bookmarked && !core.EditView().Rows().Continues(line) && core.BookmarkList().Any()) {
         for (int n = 0; n < 10; ++n) {
             if (core.BookmarkList().Get(n) == line) {
                 DrawBookmarkFlag(p, R - 26, T + 1, n, cell.height());

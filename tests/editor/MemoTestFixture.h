@@ -124,7 +124,8 @@ inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
                 .arg(i)
                 .arg(memo.EditView().HiddenRows().IsLineHidden(i))
                 .arg(i <= hideTo);
-        shown += i <= hideTo ? 0 : 1;
+        // A line shown takes its rows (more than one where wrapped).
+        shown += i <= hideTo ? 0 : memo.EditView().Rows().RowsOf(i);
         if (i <= hideTo)
             continue;
         if (a->FoldCollapsed && a->FoldStart() == i && a->FoldEnd() > i)
@@ -137,7 +138,7 @@ inline QString HiddenLinesDisagree(const TQxMemoCore &memo)
             .arg(memo.EditView().HiddenRows().VisibleLineCount())
             .arg(shown);
     int rows = 0;
-    for (int line = 0; line < count;
+    for (int line = 0; line < memo.EditView().Rows().Count();
          line = memo.EditView().HiddenRows().NextVisibleLine(line), ++rows)
         if (memo.EditView().HiddenRows().IsLineHidden(line))
             return QStringLiteral("row mapping reaches hidden line %1").arg(line);

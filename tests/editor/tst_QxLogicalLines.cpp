@@ -321,7 +321,7 @@ void tst_QxLogicalLines::linesAndExportMatchUnwrappedText()
         }
 
         // Start states of the lines as a scan of the unwrapped text has them.
-        TQxLogicalStates states(wrapped.memo, lines);
+        TQxLogicalStates states(wrapped.memo);
         for (int i = 0; i < text.size(); ++i) {
             const TStyle got = states.StartOf(i);
             const TStyle want = reference.memo.States().LineStartState(i);
