@@ -5,6 +5,7 @@
 #include "editor/core/QxMemoCommands.h"
 #include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/core/QxMemo_p.h"
 
 #include <QScopedValueRollback>
@@ -25,16 +26,18 @@ QString Spaces(qsizetype n)
     return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
 }
 
+// Rows: an editing command runs while the view shows lines, so they are
+// the document's lines there; a caret move goes by the rows shown.
 int Count(const TQxMemoCore &m)
 {
-    return StoreCount(m.CurrentLines());
+    return m.EditView().Rows().Count();
 }
 
 QString LineOf(const TQxMemoCore &m, int line)
 {
-    const TQxMemoStrings *s = m.CurrentLines();
     // A copy: callers keep lines across changes (undo records, clipboard).
-    return line >= 0 && line < StoreCount(s) ? s->Get(line) : QString();
+    const QString text = m.EditView().Rows().Text(line);
+    return QString(text.constData(), text.size());
 }
 
 int LenOf(const TQxMemoCore &m, int line)

@@ -4,6 +4,7 @@
 
 #include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/core/QxMemo_p.h"
 #include "text/QxMemoStrings.h"
 #include "syntax/QxScanner.h"
@@ -52,11 +53,7 @@ TQxCompletion::TQxCompletion(TQxMemoCore &memo) : FMemo(memo)
 
 QString TQxCompletion::CaretLineText() const
 {
-    const TQxMemoStrings *store = FMemo.CurrentLines();
-    if (!store || FMemo.EditView().Selection().CaretLine < 0 ||
-        FMemo.EditView().Selection().CaretLine >= store->Count())
-        return QString();
-    return store->Get(FMemo.EditView().Selection().CaretLine);
+    return FMemo.EditView().Rows().Text(FMemo.EditView().Selection().CaretLine);
 }
 
 void TQxCompletion::RecordStep(int code, int value, const QString &text)
@@ -455,11 +452,10 @@ bool TQxCompletion::IsCaretInTag() const
     TQxMemoCore &m = FMemo;
     if (!m.Document().Syntax().TagMode)
         return false;
-    const TQxMemoStrings *store = m.CurrentLines();
-    if (!store || m.EditView().Selection().CaretLine < 0 ||
-        m.EditView().Selection().CaretLine >= store->Count())
+    const TQxRowMap &rows = m.EditView().Rows();
+    if (m.EditView().Selection().CaretLine < 0 || m.EditView().Selection().CaretLine >= rows.Count())
         return false;
-    const QString line = store->Get(m.EditView().Selection().CaretLine);
+    const QString line = rows.Text(m.EditView().Selection().CaretLine);
     const int col = std::min<int>(m.EditView().Selection().CaretCol, int(line.size()));
     TStyle s = m.States().LineStartState(m.EditView().Selection().CaretLine);
     if (col > 0)
@@ -490,17 +486,17 @@ bool TQxCompletion::IsCaretInTag() const
 QString TQxCompletion::TagNameAtCaret() const
 {
     const TQxMemoCore &m = FMemo;
-    const TQxMemoStrings *store = m.CurrentLines();
-    if (!m.Document().Syntax().TagMode || !store || m.EditView().Selection().CaretLine < 0 ||
-        m.EditView().Selection().CaretLine >= store->Count())
+    const TQxRowMap &rows = m.EditView().Rows();
+    if (!m.Document().Syntax().TagMode || m.EditView().Selection().CaretLine < 0 ||
+        m.EditView().Selection().CaretLine >= rows.Count())
         return QString();
-    const QString caretLine = store->Get(m.EditView().Selection().CaretLine);
+    const QString caretLine = rows.Text(m.EditView().Selection().CaretLine);
     const int col = std::min<int>(m.EditView().Selection().CaretCol, int(caretLine.size()));
     if (col > 0 && caretLine.at(col - 1) == QLatin1Char('<'))
         return QString();
     for (int l = m.EditView().Selection().CaretLine; l >= 0; --l) {
         const QString text =
-            l == m.EditView().Selection().CaretLine ? caretLine.left(col) : store->Get(l);
+            l == m.EditView().Selection().CaretLine ? caretLine.left(col) : rows.Text(l);
         if (l != m.EditView().Selection().CaretLine && text.isEmpty())
             return QString();
         for (int i = int(text.size()) - 1; i >= 0; --i) {
@@ -568,13 +564,11 @@ bool TQxCompletion::PrepareParameterHint()
 {
     TQxMemoCore &m = FMemo;
     const TQxCustomMemoStyles *styles = m.Document().Syntax().Styles.get();
-    const TQxMemoStrings *store = m.CurrentLines();
-    if (!styles || styles->SyntaxName.isEmpty() || !store || store->Count() == 0)
+    const TQxRowMap &rows = m.EditView().Rows();
+    if (!styles || styles->SyntaxName.isEmpty() || rows.Count() == 0)
         return false;
     const bool fold = !m.Document().Syntax().CaseSensitive;
-    QString line = m.EditView().Selection().CaretLine < store->Count()
-                       ? store->Get(m.EditView().Selection().CaretLine)
-                       : QString();
+    QString line = rows.Text(m.EditView().Selection().CaretLine);
     if (fold)
         line = line.toUpper();
     int paramIndex = 0;

@@ -2,6 +2,7 @@
 
 #include "editor/core/QxMemoWords.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxRowMap.h"
 #include "editor/core/QxMemo_p.h"
 
 #include <algorithm>
@@ -29,13 +30,13 @@ QString RunAround(const QString &text, int col, Pred inside, int *start = nullpt
     return text.mid(a, b - a);
 }
 
-// The text of pos's line when pos lies on a line of the store and within
+// The text of pos's row when pos lies on a row and within
 // or at the end of its text.
 std::optional<QString> LineTextAt(const TQxMemoCore &memo, TQxPos pos)
 {
-    if (pos.Line < 0 || pos.Line >= StoreCount(memo.CurrentLines()))
+    if (pos.Line < 0 || pos.Line >= memo.EditView().Rows().Count())
         return std::nullopt;
-    QString text = StoreCopy(memo.CurrentLines(), pos.Line);
+    QString text = memo.EditView().Rows().Text(pos.Line);
     if (pos.Col < 0 || pos.Col > text.size())
         return std::nullopt;
     return text;
@@ -45,13 +46,12 @@ std::optional<QString> LineTextAt(const TQxMemoCore &memo, TQxPos pos)
 // the caret's column lies within or at the end of it.
 std::optional<QString> CaretLineText(const TQxMemoCore &memo)
 {
-    const TQxMemoStrings *store = memo.CurrentLines();
-    const int count = StoreCount(store);
+    const int count = memo.EditView().Rows().Count();
     if (count == 0)
         return std::nullopt;
     const TQxSelection &sel = memo.EditView().Selection();
     const int line = std::min(sel.CaretLine, count - 1);
-    QString text = line >= 0 ? StoreCopy(store, line) : QString();
+    QString text = line >= 0 ? memo.EditView().Rows().Text(line) : QString();
     if (sel.CaretCol < 0 || sel.CaretCol > text.size())
         return std::nullopt;
     return text;

@@ -264,8 +264,9 @@ void tst_QxMacroPlayer::stepsBeyondTheDocumentStayInIt()
     QVERIFY(TQxMacroPlayer::Replay(f.memo, holder));
     // A line that long is soft-wrapped: the caret stands after the "Z" in
     // its row, and the logical line holds it where the caret was.
-    QCOMPARE(f.memo.Lines()
-                 ->At(f.memo.EditView().Selection().CaretLine)
+    QCOMPARE(f.memo.EditView()
+                 .Rows()
+                 .Text(f.memo.EditView().Selection().CaretLine)
                  .at(f.memo.EditView().Selection().CaretCol - 1),
              QLatin1Char('Z'));
     const QStringList lines = test::LogicalLines(f.memo);
