@@ -570,6 +570,9 @@ bool TQxWrapRows::RunWrapSlice(int budgetMs)
     FView.UpdateMaxLineWidth(false);
     if (!WrapPending()) {
         FMemo.LinesChanged(false);
+        // A slice never scrolls: the top row stays on its text.
+        kept.Restore(FView, false);
+        FView.LayoutScrollBars(false);
     } else {
         FView.LayoutScrollBars(false);
         QueueWrapSlice(0);

@@ -7,6 +7,7 @@
 #include "editor/core/QxRowMap.h"
 #include "editor/core/QxWrapRows.h"
 #include "text/QxMemoStrings.h"
+#include "text/QxUniUtils.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -41,7 +42,11 @@ int NaiveExtent(const TQxMemoCore &memo)
     const TQxMemoStrings *s = memo.CurrentLines();
     int extent = 400;
     for (int i = 0; i < s->Count(); ++i) {
-        const int len = memo.CharsToColumn({i, int(s->At(i).size())});
+        // The document line's columns, whatever rows show it.
+        int len = 0;
+        const int tab = std::max(1, memo.EditOptions().TabSize);
+        for (const QChar c : s->At(i))
+            len = c == QLatin1Char('\t') ? (len / tab + 1) * tab : len + CellsOf(c);
         if (len > extent)
             extent = len + 100;
     }

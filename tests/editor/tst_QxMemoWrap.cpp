@@ -204,8 +204,8 @@ void tst_QxMemoWrap::savesAndSelectsUnwrappedText()
     QVERIFY(in.open(QIODevice::ReadOnly));
     QCOMPARE(in.readAll(), saved.data());
 
-    // The rows are still wrapped.
-    QCOMPARE(f.memo.GetAllText(), f.Rows().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // The rows are still wrapped; the text is the document's lines.
+    QCOMPARE(f.memo.GetAllText(), QStringLiteral("head\r\n") + line + QStringLiteral("\r\ntail\r\n"));
     QVERIFY(f.RowMap().Count() > 3);
 }
 
