@@ -496,6 +496,18 @@ bool TQxMemoCore::LongLineIn(int firstLine, int lastLine) const
     return false;
 }
 
+void TQxMemoCore::NoteLongLineEdited(const TQxStoreChange &change)
+{
+    // Only a long line changed or taken out can end the long-line wrap:
+    // an edit weighs the switch once it is done, when one was.
+    const auto &wrap = FEditView.WrapRows();
+    if (!wrap.LongLineWrap || wrap.WordWrap || FLongLineEdited)
+        return;
+    const bool line = change.Kind == TQxStoreChange::TKind::Line;
+    const int removed = line ? 1 : change.Kind == TQxStoreChange::TKind::Text ? change.Removed : 0;
+    FLongLineEdited = removed > 0 && LongLineIn(change.First, change.First + removed - 1);
+}
+
 void TQxMemoCore::LongLineShortened()
 {
     auto &wrapRows = FEditView.WrapRows();
@@ -861,6 +873,7 @@ bool TQxMemoCore::IsSeparator(QChar c) const
 
 void TQxMemoCore::DocumentChanging(const TQxStoreChange &change)
 {
+    NoteLongLineEdited(change);
     if (change.Kind == TQxStoreChange::TKind::Line) {
         BeginLinePut(change.First);
         return;

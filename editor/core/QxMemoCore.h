@@ -383,6 +383,9 @@ public:
 
 private:
     int FEditDepth = 0;
+    // A line past the long-line limit changed or went during the edit.
+    bool FLongLineEdited = false;
+    void NoteLongLineEdited(const TQxStoreChange &change);
     void PutLine(TQxMemoStrings *store, int line, const QString &text);
     // `count` lines were inserted (negative: removed) at `line`: the cached
     // extents behind them move along; offsets are measured again from

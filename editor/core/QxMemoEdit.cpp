@@ -38,9 +38,11 @@ TQxMemoCore::TEditGuard::~TEditGuard()
     // Rows added or taken inside another primitive (with caret tracking
     // off), and lines the edit showed or hid (its regions went or came),
     // went unreported: the bars and the caches follow them now.
+    // A long line edited may have come under the long-line limit.
+    const bool longLine = std::exchange(M->FLongLineEdited, false);
     if (M->EditView().Selection().CaretTracking &&
         (StoreCount(M->CurrentLines()) != M->EditView().WrapRows().ReportedRows ||
-         M->EditView().HiddenRows().VisibleCount != Shown))
+         M->EditView().HiddenRows().VisibleCount != Shown || longLine))
         M->LinesChanged(false);
     if (M->EditView().WrapRows().LongWrapPending)
         M->EditView().WrapRows().ApplyLongLineWrap();

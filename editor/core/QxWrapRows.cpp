@@ -90,15 +90,24 @@ struct TQxWrapRows::TKept
     bool HadSelection = false;
     bool TrackAtCaret = false;
 
-    explicit TKept(const TQxEditView &view)
+    // `textChanged`: the text changed under the rows (the layout follows
+    // it): no row is read.
+    explicit TKept(const TQxEditView &view, bool textChanged = false)
     {
         const TQxRowMap &rows = view.Rows();
         const TQxSelection &sel = view.Selection();
+        // A column in the free space past a row's end is kept at the end:
+        // the rows laid out anew may have no free space there.
+        auto place = [&rows, textChanged](int line, int col) {
+            if (!textChanged && line >= 0 && line < rows.Count())
+                col = std::clamp(col, 0, rows.Length(line));
+            return rows.FilePos({line, col});
+        };
         HadSelection = view.HasSelection();
-        Caret = rows.FilePos({sel.CaretLine, sel.CaretCol});
-        SelStart = rows.FilePos({sel.SelStartLine, sel.SelStartCol});
-        SelEnd = rows.FilePos({sel.SelEndLine, sel.SelEndCol});
-        Track = rows.FilePos({sel.TrackLine, sel.TrackCol});
+        Caret = place(sel.CaretLine, sel.CaretCol);
+        SelStart = place(sel.SelStartLine, sel.SelStartCol);
+        SelEnd = place(sel.SelEndLine, sel.SelEndCol);
+        Track = place(sel.TrackLine, sel.TrackCol);
         TrackAtCaret = sel.TrackLine == sel.CaretLine && sel.TrackCol == sel.CaretCol;
         Top = rows.FilePos({view.Metrics().TopLine, 0});
     }
@@ -209,8 +218,10 @@ int TQxWrapRows::LayOutLines(int first, int end)
 
 void TQxWrapRows::CountShown()
 {
-    // Wrapped rows have no fold: every row is shown.
+    // Wrapped rows have no fold: every row is shown. What was measured of
+    // the rows before is of other rows.
     FView.HiddenRows().VisibleCount = FView.Rows().Count();
+    ++FView.Caches().Revision;
 }
 
 void TQxWrapRows::LayOutPending(int first, int end)
@@ -416,7 +427,7 @@ void TQxWrapRows::FollowChange(const TQxStoreChange &change)
         return;
     case TKind::Reload: {
         // A new text: laid out afresh, its screen at once when big.
-        TKept kept(FView);
+        TKept kept(FView, true);
         kept.Shift(0, FLayout.LineCount(), count);
         FLayout.Reset(count);
         FPending.clear();
@@ -437,7 +448,7 @@ void TQxWrapRows::FollowChange(const TQxStoreChange &change)
         for (const auto &[a, b] : FPending)
             if (line >= a && line < b)
                 return;
-        const TKept kept(FView);
+        const TKept kept(FView, true);
         QString buffer;
         FLayout.LayOut(line, StoreRead(FMemo.Lines(), line, buffer), FWidth, FTab);
         if (FLineEdit == 0)
@@ -449,7 +460,7 @@ void TQxWrapRows::FollowChange(const TQxStoreChange &change)
     }
     const int first = std::clamp(change.First, 0, FLayout.LineCount());
     const int removed = std::min(change.Removed, FLayout.LineCount() - first);
-    TKept kept(FView);
+    TKept kept(FView, true);
     kept.Shift(first, removed, change.Inserted);
     FLayout.Remove(first, removed);
     ShiftRanges(FPending, first, -removed);

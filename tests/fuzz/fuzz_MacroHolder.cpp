@@ -9,6 +9,7 @@
 #include "editor/core/MacroHolder.h"
 #include "editor/core/QxMacroRecorder.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxRowMap.h"
 #include "text/QxMemoStrings.h"
 
 using namespace qx;
@@ -49,12 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     memo.EditView().SetCaretPos({1, 3});
     TQxMacroPlayer::Replay(memo, played);
 
+    // The caret is a place in the rows shown (a long line is wrapped).
     const int line = memo.EditView().Selection().CaretLine;
-    fuzz::Check(line >= 0 && line < memo.Lines()->Count(), "the caret left the document",
+    fuzz::Check(line >= 0 && line < memo.EditView().Rows().Count(), "the caret left the document",
                 QString::number(line));
     fuzz::Check(memo.EditView().Selection().CaretCol >= 0 &&
                     memo.EditView().Selection().CaretCol <=
-                        memo.Lines()->At(line).size() + TQxMemoCore::kMaxFreeColumns,
+                        memo.EditView().Rows().Length(line) + TQxMemoCore::kMaxFreeColumns,
                 "the caret stands further beyond its line end than the free caret may",
                 QString::number(memo.EditView().Selection().CaretCol));
     return 0;
