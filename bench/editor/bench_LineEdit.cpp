@@ -1,0 +1,121 @@
+// One key typed in the middle of one long line, in the line store alone
+// (TQxMemoStrings without watchers: no view, no wrap, no undo), warm and
+// in-process: the line is loaded and edited once before the timed edits.
+// Two ways: the whole edited line built from the store and put back (Put),
+// and the edit in place (ReplaceIn). Lines of bytes (ASCII words) and of
+// UTF-16 (the same words with a Cyrillic letter in each), 5, 10 and 20 MB
+// characters and a quarter of each, so that anything worse than linear
+// shows. median_ms is the median of the timed edits; first_ms the first
+// edit after the load, which grows the block's buffer.
+
+#include "text/QxMemoStrings.h"
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+using namespace qx;
+
+namespace {
+
+constexpr qint64 kMB = 1000 * 1000;
+
+using TClock = std::chrono::steady_clock;
+
+// Words and spaces, `size` characters; `wide` puts a letter above U+00FF
+// into every word.
+QString LongLine(qint64 size, bool wide)
+{
+    static const char *const words[] = {"alpha", "beta", "gamma", "delta", "lorem", "ipsum", "text"};
+    QString line;
+    line.reserve(size + 16);
+    for (int n = 0; line.size() < size; ++n) {
+        line += QLatin1String(words[n % 7]);
+        if (wide)
+            line += QChar(u'\u0416');
+        line += QLatin1Char(' ');
+    }
+    line.truncate(size);
+    return line;
+}
+
+enum class TWay { Put, InPlace };
+
+void TypeInTheMiddle(TQxMemoStrings &store, TWay way)
+{
+    static const QString key = QStringLiteral("x");
+    const int middle = int(store.Length(0) / 2);
+    if (way == TWay::InPlace) {
+        store.ReplaceIn(0, middle, 0, key);
+        return;
+    }
+    QString line = store.Get(0);
+    line.insert(middle, key);
+    store.Put(0, line);
+}
+
+double Milliseconds(TClock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void TypeKey(benchmark::State &state, TWay way, bool wide)
+{
+    const qint64 size = state.range(0) * kMB / 4;
+    TQxMemoStrings store;
+    {
+        std::vector<QString> lines{LongLine(size, wide)};
+        store.ReplaceLines(std::move(lines));
+    }
+    auto start = TClock::now();
+    TypeInTheMiddle(store, way);
+    const double first = Milliseconds(TClock::now() - start);
+    std::vector<double> times;
+    for (auto _ : state) {
+        start = TClock::now();
+        TypeInTheMiddle(store, way);
+        const auto stop = TClock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        times.push_back(Milliseconds(stop - start));
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["MB"] = double(size) / kMB;
+    state.counters["median_ms"] = median;
+    state.counters["median_ms_per_MB"] = median * kMB / double(size);
+    state.counters["first_ms"] = first;
+    state.SetLabel(way == TWay::Put ? "store only, warm: Get, insert, Put of the whole line"
+                                    : "store only, warm: ReplaceIn in place");
+}
+
+void BM_KeyByPut_Bytes(benchmark::State &state) { TypeKey(state, TWay::Put, false); }
+void BM_KeyInPlace_Bytes(benchmark::State &state) { TypeKey(state, TWay::InPlace, false); }
+void BM_KeyByPut_Utf16(benchmark::State &state) { TypeKey(state, TWay::Put, true); }
+void BM_KeyInPlace_Utf16(benchmark::State &state) { TypeKey(state, TWay::InPlace, true); }
+
+// The argument is the line's size in quarter MB: 5, 10 and 20 MB and a
+// quarter of each.
+#define QX_LINE_SIZES(bench, iterations)                                                           \
+    BENCHMARK(bench)                                                                               \
+        ->Arg(5)                                                                                   \
+        ->Arg(10)                                                                                  \
+        ->Arg(20)                                                                                  \
+        ->Arg(40)                                                                                  \
+        ->Arg(80)                                                                                  \
+        ->UseManualTime()                                                                          \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(iterations)
+
+QX_LINE_SIZES(BM_KeyByPut_Bytes, 15);
+QX_LINE_SIZES(BM_KeyInPlace_Bytes, 41);
+QX_LINE_SIZES(BM_KeyByPut_Utf16, 15);
+QX_LINE_SIZES(BM_KeyInPlace_Utf16, 41);
+
+} // namespace
+
+BENCHMARK_MAIN();
