@@ -83,6 +83,9 @@ void TypeKey(benchmark::State &state, TWay way, bool wide)
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
         times.push_back(Milliseconds(stop - start));
     }
+    // Every edit typed one key, whichever way.
+    if (store.Count() != 1 || store.Length(0) != size + 1 + qint64(times.size()))
+        state.SkipWithError("the line does not hold the keys typed");
     std::sort(times.begin(), times.end());
     const double median = times.empty() ? 0 : times[times.size() / 2];
     state.counters["MB"] = double(size) / kMB;
