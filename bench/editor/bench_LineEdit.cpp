@@ -6,7 +6,8 @@
 // UTF-16 (the same words with a Cyrillic letter in each), 5, 10 and 20 MB
 // characters and a quarter of each, so that anything worse than linear
 // shows. median_ms is the median of the timed edits; first_ms the first
-// edit after the load, which grows the block's buffer.
+// edit after the load, which grows the block's buffer. Apart: a key above
+// U+00FF typed into a line of bytes and removed again.
 
 #include "text/QxMemoStrings.h"
 
@@ -96,6 +97,44 @@ void TypeKey(benchmark::State &state, TWay way, bool wide)
                                     : "store only, warm: ReplaceIn in place");
 }
 
+// The first key above U+00FF typed into a line of bytes turns its block
+// UTF-16, and its removal turns it back: each a copy of the line, done in
+// place all the same. Each iteration starts from a fresh line of bytes
+// (not timed).
+void BM_WideKeyIntoBytes(benchmark::State &state)
+{
+    const qint64 size = state.range(0) * kMB / 4;
+    const QString line = LongLine(size, false);
+    const QString key = QString(QChar(u'\u20AC'));
+    std::vector<double> in, out;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TQxMemoStrings store;
+        store.ReplaceLines(std::vector<QString>{line});
+        const int middle = int(size / 2);
+        state.ResumeTiming();
+        auto start = TClock::now();
+        store.ReplaceIn(0, middle, 0, key);
+        const auto typed = TClock::now();
+        store.ReplaceIn(0, middle, 1, QString());
+        const auto removed = TClock::now();
+        state.SetIterationTime(std::chrono::duration<double>(removed - start).count());
+        in.push_back(Milliseconds(typed - start));
+        out.push_back(Milliseconds(removed - typed));
+        state.PauseTiming();
+        if (store.View(0) != QStringView(line))
+            state.SkipWithError("the line is not what it was");
+        store.Clear();
+        state.ResumeTiming();
+    }
+    std::sort(in.begin(), in.end());
+    std::sort(out.begin(), out.end());
+    state.counters["MB"] = double(size) / kMB;
+    state.counters["typed_median_ms"] = in.empty() ? 0 : in[in.size() / 2];
+    state.counters["removed_median_ms"] = out.empty() ? 0 : out[out.size() / 2];
+    state.SetLabel("store only: a key above U+00FF typed into a line of bytes, then removed");
+}
+
 void BM_KeyByPut_Bytes(benchmark::State &state) { TypeKey(state, TWay::Put, false); }
 void BM_KeyInPlace_Bytes(benchmark::State &state) { TypeKey(state, TWay::InPlace, false); }
 void BM_KeyByPut_Utf16(benchmark::State &state) { TypeKey(state, TWay::Put, true); }
@@ -118,6 +157,7 @@ QX_LINE_SIZES(BM_KeyByPut_Bytes, 15);
 QX_LINE_SIZES(BM_KeyInPlace_Bytes, 41);
 QX_LINE_SIZES(BM_KeyByPut_Utf16, 15);
 QX_LINE_SIZES(BM_KeyInPlace_Utf16, 41);
+QX_LINE_SIZES(BM_WideKeyIntoBytes, 9);
 
 } // namespace
 
