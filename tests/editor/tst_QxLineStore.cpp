@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 using namespace qx;
