@@ -410,14 +410,38 @@ void TQxLineStore::Put(int line, QStringView text)
 {
     int k;
     const int b = Locate(line, k);
+    const TBlock &block = FBlocks[size_t(b)];
+    SpliceLine(b, k, 0, qsizetype(block.Ends[size_t(k)]) - block.Start(k), text);
+}
+
+void TQxLineStore::Replace(int line, qsizetype col, qsizetype count, QStringView text)
+{
+    if (!ClampRange(line, col, count) || (count == 0 && text.isEmpty()))
+        return;
+    int k;
+    const int b = Locate(line, k);
+    SpliceLine(b, k, col, count, text);
+}
+
+bool TQxLineStore::ClampRange(int line, qsizetype &col, qsizetype &count) const
+{
+    if (line < 0 || line >= FCount)
+        return false;
+    const qsizetype length = Length(line);
+    col = std::clamp<qsizetype>(col, 0, length);
+    count = std::clamp<qsizetype>(count, 0, length - col);
+    return true;
+}
+
+void TQxLineStore::SpliceLine(int b, int k, qsizetype col, qsizetype count, QStringView text)
+{
     TBlock &block = FBlocks[size_t(b)];
     QString copy;
     const char16_t *p = OutsideText(block, text, copy);
-    const qsizetype from = block.Start(k);
-    const qsizetype to = block.Ends[size_t(k)];
+    const qsizetype from = block.Start(k) + col;
     const qsizetype n = text.size();
-    block.Splice(from, to, p, n);
-    const qsizetype delta = n - (to - from);
+    block.Splice(from, from + count, p, n);
+    const qsizetype delta = n - count;
     if (delta) {
         for (size_t j = size_t(k); j < block.Ends.size(); ++j)
             block.Ends[j] = std::uint32_t(qsizetype(block.Ends[j]) + delta);

@@ -210,6 +210,16 @@ public:
     // store changes.
     void Insert(int line, QStringView text);
     void Put(int line, QStringView text);
+    // Replaces `count` units at `col` of the line by text, inside the
+    // line's block: only the units behind the range move, and the block's
+    // buffer grows (geometrically) only when it lacks room, so an edit of a
+    // long line does not cost a copy of it. The range is cut to the line as
+    // ClampRange says; a line out of range changes nothing.
+    void Replace(int line, qsizetype col, qsizetype count, QStringView text);
+    // The range [col, col + count) of the line cut to it: col into
+    // [0, length], count into [0, length - col]. False, with col and count
+    // left alone, when the line is out of range.
+    bool ClampRange(int line, qsizetype &col, qsizetype &count) const;
     // `count` lines at `line`, in one pass over the blocks concerned.
     void InsertLines(int line, const QString *lines, qsizetype count);
     void Erase(int line, int count);
@@ -318,6 +328,9 @@ private:
     // The block holding `line` (< Count()) and the line's index in it.
     int Locate(int line, int &local) const;
     QStringView ViewSlow(int line) const;
+    // Replaces `count` units at `col` of line k of block b by text; the
+    // range lies within the line.
+    void SpliceLine(int b, int k, qsizetype col, qsizetype count, QStringView text);
     // The block's text as UTF-16: its own units, or its widened copy (made
     // now when missing).
     const char16_t *WideText(const TBlock &block) const;

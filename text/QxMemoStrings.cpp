@@ -316,6 +316,23 @@ void TQxMemoStrings::PutExpanded(int index, const QString &s)
     Put(index, tabSize ? ExpandTabs(s, tabSize) : s);
 }
 
+void TQxMemoStrings::ReplaceIn(int index, int col, int count, const QString &text)
+{
+    qsizetype from = col;
+    qsizetype removed = count;
+    if (!FLines.ClampRange(index, from, removed) || (removed == 0 && text.isEmpty()))
+        return;
+    TQxStoreChange change = TextChange(index, 1, 1);
+    change.Kind = TQxStoreChange::TKind::Line;
+    change.Column = int(from);
+    change.ColumnRemoved = int(removed);
+    change.ColumnInserted = int(text.size());
+    NotifyChanging(change);
+    FLines.Replace(index, from, removed, text);
+    NotifyChanged(change);
+    Changed();
+}
+
 void TQxMemoStrings::ReplaceAll(TQxLineStore &&lines, bool fromFile)
 {
     TQxStoreChange change;

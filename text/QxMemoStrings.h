@@ -76,6 +76,13 @@ public:
     void DeleteRawLines(int index, int count);
     void Put(int index, const QString &s) override;
     void PutExpanded(int index, const QString &s);
+    // Replaces `count` units at `col` of the line by `text` as it is (no
+    // tab expansion), in place, without a copy of the whole line: a Line
+    // change as Put makes, that also tells the range (Column,
+    // ColumnRemoved, ColumnInserted). The range is cut to the line
+    // (TQxLineStore::ClampRange). A line out of range, or an edit that
+    // neither removes nor inserts anything, changes and tells nothing.
+    void ReplaceIn(int index, int col, int count, const QString &text);
     void Clear() override;
     using TWideStrings::Assign;
     // The lines of `source`, tabs taken as Add takes them, as one whole-text

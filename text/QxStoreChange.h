@@ -38,6 +38,14 @@ struct TQxStoreChange
     int Removed = 0;
     int Inserted = 0;
 
+    // Line, when only a range of the line changed (an in-line edit): the
+    // ColumnRemoved units at Column (0-based UTF-16 units) gave way to
+    // ColumnInserted units, and the rest of the line stayed as it was.
+    // Column is -1 for every other change, a whole line put included.
+    int Column = -1;
+    int ColumnRemoved = 0;
+    int ColumnInserted = 0;
+
     // Text: the lines came in behind the last one; no line moved.
     bool Appended = false;
     // Reload: the text of a file, read anew: nothing known of the old text

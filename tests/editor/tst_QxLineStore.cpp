@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 using namespace qx;
@@ -91,6 +92,13 @@ private slots:
     void viewsOfByteLinesOutliveReadsOfOtherLines();
     void rebreakCutsTheSameTextAnew_data();
     void rebreakCutsTheSameTextAnew();
+    void replaceEditsOneLineInPlace_data();
+    void replaceEditsOneLineInPlace();
+    void replaceOfAnAbsentLineChangesNothing();
+    void replaceGrowsALineOutOfItsBlock();
+    void replaceTakesTextFromTheLineItself();
+    void randomInLineEditsMatchAList_data();
+    void randomInLineEditsMatchAList();
 };
 
 void tst_QxLineStore::randomEditsMatchAList_data()
@@ -490,6 +498,259 @@ void tst_QxLineStore::rebreakCutsTheSameTextAnew()
     const std::uint32_t none[3] = {0, 0, 0};
     QVERIFY(empty.Rebreak(none, 3));
     QVERIFY(SameAs(empty, QList<QString>(3)));
+}
+
+namespace {
+
+// Lines n0..n49, the line under test, n51..n100: one block, the line in
+// its middle. A neighbour holding a wide unit keeps the block UTF-16.
+TQxLineStore StoreAround(const QString &line, const QString &neighbour, QList<QString> &model)
+{
+    TQxLineStore::TBuilder builder;
+    model.clear();
+    for (int i = 0; i <= 100; ++i) {
+        model.append(i == 50 ? line : QStringLiteral("n%1").arg(i) + neighbour);
+        builder.AddLine(reinterpret_cast<const char16_t *>(model.last().utf16()), model.last().size());
+    }
+    return builder.Finish();
+}
+
+} // namespace
+
+void tst_QxLineStore::replaceEditsOneLineInPlace_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("neighbour"); // appended to every other line
+    QTest::addColumn<qsizetype>("col");
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("want");
+    QTest::addColumn<bool>("narrow"); // the block is bytes afterwards
+
+    const QString hello = QStringLiteral("hello world");
+    const QString euro = QString::fromUtf16(u"\u20AC");
+    const QString smile = QString::fromUtf16(u"\U0001F600");
+    const QString wideLine = QString::fromUtf16(u"price \u20AC 5");
+    const QString none;
+    // Bytes.
+    QTest::newRow("bytes: insert at start") << hello << none << qsizetype(0) << qsizetype(0) << "X" << "Xhello world" << true;
+    QTest::newRow("bytes: insert in middle") << hello << none << qsizetype(5) << qsizetype(0) << "XY" << "helloXY world" << true;
+    QTest::newRow("bytes: insert at end") << hello << none << qsizetype(11) << qsizetype(0) << "!" << "hello world!" << true;
+    QTest::newRow("bytes: delete at start") << hello << none << qsizetype(0) << qsizetype(6) << none << "world" << true;
+    QTest::newRow("bytes: delete in middle") << hello << none << qsizetype(4) << qsizetype(3) << none << "hellorld" << true;
+    QTest::newRow("bytes: delete at end") << hello << none << qsizetype(5) << qsizetype(6) << none << "hello" << true;
+    QTest::newRow("bytes: delete the whole line") << hello << none << qsizetype(0) << qsizetype(11) << none << "" << true;
+    QTest::newRow("bytes: replace, shorter") << hello << none << qsizetype(6) << qsizetype(5) << "you" << "hello you" << true;
+    QTest::newRow("bytes: replace, longer") << hello << none << qsizetype(0) << qsizetype(5) << "goodbye" << "goodbye world" << true;
+    QTest::newRow("bytes: Latin-1 stays bytes") << hello << none << qsizetype(1) << qsizetype(1) << QString::fromUtf16(u"\u00E9\u00FF") << QString::fromUtf16(u"h\u00E9\u00FFllo world") << true;
+    QTest::newRow("bytes: into an empty line") << none << none << qsizetype(0) << qsizetype(0) << "abc" << "abc" << true;
+    QTest::newRow("bytes: a wide unit turns the block UTF-16") << hello << none << qsizetype(5) << qsizetype(1) << euro << QString::fromUtf16(u"hello\u20ACworld") << false;
+    QTest::newRow("bytes: a surrogate pair at the end") << hello << none << qsizetype(11) << qsizetype(0) << smile << hello + smile << false;
+    // UTF-16.
+    QTest::newRow("wide: insert at start") << wideLine << none << qsizetype(0) << qsizetype(0) << "X" << QString::fromUtf16(u"Xprice \u20AC 5") << false;
+    QTest::newRow("wide: insert a wide unit in middle") << wideLine << none << qsizetype(6) << qsizetype(0) << euro << QString::fromUtf16(u"price \u20AC\u20AC 5") << false;
+    QTest::newRow("wide: delete at end, the wide unit stays") << wideLine << none << qsizetype(7) << qsizetype(2) << none << QString::fromUtf16(u"price \u20AC") << false;
+    QTest::newRow("wide: the last wide unit goes, bytes again") << wideLine << none << qsizetype(6) << qsizetype(1) << none << "price  5" << true;
+    QTest::newRow("wide: the last wide unit replaced by Latin-1") << wideLine << none << qsizetype(6) << qsizetype(1) << QString::fromUtf16(u"\u00A3") << QString::fromUtf16(u"price \u00A3 5") << true;
+    QTest::newRow("wide: the line's last wide unit goes, a neighbour's stays") << wideLine << euro << qsizetype(6) << qsizetype(1) << "$" << "price $ 5" << false;
+    QTest::newRow("wide: one of a pair goes") << wideLine + euro << none << qsizetype(6) << qsizetype(1) << none << QString::fromUtf16(u"price  5\u20AC") << false;
+    QTest::newRow("wide: byte line in a wide block") << hello << euro << qsizetype(5) << qsizetype(0) << "," << "hello, world" << false;
+    QTest::newRow("wide: half a surrogate pair removed") << hello + smile << none << qsizetype(11) << qsizetype(1) << none << hello + smile.right(1) << false;
+    // Ranges cut to the line.
+    QTest::newRow("clamped: column before the start") << hello << none << qsizetype(-4) << qsizetype(1) << "J" << "Jello world" << true;
+    QTest::newRow("clamped: column beyond the end appends") << hello << none << qsizetype(99) << qsizetype(3) << "!" << "hello world!" << true;
+    QTest::newRow("clamped: count beyond the end") << hello << none << qsizetype(5) << qsizetype(1000) << "." << "hello." << true;
+    QTest::newRow("clamped: negative count inserts") << hello << none << qsizetype(5) << qsizetype(-3) << "," << "hello, world" << true;
+    QTest::newRow("clamped: nothing to do") << hello << none << qsizetype(3) << qsizetype(0) << none << hello << true;
+}
+
+void tst_QxLineStore::replaceEditsOneLineInPlace()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, neighbour);
+    QFETCH(qsizetype, col);
+    QFETCH(qsizetype, count);
+    QFETCH(QString, text);
+    QFETCH(QString, want);
+    QFETCH(bool, narrow);
+    QList<QString> model;
+    TQxLineStore store = StoreAround(line, neighbour, model);
+    QCOMPARE(store.BlockCount(), 1);
+    // Every line read first: a byte block has its widened copy, which must
+    // not outlive the edit.
+    for (int i = 0; i < store.Count(); ++i)
+        QCOMPARE(store.View(i), QStringView(model.at(i)));
+    store.Replace(50, col, count, text);
+    model[50] = want;
+    QVERIFY(store.CheckInvariants());
+    QVERIFY(SameAs(store, model));
+    for (int i = 0; i < store.Count(); ++i)
+        QCOMPARE(store.View(i), QStringView(model.at(i)));
+    QCOMPARE(store.IsNarrow(50), narrow);
+    QCOMPARE(store.TextBytes(), store.TotalUnits() * (narrow ? 1 : 2));
+}
+
+void tst_QxLineStore::replaceOfAnAbsentLineChangesNothing()
+{
+    QList<QString> model;
+    TQxLineStore store = StoreAround(QStringLiteral("x"), QString(), model);
+    qsizetype col = 3;
+    qsizetype count = 4;
+    for (const int line : {-1, 101, 5000}) {
+        store.Replace(line, 0, 1, QStringLiteral("y"));
+        QVERIFY(!store.ClampRange(line, col, count));
+    }
+    QCOMPARE(col, qsizetype(3));
+    QCOMPARE(count, qsizetype(4));
+    QVERIFY(store.CheckInvariants());
+    QVERIFY(SameAs(store, model));
+    TQxLineStore empty;
+    empty.Replace(0, 0, 0, QStringLiteral("y"));
+    QCOMPARE(empty.Count(), 0);
+    QVERIFY(empty.CheckInvariants());
+}
+
+void tst_QxLineStore::replaceGrowsALineOutOfItsBlock()
+{
+    // A line in the middle of a block of several lines grows, a key at a
+    // time and then by a paste, past the size a block is split at: the
+    // block splits, the lines around it are untouched.
+    QList<QString> model;
+    TQxLineStore store = StoreAround(QStringLiteral("grows"), QString(), model);
+    for (int i = 0; i < 500; ++i) {
+        store.Replace(50, 2, 0, QStringLiteral("ab"));
+        model[50].insert(2, QStringLiteral("ab"));
+    }
+    QCOMPARE(store.BlockCount(), 1);
+    const QString paste(int(2 * TQxLineStore::kBlockUnits), QChar(u'\u0416'));
+    store.Replace(50, 3, 1, paste);
+    model[50].replace(3, 1, paste);
+    QVERIFY(store.CheckInvariants());
+    QVERIFY(store.BlockCount() > 1);
+    QVERIFY(SameAs(store, model));
+    QVERIFY(!store.IsNarrow(50));
+    // The split leaves the neighbours bytes.
+    QVERIFY(store.IsNarrow(0) && store.IsNarrow(100));
+    // A single line alone in its block is never split, however long.
+    TQxLineStore one;
+    one.Append(QStringLiteral("start"));
+    const QString chunk(int(TQxLineStore::kBlockUnits), QLatin1Char('c'));
+    QString want = QStringLiteral("start");
+    for (int i = 0; i < 6; ++i) {
+        one.Replace(0, 2 + i, 0, chunk);
+        want.insert(2 + i, chunk);
+    }
+    QVERIFY(one.CheckInvariants());
+    QCOMPARE(one.BlockCount(), 1);
+    QCOMPARE(one.View(0), QStringView(want));
+}
+
+void tst_QxLineStore::replaceTakesTextFromTheLineItself()
+{
+    // A view of the line (or a neighbour) handed back is copied before the
+    // block changes, from the units and from a byte block's widened copy.
+    for (const QString &suffix : {QString(), QString::fromUtf16(u"\u20AC")}) {
+        QList<QString> model;
+        TQxLineStore store = StoreAround(QStringLiteral("abcdef") + suffix, QString(), model);
+        store.Replace(50, 3, 0, store.View(50));
+        model[50].insert(3, QStringLiteral("abcdef") + suffix);
+        store.Replace(50, 0, 2, store.View(49).mid(1));
+        model[50].replace(0, 2, model.at(49).mid(1));
+        QVERIFY(store.CheckInvariants());
+        QVERIFY(SameAs(store, model));
+    }
+}
+
+namespace {
+
+// A piece of text for an in-line edit: empty, ASCII, Latin-1, wide, or a
+// surrogate pair, a few units long.
+QString RandomPiece(QRandomGenerator &rng)
+{
+    const quint32 kind = rng.bounded(10);
+    if (kind == 0)
+        return QString();
+    QString s;
+    for (int n = int(rng.bounded(6)) + 1; n > 0; --n) {
+        if (kind < 6)
+            s += QChar(char16_t(u'a' + rng.bounded(26)));
+        else if (kind < 8)
+            s += QChar(char16_t(0xA0 + rng.bounded(0x60)));
+        else if (kind < 9)
+            s += QChar(char16_t(0x400 + rng.bounded(0x40)));
+        else
+            s += QString::fromUtf16(u"\U0001F600");
+    }
+    return s;
+}
+
+} // namespace
+
+void tst_QxLineStore::randomInLineEditsMatchAList_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("start");
+    QTest::newRow("a few lines") << 41u << 3;
+    QTest::newRow("a few blocks") << 42u << 3000;
+    QTest::newRow("wide text, other seed") << 43u << 500;
+}
+
+void tst_QxLineStore::randomInLineEditsMatchAList()
+{
+    // In-line edits among line inserts, puts and erases, ranges at random
+    // (out of the line too) and text of every width: blocks turn UTF-16
+    // and back, grow and split.
+    QFETCH(quint32, seed);
+    QFETCH(int, start);
+    QRandomGenerator rng(seed);
+    QList<QString> model;
+    TQxLineStore store;
+    for (int i = 0; i < start; ++i) {
+        model.append(RandomLine(rng, false));
+        store.Append(model.last());
+    }
+    for (int step = 0; step < 4000; ++step) {
+        const quint32 op = rng.bounded(100);
+        const int n = int(model.size());
+        if (op < 60 && n > 0) {
+            const int at = int(rng.bounded(n));
+            const qsizetype length = model.at(at).size();
+            qsizetype col = qsizetype(rng.bounded(int(length) + 5)) - 2;
+            qsizetype count = qsizetype(rng.bounded(8)) - 1;
+            const QString text = rng.bounded(20) == 0 ? model.at(int(rng.bounded(n))) : RandomPiece(rng);
+            if (rng.bounded(20) == 0)
+                count = length; // whole rest of the line
+            store.Replace(at, col, count, text);
+            col = std::clamp<qsizetype>(col, 0, length);
+            count = std::clamp<qsizetype>(count, 0, length - col);
+            model[at].replace(col, count, text);
+        } else if (op < 75) {
+            const int at = int(rng.bounded(n + 1));
+            const QString s = RandomLine(rng, false);
+            store.Insert(at, s);
+            model.insert(at, s);
+        } else if (op < 85 && n > 0) {
+            const int at = int(rng.bounded(n));
+            const QString s = RandomPiece(rng) + RandomLine(rng, false);
+            store.Put(at, s);
+            model[at] = s;
+        } else if (n > 0) {
+            const int at = int(rng.bounded(n));
+            const int count = int(rng.bounded(3)) + 1;
+            store.Erase(at, count);
+            model.remove(at, std::min(count, n - at));
+        }
+        if (!model.isEmpty()) {
+            const int at = int(rng.bounded(int(model.size())));
+            QCOMPARE(store.View(at), QStringView(model.at(at)));
+        }
+        if (step % 10 == 0 || model.size() < 50) {
+            QVERIFY2(store.CheckInvariants(), qPrintable(QStringLiteral("step %1").arg(step)));
+            QVERIFY2(SameAs(store, model), qPrintable(QStringLiteral("step %1").arg(step)));
+        }
+    }
+    QVERIFY(store.CheckInvariants());
+    QVERIFY(SameAs(store, model));
 }
 
 QTEST_GUILESS_MAIN(tst_QxLineStore)

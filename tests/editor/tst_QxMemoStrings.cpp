@@ -81,6 +81,28 @@ public:
     }
 };
 
+// Writes down every change it hears, with the range inside the line.
+class TChangeRecorder : public IQxStoreWatcher
+{
+public:
+    QStringList Heard;
+
+    static QString Describe(const char *when, const TQxStoreChange &change)
+    {
+        static const char *const kinds[] = {"text", "line", "reload", "format"};
+        return QStringLiteral("%1 %2 %3 -%4 +%5 col %6 -%7 +%8")
+            .arg(QLatin1String(when), QLatin1String(kinds[int(change.Kind)]))
+            .arg(change.First)
+            .arg(change.Removed)
+            .arg(change.Inserted)
+            .arg(change.Column)
+            .arg(change.ColumnRemoved)
+            .arg(change.ColumnInserted);
+    }
+    void StoreChanging(const TQxStoreChange &change) override { Heard << Describe("changing", change); }
+    void StoreChanged(const TQxStoreChange &change) override { Heard << Describe("changed", change); }
+};
+
 void LoadBytes(TQxMemoStrings &store, QByteArray bytes, TQxMemoStrings::TForce force = std::nullopt)
 {
     QBuffer buffer(&bytes);
@@ -420,6 +442,64 @@ private slots:
         QCOMPARE(doc.Lines, 5);
         QCOMPARE(store.Get(-1), QString());
         QCOMPARE(store.Get(5), QString());
+    }
+
+    // An edit inside a line is a Line change, as a put is, that also tells
+    // the range it replaced; a put and every other change tell no range.
+    void replaceInTellsTheRangeInsideTheLine()
+    {
+        TChangeRecorder heard;
+        TQxMemoStrings store;
+        store.AddWatcher(&heard);
+        int events = 0;
+        store.OnChange = [&] { ++events; };
+        store.SetTabs(4, false); // ReplaceIn keeps tabs all the same
+        store.SetTextStr("first\nsecond line\nthird");
+        heard.Heard.clear();
+        events = 0;
+
+        store.ReplaceIn(1, 6, 1, QStringLiteral("\t-\t"));
+        QCOMPARE(store.ToStringList(), (QStringList{"first", "second\t-\tline", "third"}));
+        QCOMPARE(heard.Heard, (QStringList{"changing line 1 -1 +1 col 6 -1 +3",
+                                           "changed line 1 -1 +1 col 6 -1 +3"}));
+        QCOMPARE(events, 1);
+
+        // The range is told as cut to the line.
+        heard.Heard.clear();
+        store.ReplaceIn(2, 40, 9, QString::fromUtf16(u"\u20AC"));
+        store.ReplaceIn(0, -3, 2, QString());
+        QCOMPARE(store.ToStringList(), (QStringList{"rst", "second\t-\tline", QString::fromUtf16(u"third\u20AC")}));
+        QCOMPARE(heard.Heard, (QStringList{"changing line 2 -1 +1 col 5 -0 +1",
+                                           "changed line 2 -1 +1 col 5 -0 +1",
+                                           "changing line 0 -1 +1 col 0 -2 +0",
+                                           "changed line 0 -1 +1 col 0 -2 +0"}));
+        QCOMPARE(events, 3);
+
+        // Nothing to do, or no such line: nothing changes, nothing is told.
+        heard.Heard.clear();
+        store.ReplaceIn(1, 2, 0, QString());
+        store.ReplaceIn(3, 0, 0, QStringLiteral("x"));
+        store.ReplaceIn(-1, 0, 0, QStringLiteral("x"));
+        QCOMPARE(heard.Heard, QStringList());
+        QCOMPARE(events, 3);
+        QCOMPARE(store.Count(), 3);
+
+        // A put replaces the whole line: no range; nor has any other change.
+        store.Put(1, QStringLiteral("put"));
+        store.InsertRaw(0, QStringLiteral("new"));
+        store.DeleteRaw(0);
+        QCOMPARE(heard.Heard, (QStringList{"changing line 1 -1 +1 col -1 -0 +0",
+                                           "changed line 1 -1 +1 col -1 -0 +0",
+                                           "changed text 0 -0 +1 col -1 -0 +0",
+                                           "changing text 0 -1 +0 col -1 -0 +0",
+                                           "changed text 0 -1 +0 col -1 -0 +0"}));
+
+        // Saving writes the edited text.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("edited.txt");
+        store.ReplaceIn(1, 1, 1, QStringLiteral("ee"));
+        store.SaveToFile(path, platform::TTextFormat{platform::TTextEncoding::Utf8, false});
+        QCOMPARE(ReadBytes(path), QString::fromUtf16(u"rst\r\npeet\r\nthird\u20AC\r\n").toUtf8());
     }
 
     // A file's text is told before it comes, as the lines it replaces, and
