@@ -123,7 +123,10 @@ void TQxLineStore::TBlock::Reserve(qsizetype units, bool exact)
 
 void TQxLineStore::TBlock::Shrink()
 {
-    const qsizetype target = std::max<qsizetype>(Size, 8);
+    // A block of one long line keeps room for the keys typed into it: the
+    // first of them would otherwise move the whole line to a bigger buffer.
+    const qsizetype slack = Lines() == 1 ? std::min<qsizetype>(Size / 16, qsizetype(1) << 16) : 0;
+    const qsizetype target = std::max<qsizetype>(Size + slack, 8);
     if (Capacity - target < 64)
         return;
     if (void *data = std::realloc(Data, size_t(target * UnitBytes()))) {

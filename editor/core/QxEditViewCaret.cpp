@@ -115,9 +115,9 @@ int TQxEditView::PairBoundary(TQxPos pos, bool forward) const
     const auto [line, col] = pos;
     if (line < 0 || line >= FRows.Count())
         return col;
-    const QString text = FRows.Text(line);
-    if (col > 0 && col < text.size() && text.at(col).isLowSurrogate() &&
-        text.at(col - 1).isHighSurrogate())
+    const TQxLineChars text = FRows.Chars(line);
+    if (col > 0 && col < text.Size && QChar::isLowSurrogate(text.At(col)) &&
+        QChar::isHighSurrogate(text.At(col - 1)))
         return forward ? col + 1 : col - 1;
     return col;
 }

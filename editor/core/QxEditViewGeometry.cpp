@@ -85,16 +85,17 @@ int TQxEditView::ColumnToCharIndex(int line, int visualColumn) const
 {
     if (visualColumn < 1 || line < 0 || line >= FRows.Count())
         return visualColumn;
-    const QString text = FRows.Text(line);
+    // Read in place: a long line is not copied to find a column near its start.
+    const TQxLineChars text = FRows.Chars(line);
     const int tab = FMemo.EditOptions().TabSize > 0 ? FMemo.EditOptions().TabSize : 1;
     int i = 0;
     qint64 c = 0;
     while (c < visualColumn) {
         // Beyond the text every column is one character.
-        if (i >= text.size())
+        if (i >= text.Size)
             return int(i + (visualColumn - c));
-        const qint64 next =
-            text.at(i) == QLatin1Char('\t') ? (c / tab + 1) * tab : c + CellsOf(text.at(i));
+        const QChar ch(text.At(i));
+        const qint64 next = ch == QLatin1Char('\t') ? (c / tab + 1) * tab : c + CellsOf(ch);
         const qint64 span = next - c;
         ++i;
         // The left half of a tab's span (or of a wide character) maps to
@@ -216,6 +217,10 @@ QRect TQxEditView::LinesRect(int line1, int line2)
 
 void TQxEditView::EnsureCaretVisible(bool horizontal, bool vertical)
 {
+    // While an edit runs the caret is a place in the lines: the edit's end
+    // brings it into view in the rows.
+    if (FWrapRows.InLineEdit())
+        return;
     auto &options = FMemo.EditOptions();
     if (FMetrics.LineHeight == 0)
         FMemo.SetFont(FMetrics.Font);

@@ -210,7 +210,7 @@ void PlaceAfterBlock(TQxMemoCore &m, const TRange &r, int last)
 static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive || !HasStreamSelection(m))
         return;
     // Only characters that exist change, so the record spans real text.
@@ -259,7 +259,7 @@ static void ChangeCaseStream(TQxMemoCore &m, TCaseKind kind)
 static void ChangeCaseColumn(TQxMemoCore &m, TCaseKind kind)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive ||
         m.EditView().WrapRows().IsWrapped())
         return;
@@ -346,7 +346,7 @@ void TQxEditCommands::CapitalizeSelection(TQxMemoCore &m)
 static void Sort(TQxMemoCore &m, bool descending)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.SyncState().SyncEditActive)
         return;
     TRange r = Normalised(m);
@@ -369,7 +369,7 @@ void TQxEditCommands::SortLinesDescending(TQxMemoCore &m)
 void TQxEditCommands::StripTags(TQxMemoCore &m)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
         !HasStreamSelection(m))
         return;
@@ -391,7 +391,7 @@ void TQxEditCommands::StripTags(TQxMemoCore &m)
 void TQxEditCommands::AppendBrToLines(TQxMemoCore &m)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     TRange r = Normalised(m);
@@ -408,7 +408,7 @@ void TQxEditCommands::AppendBrToLines(TQxMemoCore &m)
 void TQxEditCommands::BlockComment(TQxMemoCore &m)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.EditView().WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
         return;
@@ -441,7 +441,7 @@ void TQxEditCommands::BlockComment(TQxMemoCore &m)
 void TQxEditCommands::BlockUncomment(TQxMemoCore &m)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.EditView().WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
@@ -510,7 +510,7 @@ void TQxEditCommands::UnindentCommand(TQxMemoCore &m)
 void TQxEditCommands::BlockIndent(TQxMemoCore &m)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     auto &options = m.EditOptions();
     if (!m.CanEdit() || options.ReadOnly || m.EditView().WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
@@ -544,7 +544,7 @@ void TQxEditCommands::BlockIndent(TQxMemoCore &m)
 void TQxEditCommands::BlockUnindent(TQxMemoCore &m)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.EditView().WrapRows().IsWrapped() ||
         m.FSyncEdit.SyncEditActive)
         return;
@@ -614,7 +614,7 @@ template <class F> static void RebuildLines(TQxMemoCore &m, F rebuild)
 void TQxEditCommands::CenterLines(TQxMemoCore &m, int indent, int width)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     (void)indent;
     RebuildLines(m, [width](const QString &l) { return CenterLine(l, width); });
 }
@@ -622,7 +622,7 @@ void TQxEditCommands::CenterLines(TQxMemoCore &m, int indent, int width)
 void TQxEditCommands::AlignLinesLeft(TQxMemoCore &m, int indent, int width)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     (void)width;
     RebuildLines(m, [indent](const QString &l) { return AlignLineLeft(l, indent); });
 }
@@ -630,7 +630,7 @@ void TQxEditCommands::AlignLinesLeft(TQxMemoCore &m, int indent, int width)
 void TQxEditCommands::AlignLinesRight(TQxMemoCore &m, int indent, int width)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     (void)indent;
     RebuildLines(m, [width](const QString &l) { return AlignLineRight(l, width); });
 }
@@ -638,7 +638,7 @@ void TQxEditCommands::AlignLinesRight(TQxMemoCore &m, int indent, int width)
 void TQxEditCommands::FormatParagraph(TQxMemoCore &m, int indent, int width)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
@@ -661,7 +661,7 @@ void TQxEditCommands::FormatParagraph(TQxMemoCore &m, int indent, int width)
 void TQxEditCommands::FormatSelectedLines(TQxMemoCore &m, int indent, int width, bool keepFirstIndent)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
         !HasStreamSelection(m))
@@ -684,7 +684,7 @@ void TQxEditCommands::FormatSelectedLines(TQxMemoCore &m, int indent, int width,
 void TQxEditCommands::ReflowSelection(TQxMemoCore &m, int indent, int width)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive ||
         !HasStreamSelection(m))
         return;
@@ -709,7 +709,7 @@ static QStringList LogicalLines(const TQxMemoCore &m)
 void TQxEditCommands::ReplaceLogicalText(TQxMemoCore &m, const QStringList &lines)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     auto &selection = m.EditView().Selection();
     TQxMemoStrings *s = m.CurrentLines();
     {
@@ -733,7 +733,7 @@ void TQxEditCommands::ReplaceLogicalText(TQxMemoCore &m, const QStringList &line
 void TQxEditCommands::HardWrap(TQxMemoCore &m, int width)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     if (Count(m) == 0 || !m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     const QStringList lines = LogicalLines(m);
@@ -748,7 +748,7 @@ void TQxEditCommands::HardWrap(TQxMemoCore &m, int width)
 void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     TQxMemoStrings *s = m.CurrentLines();
     if (!s || m.FSyncEdit.SyncEditActive)
         return;
@@ -784,7 +784,7 @@ void TQxEditCommands::ReinterpretCodePage(TQxMemoCore &m, unsigned codePage)
 void TQxEditCommands::RemoveLineBreaks(TQxMemoCore &m)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
     const QStringList lines = LogicalLines(m);
@@ -807,7 +807,7 @@ void TQxEditCommands::RemoveLineBreaks(TQxMemoCore &m)
 void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     auto &selection = m.EditView().Selection();
     if (!m.CanEdit() || m.EditOptions().ReadOnly || m.FSyncEdit.SyncEditActive)
         return;
@@ -830,7 +830,7 @@ void TQxEditCommands::InsertLine(TQxMemoCore &m, int index, const QString &text)
 void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     auto &selection = m.EditView().Selection();
     if (m.FSyncEdit.SyncEditActive || selection.CaretLine < 0 || selection.CaretLine >= Count(m) ||
         m.EditView().HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
@@ -843,7 +843,7 @@ void TQxEditCommands::DuplicateLine(TQxMemoCore &m)
 void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     auto &selection = m.EditView().Selection();
     if (m.FSyncEdit.SyncEditActive || selection.CaretLine < 0 || selection.CaretLine >= Count(m) ||
         m.EditView().HiddenRows().IsCollapsedRegionStart(selection.CaretLine) ||
@@ -858,7 +858,7 @@ void TQxEditCommands::DeleteLine(TQxMemoCore &m)
 void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bool fillRows)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     auto &selection = m.EditView().Selection();
     auto &options = m.EditOptions();
     const QString text = commands::CrLfBreaks(given);
@@ -990,7 +990,7 @@ void TQxEditCommands::InsertColumnBlock(TQxMemoCore &m, const QString &given, bo
 void TQxEditCommands::FillColumnBlock(TQxMemoCore &m, const QString &text)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     auto &selection = m.EditView().Selection();
     if (!selection.ColumnMode)
         return;
@@ -1004,7 +1004,7 @@ void TQxEditCommands::FillColumnBlock(TQxMemoCore &m, const QString &text)
 void TQxEditCommands::ClearColumnBlock(TQxMemoCore &m)
 {
     // Works on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     auto &selection = m.EditView().Selection();
     if (!selection.ColumnMode)
         return;

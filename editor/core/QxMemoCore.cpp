@@ -318,25 +318,7 @@ void TQxMemoCore::EndLinePut(int index)
 
 TQxLineChars TQxMemoCore::RowChars(int row) const
 {
-    const TQxMemoStrings *s = CurrentLines();
-    const TQxWrapRows &wrap = FEditView.WrapRows();
-    if (!wrap.RowsLaidOut())
-        return row >= 0 && row < StoreCount(s) ? StoreChars(s, row) : TQxLineChars();
-    const TQxRowLayout &layout = wrap.Layout();
-    if (row < 0 || row >= layout.RowCount())
-        return TQxLineChars();
-    // A piece of its line, read in place.
-    TQxLineChars chars = StoreChars(s, layout.LineOf(row));
-    const int start = layout.RowStart(row);
-    const int end = row + 1 < layout.RowCount() && layout.RowStart(row + 1) > 0
-                        ? layout.RowStart(row + 1)
-                        : int(chars.Size);
-    if (chars.Units)
-        chars.Units += start;
-    else
-        chars.Bytes += start;
-    chars.Size = end - start;
-    return chars;
+    return FEditView.Rows().Chars(row);
 }
 
 int TQxMemoCore::LineLength(int line) const

@@ -380,6 +380,17 @@ public:
         // Rows shown when the edit began.
         int Shown;
     };
+    // A command made of editing primitives, or the replay of a record,
+    // works on the document's lines as a whole: the view shows lines until
+    // it ends (each primitive keeps its own edit guard).
+    struct TLineEdit
+    {
+        explicit TLineEdit(TQxMemoCore &memo);
+        ~TLineEdit();
+        TLineEdit(const TLineEdit &) = delete;
+        TLineEdit &operator=(const TLineEdit &) = delete;
+        TQxMemoCore &M;
+    };
 
 private:
     int FEditDepth = 0;

@@ -24,6 +24,16 @@ TQxMemoCore::TEditGuard::TEditGuard(TQxMemoCore *memo)
     M->EditView().WrapRows().BeginLineEdit();
 }
 
+TQxMemoCore::TLineEdit::TLineEdit(TQxMemoCore &memo) : M(memo)
+{
+    M.EditView().WrapRows().BeginLineEdit();
+}
+
+TQxMemoCore::TLineEdit::~TLineEdit()
+{
+    M.EditView().WrapRows().EndLineEdit();
+}
+
 TQxMemoCore::TEditGuard::~TEditGuard()
 {
     M->EditView().WrapRows().EndLineEdit();
@@ -68,6 +78,14 @@ int LeadingSpaces(const QString &text)
 {
     int n = 0;
     while (n < text.size() && text.at(n) == QLatin1Char(' '))
+        ++n;
+    return n;
+}
+
+int LeadingSpaces(const TQxLineChars &text)
+{
+    int n = 0;
+    while (n < text.Size && text.At(n) == u' ')
         ++n;
     return n;
 }
@@ -522,22 +540,18 @@ void TQxEditOps::InsertChar(TQxMemoCore &m, QChar ch)
             selection.SelEndLine = l2;
             DeleteSelection(m, false, false, false);
         }
-        QString text = StoreCopy(s, line);
+        // The key goes into the line in place: a long line is not copied.
+        const int length = int(s->Length(line));
         // Text typed beyond the line end lands where the caret shows it.
-        if (!wrapped && text.size() < b) {
-            padded = b - int(text.size());
-            text += SpaceRun(padded);
-        }
+        if (!wrapped && length < b)
+            padded = b - length;
         const int tab = std::max(1, options.TabSize);
         if (options.TabAsSpaces && ch == QLatin1Char('\t'))
             insertion = SpaceRun(tab - b % tab);
         else
             insertion = ch == QChar(26) ? QStringLiteral("\t") : QString(ch);
-        if (text.size() < b)
-            text += insertion;
-        else
-            text.insert(b, insertion);
-        m.PutLine(s, line, text);
+        s->ReplaceIn(line, std::min(b, length), 0, SpaceRun(padded) + insertion);
+        m.EditView().UpdateMaxLineWidth(false);
     }
     selection.CaretLine = line;
     m.EditView().SetCaretCol(b + int(insertion.size()));
@@ -904,14 +918,20 @@ void TQxEditOps::DeleteChar(TQxMemoCore &m, TQxPos from)
     {
         TTrackingOff off(&m);
         m.EditView().ClearSelection(false);
-        QString text = StoreCopy(s, row);
         const int c = selection.CaretCol;
-        if (c < text.size()) {
-            removed = text.mid(c, CharUnits(text, c));
-            text.remove(c, removed.size());
-            m.PutLine(s, row, text);
+        const TQxLineChars chars = StoreChars(s, row);
+        if (c < chars.Size) {
+            // The character goes from the line in place.
+            const bool pair = c + 1 < chars.Size && QChar::isHighSurrogate(chars.At(c)) &&
+                              QChar::isLowSurrogate(chars.At(c + 1));
+            removed = QChar(chars.At(c));
+            if (pair)
+                removed += QChar(chars.At(c + 1));
+            s->ReplaceIn(row, c, int(removed.size()), QString());
+            m.EditView().UpdateMaxLineWidth(false);
             m.LineModified(row);
         } else if ((!backward || from.Col == 0) && row + 1 < StoreCount(s)) {
+            QString text = StoreCopy(s, row);
             if (text.size() < c) {
                 padded = c - int(text.size());
                 text += SpaceRun(padded);
@@ -959,7 +979,7 @@ void TQxEditOps::Backspace(TQxMemoCore &m)
     if (!m.CanEdit() || options.ReadOnly)
         return;
     // The move left and the deletion are one edit, on the document's lines.
-    TQxMemoCore::TEditGuard edit(&m);
+    TQxMemoCore::TLineEdit onLines(m);
     ClampCaretLine(m);
     // A column block over several lines loses the column left of it on
     // every line; moving the caret first would drop the block.
@@ -968,8 +988,7 @@ void TQxEditOps::Backspace(TQxMemoCore &m)
         DeleteChar(m, {selection.CaretLine, selection.CaretCol});
         return;
     }
-    const QString text = m.LineText(selection.CaretLine);
-    const int spaces = LeadingSpaces(text);
+    const int spaces = LeadingSpaces(m.EditView().Rows().Chars(selection.CaretLine));
     if (options.SmartBackspace && spaces >= 1 && selection.CaretCol == spaces &&
         m.CharsToColumn({selection.CaretLine, selection.CaretCol}) == spaces) {
         const int from = PrevIndent(m, {selection.CaretLine - 1, spaces});

@@ -201,9 +201,11 @@ void TInsertCharUndo::DoUndo()
         const qsizetype n = PairEndsAt(Text, i) ? 2 : 1;
         i -= n - 1;
         const int col = m.EditView().Selection().CaretCol;
-        const QString line = UndoLineOf(m, m.EditView().Selection().CaretLine);
-        const bool match = wrapped || (col >= n && col <= line.size() &&
-                                       QStringView(line).mid(col - n, n) == QStringView(Text).mid(i, n));
+        // Read in place: a long line is not copied for the units before the caret.
+        const TQxLineChars line = m.EditView().Rows().Chars(m.EditView().Selection().CaretLine);
+        bool match = wrapped || (col >= n && col <= line.Size);
+        for (qsizetype k = 0; !wrapped && match && k < n; ++k)
+            match = line.At(col - n + k) == Text.at(i + k).unicode();
         if (match)
             TQxEditOps::Backspace(m);
         else if (col > 0)
@@ -567,7 +569,7 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
     TQxMemoCore *memo = FMemo;
     // A record holds places in the document's lines and replays on them:
     // the view shows lines until it is done, whatever rows it was made on.
-    TQxMemoCore::TEditGuard edit(memo);
+    TQxMemoCore::TLineEdit onLines(*memo);
     QScopedValueRollback<bool> autoIndent(memo->EditOptions().AutoIndent, false);
     // A record acts on its own positions only: a selection the user
     // made, or one left by the replay of another record, would be

@@ -2,6 +2,7 @@
 
 #include "editor/core/QxRowLayout.h"
 #include "editor/core/QxRowBreaks.h"
+#include "text/QxLineStore.h"
 
 #include <algorithm>
 #include <numeric>
@@ -92,9 +93,34 @@ int TQxRowLayout::Flatten(int line)
 int TQxRowLayout::Edited(int line, QStringView text, int col, int removed, int inserted, int width,
                          int tab)
 {
+    return Edited(line, qsizetype(text.size()), [text](qsizetype start, qsizetype) { return text.mid(start); },
+                  col, removed, inserted, width, tab);
+}
+
+int TQxRowLayout::Edited(int line, const TQxLineChars &chars, int col, int removed, int inserted, int width,
+                         int tab)
+{
+    // A row's split reads no more than `width` units of it: only windows of
+    // a line of bytes are widened, never the whole line.
+    QString buffer;
+    auto window = [&chars, &buffer](qsizetype start, qsizetype count) -> QStringView {
+        count = std::min(count, chars.Size - start);
+        if (chars.Units)
+            return QStringView(chars.Units + start, count);
+        buffer.resize(count);
+        WidenBytes(reinterpret_cast<char16_t *>(buffer.data()), chars.Bytes + start, count);
+        return buffer;
+    };
+    return Edited(line, chars.Size, window, col, removed, inserted, width, tab);
+}
+
+template <typename F>
+int TQxRowLayout::Edited(int line, qsizetype size, F &&window, int col, int removed, int inserted,
+                         int width, int tab)
+{
     const int rows = RowsOf(line);
     if (rows == 1)
-        return LayOut(line, text, width, tab);
+        return SetStarts(line, RowStartsIn(size, window, width, tab));
     const int first = FirstRowOf(line);
     auto oldStart = [&](int k) { return FRowStart[std::size_t(first + k)]; };
     const int delta = inserted - removed;
@@ -114,12 +140,12 @@ int TQxRowLayout::Edited(int line, QStringView text, int col, int removed, int i
     starts.reserve(std::size_t(rows) + 1);
     for (int k = 0; k <= from; ++k)
         starts.push_back(oldStart(k));
-    const int window = RowBreakWindow(width);
+    const int breakWindow = RowBreakWindow(width);
     const qint64 editEnd = qint64(col) + inserted;
     int next = from + 1; // the old row to meet again
     for (;;) {
         const int start = starts.back();
-        const int index = RowBreakIndex(text.mid(start), width, window, tab);
+        const int index = RowBreakIndex(window(start, 2 * qsizetype(width) + 2), width, breakWindow, tab);
         if (index < 0)
             break;
         const int row = start + index;
@@ -137,6 +163,18 @@ int TQxRowLayout::Edited(int line, QStringView text, int col, int removed, int i
         starts.push_back(row);
     }
     return SetStarts(line, starts);
+}
+
+template <typename F>
+std::vector<int> TQxRowLayout::RowStartsIn(qsizetype size, F &&window, int width, int tab)
+{
+    const int breakWindow = RowBreakWindow(width);
+    std::vector<int> starts{0};
+    for (int index; starts.back() < size &&
+                    (index = RowBreakIndex(window(starts.back(), 2 * qsizetype(width) + 2), width,
+                                           breakWindow, tab)) >= 0;)
+        starts.push_back(starts.back() + index);
+    return starts;
 }
 
 void TQxRowLayout::Insert(int line, int count)

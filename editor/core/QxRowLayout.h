@@ -9,6 +9,8 @@
 
 namespace qx {
 
+struct TQxLineChars;
+
 // The rows soft wrap lays whole lines out in: how many rows each line takes
 // and where each of its rows starts. The first row of every line is kept as
 // an ascending offset (the entries behind a change shift together), so the
@@ -60,6 +62,9 @@ public:
     // the edit can change to the first row that starts where an old one did
     // behind the edit; the rows after that move along. The rows it gains.
     int Edited(int line, QStringView text, int col, int removed, int inserted, int width, int tab);
+    // The same over the line's characters as the store holds them.
+    int Edited(int line, const TQxLineChars &chars, int col, int removed, int inserted, int width,
+               int tab);
 
     // `count` lines of one row each at `line`; `count` lines at `line` gone.
     void Insert(int line, int count);
@@ -74,6 +79,12 @@ private:
 
     // The rows of `line` start at `starts` now: the rows it gains.
     int SetStarts(int line, const std::vector<int> &starts);
+    // `window(start, count)`: up to `count` units of the line from `start`.
+    template <typename F>
+    int Edited(int line, qsizetype size, F &&window, int col, int removed, int inserted, int width,
+               int tab);
+    template <typename F>
+    static std::vector<int> RowStartsIn(qsizetype size, F &&window, int width, int tab);
 };
 
 } // namespace qx

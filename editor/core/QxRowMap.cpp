@@ -5,6 +5,7 @@
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 #include "editor/document/QxDocument.h"
+#include "text/QxLineStore.h"
 #include "text/QxMemoStrings.h"
 #include "text/QxWideStrings.h"
 
@@ -24,6 +25,28 @@ const TQxRowLayout *LaidOut(const TQxEditView &view)
 
 } // namespace
 
+TQxLineChars TQxRowMap::Chars(int row) const
+{
+    const TQxMemoStrings *s = FMemo.CurrentLines();
+    const TQxRowLayout *layout = LaidOut(FView);
+    if (!layout)
+        return row >= 0 && row < StoreCount(s) ? StoreChars(s, row) : TQxLineChars();
+    if (row < 0 || row >= layout->RowCount())
+        return TQxLineChars();
+    // A piece of its line, read in place.
+    TQxLineChars chars = StoreChars(s, layout->LineOf(row));
+    const int start = layout->RowStart(row);
+    const int end = row + 1 < layout->RowCount() && layout->RowStart(row + 1) > 0
+                        ? layout->RowStart(row + 1)
+                        : int(chars.Size);
+    if (chars.Units)
+        chars.Units += start;
+    else
+        chars.Bytes += start;
+    chars.Size = end - start;
+    return chars;
+}
+
 int TQxRowMap::Count() const
 {
     if (const TQxRowLayout *layout = LaidOut(FView))
@@ -41,7 +64,7 @@ QString TQxRowMap::Text(int row) const
         if (layout->RowsOf(line) == 1)
             return StoreLine(s, line);
         QString buffer;
-        return StoreRead(s, line, buffer).mid(layout->RowStart(row), Length(row)).toString();
+        return Read(row, buffer).toString();
     }
     return row >= 0 && row < StoreCount(s) ? StoreLine(s, row) : QString();
 }
@@ -49,26 +72,24 @@ QString TQxRowMap::Text(int row) const
 QStringView TQxRowMap::Read(int row, QString &buffer) const
 {
     const TQxMemoStrings *s = FMemo.CurrentLines();
-    if (const TQxRowLayout *layout = LaidOut(FView)) {
-        if (row < 0 || row >= layout->RowCount())
-            return QStringView();
-        const int line = layout->LineOf(row);
-        return StoreRead(s, line, buffer).mid(layout->RowStart(row), Length(row));
+    if (LaidOut(FView)) {
+        // The row's piece read in place: a long line is never widened whole
+        // for one of its rows.
+        const TQxLineChars chars = Chars(row);
+        if (chars.Units)
+            return QStringView(chars.Units, chars.Size);
+        buffer.resize(chars.Size);
+        WidenBytes(reinterpret_cast<char16_t *>(buffer.data()), chars.Bytes, chars.Size);
+        return buffer;
     }
     return row >= 0 && row < StoreCount(s) ? StoreRead(s, row, buffer) : QStringView();
 }
 
 int TQxRowMap::Length(int row) const
 {
+    if (LaidOut(FView))
+        return int(Chars(row).Size);
     const TQxMemoStrings *s = FMemo.CurrentLines();
-    if (const TQxRowLayout *layout = LaidOut(FView)) {
-        if (row < 0 || row >= layout->RowCount())
-            return 0;
-        const int line = layout->LineOf(row);
-        const int start = layout->RowStart(row);
-        const bool last = row + 1 == layout->RowCount() || layout->RowStart(row + 1) == 0;
-        return (last ? int(s->Length(line)) : layout->RowStart(row + 1)) - start;
-    }
     return row >= 0 && row < StoreCount(s) ? int(s->Length(row)) : 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/core/QxPosition.h"
+#include "text/QxLineStore.h"
 
 #include <QString>
 #include <QStringView>
@@ -36,6 +37,9 @@ public:
     // the text changes or buffer is used again.
     QStringView Read(int row, QString &buffer) const;
     int Length(int row) const;
+    // The row's characters read in place (bytes or UTF-16 units, none
+    // outside the rows): a piece of its line, valid until the text changes.
+    TQxLineChars Chars(int row) const;
     // The row as painted into `dest`: tabs expanded (`tabMark`: each tab's
     // first cell keeps the tab), and with `lineBreakMark` a mark where a
     // line break ends it (empty outside the rows).

@@ -383,6 +383,9 @@ void TQxWrapRows::Unwrap(bool refresh)
     if (!refresh)
         return;
     FMemo.Folding().UpdateFoldingAvailable();
+    // Folding is back: the fold data the wrap dropped is made again.
+    if (FMemo.Folding().FoldingInForce())
+        FMemo.Folding().ResetFolding(0, StoreCount(FMemo.Lines()) - 1);
     FView.Selection().CaretTracking = true;
     FMemo.RepaintAll();
     FMemo.LinesChanged(false);
@@ -449,8 +452,14 @@ void TQxWrapRows::FollowChange(const TQxStoreChange &change)
             if (line >= a && line < b)
                 return;
         const TKept kept(FView, true);
-        QString buffer;
-        FLayout.LayOut(line, StoreRead(FMemo.Lines(), line, buffer), FWidth, FTab);
+        // An edit inside the line lays out only the rows around it.
+        if (change.Column >= 0) {
+            FLayout.Edited(line, StoreChars(FMemo.Lines(), line), change.Column, change.ColumnRemoved,
+                           change.ColumnInserted, FWidth, FTab);
+        } else {
+            QString buffer;
+            FLayout.LayOut(line, StoreRead(FMemo.Lines(), line, buffer), FWidth, FTab);
+        }
         if (FLineEdit == 0)
             kept.Restore(FView, false);
         return;
@@ -486,6 +495,7 @@ void TQxWrapRows::BeginLineEdit()
     const TKept kept(FView);
     ++FLineEdit;
     TQxSelection &sel = FView.Selection();
+    FEditCaret = {sel.CaretLine, sel.CaretCol};
     sel.CaretLine = kept.Caret.Line;
     sel.CaretCol = kept.Caret.Col;
     sel.SelStartLine = kept.SelStart.Line;
@@ -505,6 +515,7 @@ void TQxWrapRows::EndLineEdit()
         return;
     const TQxRowMap &rows = FView.Rows();
     TQxSelection &sel = FView.Selection();
+    const TQxPos caretBefore = FEditCaret;
     auto back = [&](int &line, int &col) {
         const TQxPos p = rows.RowPos({line, col});
         line = p.Line;
@@ -519,9 +530,13 @@ void TQxWrapRows::EndLineEdit()
     const TQxPos top = rows.RowPos(topLine == FEditTop.Line ? FEditTop : TQxPos{topLine, 0});
     FView.Metrics().TopLine = std::max(0, top.Line);
     CountShown();
-    // What the edit laid out meanwhile was measured in lines.
-    if (sel.CaretTracking)
+    // What the edit laid out meanwhile was measured in lines; the caret is
+    // brought into view in the rows.
+    if (sel.CaretTracking) {
         FView.LayoutScrollBars(false);
+        if (sel.CaretLine != caretBefore.Line || sel.CaretCol != caretBefore.Col)
+            FView.EnsureCaretVisible(true, true);
+    }
     FMemo.RepaintAll();
 }
 

@@ -117,8 +117,10 @@ private:
     int FWidth = 16;
     int FTab = 4;
     int FLineEdit = 0;
-    // The top row's place while an edit runs.
+    // The top row's place while an edit runs, and the caret's row place
+    // when it began.
     TQxPos FEditTop;
+    TQxPos FEditCaret;
     // Lines still to lay out, as ranges [first, end) in the order the
     // slices take them.
     std::vector<std::pair<int, int>> FPending;

@@ -2406,6 +2406,26 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"#region{\\u6f22)\""),
         QStringLiteral("type \" return 0;\\t\\\\\\u6f22\""),
     };
+    QTest::newRow("free caret: a Backspace that moves up a line while its blanks are cut gives them to the record before, as a caret move does") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=0 free=1 indent=0 smartbs=0 width=220 undo=step tab=3"),
+        QStringLiteral("text \"\\u6f22\\u5b57\\u304b\\u306a\""),
+        QStringLiteral("text \"trailing  \""),
+        QStringLiteral("text \"    four spaces\""),
+        QStringLiteral("longcol 4 74 803 2 73 \"a\""),
+        QStringLiteral("delcur"),
+        QStringLiteral("type \"w\""),
+        QStringLiteral("raw \",  \\r\\n\""),
+        QStringLiteral("key 4 0"),
+    };
+    QTest::newRow("an undo replayed as one edit on the lines still refreshes the fold data of every line it changed") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=1 indent=0 smartbs=0 width=640 undo=step"),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"  } else {\""),
+        QStringLiteral("text \"\""),
+        QStringLiteral("key 10 0"),
+        QStringLiteral("paste \"} gamma; delta, delta, alpha(eps) (eps) { { zeta } x{ delta, gamma; delta, zeta { zeta delta, gamma; alpha zeta betagamma; gamma; } zeta} zeta { delta, alpha alpha(eps) zeta (eps) zeta x (eps) x zetaalpha {gamma; } (eps) (eps) betaalpha delta, (eps) }{ xbetadelta, (eps)gamma; x (eps) beta alphagamma; x beta delta,delta, gamma; zeta { { beta } (eps) zeta {{ gamma; delta, x gamma; } (eps) alpha gamma; alpha beta} (eps) alpha alpha zeta alpha x alpha delta,gamma; { zeta zeta x delta, beta (eps) zeta gamma;} zeta zeta delta, betax x delta, zeta delta, zeta alpha zetazetadelta, zeta alpha gamma; { (eps)} x delta, alpha } x delta, } alpha (eps) } gamma;(eps) delta, gamma; alpha zeta { } delta, gamma;}} delta, zeta } delta, gamma; (eps) beta{x { zeta delta, alphax gamma;beta } alpha x gamma;delta, alpha (eps) {beta delta, zeta alpha(eps) alpha gamma; zeta delta, gamma; delta, gamma; x x gamma; alpha gamma; (eps) (eps) betabeta zetaalpha alphadelta, gamma; { beta (eps) } x (eps) (eps) { {} delta,{ { x delta, } (eps) } beta zeta } (eps) { gamma; gamma; xx x } gamma; (eps) (eps) x { {} delta, {beta beta } { } zeta } (eps) x beta zeta delta, delta,} alphazeta(eps) beta zeta} { } } gamma; } (eps) delta, } beta (eps) x { beta zeta zeta { delta, alpha alpha x alpha x alpha (eps) delta, zeta {gamma; zeta zeta beta gamma; alpha zeta gamma; x { (eps) zeta gamma; betaalpha { betazeta gamma; (eps) delta, gamma; gamma; gamma; gamma; {beta (eps){ alpha}x } } x { delta, gamma; } zeta (eps) xbeta x x } alpha beta (eps) zeta{ zeta beta x alpha (eps){ (eps) gamma;alpha { (eps)(eps) } zeta xzeta gamma;x beta { gamma; beta (eps) x x beta zetadelta, beta beta { gamma;beta } { zeta alpha(eps) beta gamma; alpha gamma; (eps) beta delta, alpha } (eps) gamma; alpha zetadelta, zeta beta delta, { (eps) } zeta alpha (eps) delta, zeta delta,x gamma; delta,(eps) delta,x zeta delta, (eps)delta, gamma; delta, { delta, delta, x (eps) (eps) zeta gamma;gamma;beta (eps) (eps) gamma; }{ gamma; beta } alpha beta gamma; { (eps)(eps) (eps) }} delta,{ } xx x x {beta gamma; zeta { alpha(eps)x zeta alphagamma; beta gamma; gamma; delta, \""),
+        QStringLiteral("undo 1"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.

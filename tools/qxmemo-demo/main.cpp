@@ -391,7 +391,7 @@ int main(int argc, char *argv[])
                             double(t.nsecsElapsed()) / 1e6, longest);
         }
         if (parser.isSet(rowCount))
-            std::printf("rows %d\n", memo.Core().Lines()->Count());
+            std::printf("rows %d\n", memo.Core().EditView().Rows().Count());
         std::fflush(stdout);
         // The screen the script ends on, when asked for.
         if (parser.isSet(render) && !memo.RenderToImage().save(parser.value(render))) {
