@@ -2,6 +2,7 @@
 // change inserts or removes.
 
 #include "editor/core/QxEditView.h"
+#include "editor/core/QxLineStates.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/document/QxDocument.h"
 
@@ -35,17 +36,24 @@ void TQxEditView::StoreChanging(const TQxStoreChange &change)
 
 void TQxEditView::StoreChanged(const TQxStoreChange &change)
 {
+    // The row start states the painter keeps go from the changed line's
+    // rows on: a line's first row is never above the row of its number, so
+    // dropping from that row on drops them all.
     switch (change.Kind) {
     case TQxStoreChange::TKind::Format:
+        return;
     case TQxStoreChange::TKind::Line:
+        FMemo.States().RowsChangedFrom(change.First);
         return;
     case TQxStoreChange::TKind::Reload:
+        FMemo.States().RowsLaidOut();
         // A new text: nothing is folded yet, and a wrap under way was of the
         // old one.
         FHiddenRows.VisibleCount = FRows.Count();
         FWrapRows.StopWrap();
         return;
     case TQxStoreChange::TKind::Text:
+        FMemo.States().RowsChangedFrom(change.First);
         break;
     }
     if (change.Appended) {

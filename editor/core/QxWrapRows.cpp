@@ -592,6 +592,7 @@ void TQxWrapRows::ReplaceAllRowsBy(int count, TQxRowRecords &&attributes,
         attributes.Resize(size_t(count) + 100);
         PendingRecords = &attributes;
         replace();
+        FMemo.States().RowsLaidOut();
         if (PendingRecords) {
             // The replacement did not reach the records (not current).
             lineRecords.Attributes = std::move(attributes.Records);
