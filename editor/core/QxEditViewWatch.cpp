@@ -38,12 +38,13 @@ void TQxEditView::StoreChanged(const TQxStoreChange &change)
 {
     // The row start states the painter keeps go from the changed line's
     // rows on: a line's first row is never above the row of its number, so
-    // dropping from that row on drops them all.
+    // dropping from that row on drops them all. Rows replaced one for one
+    // leave those behind where they were: their states may come back.
     switch (change.Kind) {
     case TQxStoreChange::TKind::Format:
         return;
     case TQxStoreChange::TKind::Line:
-        FMemo.States().RowsChangedFrom(change.First);
+        FMemo.States().RowsEditedInPlace(change.First, 1);
         return;
     case TQxStoreChange::TKind::Reload:
         FMemo.States().RowsLaidOut();
@@ -53,7 +54,10 @@ void TQxEditView::StoreChanged(const TQxStoreChange &change)
         FWrapRows.StopWrap();
         return;
     case TQxStoreChange::TKind::Text:
-        FMemo.States().RowsChangedFrom(change.First);
+        if (change.Removed == change.Inserted && !change.Appended)
+            FMemo.States().RowsEditedInPlace(change.First, change.Inserted);
+        else
+            FMemo.States().RowsChangedFrom(change.First);
         break;
     }
     if (change.Appended) {

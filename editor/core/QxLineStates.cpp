@@ -90,6 +90,8 @@ bool TQxLineStates::ContinuedRowState(int row, TStyle &state, bool paint)
         return true;
     CheckRowTable(scanner);
     const TQxRowMap &rows = FMemo.EditView().Rows();
+    if (FReuseFrom >= 0 && row > FReuseFrom)
+        CheckReuse();
     const TStyle *known = nullptr;
     int from = NearestKnownRow(row, known);
     TStyle s;
@@ -108,7 +110,15 @@ bool TQxLineStates::ContinuedRowState(int row, TStyle &state, bool paint)
     QString buffer;
     for (int r = from; r < row; ++r) {
         scanner.ScanPiece(rows.Read(r, buffer), s, false);
-        KeepRow(r + 1, s);
+        if (KeepRow(r + 1, s) && r + 1 < row) {
+            // The rows behind an edit start as they did before it: on from
+            // the nearest known one.
+            const int next = NearestKnownRow(row, known);
+            if (known && next > r + 1) {
+                s = *known;
+                r = next - 1;
+            }
+        }
     }
     if (FRowsPending >= 0 && FRowsPending <= row && paint)
         FRowsPending = -1;
@@ -162,6 +172,8 @@ const TStyle *TQxLineStates::KeptRow(int row) const
 {
     if (row < 0 || row >= int(FRowIds.size()) || FRowIds[size_t(row)] == 0)
         return nullptr;
+    if (FReuseFrom >= 0 && row >= FReuseFrom)
+        return nullptr;
     return &FRowKept[FRowIds[size_t(row)] - 1];
 }
 
@@ -177,10 +189,20 @@ static std::size_t RowStateHash(const TStyle &s)
     return h;
 }
 
-void TQxLineStates::KeepRow(int row, const TStyle &state)
+bool TQxLineStates::KeepRow(int row, const TStyle &state)
 {
-    if (row <= 0)
-        return;
+    if (row <= 0 || (FReuseFrom >= 0 && row > FReuseFrom))
+        return false;
+    if (row == FReuseFrom) {
+        // The row below an edit: the same start as before it, and every
+        // kept state behind holds again.
+        TStyle old = FRowKept[FRowIds[size_t(row)] - 1];
+        old.Valid = state.Valid;
+        FReuseFrom = -1;
+        if (old == state)
+            return true;
+        DropRowsFrom(row + 1);
+    }
     // A table that keeps too many distinct states starts over.
     constexpr std::size_t kMaxKept = 1 << 16;
     if (FRowKept.size() >= kMaxKept)
@@ -199,6 +221,7 @@ void TQxLineStates::KeepRow(int row, const TStyle &state)
     if (row >= int(FRowIds.size()))
         FRowIds.resize(size_t(row) + 1, 0);
     FRowIds[size_t(row)] = id;
+    return false;
 }
 
 void TQxLineStates::CheckRowTable(const TQxLineScanner &scanner)
@@ -211,9 +234,51 @@ void TQxLineStates::CheckRowTable(const TQxLineScanner &scanner)
 
 void TQxLineStates::RowsChangedFrom(int row)
 {
-    row = std::max(0, row);
+    DropRowsFrom(std::max(0, row));
+}
+
+void TQxLineStates::RowsEditedInPlace(int first, int count)
+{
+    first = std::max(0, first);
+    const int end = first + std::max(1, count);
+    const TQxRowMap &rows = FMemo.EditView().Rows();
+    const IQxLineSource *source = FMemo.Document().Scan().Scanner().Source();
+    // Rows of the document's lines counted apart from its lines, or a second
+    // edit before the first was checked: dropped from the edit on.
+    if (!source || source->LineCount() != rows.Count() || (FReuseFrom >= 0 && FReuseFrom != end)) {
+        DropRowsFrom(FReuseFrom >= 0 ? std::min(FReuseFrom, first + 1) : first + 1);
+        return;
+    }
+    if (FReuseFrom == end)
+        return;
+    if (end >= int(FRowIds.size()) || FRowIds[size_t(end)] == 0) {
+        DropRowsFrom(first + 1);
+        return;
+    }
+    // The states inside the edited rows go; the one below them is checked
+    // against the first scan that reaches it.
+    for (int r = first + 1; r < end; ++r)
+        FRowIds[size_t(r)] = 0;
+    FReuseFrom = end;
+}
+
+void TQxLineStates::CheckReuse()
+{
+    const int at = FReuseFrom;
+    if (!FMemo.EditView().Rows().Continues(at)) {
+        DropRowsFrom(at);
+        return;
+    }
+    TStyle state;
+    ContinuedRowState(at, state, false);
+}
+
+void TQxLineStates::DropRowsFrom(int row)
+{
     if (row < int(FRowIds.size()))
         FRowIds.resize(size_t(row));
+    if (FReuseFrom >= row)
+        FReuseFrom = -1;
     if (FRowIds.empty())
         RowsLaidOut();
 }
@@ -223,6 +288,7 @@ void TQxLineStates::RowsLaidOut()
     std::vector<std::uint32_t>().swap(FRowIds);
     std::vector<TStyle>().swap(FRowKept);
     FRowIndex.clear();
+    FReuseFrom = -1;
 }
 
 int TQxLineStates::KeptRowStates() const
@@ -286,6 +352,8 @@ bool TQxLineStates::CatchUpRows(int budgetMs)
         return true;
     }
     CheckRowTable(scanner);
+    if (FReuseFrom >= 0 && target > FReuseFrom)
+        CheckReuse();
     QElapsedTimer clock;
     clock.start();
     const TStyle *known = nullptr;

@@ -63,6 +63,10 @@ public:
     // The rows from row on may have changed (text, the soft breaks among
     // them): their start states are dropped.
     void RowsChangedFrom(int row);
+    // The text of count rows from first changed in place, the rows behind
+    // them as they were: the start states behind come back without a scan
+    // once the row below the edit is found to start as it did.
+    void RowsEditedInPlace(int first, int count);
     // The rows were laid out anew (wrap switched, another width): every
     // kept row start state is dropped.
     void RowsLaidOut();
@@ -105,7 +109,12 @@ private:
     int NearestKnownRow(int row, const TStyle *&known) const;
     // The kept start state of row, nullptr when none is.
     const TStyle *KeptRow(int row) const;
-    void KeepRow(int row, const TStyle &state);
+    // Keeps the start state of row; true when it is the checked row below
+    // an edit and matched: the states behind hold again.
+    bool KeepRow(int row, const TStyle &state);
+    void DropRowsFrom(int row);
+    // Scans up to the row below an edit, which settles it.
+    void CheckReuse();
     // The table is of the scanner's present states; dropped otherwise.
     void CheckRowTable(const TQxLineScanner &scanner);
     // CatchUpStates for the lines, then for the rows of a long line.
@@ -120,6 +129,9 @@ private:
     std::unordered_multimap<std::size_t, std::uint32_t> FRowIndex;
     std::uint64_t FRowGeneration = 0;
     int FRowsPending = -1;  // a row a paint could not reach
+    // The row below an in-place edit, its state from before it: the states
+    // from it on wait for a scan to reach it (-1: none waits).
+    int FReuseFrom = -1;
     int FStatesPendingLine = -1;
     int FFullStatesPendingLine = -1;
 };

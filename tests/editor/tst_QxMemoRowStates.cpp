@@ -20,19 +20,22 @@ using namespace qx;
 
 namespace {
 
-// A headless control wrapping its text at `width` columns in `syntax`.
+// A headless control wrapping its text at `width` columns in `syntax`;
+// without word wrap only its long lines are held as rows.
 struct TFixture
 {
     TQxHeadlessView View;
     TQxMemoCore Memo{&View};
 
-    TFixture(const QString &syntax, const QStringList &lines, int width) : View(8, 16, width + 2, 25)
+    TFixture(const QString &syntax, const QStringList &lines, int width, bool wordWrap = true)
+        : View(8, 16, width + 2, 25)
     {
         TQxSyntax reader;
         reader.LoadSyntax(Memo, qx::test::SourceDir() + QStringLiteral("/data/Syntax/%1.syx").arg(syntax), syntax);
         Memo.SetTagMode(syntax == QLatin1String("HTML") || syntax == QLatin1String("PHP"));
         Memo.SetLines(lines);
-        Memo.EditView().WrapRows().SetWordWrap(true);
+        if (wordWrap)
+            Memo.EditView().WrapRows().SetWordWrap(true);
         Memo.EditView().WrapRows().FinishWrap();
     }
     const TQxRowMap &Rows() const { return Memo.EditView().Rows(); }
@@ -100,6 +103,8 @@ private slots:
     void continuationRowsStartInTheDocumentsState();
     void deepRowCostsTheRowsFromTheLastKnown();
     void editNearTheStartRecolorsADeepRowAsAFreshControl();
+    void inPlaceEditKeepsTheStatesBehindThatStartAlike_data();
+    void inPlaceEditKeepsTheStatesBehindThatStartAlike();
     void rowsLaidOutAgainDropTheTable();
 };
 
@@ -256,6 +261,60 @@ void tst_QxMemoRowStates::editNearTheStartRecolorsADeepRowAsAFreshControl()
         compared += f.Rows().Continues(row) ? 1 : 0;
     }
     QVERIFY(compared > 50);
+}
+
+void tst_QxMemoRowStates::inPlaceEditKeepsTheStatesBehindThatStartAlike_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("alike");
+    QTest::newRow("a letter for a letter") << QStringLiteral("g") << true;
+    QTest::newRow("a quote for a letter") << QStringLiteral("\"") << false;
+}
+
+// A character replaced in a row halfway down a line held as rows (the
+// long-line wrap changes that row alone): when the row below starts as it
+// did, the states behind come back without a scan (one row is scanned to
+// know it); otherwise they are scanned again. Either way they are those of
+// a fresh control with the same text.
+void tst_QxMemoRowStates::inPlaceEditKeepsTheStatesBehindThatStartAlike()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, alike);
+    const QStringList text{QStringLiteral("int head;"), LongCode(2000)};
+    TFixture f(QStringLiteral("CPP"), text, 80, false);
+    QVERIFY(f.Memo.EditView().WrapState().LongLineWrap);
+    const int rows = f.Rows().Count();
+    QVERIFY(rows > 200);
+    const int deep = rows - 10;
+    TStyle s;
+    QVERIFY(f.States().PaintStartState(deep, s));
+    // The name of a function called in code.
+    const QString call = QStringLiteral("= f(");
+    int edited = rows / 2;
+    while (!f.Rows().Text(edited).contains(call))
+        ++edited;
+    const int col = int(f.Rows().Text(edited).indexOf(call)) + 2;
+    f.Memo.EditView().SetSelStart(f.Memo.EditView().PosToOffset({edited, col}));
+    f.Memo.EditView().SetSelLength(1);
+    TQxEditOps::SetSelText(f.Memo, typed);
+    f.Memo.EditView().WrapRows().FinishWrap();
+    QCOMPARE(f.Rows().Count(), rows);
+
+    f.Scanner().ScannedPieces = 0;
+    QVERIFY(f.States().PaintStartState(deep, s));
+    if (alike)
+        QCOMPARE(f.Scanner().ScannedPieces, std::int64_t(1));
+    else
+        QVERIFY(f.Scanner().ScannedPieces >= deep - edited - 1);
+
+    QStringList changed = text;
+    changed[1] = f.Memo.EditView().Rows().LineText(1);
+    QVERIFY(changed[1] != text[1]);
+    TFixture fresh(QStringLiteral("CPP"), changed, 80, false);
+    QCOMPARE(f.RowTexts(), fresh.RowTexts());
+    for (int row = edited; row < rows; ++row)
+        QVERIFY2(Plain(f.States().RowStartState(row)) == Plain(fresh.States().RowStartState(row)),
+                 qPrintable(QStringLiteral("row %1").arg(row)));
 }
 
 // A new width lays the rows out anew: no state of the old rows is used.
