@@ -45,13 +45,15 @@ TStyle TQxLineStates::RowStartState(int row)
     return state;
 }
 
-int TQxLineStates::DocumentLineOf(int row) const
+bool TQxLineStates::StoreHoldsRows() const
 {
     const IQxLineSource *source = FMemo.Document().Scan().Scanner().Source();
-    const TQxRowMap &rows = FMemo.EditView().Rows();
-    if (!source || source->LineCount() == rows.Count())
-        return row;
-    return rows.LineOf(row);
+    return !source || source->LineCount() == FMemo.EditView().Rows().Count();
+}
+
+int TQxLineStates::DocumentLineOf(int row) const
+{
+    return StoreHoldsRows() ? row : FMemo.EditView().Rows().LineOf(row);
 }
 
 void TQxLineStates::LineTokens(int row, std::vector<TQxToken> &tokens, QString *display, TStyle *endState)
@@ -131,10 +133,9 @@ void TQxLineStates::PaintedRowEnd(int row, const TStyle &start, TStyle &state, b
     TQxLineScanner &scanner = LineScanner();
     const TQxRowMap &rows = FMemo.EditView().Rows();
     const bool goesOn = rows.Continues(row + 1);
-    const int line = DocumentLineOf(row);
-    if (goesOn || (line != row && rows.Continues(row))) {
-        // A piece of a line: the row below takes its end state, or the
-        // document holds the line whole and this is its last row.
+    if (!StoreHoldsRows() && (goesOn || rows.Continues(row))) {
+        // A piece of a line the document holds whole: the row below takes
+        // its end state, or it is the line's last row.
         TStyle s = start;
         QString buffer;
         scanner.ScanPiece(rows.Read(row, buffer), s, !goesOn);
@@ -145,15 +146,22 @@ void TQxLineStates::PaintedRowEnd(int row, const TStyle &start, TStyle &state, b
         state = s;
         return;
     }
-    // The state after the line: from the cache while it holds, else scanned.
+    // The document's state after the line (while its store holds the rows,
+    // after the row: the same as the piece's): from the cache while it
+    // holds, else scanned, and stored as the edits expect to find it.
+    const int line = DocumentLineOf(row);
     if (!FMemo.Document().Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
         state = scanner.Cache().Entry(line);
         state.Valid = true;
-        return;
+    } else {
+        TStyle s = start;
+        scanner.PaintedLineEnd(line, s, store);
+        state = s;
     }
-    TStyle s = start;
-    scanner.PaintedLineEnd(line, s, store);
-    state = s;
+    if (goesOn && store) {
+        CheckRowTable(scanner);
+        KeepRow(row + 1, state);
+    }
 }
 
 int TQxLineStates::NearestKnownRow(int row, const TStyle *&known) const
@@ -241,11 +249,9 @@ void TQxLineStates::RowsEditedInPlace(int first, int count)
 {
     first = std::max(0, first);
     const int end = first + std::max(1, count);
-    const TQxRowMap &rows = FMemo.EditView().Rows();
-    const IQxLineSource *source = FMemo.Document().Scan().Scanner().Source();
     // Rows of the document's lines counted apart from its lines, or a second
     // edit before the first was checked: dropped from the edit on.
-    if (!source || source->LineCount() != rows.Count() || (FReuseFrom >= 0 && FReuseFrom != end)) {
+    if (!StoreHoldsRows() || (FReuseFrom >= 0 && FReuseFrom != end)) {
         DropRowsFrom(FReuseFrom >= 0 ? std::min(FReuseFrom, first + 1) : first + 1);
         return;
     }

@@ -96,8 +96,11 @@ public:
     bool BracketsPending = false;
 
 private:
+    // The document's store holds the rows themselves (a wrapped line split
+    // into them), not whole lines.
+    bool StoreHoldsRows() const;
     // The document's line a row starts, as its scanner counts lines (while
-    // its store holds the rows themselves, the row).
+    // its store holds the rows, the row).
     int DocumentLineOf(int row) const;
     // The start state of a line to paint (see PaintStartState).
     bool LineStartForPaint(int line, TStyle &state);

@@ -106,6 +106,7 @@ private slots:
     void farJumpPaintsFirstAndCatchesUp();
     void nearJumpScansInThePaint();
     void foldingColoursFirstThenFolds();
+    void paintOfWrappedRowsKeepsTheDocumentsStates();
     void deepRowOfALongLinePaintsAsAFreshControl_data();
     void deepRowOfALongLinePaintsAsAFreshControl();
 };
@@ -214,6 +215,24 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
 }
 
+
+// Rows of a wrapped line painted from the top leave the document the state
+// after each row, so that a letter typed on one finds its old end state and
+// repaints that row alone.
+void tst_QxMemoLazyStates::paintOfWrappedRowsKeepsTheDocumentsStates()
+{
+    auto memo = MakeMemo({LongCodeLine(200)});
+    memo->Core().EditView().WrapRows().SetWordWrap(true);
+    memo->Core().EditView().WrapRows().FinishWrap();
+    memo->Core().EditView().GotoLineCol({0, 0});
+    memo->viewport()->repaint();
+    const TQxLineScanner &scanner = memo->Core().States().LineScanner();
+    QVERIFY(memo->Core().EditView().Rows().Continues(1));
+    for (int row = 0; row < 10; ++row)
+        QVERIFY2(scanner.Cache().IsValid(row), qPrintable(QString::number(row)));
+    TStyle start;
+    QVERIFY(!memo->Core().States().LineScanner().EditReachesFollowingLines(3, start));
+}
 
 void tst_QxMemoLazyStates::deepRowOfALongLinePaintsAsAFreshControl_data()
 {
