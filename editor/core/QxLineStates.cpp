@@ -255,14 +255,13 @@ void TQxLineStates::RowsEditedInPlace(int first, int count)
         DropRowsFrom(FReuseFrom >= 0 ? std::min(FReuseFrom, first + 1) : first + 1);
         return;
     }
-    if (FReuseFrom == end)
-        return;
-    if (end >= int(FRowIds.size()) || FRowIds[size_t(end)] == 0) {
+    if (FReuseFrom != end && (end >= int(FRowIds.size()) || FRowIds[size_t(end)] == 0)) {
         DropRowsFrom(first + 1);
         return;
     }
     // The states inside the edited rows go; the one below them is checked
-    // against the first scan that reaches it.
+    // against the first scan that reaches it (still the one from before
+    // the first edit when the same rows are edited again).
     for (int r = first + 1; r < end; ++r)
         FRowIds[size_t(r)] = 0;
     FReuseFrom = end;

@@ -265,10 +265,17 @@ void tst_QxMemoRowStates::editNearTheStartRecolorsADeepRowAsAFreshControl()
 
 void tst_QxMemoRowStates::inPlaceEditKeepsTheStatesBehindThatStartAlike_data()
 {
+    // What replaces the name's letter, then (when not empty) what replaces
+    // the same letter of a row `secondRow` rows from it.
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("secondRow");
     QTest::addColumn<bool>("alike");
-    QTest::newRow("a letter for a letter") << QStringLiteral("g") << true;
-    QTest::newRow("a quote for a letter") << QStringLiteral("\"") << false;
+    QTest::newRow("a letter for a letter") << QStringLiteral("g") << QString() << 0 << true;
+    QTest::newRow("a quote for a letter") << QStringLiteral("\"") << QString() << 0 << false;
+    QTest::newRow("a letter, then a quote there") << QStringLiteral("g") << QStringLiteral("\"") << 0 << false;
+    QTest::newRow("a letter, then a quote above") << QStringLiteral("g") << QStringLiteral("\"") << -3 << false;
+    QTest::newRow("a letter, then a quote below") << QStringLiteral("g") << QStringLiteral("\"") << 3 << false;
 }
 
 // A character replaced in a row halfway down a line held as rows (the
@@ -279,6 +286,8 @@ void tst_QxMemoRowStates::inPlaceEditKeepsTheStatesBehindThatStartAlike_data()
 void tst_QxMemoRowStates::inPlaceEditKeepsTheStatesBehindThatStartAlike()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, second);
+    QFETCH(int, secondRow);
     QFETCH(bool, alike);
     const QStringList text{QStringLiteral("int head;"), LongCode(2000)};
     TFixture f(QStringLiteral("CPP"), text, 80, false);
@@ -290,14 +299,19 @@ void tst_QxMemoRowStates::inPlaceEditKeepsTheStatesBehindThatStartAlike()
     QVERIFY(f.States().PaintStartState(deep, s));
     // The name of a function called in code.
     const QString call = QStringLiteral("= f(");
-    int edited = rows / 2;
-    while (!f.Rows().Text(edited).contains(call))
-        ++edited;
-    const int col = int(f.Rows().Text(edited).indexOf(call)) + 2;
-    f.Memo.EditView().SetSelStart(f.Memo.EditView().PosToOffset({edited, col}));
-    f.Memo.EditView().SetSelLength(1);
-    TQxEditOps::SetSelText(f.Memo, typed);
-    f.Memo.EditView().WrapRows().FinishWrap();
+    const auto replace = [&](int near, const QString &by) {
+        while (!f.Rows().Text(near).contains(call))
+            ++near;
+        const int col = int(f.Rows().Text(near).indexOf(call)) + 2;
+        f.Memo.EditView().SetSelStart(f.Memo.EditView().PosToOffset({near, col}));
+        f.Memo.EditView().SetSelLength(1);
+        TQxEditOps::SetSelText(f.Memo, by);
+        f.Memo.EditView().WrapRows().FinishWrap();
+        return near;
+    };
+    int edited = replace(rows / 2, typed);
+    if (!second.isEmpty())
+        edited = std::min(edited, replace(edited + secondRow, second));
     QCOMPARE(f.Rows().Count(), rows);
 
     f.Scanner().ScannedPieces = 0;
