@@ -846,6 +846,34 @@ void TQxLineScanner::ScanLineObserved(int line, TStyle &state, IQxTokenObserver 
     ScanLine(line, 1, state, -1, &observer);
 }
 
+// The scan's open constructs written back into state; at the end of a line
+// what lives only on the line is closed first.
+static void EndScan(TLineScan &scan, TStyle &state, bool lineEnds)
+{
+    state.InComment = scan.InComment;
+    if (lineEnds) {
+        scan.InLineComment = false;
+        if (scan.StringOnLineOpen && scan.StringKind >= 0)
+            scan.StringKind = -1;
+        scan.StringOnLineOpen = false;
+        if (scan.BlockOnLine && scan.Block > 0)
+            scan.CloseBlock();
+        scan.BlockOnLine = false;
+    }
+    state.InLineComment = scan.InLineComment;
+    state.BlockState.BlockOnLine = scan.BlockOnLine;
+    state.StringOnLineOpen = scan.StringOnLineOpen;
+    state.InScript = scan.InScript;
+    state.CommentPair = scan.CommentPair;
+    state.StringKind = scan.StringKind;
+    state.BlockState.BlockAsString = scan.BlockAsString;
+    state.BlockState.Block = scan.Block;
+    state.InTag = scan.InTag;
+    state.GroupIndex = scan.GroupIndex;
+    if (scan.InTag)
+        state.TagGroup = scan.GroupIndex;
+}
+
 void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQxTokenObserver *observer)
 {
     if (!FIndex.Active() || !FSource)
@@ -904,30 +932,29 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQx
     }
     scan.Scan();
 
-    // End of the line.
-    state.InComment = scan.InComment;
     const bool joinNext = whole && line + 1 < lineCount && FSource->WrapJoin(line + 1);
-    if (whole && !joinNext) {
-        scan.InLineComment = false;
-        if (scan.StringOnLineOpen && scan.StringKind >= 0)
-            scan.StringKind = -1;
-        scan.StringOnLineOpen = false;
-        if (scan.BlockOnLine && scan.Block > 0)
-            scan.CloseBlock();
-        scan.BlockOnLine = false;
+    EndScan(scan, state, whole && !joinNext);
+}
+
+void TQxLineScanner::ScanPiece(QStringView text, TStyle &state, bool endsLine)
+{
+    Follow();
+    if (!FIndex.Active())
+        return;
+    ++ScannedPieces;
+    TLineScan scan(FIndex, text, state);
+    scan.Line = -1;
+    state.StringOpened = false;
+    state.StringClosed = false;
+    scan.SkipLow();
+    if (FIndex.Settings().UrlAware) {
+        scan.LineIsUrl = LineStartsWithLink(text);
+        state.IsUrl = scan.LineIsUrl;
+    } else {
+        state.IsUrl = false;
     }
-    state.InLineComment = scan.InLineComment;
-    state.BlockState.BlockOnLine = scan.BlockOnLine;
-    state.StringOnLineOpen = scan.StringOnLineOpen;
-    state.InScript = scan.InScript;
-    state.CommentPair = scan.CommentPair;
-    state.StringKind = scan.StringKind;
-    state.BlockState.BlockAsString = scan.BlockAsString;
-    state.BlockState.Block = scan.Block;
-    state.InTag = scan.InTag;
-    state.GroupIndex = scan.GroupIndex;
-    if (scan.InTag)
-        state.TagGroup = scan.GroupIndex;
+    scan.Scan();
+    EndScan(scan, state, endsLine);
 }
 
 void TQxLineScanner::GetLineStyle(int line, TStyle &state)

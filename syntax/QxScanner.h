@@ -232,6 +232,12 @@ public:
     // One scan of line from state (no hooks, nothing closed at the end)
     // that tells observer the state in front of every token start.
     void ScanLineObserved(int line, TStyle &state, IQxTokenObserver &observer);
+    // Advances state over text, a piece of a line (a row of it), without
+    // the source or the hooks: endsLine, the piece is the last of its line
+    // and the line's end closes what ends with it (a line comment, a
+    // string or block open on the line); otherwise the line goes on behind
+    // it and everything open stays open.
+    void ScanPiece(QStringView text, TStyle &state, bool endsLine);
     // Takes over the followed control's syntax and store (see
     // IQxLineSource::Follow); the entry points do it themselves.
     void Follow();
@@ -241,6 +247,7 @@ public:
     void StoreStyle(int line, const TStyle &state);
     void InvalidateAllStyles()
     {
+        ++FStatesGeneration;
         FCache.InvalidateAllStyles();
         FColour.InvalidateAllStyles();
         FoldStatesTrusted = false;
@@ -291,6 +298,12 @@ public:
 
     // Lines walked by ScanLineState since the last reset (benchmarks, tests).
     std::int64_t ScannedLines = 0;
+    // Pieces scanned by ScanPiece since the last reset (tests).
+    std::int64_t ScannedPieces = 0;
+    // Counts the times every state was dropped (a new syntax or switches, a
+    // whole new text): states kept elsewhere from these are stale once it
+    // moves.
+    std::uint64_t StatesGeneration() const { return FStatesGeneration; }
 
     // Text changes since the fold data was last brought up to date, in
     // today's line numbers. First..Last covers every changed line; the
@@ -342,6 +355,7 @@ private:
     TQxLineStateCache FCache;
     TQxLineStateCache FColour;  // colour-only states (see ColourStatesApart)
     bool FNoFold = false;       // scans leave the fold hook out
+    std::uint64_t FStatesGeneration = 0;
     TPendingEdits FPending;
     // The line being scanned when the source widens it; a scan started from
     // a hook inside another takes a buffer of its own.

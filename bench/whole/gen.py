@@ -6,7 +6,8 @@ C files of about 10 MB, 36 MB (1,000,000 lines) and 100 MB and a quarter of
 each, an HTML file of 200,000 lines, a tag-dense XML file (300 lines of
 about 1,900 characters with 470 tags), a minified one-line JSON file of 1 MB,
 the 1,000,000-line C file with some long lines, 1,000,000 lines of prose
-that all wrap, and a quarter of each (only the NAMEs given, when some are).
+that all wrap, and a quarter of each; one line of words and one line of
+HTML of 5, 10 and 20 MB (only the NAMEs given, when some are).
 Files that exist with the right size are kept.
 """
 import os
@@ -129,6 +130,22 @@ def write_word_line(path, size):
         f.write("".join(parts)[:size])
 
 
+def write_html_line(path, size):
+    # One line of table rows with comments (no line break): minified HTML
+    # the long-line wrap holds as rows.
+    row = ('<tr><td class="c%d">Cell <b>%d</b></td><td><a href="/p/%d.html">link</a>'
+           ' &amp; text</td></tr><!-- row %d -->')
+    parts = ['<table>']
+    total = len(parts[0])
+    i = 0
+    while total < size:
+        parts.append(row % (i % 7, i, i, i))
+        total += len(parts[-1])
+        i += 1
+    with open(path, "w") as f:
+        f.write("".join(parts)[:size])
+
+
 def main():
     folder = sys.argv[1]
     wanted = set(sys.argv[2:])
@@ -151,6 +168,7 @@ def main():
     jobs.append(("min1mq.json", lambda p: write_json(p, 250_000)))
     for mb in (5, 10, 20):
         jobs.append(("line%dm.txt" % mb, lambda p, s=mb * 1_000_000: write_word_line(p, s)))
+        jobs.append(("line%dm.html" % mb, lambda p, s=mb * 1_000_000: write_html_line(p, s)))
     for name, make in jobs:
         if wanted and name not in wanted:
             continue

@@ -197,6 +197,7 @@ private:
 
     void StoreChanging(const TQxStoreChange &change) override;
     void StoreChanged(const TQxStoreChange &change) override;
+    void DropRowStates(const TQxStoreChange &change);
     QString ColumnSelText() const;
     int ExtentUnjoined() const;
 };

@@ -2,6 +2,7 @@
 // lines a change inserts or removes.
 
 #include "editor/core/QxEditView.h"
+#include "editor/core/QxLineStates.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/document/QxDocument.h"
 
@@ -37,6 +38,7 @@ void TQxEditView::StoreChanged(const TQxStoreChange &change)
 {
     if (change.Kind == TQxStoreChange::TKind::Format)
         return;
+    DropRowStates(change);
     // Wrapped rows have no fold: every row is shown (the layout followed
     // the change before anyone heard of it).
     if (FWrapRows.LayoutActive()) {
@@ -66,6 +68,34 @@ void TQxEditView::StoreChanged(const TQxStoreChange &change)
         if (FHiddenRows.VisibleCount < 0)
             FHiddenRows.VisibleCount = FHiddenRows.RowDistance(0, FRows.Count() - 1);
     }
+}
+
+void TQxEditView::DropRowStates(const TQxStoreChange &change)
+{
+    // The row start states the painter keeps go from the first row the
+    // change can reach. Rows replaced one for one leave those behind where
+    // they were: their states may come back.
+    TQxLineStates &states = FMemo.States();
+    using TKind = TQxStoreChange::TKind;
+    if (change.Kind == TKind::Reload) {
+        states.RowsLaidOut();
+        return;
+    }
+    if (!FWrapRows.LayoutActive()) {
+        if (change.Kind == TKind::Line)
+            states.RowsEditedInPlace(change.First, 1);
+        else if (change.Removed == change.Inserted && !change.Appended)
+            states.RowsEditedInPlace(change.First, change.Inserted);
+        else
+            states.RowsChangedFrom(change.First);
+        return;
+    }
+    // Rows of laid-out lines (the layout has followed the change already):
+    // an edit inside a line reaches back at most a row or two before it.
+    const TQxRowLayout &layout = FWrapRows.Layout();
+    const int line = std::min(change.First, layout.LineCount());
+    const int col = change.Kind == TKind::Line && change.Column >= 0 ? std::max(0, change.Column - 4096) : 0;
+    states.RowsChangedFrom(layout.RowPos({line, col}).Line);
 }
 
 } // namespace qx

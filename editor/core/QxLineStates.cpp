@@ -1,11 +1,13 @@
 // The line states of the control (TQxLineStates): the document's scanner
-// brought up to date, the painter's tokens, and the states a paint could not
-// reach yet.
+// brought up to date, the start states of rows that continue a line, the
+// painter's tokens, and the states a paint could not reach yet.
 #include "editor/core/QxLineStates.h"
 #include "syntax/QxLineTokens.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxEditView.h"
 #include "editor/core/QxRowMap.h"
+#include "editor/document/QxDocument.h"
+#include "syntax/QxLineState.h"
 #include "syntax/QxScanner.h"
 
 #include <QElapsedTimer>
@@ -34,16 +36,36 @@ TStyle TQxLineStates::LineStartState(int line)
     return state;
 }
 
-void TQxLineStates::LineTokens(int line, std::vector<TQxToken> &tokens, QString *display, TStyle *endState)
+TStyle TQxLineStates::RowStartState(int row)
+{
+    TStyle state;
+    if (!FMemo.EditView().Rows().Continues(row))
+        return LineStartState(DocumentLineOf(row));
+    ContinuedRowState(row, state, false);
+    return state;
+}
+
+bool TQxLineStates::StoreHoldsRows() const
+{
+    const IQxLineSource *source = FMemo.Document().Scan().Scanner().Source();
+    return !source || source->LineCount() == FMemo.EditView().Rows().Count();
+}
+
+int TQxLineStates::DocumentLineOf(int row) const
+{
+    return StoreHoldsRows() ? row : FMemo.EditView().Rows().LineOf(row);
+}
+
+void TQxLineStates::LineTokens(int row, std::vector<TQxToken> &tokens, QString *display, TStyle *endState)
 {
     auto &style = FMemo.Look().Style();
     tokens.clear();
     QString text;
-    const TQxMemoStrings *store = FMemo.CurrentLines();
+    const TQxRowMap &rows = FMemo.EditView().Rows();
     TStyle state;
-    if (line >= 0 && line < FMemo.EditView().Rows().Count()) {
-        store->GetDisplayLine(line, style.ShowTabs, text, style.ShowLineBreak);
-        state = LineStartState(line);
+    if (row >= 0 && row < rows.Count()) {
+        rows.DisplayText(row, style.ShowTabs, text, style.ShowLineBreak);
+        state = RowStartState(row);
         TQxColourSettings colours;
         colours.FontColor = style.FontColor;
         colours.FontStyle = style.FontStyle;
@@ -60,9 +82,235 @@ void TQxLineStates::LineTokens(int line, std::vector<TQxToken> &tokens, QString 
         *endState = state;
 }
 
+// ---- row start states ------------------------------------------------------------
+
+bool TQxLineStates::ContinuedRowState(int row, TStyle &state, bool paint)
+{
+    state = TStyle();
+    TQxLineScanner &scanner = LineScanner();
+    if (!scanner.Index().Active())
+        return true;
+    CheckRowTable(scanner);
+    const TQxRowMap &rows = FMemo.EditView().Rows();
+    if (FReuseFrom >= 0 && row > FReuseFrom)
+        CheckReuse();
+    const TStyle *known = nullptr;
+    int from = NearestKnownRow(row, known);
+    TStyle s;
+    if (known) {
+        s = *known;
+    } else if (!paint) {
+        s = LineStartState(DocumentLineOf(from));
+    } else if (!LineStartForPaint(DocumentLineOf(from), s)) {
+        FRowsPending = row;
+        return false;
+    }
+    if (paint && row - from > kPaintScanLimit) {
+        FRowsPending = row;
+        return false;
+    }
+    QString buffer;
+    for (int r = from; r < row; ++r) {
+        scanner.ScanPiece(rows.Read(r, buffer), s, false);
+        if (KeepRow(r + 1, s) && r + 1 < row) {
+            // The rows behind an edit start as they did before it: on from
+            // the nearest known one.
+            const int next = NearestKnownRow(row, known);
+            if (known && next > r + 1) {
+                s = *known;
+                r = next - 1;
+            }
+        }
+    }
+    if (FRowsPending >= 0 && FRowsPending <= row && paint)
+        FRowsPending = -1;
+    state = s;
+    return true;
+}
+
+void TQxLineStates::PaintedRowEnd(int row, const TStyle &start, TStyle &state, bool store)
+{
+    TQxLineScanner &scanner = LineScanner();
+    const TQxRowMap &rows = FMemo.EditView().Rows();
+    const bool goesOn = rows.Continues(row + 1);
+    if (!StoreHoldsRows() && (goesOn || rows.Continues(row))) {
+        // A piece of a line the document holds whole: the row below takes
+        // its end state, or it is the line's last row.
+        TStyle s = start;
+        QString buffer;
+        scanner.ScanPiece(rows.Read(row, buffer), s, !goesOn);
+        if (goesOn && store) {
+            CheckRowTable(scanner);
+            KeepRow(row + 1, s);
+        }
+        state = s;
+        return;
+    }
+    // The document's state after the line (while its store holds the rows,
+    // after the row: the same as the piece's): from the cache while it
+    // holds, else scanned, and stored as the edits expect to find it.
+    const int line = DocumentLineOf(row);
+    if (!FMemo.Document().Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
+        state = scanner.Cache().Entry(line);
+        state.Valid = true;
+    } else {
+        TStyle s = start;
+        scanner.PaintedLineEnd(line, s, store);
+        state = s;
+    }
+    if (goesOn && store) {
+        CheckRowTable(scanner);
+        KeepRow(row + 1, state);
+    }
+}
+
+int TQxLineStates::NearestKnownRow(int row, const TStyle *&known) const
+{
+    const TQxRowMap &rows = FMemo.EditView().Rows();
+    known = KeptRow(row);
+    while (!known && row > 0 && rows.Continues(row)) {
+        --row;
+        if (rows.Continues(row))
+            known = KeptRow(row);
+    }
+    return row;
+}
+
+const TStyle *TQxLineStates::KeptRow(int row) const
+{
+    if (row < 0 || row >= int(FRowIds.size()) || FRowIds[size_t(row)] == 0)
+        return nullptr;
+    if (FReuseFrom >= 0 && row >= FReuseFrom)
+        return nullptr;
+    return &FRowKept[FRowIds[size_t(row)] - 1];
+}
+
+// What tells states apart cheaply; equal states hash alike.
+static std::size_t RowStateHash(const TStyle &s)
+{
+    std::size_t h = std::size_t(s.StringKind + 2);
+    for (const int v : {int(s.InComment), int(s.InLineComment), int(s.InTag), int(s.InScript),
+                        int(s.StringOnLineOpen), int(s.IsUrl), s.GroupIndex, s.TagGroup, s.CommentPair,
+                        s.BlockState.Block, int(s.BlockState.BlockOnLine), int(s.BlockState.BlockAsString),
+                        int(s.BlockState.OuterBlocks.size())})
+        h = h * 1000003u ^ std::size_t(unsigned(v));
+    return h;
+}
+
+bool TQxLineStates::KeepRow(int row, const TStyle &state)
+{
+    if (row <= 0 || (FReuseFrom >= 0 && row > FReuseFrom))
+        return false;
+    if (row == FReuseFrom) {
+        // The row below an edit: the same start as before it, and every
+        // kept state behind holds again.
+        TStyle old = FRowKept[FRowIds[size_t(row)] - 1];
+        old.Valid = state.Valid;
+        FReuseFrom = -1;
+        if (old == state)
+            return true;
+        DropRowsFrom(row + 1);
+    }
+    // A table that keeps too many distinct states starts over.
+    constexpr std::size_t kMaxKept = 1 << 16;
+    if (FRowKept.size() >= kMaxKept)
+        RowsLaidOut();
+    const std::size_t hash = RowStateHash(state);
+    std::uint32_t id = 0;
+    const auto [first, last] = FRowIndex.equal_range(hash);
+    for (auto it = first; it != last && !id; ++it)
+        if (FRowKept[it->second - 1] == state)
+            id = it->second;
+    if (!id) {
+        FRowKept.push_back(state);
+        id = std::uint32_t(FRowKept.size());
+        FRowIndex.emplace(hash, id);
+    }
+    if (row >= int(FRowIds.size()))
+        FRowIds.resize(size_t(row) + 1, 0);
+    FRowIds[size_t(row)] = id;
+    return false;
+}
+
+void TQxLineStates::CheckRowTable(const TQxLineScanner &scanner)
+{
+    if (scanner.StatesGeneration() != FRowGeneration) {
+        RowsLaidOut();
+        FRowGeneration = scanner.StatesGeneration();
+    }
+}
+
+void TQxLineStates::RowsChangedFrom(int row)
+{
+    DropRowsFrom(std::max(0, row));
+}
+
+void TQxLineStates::RowsEditedInPlace(int first, int count)
+{
+    first = std::max(0, first);
+    const int end = first + std::max(1, count);
+    // Rows of the document's lines counted apart from its lines, or a second
+    // edit before the first was checked: dropped from the edit on.
+    if (!StoreHoldsRows() || (FReuseFrom >= 0 && FReuseFrom != end)) {
+        DropRowsFrom(FReuseFrom >= 0 ? std::min(FReuseFrom, first + 1) : first + 1);
+        return;
+    }
+    if (FReuseFrom != end && (end >= int(FRowIds.size()) || FRowIds[size_t(end)] == 0)) {
+        DropRowsFrom(first + 1);
+        return;
+    }
+    // The states inside the edited rows go; the one below them is checked
+    // against the first scan that reaches it (still the one from before
+    // the first edit when the same rows are edited again).
+    for (int r = first + 1; r < end; ++r)
+        FRowIds[size_t(r)] = 0;
+    FReuseFrom = end;
+}
+
+void TQxLineStates::CheckReuse()
+{
+    const int at = FReuseFrom;
+    if (!FMemo.EditView().Rows().Continues(at)) {
+        DropRowsFrom(at);
+        return;
+    }
+    TStyle state;
+    ContinuedRowState(at, state, false);
+}
+
+void TQxLineStates::DropRowsFrom(int row)
+{
+    if (row < int(FRowIds.size()))
+        FRowIds.resize(size_t(row));
+    if (FReuseFrom >= row)
+        FReuseFrom = -1;
+    if (FRowIds.empty())
+        RowsLaidOut();
+}
+
+void TQxLineStates::RowsLaidOut()
+{
+    std::vector<std::uint32_t>().swap(FRowIds);
+    std::vector<TStyle>().swap(FRowKept);
+    FRowIndex.clear();
+    FReuseFrom = -1;
+}
+
+int TQxLineStates::KeptRowStates() const
+{
+    return int(std::count_if(FRowIds.begin(), FRowIds.end(), [](std::uint32_t id) { return id != 0; }));
+}
+
 // ---- the states a paint could not reach ---------------------------------------
 
-bool TQxLineStates::PaintStartState(int line, TStyle &state)
+bool TQxLineStates::PaintStartState(int row, TStyle &state)
+{
+    if (!FMemo.EditView().Rows().Continues(row))
+        return LineStartForPaint(DocumentLineOf(row), state);
+    return ContinuedRowState(row, state, true);
+}
+
+bool TQxLineStates::LineStartForPaint(int line, TStyle &state)
 {
     TQxLineScanner &scanner = LineScanner();
     if (line <= 0 || !scanner.Index().Active()) {
@@ -89,6 +337,48 @@ bool TQxLineStates::PaintStartState(int line, TStyle &state)
 }
 
 bool TQxLineStates::CatchUpStates(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!CatchUpLines(budgetMs))
+        return false;
+    return CatchUpRows(std::max(1, budgetMs - int(clock.elapsed())));
+}
+
+bool TQxLineStates::CatchUpRows(int budgetMs)
+{
+    if (FRowsPending < 0)
+        return true;
+    TQxLineScanner &scanner = LineScanner();
+    const TQxRowMap &rows = FMemo.EditView().Rows();
+    const int target = FRowsPending;
+    if (!scanner.Index().Active() || target >= rows.Count() || !rows.Continues(target)) {
+        FRowsPending = -1;
+        return true;
+    }
+    CheckRowTable(scanner);
+    if (FReuseFrom >= 0 && target > FReuseFrom)
+        CheckReuse();
+    QElapsedTimer clock;
+    clock.start();
+    const TStyle *known = nullptr;
+    const int from = NearestKnownRow(target, known);
+    TStyle s = known ? *known : LineStartState(DocumentLineOf(from));
+    // Steps short enough that the clock is read often; every row scanned
+    // is kept, so the next slice goes on from there.
+    constexpr int kStep = 256;
+    QString buffer;
+    for (int r = from; r < target; ++r) {
+        if ((r - from) % kStep == kStep - 1 && clock.elapsed() >= budgetMs)
+            return false;
+        scanner.ScanPiece(rows.Read(r, buffer), s, false);
+        KeepRow(r + 1, s);
+    }
+    FRowsPending = -1;
+    return true;
+}
+
+bool TQxLineStates::CatchUpLines(int budgetMs)
 {
     if (FStatesPendingLine < 0)
         return true;

@@ -457,9 +457,9 @@ bool TQxCompletion::IsCaretInTag() const
         return false;
     const QString line = rows.Text(m.EditView().Selection().CaretLine);
     const int col = std::min<int>(m.EditView().Selection().CaretCol, int(line.size()));
-    TStyle s = m.States().LineStartState(m.EditView().Selection().CaretLine);
+    TStyle s = m.States().RowStartState(m.EditView().Selection().CaretLine);
     if (col > 0)
-        m.States().LineScanner().ScanLineState(m.EditView().Selection().CaretLine, 1, s, col);
+        m.States().LineScanner().ScanPiece(QStringView(line).left(col), s, false);
 
     const TQxCustomMemoStyles *styles = m.Document().Syntax().Styles.get();
     const QString noTagsStart = styles ? styles->NoTagsStart : QString();

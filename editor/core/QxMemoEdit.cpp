@@ -306,14 +306,25 @@ void TQxEditOps::SetSelText(TQxMemoCore &m, const QString &given)
             selection.SelEndLine = l2;
             DeleteSelection(m, false, false, false);
         }
-        QString line = StoreCopy(s, l1);
-        if (!wrapped && !options.NotepadCursor && c1 > 0 && line.size() < c1) {
+        const TQxLineChars chars = StoreChars(s, l1);
+        // Text without tabs into a line without tabs (or with tabs kept) goes
+        // in place: the line's other tabs stay as they are, and a long line
+        // is not copied.
+        const bool inPlace = pieces.size() == 1 && int(chars.Size) >= c1 &&
+                             (!expand || (!text.contains(QLatin1Char('\t')) && !chars.Contains(u'\t')));
+        QString line = inPlace ? QString() : StoreCopy(s, l1);
+        if (!inPlace && !wrapped && !options.NotepadCursor && c1 > 0 && line.size() < c1) {
             padded = c1 - int(line.size());
             line += SpaceRun(padded);
         }
         const QString head = line.left(c1);
         const QString rest = line.mid(c1);
-        if (pieces.size() == 1) {
+        if (inPlace) {
+            s->ReplaceIn(l1, c1, 0, text);
+            m.EditView().UpdateMaxLineWidth(false);
+            m.LineModified(l1);
+            endCol = c1 + int(text.size());
+        } else if (pieces.size() == 1) {
             const QString before = expanded(head + text);
             m.PutLine(s, l1, expanded(head + text + rest));
             m.LineModified(l1);
@@ -756,7 +767,24 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
 
     QString deleted;
     int padded = 0;
-    {
+    const TQxLineChars firstChars = StoreChars(s, l1);
+    if (l1 == l2 && c1 <= firstChars.Size) {
+        // Inside one line: the range goes from it in place (a long line is
+        // not copied).
+        TTrackingOff off(&m);
+        const int end = int(std::min<qsizetype>(c2, firstChars.Size));
+        deleted.reserve(std::max(0, end - c1));
+        for (int i = c1; i < end; ++i)
+            deleted += QChar(firstChars.At(i));
+        s->ReplaceIn(l1, c1, std::max(0, end - c1), QString());
+        m.EditView().UpdateMaxLineWidth(false);
+        m.LineModified(l1);
+        if (!keepCaret) {
+            selection.CaretCol = c1;
+            selection.CaretLine = l1;
+        }
+        m.EditView().ClearSelection(redraw);
+    } else {
         TTrackingOff off(&m);
         QString first = StoreCopy(s, l1);
         // A selection that starts in the free space beyond the line end

@@ -9,6 +9,7 @@
 // offsets, undo and saving never depend on how far the slices got.
 
 #include "editor/core/QxWrapRows.h"
+#include "editor/core/QxLineStates.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 #include "editor/core/QxRowBreaks.h"
@@ -212,6 +213,9 @@ int TQxWrapRows::LayOutLines(int first, int end)
     QString buffer;
     for (int line = std::max(0, first); line < end; ++line)
         gained += FLayout.LayOut(line, StoreRead(s, line, buffer), FWidth, FTab);
+    // The painter's row start states from there on were of other rows.
+    if (first < end)
+        FMemo.States().RowsChangedFrom(FLayout.FirstRowOf(std::max(0, first)));
     CountShown();
     return gained;
 }
@@ -311,6 +315,7 @@ void TQxWrapRows::Deactivate()
     FActive = false;
     FPending.clear();
     FLayout.Reset(0);
+    FMemo.States().RowsLaidOut();
     CountShown();
 }
 
@@ -337,6 +342,7 @@ void TQxWrapRows::WrapAllLines(bool restoreCaret)
     FLayout.Reset(count);
     FPending.clear();
     FActive = true;
+    FMemo.States().RowsLaidOut();
     CountShown();
     // A switch or a reflow of the user's wrap starts the change marks afresh.
     if (WordWrap)

@@ -593,19 +593,12 @@ bool TQxCustomMemo::PaintLine(TQxLinePainter &lp, int line, const QRect &row, TS
         lp.Flush();
     }
 
-    // The state after the line: from the cache while it holds, else scanned.
-    if (scanner.Index().Active()) {
-        if (!core.Document().Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
-            state = scanner.Cache().Entry(line);
-            state.Valid = true;
-        } else {
-            TStyle s = start;
-            scanner.PaintedLineEnd(line, s, !paint.PaintGuessing);
-            state = s;
-        }
-    } else {
+    // The state after the row: the next row's start when it goes on with
+    // the line, else the line's end state.
+    if (scanner.Index().Active())
+        core.States().PaintedRowEnd(line, start, state, !paint.PaintGuessing);
+    else
         state = work;
-    }
 
     // Decorations.
     const TQxSyncEdit &sync = core.SyncState();

@@ -211,6 +211,8 @@ private slots:
     void foldHookOnShippedSamples_data();
     void foldHookOnShippedSamples();
     void wrappedRowContinuesLineComment();
+    void piecesScanAsJoinedRows_data();
+    void piecesScanAsJoinedRows();
     void noStylesNoState();
     void blocks();
     void stringBlockTakesItsText_data();
@@ -667,6 +669,85 @@ void tst_QxScanner::wrappedScriptCommentEndsWithScript()
         roles << QLatin1String(TokenRoleName(k.Role)) + QLatin1Char(':') + lines[2].mid(k.Start, k.Length);
     QCOMPARE(roles, (QStringList{"comment:ent ", "tag:</script", "tag:>", "tag:<p", "tag:>", "plain:x"}));
     QVERIFY(!st.InScript);
+}
+
+// A piece of a line scanned on request ends as the source's rows joined by
+// WrapJoin do: a piece that goes on keeps what the line keeps open (a line
+// comment, a string open on the line), the last piece closes it, and no
+// source or hook is asked (a source that joins every row changes nothing).
+void tst_QxScanner::piecesScanAsJoinedRows_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("tags");
+    QTest::newRow("line comment") << QStringList{QStringLiteral("x"), QStringLiteral("a // long comm"),
+                                                 QStringLiteral("ent /* int"), QStringLiteral("int")}
+                                  << false;
+    QTest::newRow("string open on the line")
+        << QStringList{QStringLiteral("x"), QStringLiteral("s = \"a str"), QStringLiteral("ing\" + \"ope"),
+                       QStringLiteral("n")}
+        << false;
+    QTest::newRow("block comment") << QStringList{QStringLiteral("x"), QStringLiteral("a /* long"),
+                                                  QStringLiteral(" comment"), QStringLiteral("int */ y")}
+                                   << false;
+    QTest::newRow("script comment") << QStringList{QStringLiteral("<script>"), QStringLiteral("a; // long comm"),
+                                                   QStringLiteral("ent </script><p>x"), QStringLiteral("y")}
+                                    << true;
+    QTest::newRow("tag and template") << QStringList{QStringLiteral("<script>"), QStringLiteral("v = `tem"),
+                                                     QStringLiteral("plate` <p cla"), QStringLiteral("ss=\"a\">")}
+                                      << true;
+}
+
+void tst_QxScanner::piecesScanAsJoinedRows()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(bool, tags);
+    TQxScanSettings set;
+    set.TagMode = tags;
+    TWrapSource joined(&rows);  // row 2 continues row 1
+    TQxLineScanner sc;
+    sc.SetSyntax(tags ? HtmlStyles() : CStyles(), set);
+    sc.SetSource(&joined);
+    sc.LinesChanged();
+    TCountingHooks hooks;
+    sc.SetHooks(&hooks);
+    TStyle start, afterFirst, afterLast;
+    sc.GetLineStyle(0, start);
+    sc.GetLineStyle(1, afterFirst);
+    sc.GetLineStyle(2, afterLast);
+
+    // Every row joined to the next: the pieces do not ask.
+    struct TAllJoined : TQxStringListSource
+    {
+        using TQxStringListSource::TQxStringListSource;
+        bool WrapJoin(int) const override { return true; }
+    } allJoined(&rows);
+    TQxLineScanner pieces;
+    pieces.SetSyntax(tags ? HtmlStyles() : CStyles(), set);
+    pieces.SetSource(&allJoined);
+    pieces.LinesChanged();
+    TCountingHooks pieceHooks;
+    pieces.SetHooks(&pieceHooks);
+    TStyle s = start;
+    pieces.ScanPiece(rows[1], s, false);
+    s.Valid = afterFirst.Valid;
+    QVERIFY2(s == afterFirst, qPrintable(DumpStyle(s) + QStringLiteral(" / ") + DumpStyle(afterFirst)));
+    pieces.ScanPiece(rows[2], s, true);
+    s.Valid = afterLast.Valid;
+    QVERIFY2(s == afterLast, qPrintable(DumpStyle(s) + QStringLiteral(" / ") + DumpStyle(afterLast)));
+    QCOMPARE(pieceHooks.Begins, 0);
+    QVERIFY(pieceHooks.Brackets.isEmpty());
+    QCOMPARE(pieces.ScannedLines, 0);
+    QCOMPARE(pieces.ScannedPieces, 2);
+
+    // One piece that ends its line is the line scanned whole.
+    const QString whole = rows[1] + rows[2];
+    TStyle one = start;
+    pieces.ScanPiece(whole, one, true);
+    QStringList wholeLines{rows[0], whole};
+    TFixture plain(tags ? HtmlStyles() : CStyles(), wholeLines, set);
+    TStyle want = plain.After(1);
+    one.Valid = want.Valid;
+    QVERIFY2(one == want, qPrintable(DumpStyle(one) + QStringLiteral(" / ") + DumpStyle(want)));
 }
 
 void tst_QxScanner::noStylesNoState()

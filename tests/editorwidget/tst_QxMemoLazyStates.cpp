@@ -2,6 +2,8 @@
 // guess, stores nothing it guessed, and the states catch up on the event
 // loop in slices, after which the view shows them.
 
+#include "editor/core/QxEditOps.h"
+#include "editor/core/QxRowMap.h"
 #include "syntax/QxLineState.h"
 #include "text/QxMemoStrings.h"
 #include "syntax/QxScanner.h"
@@ -25,6 +27,15 @@ QStringList CommentedLines(int inside)
         lines << QStringLiteral("text %1 { ( [").arg(i);
     lines << QStringLiteral("still */ int b;") << QStringLiteral("int c;");
     return lines;
+}
+
+// One long line of code whose strings and comments run across soft breaks.
+QString LongCodeLine(int repeats)
+{
+    QString s;
+    for (int i = 0; i < repeats; ++i)
+        s += QStringLiteral("int v%1 = f(\"a string of words %1\"); /* a comment of words %1 */ ").arg(i);
+    return s;
 }
 
 std::unique_ptr<TQxMemo> MakeMemo(const QStringList &lines, bool folding = false)
@@ -95,6 +106,9 @@ private slots:
     void farJumpPaintsFirstAndCatchesUp();
     void nearJumpScansInThePaint();
     void foldingColoursFirstThenFolds();
+    void paintOfWrappedRowsKeepsTheDocumentsStates();
+    void deepRowOfALongLinePaintsAsAFreshControl_data();
+    void deepRowOfALongLinePaintsAsAFreshControl();
 };
 
 void tst_QxMemoLazyStates::farJumpPaintsFirstAndCatchesUp_data()
@@ -199,6 +213,73 @@ void tst_QxMemoLazyStates::foldingColoursFirstThenFolds()
     QVERIFY2(scanner.ScannedLines < 200, qPrintable(QString::number(scanner.ScannedLines)));
     disagree = FoldsDisagree(*memo);
     QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
+}
+
+
+// Rows of a wrapped line painted from the top keep the state each starts
+// in, so that painting them again (a letter typed on one repaints it alone)
+// scans no row before it.
+void tst_QxMemoLazyStates::paintOfWrappedRowsKeepsTheDocumentsStates()
+{
+    auto memo = MakeMemo({LongCodeLine(200)});
+    memo->Core().EditView().WrapRows().SetWordWrap(true);
+    memo->Core().EditView().WrapRows().FinishWrap();
+    memo->Core().EditView().GotoLineCol({0, 0});
+    memo->viewport()->repaint();
+    TQxLineScanner &scanner = memo->Core().States().LineScanner();
+    QVERIFY(memo->Core().EditView().Rows().Continues(1));
+    scanner.ScannedPieces = 0;
+    for (int row = 1; row < 10; ++row)
+        memo->Core().States().RowStartState(row);
+    QCOMPARE(scanner.ScannedPieces, std::int64_t(0));
+}
+
+void tst_QxMemoLazyStates::deepRowOfALongLinePaintsAsAFreshControl_data()
+{
+    QTest::addColumn<int>("repeats");
+    QTest::newRow("rows within the paint's reach") << 3000;
+    QTest::newRow("rows past it") << 22000;
+}
+
+// A row near the end of a long wrapped line, painted right after an edit
+// near the line's start that flips what is a string and what a comment
+// behind it, shows what a fresh control with the edited text shows.
+void tst_QxMemoLazyStates::deepRowOfALongLinePaintsAsAFreshControl()
+{
+    QFETCH(int, repeats);
+    const QStringList text{QStringLiteral("int head;"), LongCodeLine(repeats), QStringLiteral("int tail;")};
+    auto memo = MakeMemo(text);
+    memo->Core().EditView().WrapRows().SetWordWrap(true);
+    memo->Core().EditView().WrapRows().FinishWrap();
+    const auto deep = [](TQxMemo &m) { return m.Core().EditView().Rows().Count() - 3; };
+    // Painted down there once: the states on the way are known.
+    memo->Core().EditView().GotoLineCol({deep(*memo), 0});
+    memo->viewport()->repaint();
+    QTRY_VERIFY_WITH_TIMEOUT(!memo->Core().States().StatesPending(), 60000);
+    memo->Core().EditView().GotoLineCol({1, 4});
+    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("\"/*"));
+    memo->Core().EditView().WrapRows().FinishWrap();
+    memo->viewport()->repaint();
+    memo->Core().EditView().GotoLineCol({deep(*memo), 0});
+    memo->viewport()->repaint();
+    // Past the paint's reach the rows are painted from a guess first.
+    QCOMPARE(memo->Core().States().StatesPending(), deep(*memo) > TQxLineStates::kPaintScanLimit);
+    QTRY_VERIFY_WITH_TIMEOUT(!memo->Core().States().StatesPending(), 60000);
+    memo->viewport()->repaint();
+
+    QStringList edited = text;
+    edited[1].insert(4, QStringLiteral("\"/*"));
+    auto fresh = MakeMemo(edited);
+    fresh->Core().EditView().WrapRows().SetWordWrap(true);
+    fresh->Core().EditView().WrapRows().FinishWrap();
+    fresh->Core().EditView().GotoLineCol({deep(*fresh), 0});
+    fresh->viewport()->repaint();
+    QTRY_VERIFY_WITH_TIMEOUT(!fresh->Core().States().StatesPending(), 60000);
+    fresh->viewport()->repaint();
+    QCOMPARE(memo->Core().EditView().Rows().Count(), fresh->Core().EditView().Rows().Count());
+    QCOMPARE(memo->Core().EditView().Metrics().TopLine, fresh->Core().EditView().Metrics().TopLine);
+    QVERIFY(memo->Core().EditView().Rows().Continues(memo->Core().EditView().Metrics().TopLine));
+    QVERIFY(memo->RenderToImage() == fresh->RenderToImage());
 }
 
 QTEST_MAIN(tst_QxMemoLazyStates)
