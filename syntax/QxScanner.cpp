@@ -932,8 +932,7 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQx
     }
     scan.Scan();
 
-    const bool joinNext = whole && line + 1 < lineCount && FSource->WrapJoin(line + 1);
-    EndScan(scan, state, whole && !joinNext);
+    EndScan(scan, state, whole);
 }
 
 void TQxLineScanner::ScanPiece(QStringView text, TStyle &state, bool endsLine)

@@ -55,8 +55,6 @@ public:
         buffer = LineText(line);
         return buffer;
     }
-    // The line continues the row above (soft-wrap join).
-    virtual bool WrapJoin(int /*line*/) const { return false; }
     // A source that follows a control fills state with the control's current
     // styles and switches and returns true; the scanner compares them before
     // every scan it is asked for and starts over when they changed. The

@@ -479,11 +479,6 @@ struct TCountingHooks : IQxScanHooks
     void CollectBrackets(QChar c, int) override { Brackets += c; }
 };
 
-struct TWrapSource : TQxStringListSource
-{
-    using TQxStringListSource::TQxStringListSource;
-    bool WrapJoin(int line) const override { return line == 2; }
-};
 } // namespace
 
 void tst_QxScanner::hooksOnWholeLineScansOnly()
@@ -617,23 +612,24 @@ void tst_QxScanner::foldHookOnShippedSamples()
 
 void tst_QxScanner::wrappedRowContinuesLineComment()
 {
+    // Rows 1 and 2 are pieces of one line.
     QStringList lines{QStringLiteral("x"), QStringLiteral("a // long comm"), QStringLiteral("ent /* int"),
                       QStringLiteral("int")};
-    TWrapSource src(&lines);  // line 2 continues line 1
+    TQxStringListSource src(&lines);
     TQxLineScanner sc;
     sc.SetSyntax(CStyles(), TQxScanSettings());
     sc.SetSource(&src);
     sc.LinesChanged();
     TStyle s;
-    sc.GetLineStyle(1, s);
+    sc.GetLineStyle(0, s);
+    sc.ScanPiece(lines[1], s, false);
     QVERIFY(s.InLineComment);  // kept for the next row
-    sc.GetLineStyle(2, s);
+    TStyle st = s;
+    sc.ScanPiece(lines[2], s, true);
     QVERIFY(!s.InLineComment);
     QVERIFY(!s.InComment);  // the opener on the continued row is comment text
     TQxLineTokenizer t(sc.Index(), TQxColourSettings());
     std::vector<TQxToken> out;
-    TStyle st;
-    sc.GetLineStyle(1, st);
     t.TokeniseLine(lines[2], st, TQxTokenOptions(), out);
     for (const TQxToken &k : out)
         QCOMPARE(k.Role, TQxTokenRole::Comment);
@@ -643,9 +639,10 @@ void tst_QxScanner::wrappedRowContinuesLineComment()
 // region: the comment still ends where the region does.
 void tst_QxScanner::wrappedScriptCommentEndsWithScript()
 {
+    // Rows 1 and 2 are pieces of one line.
     QStringList lines{QStringLiteral("<script>"), QStringLiteral("a; // long comm"),
                       QStringLiteral("ent </script><p>x"), QStringLiteral("y")};
-    TWrapSource src(&lines);  // line 2 continues line 1
+    TQxStringListSource src(&lines);
     TQxLineScanner sc;
     TQxScanSettings set;
     set.TagMode = true;
@@ -653,16 +650,17 @@ void tst_QxScanner::wrappedScriptCommentEndsWithScript()
     sc.SetSource(&src);
     sc.LinesChanged();
     TStyle s;
-    sc.GetLineStyle(1, s);
+    sc.GetLineStyle(0, s);
+    sc.ScanPiece(lines[1], s, false);
     QVERIFY(s.InLineComment);
     QVERIFY(s.InScript);
-    sc.GetLineStyle(2, s);
+    const TStyle continued = s;
+    sc.ScanPiece(lines[2], s, true);
     QVERIFY(!s.InScript);
     QVERIFY(!s.InLineComment);
     TQxLineTokenizer t(sc.Index(), TQxColourSettings());
     std::vector<TQxToken> out;
-    TStyle st;
-    sc.GetLineStyle(1, st);
+    TStyle st = continued;
     t.TokeniseLine(lines[2], st, TQxTokenOptions(), out);
     QStringList roles;
     for (const TQxToken &k : out)
@@ -671,10 +669,9 @@ void tst_QxScanner::wrappedScriptCommentEndsWithScript()
     QVERIFY(!st.InScript);
 }
 
-// A piece of a line scanned on request ends as the source's rows joined by
-// WrapJoin do: a piece that goes on keeps what the line keeps open (a line
-// comment, a string open on the line), the last piece closes it, and no
-// source or hook is asked (a source that joins every row changes nothing).
+// A piece of a line scanned on request: a piece that goes on keeps what the
+// line keeps open (a line comment, a string open on the line), the last
+// piece closes it as the whole line does, and no hook is asked.
 void tst_QxScanner::piecesScanAsJoinedRows_data()
 {
     QTest::addColumn<QStringList>("rows");
@@ -703,49 +700,34 @@ void tst_QxScanner::piecesScanAsJoinedRows()
     QFETCH(bool, tags);
     TQxScanSettings set;
     set.TagMode = tags;
-    TWrapSource joined(&rows);  // row 2 continues row 1
-    TQxLineScanner sc;
-    sc.SetSyntax(tags ? HtmlStyles() : CStyles(), set);
-    sc.SetSource(&joined);
-    sc.LinesChanged();
-    TCountingHooks hooks;
-    sc.SetHooks(&hooks);
-    TStyle start, afterFirst, afterLast;
-    sc.GetLineStyle(0, start);
-    sc.GetLineStyle(1, afterFirst);
-    sc.GetLineStyle(2, afterLast);
+    // Rows 1 and 2 are pieces of one line: scanned as pieces, the first
+    // going on, they end as the whole line does.
+    const QString whole = rows[1] + rows[2];
+    QStringList wholeLines{rows[0], whole};
+    TFixture plain(tags ? HtmlStyles() : CStyles(), wholeLines, set);
+    const TStyle start = plain.After(0);
+    const TStyle want = plain.After(1);
 
-    // Every row joined to the next: the pieces do not ask.
-    struct TAllJoined : TQxStringListSource
-    {
-        using TQxStringListSource::TQxStringListSource;
-        bool WrapJoin(int) const override { return true; }
-    } allJoined(&rows);
+    TQxStringListSource source(&rows);
     TQxLineScanner pieces;
     pieces.SetSyntax(tags ? HtmlStyles() : CStyles(), set);
-    pieces.SetSource(&allJoined);
+    pieces.SetSource(&source);
     pieces.LinesChanged();
     TCountingHooks pieceHooks;
     pieces.SetHooks(&pieceHooks);
     TStyle s = start;
     pieces.ScanPiece(rows[1], s, false);
-    s.Valid = afterFirst.Valid;
-    QVERIFY2(s == afterFirst, qPrintable(DumpStyle(s) + QStringLiteral(" / ") + DumpStyle(afterFirst)));
     pieces.ScanPiece(rows[2], s, true);
-    s.Valid = afterLast.Valid;
-    QVERIFY2(s == afterLast, qPrintable(DumpStyle(s) + QStringLiteral(" / ") + DumpStyle(afterLast)));
+    s.Valid = want.Valid;
+    QVERIFY2(s == want, qPrintable(DumpStyle(s) + QStringLiteral(" / ") + DumpStyle(want)));
     QCOMPARE(pieceHooks.Begins, 0);
     QVERIFY(pieceHooks.Brackets.isEmpty());
     QCOMPARE(pieces.ScannedLines, 0);
     QCOMPARE(pieces.ScannedPieces, 2);
 
     // One piece that ends its line is the line scanned whole.
-    const QString whole = rows[1] + rows[2];
     TStyle one = start;
     pieces.ScanPiece(whole, one, true);
-    QStringList wholeLines{rows[0], whole};
-    TFixture plain(tags ? HtmlStyles() : CStyles(), wholeLines, set);
-    TStyle want = plain.After(1);
     one.Valid = want.Valid;
     QVERIFY2(one == want, qPrintable(DumpStyle(one) + QStringLiteral(" / ") + DumpStyle(want)));
 }
