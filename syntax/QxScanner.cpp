@@ -848,6 +848,18 @@ void TQxLineScanner::ScanLineObserved(int line, TStyle &state, IQxTokenObserver 
 
 // The scan's open constructs written back into state; at the end of a line
 // what lives only on the line is closed first.
+// A text that starts with a link is a link to its end (where links are
+// marked).
+static void MarkLink(bool urlAware, TLineScan &scan, TStyle &state, QStringView text)
+{
+    if (urlAware) {
+        scan.LineIsUrl = LineStartsWithLink(text);
+        state.IsUrl = scan.LineIsUrl;
+    } else {
+        state.IsUrl = false;
+    }
+}
+
 static void EndScan(TLineScan &scan, TStyle &state, bool lineEnds)
 {
     state.InComment = scan.InComment;
@@ -924,12 +936,7 @@ void TQxLineScanner::ScanLine(int line, int start, TStyle &state, int count, IQx
         if (scan.Pos >= text.size() && !FNoFold)
             FHooks->UpdateFoldNodes(QStringView(), line, state);
     }
-    if (FIndex.Settings().UrlAware) {
-        scan.LineIsUrl = LineStartsWithLink(text);
-        state.IsUrl = scan.LineIsUrl;
-    } else {
-        state.IsUrl = false;
-    }
+    MarkLink(FIndex.Settings().UrlAware, scan, state, text);
     scan.Scan();
 
     EndScan(scan, state, whole);
@@ -946,12 +953,7 @@ void TQxLineScanner::ScanPiece(QStringView text, TStyle &state, bool endsLine)
     state.StringOpened = false;
     state.StringClosed = false;
     scan.SkipLow();
-    if (FIndex.Settings().UrlAware) {
-        scan.LineIsUrl = LineStartsWithLink(text);
-        state.IsUrl = scan.LineIsUrl;
-    } else {
-        state.IsUrl = false;
-    }
+    MarkLink(FIndex.Settings().UrlAware, scan, state, text);
     scan.Scan();
     EndScan(scan, state, endsLine);
 }

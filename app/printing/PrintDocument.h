@@ -77,7 +77,7 @@ public:
     std::function<bool()> Aborted;
     // Called every tenth line with the line index.
     std::function<void(int)> Progress;
-    // The document lines of the memo (a soft wrap's rows joined), made by
+    // The document lines of the memo and the rows that show them, made by
     // the caller, who reads the line count from it; Record makes its own
     // without. They must stay as they are during the job.
     const TQxLogicalLines *Lines = nullptr;

@@ -416,8 +416,8 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     FEditView.WrapRows().ReportedRows = count;
     records.Ensure(count);
 
-    // The extent over logical lines, and the longest logical line itself.
-    // Without soft-wrap joins the extent is the cached one, and it bounds
+    // The extent over the document's lines, and the longest line itself.
+    // Unwrapped, the extent is the cached one, and it bounds
     // the longest line: above 400 the longest is at most the extent and at
     // least the extent - 100. Only in between the limits is it measured.
     int extent = 400;

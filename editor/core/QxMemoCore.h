@@ -143,7 +143,7 @@ struct TState;
 // reactions below); tests run it over a TQxHeadlessView.
 //
 // Positions are TQxPos (line, column), 0-based, the column a UTF-16 index. Offsets
-// count a line break as 2 and a soft-wrap join as 0.
+// count a line break as 2 and nothing between the rows of one line.
 class TQxMemoCore : public IQxSyntaxTarget
 {
 public:
@@ -216,7 +216,8 @@ public:
     const TQxBookmarks &BookmarkList() const { return FBookmarks; }
 
     // ---- keeping the document's records in step ---------------------------
-    // Sets a line's soft-wrap join (offsets depend on it).
+    // A line inserted or removed at `line`: the records, bookmarks and
+    // caches behind it move along.
     void ShiftAttributesDown(int line);
     void ShiftAttributesUp(int line);
     // Where the records start moving down when one line goes in at `line`.
@@ -315,7 +316,6 @@ public:
     // Text changed from `line` on (line count or lengths): drops the cached
     // offsets and widths from there. The stores report their own changes.
     void TextChangedFrom(int line);
-    // Soft-wrap joins of rows first..last changed, nothing else.
 
 protected:
     void RepaintAll();

@@ -778,12 +778,6 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
             deleted += QChar(firstChars.At(i));
         s->ReplaceIn(l1, c1, std::max(0, end - c1), QString());
         m.EditView().UpdateMaxLineWidth(false);
-        m.LineModified(l1);
-        if (!keepCaret) {
-            selection.CaretCol = c1;
-            selection.CaretLine = l1;
-        }
-        m.EditView().ClearSelection(redraw);
     } else {
         TTrackingOff off(&m);
         QString first = StoreCopy(s, l1);
@@ -811,6 +805,9 @@ void TQxEditOps::DeleteSelection(TQxMemoCore &m, bool redraw, bool addUndo, bool
             s->DeleteRawLines(l1 + 1, l2 - l1);
             m.EditView().UpdateMaxLineWidth(false);
         }
+    }
+    {
+        TTrackingOff off(&m);
         m.LineModified(l1);
         if (!keepCaret) {
             selection.CaretCol = c1;

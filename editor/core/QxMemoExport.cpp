@@ -63,7 +63,7 @@ TQxHtmlExportOptions Options(const TQxMemoCore &memo, bool coloured, bool fragme
 
 QStringList Page(TQxMemoCore &memo, bool coloured)
 {
-    // Rows joined by a soft wrap are read as the one line they are.
+    // The document's lines, whatever rows show them.
     const TQxLogicalLines lines(memo);
     return TQxHtmlExporter(memo.States().LineScanner().Index(), Options(memo, coloured, false))
         .Export(TQxLogicalSource(lines));

@@ -1,5 +1,4 @@
-// Saving of the control core: the store writes rows joined by a soft wrap
-// as one line.
+// Saving of the control core: the store writes the document's lines.
 
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
@@ -10,9 +9,7 @@ using namespace memo_p;
 
 void TQxMemoCore::SaveToFile(const QString &fileName, bool keepMarks)
 {
-    // The store writes rows joined by a soft wrap as one line: no unwrapped
-    // copy of the text is made, and rows still waiting for their reflow are
-    // whole lines already.
+    // The document holds whole lines whatever the rows: no copy is made.
     CurrentLines()->SaveToFile(fileName);
     if (!keepMarks)
         MarkLinesSaved();

@@ -85,6 +85,43 @@ int TQxRowLayout::LayOut(int line, QStringView text, int width, int tab)
     return SetStarts(line, RowStarts(text, width, tab));
 }
 
+int TQxRowLayout::LayOutRange(int first, int end, const std::function<QStringView(int, QString &)> &read,
+                              int width, int tab)
+{
+    if (first >= end)
+        return 0;
+    const qint64 firstRow = FFirst[std::size_t(first)];
+    const qint64 oldEnd = FFirst[std::size_t(end)];
+    // The starts of every row of the lines, each line's first row at 0.
+    std::vector<int> starts;
+    std::vector<int> counts(std::size_t(end - first));
+    starts.reserve(std::size_t(oldEnd - firstRow) + std::size_t(end - first));
+    QString buffer;
+    for (int line = first; line < end; ++line) {
+        const std::vector<int> rows = RowStarts(read(line, buffer), width, tab);
+        counts[std::size_t(line - first)] = int(rows.size());
+        starts.insert(starts.end(), rows.begin(), rows.end());
+    }
+    // The rows of the lines go out and in at once; the first rows of the
+    // lines behind move by the difference.
+    // Only the difference goes in or out (at the range's end), in one move
+    // of the table behind it; the rest is written over.
+    const qint64 delta = qint64(starts.size()) - (oldEnd - firstRow);
+    if (delta > 0)
+        FRowStart.insert(std::size_t(oldEnd), std::size_t(delta), 0);
+    else if (delta < 0)
+        FRowStart.erase(std::size_t(oldEnd + delta), std::size_t(oldEnd));
+    for (std::size_t k = 0; k < starts.size(); ++k)
+        FRowStart[std::size_t(firstRow) + k] = starts[k];
+    FFirst.AddFrom(std::size_t(end), delta);
+    qint64 row = firstRow;
+    for (int line = first; line < end; ++line) {
+        FFirst.Set(std::size_t(line), row);
+        row += counts[std::size_t(line - first)];
+    }
+    return int(delta);
+}
+
 int TQxRowLayout::Flatten(int line)
 {
     return SetStarts(line, {0});

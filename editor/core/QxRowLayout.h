@@ -3,7 +3,10 @@
 #include "editor/core/QxPosition.h"
 #include "text/QxGapVector.h"
 
+#include <QString>
 #include <QStringView>
+
+#include <functional>
 
 #include <vector>
 
@@ -55,6 +58,11 @@ public:
     // Lays `line` out at `width` columns with tab stops every `tab`: the
     // rows it gains (negative: loses).
     int LayOut(int line, QStringView text, int width, int tab);
+    // Lays out lines first..end - 1 at once, `read(line, buffer)` giving each
+    // line's text: the rows they gain. Linear in the lines and their rows,
+    // whatever lies behind them.
+    int LayOutRange(int first, int end, const std::function<QStringView(int, QString &)> &read, int width,
+                    int tab);
     // The line takes one row again, as one not laid out.
     int Flatten(int line);
     // The line was edited inside: `removed` units at `col` became `inserted`

@@ -209,13 +209,12 @@ int TQxWrapRows::LayOutLines(int first, int end)
 {
     const TQxMemoStrings *s = FMemo.Lines();
     end = std::min(end, std::min(StoreCount(s), FLayout.LineCount()));
-    int gained = 0;
-    QString buffer;
-    for (int line = std::max(0, first); line < end; ++line)
-        gained += FLayout.LayOut(line, StoreRead(s, line, buffer), FWidth, FTab);
+    first = std::max(0, first);
+    const int gained = FLayout.LayOutRange(
+        first, end, [s](int line, QString &buffer) { return StoreRead(s, line, buffer); }, FWidth, FTab);
     // The painter's row start states from there on were of other rows.
     if (first < end)
-        FMemo.States().RowsChangedFrom(FLayout.FirstRowOf(std::max(0, first)));
+        FMemo.States().RowsChangedFrom(FLayout.FirstRowOf(first));
     CountShown();
     return gained;
 }

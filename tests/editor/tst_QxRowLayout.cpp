@@ -180,6 +180,16 @@ void tst_QxRowLayout::randomEditsKeepEveryLineItsLayout()
         case 2:
             if (!count)
                 continue;
+            if (random.bounded(2)) {
+                // A run of lines laid out at once.
+                const int end = line + 1 + random.bounded(std::min(4, count - line));
+                layout.LayOutRange(line, end, [&lines](int k, QString &) { return QStringView(lines[std::size_t(k)]); },
+                                   width, kTab);
+                for (int k = line; k < end; ++k)
+                    laidOut[std::size_t(k)] = true;
+                what = QStringLiteral("lay out %1..%2").arg(line).arg(end);
+                break;
+            }
             layout.Flatten(line);
             laidOut[std::size_t(line)] = false;
             what = QStringLiteral("flatten %1").arg(line);
