@@ -17,11 +17,22 @@ TQxRowLayout::TQxRowLayout()
 
 void TQxRowLayout::Reset(int lineCount)
 {
-    std::vector<TQxOffsetGapVector::value_type> first(std::size_t(lineCount) + 1);
+    FOneRowEach = true;
+    FLines = lineCount;
+    FFirst.Assign(0, 0);
+    FRowStart.clear();
+}
+
+void TQxRowLayout::MakeTables()
+{
+    if (!FOneRowEach)
+        return;
+    std::vector<TQxOffsetGapVector::value_type> first(std::size_t(FLines) + 1);
     std::iota(first.begin(), first.end(), 0);
     FFirst.Assign(std::move(first));
     FRowStart.clear();
-    FRowStart.AssignDefault(std::size_t(lineCount));
+    FRowStart.AssignDefault(std::size_t(FLines));
+    FOneRowEach = false;
 }
 
 std::vector<int> TQxRowLayout::StartsOf(int line) const
@@ -64,6 +75,9 @@ TQxPos TQxRowLayout::RowPos(TQxPos filePos) const
 
 int TQxRowLayout::SetStarts(int line, const std::vector<int> &starts)
 {
+    if (FOneRowEach && starts.size() == 1)
+        return 0;
+    MakeTables();
     const std::size_t first = std::size_t(FirstRowOf(line));
     const int old = RowsOf(line);
     const int rows = int(starts.size());
@@ -90,6 +104,16 @@ int TQxRowLayout::LayOutRange(int first, int end, const std::function<QStringVie
 {
     if (first >= end)
         return 0;
+    if (FOneRowEach) {
+        // Lines that stay one row each leave the tables unmade.
+        QString buffer;
+        int line = first;
+        while (line < end && RowStarts(read(line, buffer), width, tab).size() == 1)
+            ++line;
+        if (line == end)
+            return 0;
+        MakeTables();
+    }
     const qint64 firstRow = FFirst[std::size_t(first)];
     const qint64 oldEnd = FFirst[std::size_t(end)];
     // The starts of every row of the lines, each line's first row at 0.
@@ -218,6 +242,10 @@ void TQxRowLayout::Insert(int line, int count)
 {
     if (count <= 0)
         return;
+    if (FOneRowEach) {
+        FLines += count;
+        return;
+    }
     const qint64 row = FFirst[std::size_t(line)];
     FFirst.Insert(std::size_t(line), std::size_t(count));
     for (int i = 0; i < count; ++i)
@@ -230,6 +258,10 @@ void TQxRowLayout::Remove(int line, int count)
 {
     if (count <= 0)
         return;
+    if (FOneRowEach) {
+        FLines -= count;
+        return;
+    }
     const qint64 row = FFirst[std::size_t(line)];
     const qint64 rows = FFirst[std::size_t(line + count)] - row;
     FFirst.Erase(std::size_t(line), std::size_t(line + count));

@@ -28,22 +28,22 @@ public:
 
     // `lineCount` lines of one row each: none laid out.
     void Reset(int lineCount);
-    int LineCount() const { return int(FFirst.size()) - 1; }
-    int RowCount() const { return int(FFirst.back()); }
+    int LineCount() const { return FOneRowEach ? FLines : int(FFirst.size()) - 1; }
+    int RowCount() const { return FOneRowEach ? FLines : int(FFirst.back()); }
     // Every line takes one row.
     bool AllSingle() const { return RowCount() == LineCount(); }
 
     // 0 <= line < LineCount().
-    int FirstRowOf(int line) const { return int(FFirst[std::size_t(line)]); }
+    int FirstRowOf(int line) const { return FOneRowEach ? line : int(FFirst[std::size_t(line)]); }
     int RowsOf(int line) const
     {
-        return int(FFirst[std::size_t(line) + 1] - FFirst[std::size_t(line)]);
+        return FOneRowEach ? 1 : int(FFirst[std::size_t(line) + 1] - FFirst[std::size_t(line)]);
     }
     // 0 <= row < RowCount().
-    int LineOf(int row) const { return int(FFirst.UpperBound(row)) - 1; }
+    int LineOf(int row) const { return FOneRowEach ? row : int(FFirst.UpperBound(row)) - 1; }
 
     // Where a row starts in its line (0 <= row < RowCount()).
-    int RowStart(int row) const { return FRowStart[std::size_t(row)]; }
+    int RowStart(int row) const { return FOneRowEach ? 0 : FRowStart[std::size_t(row)]; }
     // Where the rows of `line` start in it, 0 first.
     std::vector<int> StartsOf(int line) const;
 
@@ -82,9 +82,15 @@ private:
     // Ascending: entry i is the first row of line i, the last entry the row
     // count.
     TQxOffsetGapVector FFirst;
+    // Until a line takes more than one row the tables are not made: a big
+    // text switched to wrap costs nothing before its lines are laid out.
+    bool FOneRowEach = true;
+    int FLines = 0;
     // Where each row starts in its line.
     TQxGapVector<int> FRowStart;
 
+    // The tables for the lines as they are (one row each).
+    void MakeTables();
     // The rows of `line` start at `starts` now: the rows it gains.
     int SetStarts(int line, const std::vector<int> &starts);
     // `window(start, count)`: up to `count` units of the line from `start`.
