@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace qx {
 
@@ -435,8 +436,11 @@ void TQxWrapRows::FollowChange(const TQxStoreChange &change)
         return;
     case TKind::Reload: {
         // A new text: laid out afresh, its screen at once when big.
-        TKept kept(FView, true);
-        kept.Shift(0, FLayout.LineCount(), count);
+        std::optional<TKept> kept;
+        if (FLineEdit == 0)
+            kept.emplace(FView, true);
+        if (kept)
+            kept->Shift(0, FLayout.LineCount(), count);
         FLayout.Reset(count);
         FPending.clear();
         if (count > WrapAtOnceRows && QCoreApplication::instance()) {
@@ -445,8 +449,8 @@ void TQxWrapRows::FollowChange(const TQxStoreChange &change)
         } else {
             LayOutLines(0, count);
         }
-        if (FLineEdit == 0)
-            kept.Restore(FView, false);
+        if (kept)
+            kept->Restore(FView, false);
         return;
     }
     case TKind::Line: {
@@ -456,7 +460,9 @@ void TQxWrapRows::FollowChange(const TQxStoreChange &change)
         for (const auto &[a, b] : FPending)
             if (line >= a && line < b)
                 return;
-        const TKept kept(FView, true);
+        std::optional<TKept> kept;
+        if (FLineEdit == 0)
+            kept.emplace(FView, true);
         // An edit inside the line lays out only the rows around it.
         if (change.Column >= 0) {
             FLayout.Edited(line, StoreChars(FMemo.Lines(), line), change.Column, change.ColumnRemoved,
@@ -465,8 +471,8 @@ void TQxWrapRows::FollowChange(const TQxStoreChange &change)
             QString buffer;
             FLayout.LayOut(line, StoreRead(FMemo.Lines(), line, buffer), FWidth, FTab);
         }
-        if (FLineEdit == 0)
-            kept.Restore(FView, false);
+        if (kept)
+            kept->Restore(FView, false);
         return;
     }
     case TKind::Text:
@@ -474,8 +480,11 @@ void TQxWrapRows::FollowChange(const TQxStoreChange &change)
     }
     const int first = std::clamp(change.First, 0, FLayout.LineCount());
     const int removed = std::min(change.Removed, FLayout.LineCount() - first);
-    TKept kept(FView, true);
-    kept.Shift(first, removed, change.Inserted);
+    std::optional<TKept> kept;
+    if (FLineEdit == 0)
+        kept.emplace(FView, true);
+    if (kept)
+        kept->Shift(first, removed, change.Inserted);
     FLayout.Remove(first, removed);
     ShiftRanges(FPending, first, -removed);
     FLayout.Insert(first, change.Inserted);
@@ -486,8 +495,8 @@ void TQxWrapRows::FollowChange(const TQxStoreChange &change)
     } else {
         LayOutLines(first, first + change.Inserted);
     }
-    if (FLineEdit == 0)
-        kept.Restore(FView, false);
+    if (kept)
+        kept->Restore(FView, false);
 }
 
 void TQxWrapRows::BeginLineEdit()
