@@ -133,30 +133,42 @@ void TQxLineStates::PaintedRowEnd(int row, const TStyle &start, TStyle &state, b
     TQxLineScanner &scanner = LineScanner();
     const TQxRowMap &rows = FMemo.EditView().Rows();
     const bool goesOn = rows.Continues(row + 1);
-    if (!StoreHoldsRows() && (goesOn || rows.Continues(row))) {
-        // A piece of a line the document holds whole: the row below takes
-        // its end state, or it is the line's last row.
+    const bool whole = StoreHoldsRows() || (!goesOn && !rows.Continues(row));
+    if (goesOn && !whole) {
+        // A piece of a line the document holds whole: the row below starts
+        // with its end state.
         TStyle s = start;
         QString buffer;
-        scanner.ScanPiece(rows.Read(row, buffer), s, !goesOn);
-        if (goesOn && store) {
+        scanner.ScanPiece(rows.Read(row, buffer), s, false);
+        if (store) {
             CheckRowTable(scanner);
             KeepRow(row + 1, s);
         }
         state = s;
         return;
     }
-    // The document's state after the line (while its store holds the rows,
-    // after the row: the same as the piece's): from the cache while it
-    // holds, else scanned, and stored as the edits expect to find it.
+    // The document's state after the line: from the cache while it holds,
+    // else the whole line scanned and stored as the edits expect to find it.
+    // Never the last piece's end state: a delimiter split by a row's end
+    // (a "/" ending one row, a "*" starting the next) is one token only in
+    // the whole line.
     const int line = DocumentLineOf(row);
     if (!FMemo.Document().Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
         state = scanner.Cache().Entry(line);
         state.Valid = true;
-    } else {
+    } else if (whole) {
         TStyle s = start;
         scanner.PaintedLineEnd(line, s, store);
         state = s;
+    } else if (TStyle s; store && LineStartForPaint(line, s)) {
+        scanner.PaintedLineEnd(line, s, true);
+        state = s;
+    } else {
+        // A paint that guesses stores nothing: the piece's end will do.
+        TStyle piece = start;
+        QString buffer;
+        scanner.ScanPiece(rows.Read(row, buffer), piece, true);
+        state = piece;
     }
     if (goesOn && store) {
         CheckRowTable(scanner);

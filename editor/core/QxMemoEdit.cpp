@@ -6,6 +6,7 @@
 #include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
+#include "editor/core/QxRowMap.h"
 
 #include <QScopedValueRollback>
 
@@ -111,7 +112,9 @@ void TQxEditOps::ClampCaretLine(TQxMemoCore &m)
         TTrackingOff off(&m);
         StoreAddRaw(s, QString());
     }
-    selection.CaretLine = std::clamp(selection.CaretLine, 0, StoreCount(s) - 1);
+    // Rows while the view shows them (a wrapped line takes several), the
+    // store's lines inside an edit.
+    selection.CaretLine = std::clamp(selection.CaretLine, 0, std::max(1, m.EditView().Rows().Count()) - 1);
     selection.CaretCol = std::max(0, selection.CaretCol);
 }
 
@@ -391,6 +394,8 @@ void TQxEditOps::PasteText(TQxMemoCore &m, const QString &given)
         SetSelText(m, text);
         return;
     }
+    // The indent is the caret's line's, not its row's.
+    TQxMemoCore::TLineEdit onLines(m);
     ClampCaretLine(m);
     const QString line = m.LineText(selection.CaretLine);
     int indent;
@@ -447,6 +452,8 @@ void TQxEditOps::InsertSnippet(TQxMemoCore &m, const QString &given, int caretOf
         m.RecordMacroStep(msSnippet, caretOffset, text);
     else if (macroCode >= 0)
         m.RecordMacroStep(macroCode, 0);
+    // The caret's place after the snippet is counted in the store's lines.
+    TQxMemoCore::TLineEdit onLines(m);
     ClampCaretLine(m);
     int pCol = m.EditView().Selection().CaretCol, pLine = m.EditView().Selection().CaretLine;
     if (m.EditView().HasSelection()) {

@@ -3,6 +3,7 @@
 #include "editor/widget/QxMemo.h"
 #include "editor/widget/QxMemoWidget_p.h"
 #include "editor/core/QxMacroSteps.h"
+#include "editor/core/QxRowMap.h"
 
 namespace qx {
 
@@ -56,7 +57,7 @@ void TQxCustomMemo::PasteFromClipboard()
     if (core.EditOptions().ReadOnly || !core.CanEdit() || core.SyncState().SyncEditActive)
         return;
     const QString text = FromClipboardText(Clipboard().Text());
-    const int line = core.EditView().Selection().CaretLine;
+    const int line = core.EditView().Rows().LineOf(core.EditView().Selection().CaretLine);
     TQxEditOps::PasteText(Core(), text);
     core.RecordMacroStep(msInsertText, 1, text);
     if (core.Document().Syntax().StatesDirty) {
