@@ -31,6 +31,11 @@ template <>
 struct TQxZeroDefault<std::uint32_t> : std::true_type
 {
 };
+// Offsets: zero is where they start.
+template <>
+struct TQxZeroDefault<long long> : std::true_type
+{
+};
 
 namespace gap_p {
 // Set while a gap vector frees storage whose elements it has destroyed
@@ -502,13 +507,15 @@ public:
         FTailDelta = 0;
     }
 
-    // The entries are `values`, taken over with their spare capacity as the gap.
-    void Assign(std::vector<value_type> &&values)
+    // `count` zero entries from zeroed memory, none written: the gap is in
+    // front of them, so a page is touched only once the gap moves over it.
+    void AssignZeros(std::size_t count)
     {
-        FBuf = std::move(values);
-        FGap = FBuf.size();
-        FBuf.resize(FBuf.capacity());
-        FGapEnd = FBuf.size();
+        const std::size_t spare = count / 8 + 16;
+        TBuffer().swap(FBuf);
+        FBuf.resize(count + spare);
+        FGap = 0;
+        FGapEnd = spare;
         FTailDelta = 0;
     }
 
@@ -527,7 +534,7 @@ public:
         if (FGapEnd - FGap < count) {
             const std::size_t n = size();
             const std::size_t capacity = std::max(n + count + (n + count) / 8, n + count + 64);
-            std::vector<value_type> buf(capacity);
+            TBuffer buf(capacity);
             std::copy(FBuf.begin(), FBuf.begin() + std::ptrdiff_t(FGap), buf.begin());
             const std::size_t tail = FBuf.size() - FGapEnd;
             std::copy(FBuf.begin() + std::ptrdiff_t(FGapEnd), FBuf.end(), buf.end() - std::ptrdiff_t(tail));
@@ -585,7 +592,8 @@ private:
         }
     }
 
-    std::vector<value_type> FBuf;
+    using TBuffer = std::vector<value_type, TQxZeroAllocator<value_type>>;
+    TBuffer FBuf;
     std::size_t FGap = 0;
     std::size_t FGapEnd = 0;
     value_type FTailDelta = 0;

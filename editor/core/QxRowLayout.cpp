@@ -5,7 +5,6 @@
 #include "text/QxLineStore.h"
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 namespace qx {
@@ -19,7 +18,7 @@ void TQxRowLayout::Reset(int lineCount)
 {
     FOneRowEach = true;
     FLines = lineCount;
-    FFirst.Assign(0, 0);
+    FExtra.Assign(0, 0);
     FRowStart.clear();
 }
 
@@ -27,9 +26,9 @@ void TQxRowLayout::MakeTables()
 {
     if (!FOneRowEach)
         return;
-    std::vector<TQxOffsetGapVector::value_type> first(std::size_t(FLines) + 1);
-    std::iota(first.begin(), first.end(), 0);
-    FFirst.Assign(std::move(first));
+    // Zeroed memory, both: a big text pays for the pages of the lines it
+    // lays out, not for all of them at once.
+    FExtra.AssignZeros(std::size_t(FLines) + 1);
     FRowStart.clear();
     FRowStart.AssignDefault(std::size_t(FLines));
     FOneRowEach = false;
@@ -41,8 +40,24 @@ std::vector<int> TQxRowLayout::StartsOf(int line) const
     const int rows = RowsOf(line);
     std::vector<int> starts(std::size_t(rows), 0);
     for (int k = 1; k < rows; ++k)
-        starts[std::size_t(k)] = FRowStart[std::size_t(first + k)];
+        starts[std::size_t(k)] = int(FRowStart[std::size_t(first + k)]);
     return starts;
+}
+
+int TQxRowLayout::LineOf(int row) const
+{
+    if (FOneRowEach)
+        return row;
+    // The last line whose first row is at or before the row.
+    std::size_t lo = 0, hi = FExtra.size() - 1;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo + 1) / 2;
+        if (qint64(mid) + FExtra[mid] <= row)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return int(lo);
 }
 
 TQxPos TQxRowLayout::FilePos(TQxPos rowPos) const
@@ -88,9 +103,9 @@ int TQxRowLayout::SetStarts(int line, const std::vector<int> &starts)
     else if (rows < old)
         FRowStart.erase(first + std::size_t(rows), first + std::size_t(old));
     for (int k = 1; k < rows; ++k)
-        FRowStart[first + std::size_t(k)] = starts[std::size_t(k)];
+        FRowStart[first + std::size_t(k)] = std::uint32_t(starts[std::size_t(k)]);
     if (rows != old)
-        FFirst.AddFrom(std::size_t(line) + 1, rows - old);
+        FExtra.AddFrom(std::size_t(line) + 1, rows - old);
     return rows - old;
 }
 
@@ -114,8 +129,8 @@ int TQxRowLayout::LayOutRange(int first, int end, const std::function<QStringVie
             return 0;
         MakeTables();
     }
-    const qint64 firstRow = FFirst[std::size_t(first)];
-    const qint64 oldEnd = FFirst[std::size_t(end)];
+    const qint64 firstRow = FirstRowOf(first);
+    const qint64 oldEnd = FirstRowOf(end);
     // The starts of every row of the lines, each line's first row at 0.
     std::vector<int> starts;
     std::vector<int> counts(std::size_t(end - first));
@@ -136,11 +151,11 @@ int TQxRowLayout::LayOutRange(int first, int end, const std::function<QStringVie
     else if (delta < 0)
         FRowStart.erase(std::size_t(oldEnd + delta), std::size_t(oldEnd));
     for (std::size_t k = 0; k < starts.size(); ++k)
-        FRowStart[std::size_t(firstRow) + k] = starts[k];
-    FFirst.AddFrom(std::size_t(end), delta);
+        FRowStart[std::size_t(firstRow) + k] = std::uint32_t(starts[k]);
+    FExtra.AddFrom(std::size_t(end), delta);
     qint64 row = firstRow;
     for (int line = first; line < end; ++line) {
-        FFirst.Set(std::size_t(line), row);
+        FExtra.Set(std::size_t(line), row - line);
         row += counts[std::size_t(line - first)];
     }
     return int(delta);
@@ -183,7 +198,7 @@ int TQxRowLayout::Edited(int line, qsizetype size, F &&window, int col, int remo
     if (rows == 1)
         return SetStarts(line, RowStartsIn(size, window, width, tab));
     const int first = FirstRowOf(line);
-    auto oldStart = [&](int k) { return FRowStart[std::size_t(first + k)]; };
+    auto oldStart = [&](int k) { return int(FRowStart[std::size_t(first + k)]); };
     const int delta = inserted - removed;
     // A row's split reads at most `width` units from its start and the one
     // before: rows that start more than that before the edit stay.
@@ -246,11 +261,13 @@ void TQxRowLayout::Insert(int line, int count)
         FLines += count;
         return;
     }
-    const qint64 row = FFirst[std::size_t(line)];
-    FFirst.Insert(std::size_t(line), std::size_t(count));
+    // The new lines take one row each: the lines behind move by as many
+    // rows as lines, and keep their extra rows.
+    const qint64 row = FirstRowOf(line);
+    const qint64 extra = FExtra[std::size_t(line)];
+    FExtra.Insert(std::size_t(line), std::size_t(count));
     for (int i = 0; i < count; ++i)
-        FFirst.Set(std::size_t(line + i), row + i);
-    FFirst.AddFrom(std::size_t(line + count), count);
+        FExtra.Set(std::size_t(line + i), extra);
     FRowStart.insert(std::size_t(row), std::size_t(count), 0);
 }
 
@@ -262,10 +279,10 @@ void TQxRowLayout::Remove(int line, int count)
         FLines -= count;
         return;
     }
-    const qint64 row = FFirst[std::size_t(line)];
-    const qint64 rows = FFirst[std::size_t(line + count)] - row;
-    FFirst.Erase(std::size_t(line), std::size_t(line + count));
-    FFirst.AddFrom(std::size_t(line), -rows);
+    const qint64 row = FirstRowOf(line);
+    const qint64 rows = FirstRowOf(line + count) - row;
+    FExtra.Erase(std::size_t(line), std::size_t(line + count));
+    FExtra.AddFrom(std::size_t(line), -(rows - count));
     FRowStart.erase(std::size_t(row), std::size_t(row + rows));
 }
 

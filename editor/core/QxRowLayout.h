@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <functional>
 
 #include <vector>
@@ -16,8 +17,9 @@ struct TQxLineChars;
 
 // The rows soft wrap lays whole lines out in: how many rows each line takes
 // and where each of its rows starts. The first row of every line is kept as
-// an ascending offset (the entries behind a change shift together), so the
-// line of a row is found by a search, and every row keeps where it starts in
+// the rows above it past one a line (the entries behind a change shift
+// together; a text of single rows is all zeros), so the line of a row is
+// found by a search, and every row keeps where it starts in
 // its line (four bytes a row). A line not laid out takes one row. The layout
 // holds no text: the caller hands each line's text to the calls that lay it
 // out.
@@ -28,22 +30,22 @@ public:
 
     // `lineCount` lines of one row each: none laid out.
     void Reset(int lineCount);
-    int LineCount() const { return FOneRowEach ? FLines : int(FFirst.size()) - 1; }
-    int RowCount() const { return FOneRowEach ? FLines : int(FFirst.back()); }
+    int LineCount() const { return FOneRowEach ? FLines : int(FExtra.size()) - 1; }
+    int RowCount() const { return FOneRowEach ? FLines : FirstRowOf(LineCount()); }
     // Every line takes one row.
     bool AllSingle() const { return RowCount() == LineCount(); }
 
-    // 0 <= line < LineCount().
-    int FirstRowOf(int line) const { return FOneRowEach ? line : int(FFirst[std::size_t(line)]); }
+    // 0 <= line <= LineCount() (the last: the row count).
+    int FirstRowOf(int line) const { return FOneRowEach ? line : line + int(FExtra[std::size_t(line)]); }
     int RowsOf(int line) const
     {
-        return FOneRowEach ? 1 : int(FFirst[std::size_t(line) + 1] - FFirst[std::size_t(line)]);
+        return FOneRowEach ? 1 : 1 + int(FExtra[std::size_t(line) + 1] - FExtra[std::size_t(line)]);
     }
     // 0 <= row < RowCount().
-    int LineOf(int row) const { return FOneRowEach ? row : int(FFirst.UpperBound(row)) - 1; }
+    int LineOf(int row) const;
 
     // Where a row starts in its line (0 <= row < RowCount()).
-    int RowStart(int row) const { return FOneRowEach ? 0 : FRowStart[std::size_t(row)]; }
+    int RowStart(int row) const { return FOneRowEach ? 0 : int(FRowStart[std::size_t(row)]); }
     // Where the rows of `line` start in it, 0 first.
     std::vector<int> StartsOf(int line) const;
 
@@ -79,15 +81,16 @@ public:
     void Remove(int line, int count);
 
 private:
-    // Ascending: entry i is the first row of line i, the last entry the row
-    // count.
-    TQxOffsetGapVector FFirst;
+    // Entry i: the rows before line i past one a line (its first row less
+    // i), one entry past the last line; never falling, zero for a text of
+    // single rows.
+    TQxOffsetGapVector FExtra;
     // Until a line takes more than one row the tables are not made: a big
     // text switched to wrap costs nothing before its lines are laid out.
     bool FOneRowEach = true;
     int FLines = 0;
     // Where each row starts in its line.
-    TQxGapVector<int> FRowStart;
+    TQxGapVector<std::uint32_t> FRowStart;
 
     // The tables for the lines as they are (one row each).
     void MakeTables();
