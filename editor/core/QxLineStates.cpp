@@ -4,6 +4,7 @@
 #include "editor/core/QxLineStates.h"
 #include "syntax/QxLineTokens.h"
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxMemo_p.h"
 #include "editor/core/QxEditView.h"
 #include "editor/core/QxRowMap.h"
 #include "editor/document/QxDocument.h"
@@ -149,22 +150,26 @@ void TQxLineStates::PaintedRowEnd(int row, const TStyle &start, TStyle &state, b
     }
     // The document's state after the line: from the cache while it holds,
     // else the whole line scanned and stored as the edits expect to find it.
-    // Never the last piece's end state: a delimiter split by a row's end
-    // (a "/" ending one row, a "*" starting the next) is one token only in
-    // the whole line.
+    // The last piece's end state is never stored: a delimiter split by a
+    // row's end (a "/" ending one row, a "*" starting the next) is one token
+    // only in the whole line.
     const int line = DocumentLineOf(row);
     if (!FMemo.Document().Syntax().StatesDirty && scanner.Cache().IsValid(line)) {
         state = scanner.Cache().Entry(line);
         state.Valid = true;
     } else if (whole) {
+        // Stored only from the document's own state of the line above (not
+        // from the piece a very long line above ended with).
         TStyle s = start;
-        scanner.PaintedLineEnd(line, s, store);
+        scanner.PaintedLineEnd(line, s, store && StateKnownAfter(scanner, line - 1));
         state = s;
-    } else if (TStyle s; store && LineStartForPaint(line, s)) {
+    } else if (TStyle s; store && memo_p::StoreChars(FMemo.Lines(), line).Size < kWholeScanLimit && LineStartForPaint(line, s)) {
         scanner.PaintedLineEnd(line, s, true);
         state = s;
     } else {
-        // A paint that guesses stores nothing: the piece's end will do.
+        // A paint that guesses, or the end of a line too long to scan whole
+        // at every key: the piece's end shows the rows below, and the
+        // document's state waits for what asks for it.
         TStyle piece = start;
         QString buffer;
         scanner.ScanPiece(rows.Read(row, buffer), piece, true);
@@ -174,6 +179,11 @@ void TQxLineStates::PaintedRowEnd(int row, const TStyle &start, TStyle &state, b
         CheckRowTable(scanner);
         KeepRow(row + 1, state);
     }
+}
+
+bool TQxLineStates::StateKnownAfter(TQxLineScanner &scanner, int line)
+{
+    return line < 0 || scanner.Cache().IsValid(line) || scanner.ColourCache().IsValid(line);
 }
 
 int TQxLineStates::NearestKnownRow(int row, const TStyle *&known) const

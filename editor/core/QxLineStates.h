@@ -102,6 +102,12 @@ private:
     // The document's line a row starts, as its scanner counts lines (while
     // its store holds the rows, the row).
     int DocumentLineOf(int row) const;
+    // A line longer than this ends its last row, while it is not known, with
+    // the state its last piece ends with: scanning it whole at every key
+    // would cost the key the line.
+    static constexpr qsizetype kWholeScanLimit = qsizetype(1) << 16;
+    // The document's state after `line` is known (-1: the start).
+    static bool StateKnownAfter(TQxLineScanner &scanner, int line);
     // The start state of a line to paint (see PaintStartState).
     bool LineStartForPaint(int line, TStyle &state);
     // The start state of a row that continues a line, walked from the

@@ -3,9 +3,12 @@
 
 #include "editor/core/QxMemoBrackets.h"
 #include "editor/core/QxMacroSteps.h"
+#include "editor/core/QxLineStates.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxRowMap.h"
+#include "editor/core/QxWrapRows.h"
 #include "syntax/QxScanner.h"
+#include "text/QxMemoStrings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -231,10 +234,10 @@ struct TMatcher
 
     QPoint FindClosing(int line, int col) const
     {
-        const TQxRowMap &rows = M.EditView().Rows();
-        const int count = rows.Count();
+        const TQxMemoStrings &lines = *M.Lines();
+        const int count = lines.Count();
         int depth = 0;
-        int hit = WalkForward(rows.Text(line), line, col + 1, depth);
+        int hit = WalkForward(lines.At(line), line, col + 1, depth);
         if (hit >= 0)
             return QPoint(hit + 1, line);
         for (int l = line + 1; l < count; ++l) {
@@ -260,7 +263,7 @@ struct TMatcher
             }
             if (here) {
                 int dd = depth;
-                hit = WalkForward(rows.Text(l), l, 0, dd);
+                hit = WalkForward(lines.At(l), l, 0, dd);
                 return hit >= 0 ? QPoint(hit + 1, l) : QPoint(-1, -1);
             }
             depth = d;
@@ -270,9 +273,9 @@ struct TMatcher
 
     QPoint FindOpening(int line, int col) const
     {
-        const TQxRowMap &rows = M.EditView().Rows();
+        const TQxMemoStrings &lines = *M.Lines();
         int depth = 0;
-        int hit = col > 0 ? WalkBackward(rows.Text(line), line, col - 1, depth) : -1;
+        int hit = col > 0 ? WalkBackward(lines.At(line), line, col - 1, depth) : -1;
         if (hit >= 0)
             return QPoint(hit + 1, line);
         for (int l = line - 1; l >= 0; --l) {
@@ -298,7 +301,7 @@ struct TMatcher
             }
             if (here) {
                 int dd = depth;
-                const QString &text = rows.Text(l);
+                const QString &text = lines.At(l);
                 hit = WalkBackward(text, l, int(text.size()) - 1, dd);
                 return hit >= 0 ? QPoint(hit + 1, l) : QPoint(-1, -1);
             }
@@ -316,87 +319,120 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
     auto &paint = memo.EditView().PaintState();
     if (!memo.Document().Syntax().Styles)
         return false;
+    // While an edit shows whole lines the pair waits for the edit's end
+    // (TQxWrapRows::EndLineEdit): a long line would be read whole at every
+    // step of the caret.
+    const TQxWrapRows &wrap = memo.EditView().WrapRows();
+    if (wrap.LayoutActive() && wrap.InLineEdit())
+        return false;
     const QPoint old1 = paint.BracePos1, old2 = paint.BracePos2;
     paint.BracePos1 = paint.BracePos2 = QPoint(-1, -1);
     const TQxRowMap &rows = memo.EditView().Rows();
-    const int count = rows.Count();
     if (!memo.Look().Style().HighlightBraces || selection.CaretLine < 0 ||
-        selection.CaretLine >= count)
+        selection.CaretLine >= rows.Count())
         return false;
-    const QString &text = rows.Text(selection.CaretLine);
-    if (selection.CaretCol < 0 || selection.CaretCol >= text.size())
-        return false;
-    const QChar ch = text[selection.CaretCol];
+    // The pair is looked for in the document's lines (their states and
+    // brackets are the scanner's), and marked on the rows.
+    const TQxPos caret = rows.FilePos({selection.CaretLine, selection.CaretCol});
+    QPoint first(-1, -1), second(-1, -1);
+    const TMatch match = MatchOnLines(memo, caret, first, second);
+    auto toRows = [&rows](QPoint p) {
+        if (p.x() < 0 || p.y() < 0)
+            return p;
+        const TQxPos at = rows.RowPos({p.y(), p.x() - 1});
+        return QPoint(at.Col + 1, at.Line);
+    };
+    paint.BracePos1 = toRows(first);
+    paint.BracePos2 = toRows(second);
+    if (match == TMatch::Pending)
+        memo.States().BracketsPending = true;
+    // Only a bracket or quote at the caret reports a change (a pair only
+    // cleared is the caller's to repaint).
+    return match != TMatch::None && (paint.BracePos1 != old1 || paint.BracePos2 != old2);
+}
+
+TQxMemoBrackets::TMatch TQxMemoBrackets::MatchOnLines(TQxMemoCore &memo, TQxPos caret, QPoint &first,
+                                                      QPoint &second)
+{
+    const TQxMemoStrings &lines = *memo.Lines();
+    const int count = lines.Count();
+    const int line = caret.Line, col = caret.Col;
+    if (line < 0 || line >= count)
+        return TMatch::None;
+    // Read in place: a long line is widened only when the caret is at a
+    // bracket or a quote.
+    const TQxLineChars chars = lines.Chars(line);
+    if (col < 0 || col >= chars.Size)
+        return TMatch::None;
+    const QChar ch(chars.At(col));
+    const TQxCustomMemoStyles &S = *memo.Document().Syntax().Styles;
+    const bool quote = !ch.isNull() && (ch == S.CharDelimiter || ch == S.StringDelimiter);
+    if (!quote && !OpenKind(ch) && !CloseKind(ch))
+        return TMatch::None;
     TQxLineScanner &scanner = memo.Folding().FoldScanner();
     // Far from any known line state (just after a jump to the end of a big
     // file) the pair is looked for once the states have caught up with the
     // screen, rather than scanning there now with the window frozen.
     if (scanner.Index().Active() &&
-        selection.CaretLine - 1 - scanner.ColourKnownAtOrBefore(selection.CaretLine - 1) >
-            TQxLineStates::kPaintScanLimit) {
-        memo.States().BracketsPending = true;
-        return paint.BracePos1 != old1 || paint.BracePos2 != old2;
-    }
-    const TQxCustomMemoStyles &S = *memo.Document().Syntax().Styles;
-    auto changed = [&] { return paint.BracePos1 != old1 || paint.BracePos2 != old2; };
+        line - 1 - scanner.ColourKnownAtOrBefore(line - 1) > TQxLineStates::kPaintScanLimit)
+        return TMatch::Pending;
 
     // Quotes.
-    if (!ch.isNull() && (ch == S.CharDelimiter || ch == S.StringDelimiter)) {
+    if (quote) {
         // Whether Ch opens or closes a string: the state in front of it, then
         // the step over Ch alone (a scan over both ends of a short string
         // reports both).
-        TStyle s = StateBefore(scanner, selection.CaretLine, selection.CaretCol);
+        TStyle s = StateBefore(scanner, line, col);
         const bool inString = s.StringKind >= 0;
-        scanner.ScanLineState(selection.CaretLine, selection.CaretCol + 1, s, 1);
+        scanner.ScanLineState(line, col + 1, s, 1);
         const bool opened = !inString && s.StringOpened;
         const bool closed = inString && s.StringClosed;
         if (opened) {
-            paint.BracePos1 = QPoint(selection.CaretCol + 1, selection.CaretLine);
-            qsizetype from = selection.CaretCol + 1;
-            for (int l = selection.CaretLine; l < count; ++l, from = 0) {
-                const QString &t = rows.Text(l);
+            first = QPoint(col + 1, line);
+            qsizetype from = col + 1;
+            for (int l = line; l < count; ++l, from = 0) {
+                const QString &t = lines.At(l);
                 for (qsizetype i = t.indexOf(ch, from); i >= 0; i = t.indexOf(ch, i + 1)) {
                     if (Unescaped(t, i)) {
-                        paint.BracePos2 = QPoint(int(i) + 1, l);
-                        return changed();
+                        second = QPoint(int(i) + 1, l);
+                        return TMatch::Found;
                     }
                 }
             }
         } else if (closed) {
-            paint.BracePos2 = QPoint(selection.CaretCol + 1, selection.CaretLine);
-            for (int l = selection.CaretLine; l >= 0; --l) {
-                const QString &t = rows.Text(l);
-                qsizetype from = l == selection.CaretLine ? selection.CaretCol - 1 : t.size() - 1;
+            second = QPoint(col + 1, line);
+            for (int l = line; l >= 0; --l) {
+                const QString &t = lines.At(l);
+                qsizetype from = l == line ? col - 1 : t.size() - 1;
                 for (qsizetype i = from >= 0 ? t.lastIndexOf(ch, from) : -1; i >= 0;
                      i = i > 0 ? t.lastIndexOf(ch, i - 1) : -1) {
                     if (Unescaped(t, i)) {
-                        paint.BracePos1 = QPoint(int(i) + 1, l);
-                        return changed();
+                        first = QPoint(int(i) + 1, l);
+                        return TMatch::Found;
                     }
                 }
             }
         }
-        if (changed())
-            return true;
+        return TMatch::Found;
     }
 
     if (const int kind = OpenKind(ch)) {
         TMatcher m{memo, scanner, kind};
-        if (m.Counts(selection.CaretLine, selection.CaretCol)) {
-            paint.BracePos1 = QPoint(selection.CaretCol + 1, selection.CaretLine);
-            paint.BracePos2 = m.FindClosing(selection.CaretLine, selection.CaretCol);
+        if (m.Counts(line, col)) {
+            first = QPoint(col + 1, line);
+            second = m.FindClosing(line, col);
         }
-        return changed();
+        return TMatch::Found;
     }
     if (const int kind = CloseKind(ch)) {
         TMatcher m{memo, scanner, kind};
-        if (m.Counts(selection.CaretLine, selection.CaretCol)) {
-            paint.BracePos2 = QPoint(selection.CaretCol + 1, selection.CaretLine);
-            paint.BracePos1 = m.FindOpening(selection.CaretLine, selection.CaretCol);
+        if (m.Counts(line, col)) {
+            second = QPoint(col + 1, line);
+            first = m.FindOpening(line, col);
         }
-        return changed();
+        return TMatch::Found;
     }
-    return false;
+    return TMatch::None;
 }
 
 void TQxMemoBrackets::UpdateBracketPair(TQxMemoCore &memo, int oldLine, int newLine,
@@ -465,6 +501,8 @@ void TQxMemoBrackets::AutoCloseTag(TQxMemoCore &memo)
     auto &syntax = memo.Document().Syntax();
     if (!syntax.Styles)
         return;
+    // The tag, its states and the text put in are of the document's lines.
+    TQxMemoCore::TLineEdit onLines(memo);
     const TQxRowMap &rows = memo.EditView().Rows();
     if (selection.CaretLine < 0 || selection.CaretLine >= rows.Count())
         return;

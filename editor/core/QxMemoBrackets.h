@@ -1,5 +1,9 @@
 #pragma once
 
+#include "editor/core/QxPosition.h"
+
+#include <QPoint>
+
 namespace qx {
 
 class TQxMemoCore;
@@ -16,6 +20,11 @@ struct TQxMemoBrackets
     static bool BracketCounts(const TQxMemoCore &memo, const TStyle &state, int kind);
     // What MatchBracket and UpdateBracketHighlight do when styles are set.
     static bool MatchBracketPair(TQxMemoCore &memo);
+    // The pair at a place in the document's lines, as (column + 1, line)
+    // points: None when no bracket or quote is there, Pending when the
+    // states there are too far from any known one (the pair waits for them).
+    enum class TMatch { None, Found, Pending };
+    static TMatch MatchOnLines(TQxMemoCore &memo, TQxPos caret, QPoint &first, QPoint &second);
     static void UpdateBracketPair(TQxMemoCore &memo, int oldLine, int newLine, bool textChanged);
     // The caret on one of a highlighted pair goes to the other.
     static void GotoMatchingBracket(TQxMemoCore &memo);

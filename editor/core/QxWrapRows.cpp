@@ -10,6 +10,7 @@
 
 #include "editor/core/QxWrapRows.h"
 #include "editor/core/QxLineStates.h"
+#include "editor/core/QxMemoBrackets.h"
 #include "editor/core/QxMemoCore.h"
 #include "editor/core/QxMemo_p.h"
 #include "editor/core/QxRowBreaks.h"
@@ -551,6 +552,8 @@ void TQxWrapRows::EndLineEdit()
         if (sel.CaretLine != caretBefore.Line || sel.CaretCol != caretBefore.Col)
             FView.EnsureCaretVisible(true, true);
     }
+    // The bracket pair at the caret waited for the rows.
+    TQxMemoBrackets::MatchBracketPair(FMemo);
     FMemo.RepaintAll();
 }
 

@@ -2,6 +2,10 @@
 // completion.
 
 #include "editor/core/QxMemoCore.h"
+#include "editor/core/QxEditView.h"
+#include "editor/core/QxWrapRows.h"
+#include "editor/core/QxRowMap.h"
+#include "editor/core/QxEditOps.h"
 #include "text/QxMemoStrings.h"
 #include "syntax/QxScanner.h"
 #include "syntax/QxSyntax.h"
@@ -62,6 +66,7 @@ private slots:
     void gotoJumpsBothWays();
     void partnerFarAway();
     void longLineScannedOnce();
+    void pairAfterTypingInWrappedRows();
     void randomTextsMatchBracketByBracket();
     void changeReport();
     void bracketStringsHoldCodeOnly();
@@ -188,6 +193,26 @@ void tst_QxMemoBrackets::longLineScannedOnce()
     f.MatchAt(int(f.memo.Lines()->At(0).size()) - 1, 0);
     QCOMPARE(f.memo.EditView().PaintState().BracePos1, QPoint(1, 0));
     QVERIFY2(scanner.ScannedLines <= 4, qPrintable(QString::number(scanner.ScannedLines)));
+}
+
+// A key typed in wrapped rows (the edit works on the whole line) leaves the
+// pair at the caret marked on the rows, where the painter looks for it.
+void tst_QxMemoBrackets::pairAfterTypingInWrappedRows()
+{
+    const QString words = QStringLiteral("word ").repeated(40);
+    TFixture f({QStringLiteral("a(") + words + QStringLiteral(")b")});
+    f.memo.EditView().WrapRows().SetWordWrap(true);
+    const TQxRowMap &rows = f.memo.EditView().Rows();
+    QVERIFY(rows.Count() > 2);
+    const int close = int(words.size()) + 2;
+    const TQxPos before = rows.RowPos({0, close});
+    f.memo.EditView().SetCaretPos({before.Line, before.Col});
+    TQxEditOps::InsertChar(f.memo, QLatin1Char('x'));
+    const TQxPos at = rows.RowPos({0, close + 1});
+    QCOMPARE(QPoint(f.memo.EditView().Selection().CaretCol, f.memo.EditView().Selection().CaretLine),
+             QPoint(at.Col, at.Line));
+    QCOMPARE(f.memo.EditView().PaintState().BracePos1, QPoint(2, 0));
+    QCOMPARE(f.memo.EditView().PaintState().BracePos2, QPoint(at.Col + 1, at.Line));
 }
 
 // Random texts of brackets, strings and comments: every pair found equals
