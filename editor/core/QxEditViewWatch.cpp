@@ -91,8 +91,14 @@ void TQxEditView::DropRowStates(const TQxStoreChange &change)
         return;
     }
     // Rows of laid-out lines (the layout has followed the change already):
-    // an edit inside a line reaches back at most a row or two before it.
-    const TQxRowLayout &layout = FWrapRows.Layout();
+    // an edit inside a line reaches back at most a row or two before it,
+    // and the rows the layout met again behind it may keep their states.
+    TQxRowLayout &layout = FWrapRows.Layout();
+    const TQxRowLayout::TEdit edit = layout.TakeLastEdit();
+    if (change.Kind == TKind::Line && change.Column >= 0 && edit.Line == change.First) {
+        states.RowsRelaidInPlace(edit.FirstChanged, edit.Resync, edit.Delta);
+        return;
+    }
     const int line = std::min(change.First, layout.LineCount());
     const int col = change.Kind == TKind::Line && change.Column >= 0 ? std::max(0, change.Column - 4096) : 0;
     states.RowsChangedFrom(layout.RowPos({line, col}).Line);

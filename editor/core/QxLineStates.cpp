@@ -289,6 +289,26 @@ void TQxLineStates::RowsEditedInPlace(int first, int count)
     FReuseFrom = end;
 }
 
+void TQxLineStates::RowsRelaidInPlace(int firstChanged, int resync, int delta)
+{
+    firstChanged = std::max(1, firstChanged);
+    const int oldResync = resync - delta;
+    // A second edit before the first was checked, or no state kept where
+    // the old rows come back: dropped from the edit on.
+    if (FReuseFrom >= 0 || oldResync < firstChanged || oldResync >= int(FRowIds.size()) ||
+        FRowIds[size_t(oldResync)] == 0) {
+        DropRowsFrom(std::min(FReuseFrom >= 0 ? FReuseFrom : firstChanged, firstChanged));
+        return;
+    }
+    const auto at = FRowIds.begin() + oldResync;
+    if (delta > 0)
+        FRowIds.insert(at, size_t(delta), 0);
+    else if (delta < 0)
+        FRowIds.erase(at + delta, at);
+    std::fill(FRowIds.begin() + firstChanged, FRowIds.begin() + resync, 0);
+    FReuseFrom = resync;
+}
+
 void TQxLineStates::CheckReuse()
 {
     const int at = FReuseFrom;

@@ -67,6 +67,11 @@ public:
     // them as they were: the start states behind come back without a scan
     // once the row below the edit is found to start as it did.
     void RowsEditedInPlace(int first, int count);
+    // Rows of a laid-out line edited inside it: the rows from firstChanged
+    // up to resync were laid out anew, those from resync on are the old
+    // ones moved by delta rows. Their states come back without a scan once
+    // the row at resync is found to start as it did.
+    void RowsRelaidInPlace(int firstChanged, int resync, int delta);
     // The rows were laid out anew (wrap switched, another width): every
     // kept row start state is dropped.
     void RowsLaidOut();

@@ -212,6 +212,7 @@ int TQxRowLayout::Edited(int line, qsizetype size, F &&window, int col, int remo
             hi = mid - 1;
         }
     }
+    FLastEdit = TEdit();
     std::vector<int> starts;
     starts.reserve(std::size_t(rows) + 1);
     for (int k = 0; k <= from; ++k)
@@ -231,6 +232,7 @@ int TQxRowLayout::Edited(int line, qsizetype size, F &&window, int col, int remo
             while (next < rows && qint64(oldStart(next)) + delta < row)
                 ++next;
             if (next < rows && oldStart(next) + delta == row && oldStart(next) >= col + removed) {
+                FLastEdit = {line, first + from + 1, first + int(starts.size()), int(starts.size()) - next};
                 for (; next < rows; ++next)
                     starts.push_back(oldStart(next) + delta);
                 break;

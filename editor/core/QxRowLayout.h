@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include <vector>
 
@@ -80,6 +81,19 @@ public:
     void Insert(int line, int count);
     void Remove(int line, int count);
 
+    // What the last Edited did to a line of several rows: the rows from
+    // FirstChanged up to Resync (row numbers after it) were laid out anew,
+    // the rows from Resync on are the old ones moved by Delta rows. Taken
+    // once; Line is -1 when nothing was recorded since.
+    struct TEdit
+    {
+        int Line = -1;
+        int FirstChanged = 0;
+        int Resync = -1;
+        int Delta = 0;
+    };
+    TEdit TakeLastEdit() { return std::exchange(FLastEdit, TEdit()); }
+
 private:
     // Entry i: the rows before line i past one a line (its first row less
     // i), one entry past the last line; never falling, zero for a text of
@@ -91,6 +105,7 @@ private:
     int FLines = 0;
     // Where each row starts in its line.
     TQxGapVector<std::uint32_t> FRowStart;
+    TEdit FLastEdit;
 
     // The tables for the lines as they are (one row each).
     void MakeTables();

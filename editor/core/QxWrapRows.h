@@ -84,6 +84,7 @@ public:
     // The rows are laid out, or would be but for an edit under way.
     bool LayoutActive() const { return FActive; }
     const TQxRowLayout &Layout() const { return FLayout; }
+    TQxRowLayout &Layout() { return FLayout; }
     // The document changed: the layout follows its lines (the lines a
     // change brings in are laid out, or wait for the slices), and outside
     // an edit the caret, selection and top row stay on their text. Called

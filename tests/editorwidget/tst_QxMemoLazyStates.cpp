@@ -237,16 +237,28 @@ void tst_QxMemoLazyStates::paintOfWrappedRowsKeepsTheDocumentsStates()
 void tst_QxMemoLazyStates::deepRowOfALongLinePaintsAsAFreshControl_data()
 {
     QTest::addColumn<int>("repeats");
-    QTest::newRow("rows within the paint's reach") << 3000;
-    QTest::newRow("rows past it") << 22000;
+    // Painted from a guess first: the row is past the paint's reach from
+    // the last row the edit laid out anew (whose state is scanned then).
+    QTest::addColumn<bool>("guessed");
+    QTest::addColumn<QString>("typed");
+    const QString flips = QStringLiteral("\"/*");
+    QTest::newRow("rows within the paint's reach") << 3000 << false << flips;
+    QTest::newRow("rows past the edit's reach, within that of the rows it laid out") << 22000 << false << flips;
+    QTest::newRow("rows past both") << 44000 << true << flips;
+    // A letter changes no state: the rows behind the ones laid out anew
+    // keep theirs, however deep.
+    QTest::newRow("a letter typed, rows past both") << 44000 << false << QStringLiteral("x");
 }
 
 // A row near the end of a long wrapped line, painted right after an edit
-// near the line's start that flips what is a string and what a comment
-// behind it, shows what a fresh control with the edited text shows.
+// near the line's start (one that flips what is a string and what a
+// comment behind it, or a letter that changes no state), shows what a fresh
+// control with the edited text shows.
 void tst_QxMemoLazyStates::deepRowOfALongLinePaintsAsAFreshControl()
 {
     QFETCH(int, repeats);
+    QFETCH(bool, guessed);
+    QFETCH(QString, typed);
     const QStringList text{QStringLiteral("int head;"), LongCodeLine(repeats), QStringLiteral("int tail;")};
     auto memo = MakeMemo(text);
     memo->Core().EditView().WrapRows().SetWordWrap(true);
@@ -257,18 +269,18 @@ void tst_QxMemoLazyStates::deepRowOfALongLinePaintsAsAFreshControl()
     memo->viewport()->repaint();
     QTRY_VERIFY_WITH_TIMEOUT(!memo->Core().States().StatesPending(), 60000);
     memo->Core().EditView().GotoLineCol({1, 4});
-    TQxEditOps::SetSelText(memo->Core(), QStringLiteral("\"/*"));
+    TQxEditOps::SetSelText(memo->Core(), typed);
     memo->Core().EditView().WrapRows().FinishWrap();
     memo->viewport()->repaint();
     memo->Core().EditView().GotoLineCol({deep(*memo), 0});
     memo->viewport()->repaint();
     // Past the paint's reach the rows are painted from a guess first.
-    QCOMPARE(memo->Core().States().StatesPending(), deep(*memo) > TQxLineStates::kPaintScanLimit);
+    QCOMPARE(memo->Core().States().StatesPending(), guessed);
     QTRY_VERIFY_WITH_TIMEOUT(!memo->Core().States().StatesPending(), 60000);
     memo->viewport()->repaint();
 
     QStringList edited = text;
-    edited[1].insert(4, QStringLiteral("\"/*"));
+    edited[1].insert(4, typed);
     auto fresh = MakeMemo(edited);
     fresh->Core().EditView().WrapRows().SetWordWrap(true);
     fresh->Core().EditView().WrapRows().FinishWrap();

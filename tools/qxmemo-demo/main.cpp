@@ -130,7 +130,7 @@ bool RunStep(TQxMemo &m, const QString &step)
         // row holds that place.
         const int last = m.Core().Lines()->Count() - 1;
         const qint64 end =
-            m.Core().EditView().PosToOffset({last, int(m.Core().Lines()->At(last).size())});
+            m.Core().EditView().PosToOffset({last, int(m.Core().Lines()->Chars(last).Size)});
         m.Core().EditView().GotoLineCol(m.Core().EditView().OffsetToPos(end / 2));
     } else if (step == QLatin1String("ctrl-home")) {
         m.Core().EditView().GotoLineCol({0, 0});
