@@ -459,6 +459,26 @@ struct TFoldWriter
         return false;
     }
 
+    // A last line that starts a later region of its own and has no end mark
+    // in the fold data that stands, inside a region from above that closes
+    // later: in a scan from the top that region was written after this one,
+    // passed over the line and took the mark away. The line's start names
+    // its own region now, not that one, which starts within the header
+    // window (its start came from a header search of a begin word on or
+    // below the line).
+    bool HeldAboveUnderOwnStart(int first, int last) const
+    {
+        const TAttribute &e = A[size_t(last)];
+        if (e.FoldEndMark || e.FoldStart() != last || e.FoldEnd() <= last)
+            return false;
+        for (int h = first - 1; h >= 0 && h > last - kHeaderWindow; --h) {
+            const TAttribute &s = A[size_t(h)];
+            if (s.FoldStart() == h && s.FoldEnd() > last)
+                return true;
+        }
+        return false;
+    }
+
     // Regions are written as they close, inner ones first; an outer region
     // written later wins on the lines it touches. A scan of the inner
     // region's last line again (after an edit, or by the painter) must not
@@ -509,10 +529,14 @@ struct TFoldWriter
         // from above that closes later: a region sharing its start line
         // closed here after this one and gave the line to it. That region
         // is not written again (its start line's outer region owns it), so
-        // nothing would give the line back.
+        // nothing would give the line back. A line that starts a later
+        // region names that one instead: the region from above is looked
+        // for.
         const int outerStart = was.FoldStart();
-        const bool heldAbove = !was.FoldEndMark && outerStart >= 0 && outerStart < first
-            && A[size_t(outerStart)].FoldStart() == outerStart && A[size_t(outerStart)].FoldEnd() > last;
+        const bool heldAbove = (!was.FoldEndMark && outerStart >= 0 && outerStart < first
+                                && A[size_t(outerStart)].FoldStart() == outerStart
+                                && A[size_t(outerStart)].FoldEnd() > last)
+            || HeldAboveUnderOwnStart(first, last);
         if (from == first)
             s.SetFoldFields(first, open, last, level);
         for (int i = ResumeAt(A, first, from, last - 1); i < last;) {

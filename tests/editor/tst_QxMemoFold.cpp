@@ -188,6 +188,8 @@ private slots:
     void foldScanReadsEachLineOnce();
     void repaintDecisionKeepsFoldData();
     void paintedLineKeepsCrossingRegion();
+    void paintedLinesKeepFoldData_data();
+    void paintedLinesKeepFoldData();
     void editOnTheLastScannedLine_data();
     void editOnTheLastScannedLine();
     void editAfterRowsReplacedScansOldFoldData();
@@ -600,6 +602,32 @@ void tst_QxMemoFold::paintedLineKeepsCrossingRegion()
     TStyle state;
     f.memo.States().LineScanner().GetLineStyle(1, state);
     f.memo.States().LineScanner().PaintedLineEnd(2, state, true);
+    CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("painted"));
+}
+
+void tst_QxMemoFold::paintedLinesKeepFoldData_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    // The last "{" of line 5 takes line 1 as its header: its region crosses
+    // the one from line 0 that closes on line 5, and passes over that line
+    // after the regions closing there wrote their end marks; the line also
+    // starts a region of its own, which no longer names the one around it.
+    QTest::newRow("end line starting its own region inside one from a header above")
+        << QStringList{"(){", "(", "{", "(){", "(}{{()}}}{", ")()}}{){", "}", "}"};
+    QTest::newRow("crossing region from a header above")
+        << QStringList{"} else {", "void f(int a,", "  }", "       int b)", "{", "}"};
+}
+
+// After a key press the painter scans every line it shows again, over the
+// fold data that stands: each region is written again as it closes, and
+// the lines end as a scan from the top left them.
+void tst_QxMemoFold::paintedLinesKeepFoldData()
+{
+    QFETCH(QStringList, lines);
+    TFixture f(CLike(), lines);
+    TStyle state;
+    for (int i = 0; i < lines.size(); ++i)
+        f.memo.States().LineScanner().PaintedLineEnd(i, state, true);
     CompareWithFreshScan(f.memo, QStringLiteral("c"), QStringLiteral("painted"));
 }
 

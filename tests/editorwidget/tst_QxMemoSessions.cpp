@@ -2589,6 +2589,21 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("undo 2"),
         QStringLiteral("resize 526"),
     };
+    // Shrunk from random session 314:4205: the painter scans the lines
+    // again after the tab key, over the fold data that stands.
+    QTest::newRow("fold data: a line painted again keeps no end mark on a line starting its own region inside one a header search started above") << QStringList{
+        QStringLiteral("set c fold=1 wrap=0 over=0 free=0 indent=1 smartbs=1 width=220 undo=step tab=8"),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"(\""),
+        QStringLiteral("text \"{\""),
+        QStringLiteral("text \"(){\""),
+        QStringLiteral("text \"(}{{()}}}{\""),
+        QStringLiteral("text \")()}}{){\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("text \"}\""),
+        QStringLiteral("selat 5 6 5 6 0"),
+        QStringLiteral("type \"\\t\""),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
