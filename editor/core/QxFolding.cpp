@@ -103,6 +103,7 @@ void TQxFoldData::BeginLineScan(int line)
     Memo->Folding().FoldEventLine = -1;
     Memo->Folding().SkipNextFoldWord = false;
     SelfCloseLine = -1;
+    WordLine = -1;
     Memo->Document().Records().ClearLineBrackets(line);
 }
 
@@ -682,11 +683,23 @@ bool TQxFolding::UpdateFoldNodes(QStringView text, int line, TStyle &state)
         FoldEventLine = line;
         return false;
     }
+    TQxFoldData &words = FoldData();
+    // The text behind a run's blank and, if more blanks follow, the text
+    // from the word behind them hold the same word.
+    qsizetype lead = 0;
+    while (lead < text.size() && IsLow(text[lead]))
+        ++lead;
+    if (lead < text.size()) {
+        const qsizetype rest = text.size() - lead;
+        if (words.WordLine == line && words.WordRest == rest)
+            return false;
+        words.WordLine = line;
+        words.WordRest = rest;
+    }
     if (SkipNextFoldWord) {
         SkipNextFoldWord = false;
         return false;
     }
-    TQxFoldData &words = FoldData();
     words.PrepareFirstChars(syntax.Styles.get());
     // Most token starts begin no fold word, tag or region marker: turned
     // away before any word is taken (an empty rest still drops the closed

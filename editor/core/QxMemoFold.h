@@ -129,6 +129,12 @@ struct TQxFoldData : public IQxScanHooks
     // behind it unscanned, and the next refresh knows no map for them: an
     // old state there may only look like the new one.
     int StaleStatesFrom = INT_MAX;
+    // Where the last word the fold hook was handed stands on the line being
+    // scanned, as the length of the text from it (-1 none): a run hands the
+    // text behind its first blank, the next round the text from the word
+    // behind the blanks, and the word is handled once.
+    int WordLine = -1;
+    qsizetype WordRest = -1;
     // The last "/>" on the line being scanned (its index, -1 none).
     int SelfCloseLine = -1;
     qsizetype LineLength = 0;

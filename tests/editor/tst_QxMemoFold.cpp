@@ -180,6 +180,8 @@ private slots:
     void foldWordMatching();
     void foldWordsWhateverTheirFirstCharacter_data();
     void foldWordsWhateverTheirFirstCharacter();
+    void foldWordBehindBlanksCountsOnce_data();
+    void foldWordBehindBlanksCountsOnce();
     void noFoldingWithoutRulesOrOption();
     void rangeTouchesFold();
     void editOnCollapsedStartExpandsFirst();
@@ -534,6 +536,41 @@ void CompareWithFreshScan(TQxMemoCore &edited, const QString &model, const QStri
 }
 
 } // namespace
+
+void tst_QxMemoFold::foldWordBehindBlanksCountsOnce_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("spaced");  // the line with more blanks in front of a fold word
+    const QStringList pascal{"procedure A;", "begin", "  if x then begin", "    y;", "  end;", "end;", "x := 1;"};
+    QTest::newRow("pascal: two blanks before begin") << "pascal" << pascal << 2 << "  if x then  begin";
+    QTest::newRow("pascal: a tab and a blank before begin") << "pascal" << pascal << 2 << "  if x then\t begin";
+    const QStringList c{"void f() {", "  if (a) {", "  x }", "  y;", "} else {", "}", "z;"};
+    QTest::newRow("c: two blanks before a closing brace") << "c" << c << 2 << "  x  }";
+    QTest::newRow("c: blanks before an opening brace") << "c" << c << 4 << "} else \t  {";
+}
+
+// A run of words hands the fold scan the text behind its first blank; the
+// next round starts at the word behind the blanks: the word is one, and
+// counts once however many blanks stand in front of it.
+void tst_QxMemoFold::foldWordBehindBlanksCountsOnce()
+{
+    QFETCH(QString, model);
+    QFETCH(QStringList, lines);
+    QFETCH(int, line);
+    QFETCH(QString, spaced);
+    auto foldsOnly = [](const TQxMemoCore &m) {
+        QStringList out = Dump(m).split(QLatin1Char('\n'));
+        for (QString &l : out)
+            l = l.left(l.lastIndexOf(QLatin1String(" | ")));
+        return out;
+    };
+    TFixture plain(ModelNamed(model), lines);
+    lines[line] = spaced;
+    TFixture blanks(ModelNamed(model), lines);
+    QCOMPARE(foldsOnly(blanks.memo), foldsOnly(plain.memo));
+}
 
 // Rows replaced whole (the long-line wrap switched off again) drop the
 // scanned states and keep the fold data: an edit that moves a region's end
