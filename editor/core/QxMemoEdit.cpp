@@ -216,7 +216,9 @@ QString TQxEditOps::GetAutoIndent(const TQxMemoCore &m)
     while (i < text.size() && i < m.EditView().Selection().CaretCol &&
            (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
         ++i;
-    return text.left(i);
+    // A copy of its own: the line text reads the store in place, and left()
+    // of all of it would be that same string, gone with the next edit.
+    return QString(text.constData(), i);
 }
 
 int TQxEditOps::PrevIndent(const TQxMemoCore &m, TQxPos from)

@@ -2604,6 +2604,18 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("selat 5 6 5 6 0"),
         QStringLiteral("type \"\\t\""),
     };
+    QTest::newRow("auto indent: Enter after a line of blanks only takes a copy of them, not the line read in place that the break moves") << QStringList{
+        QStringLiteral("set c fold=0 wrap=0 over=0 free=1 indent=1 smartbs=0 width=110 undo=step"),
+        QStringLiteral("pastewrap \"#\""),
+        QStringLiteral("paste \"\\tint t = 1;\\t// tab\\r\\n//}/*\\n'\""),
+        QStringLiteral("resize 457"),
+        QStringLiteral("type \"/*;\\u6f22\""),
+        QStringLiteral("key 11 0"),
+        QStringLiteral("delline"),
+        QStringLiteral("paste \"   \\n} else { \\r\\nreturn 0;\\\";\""),
+        QStringLiteral("key 11 0"),
+        QStringLiteral("enterafter"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
