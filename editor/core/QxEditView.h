@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "editor/core/QxHiddenRows.h"
 #include "editor/core/QxMemoView.h"
 #include "editor/core/QxPosition.h"
@@ -48,6 +50,8 @@ public:
     const TQxMetrics &Metrics() const { return FMetrics; }
     TQxPaintState &PaintState() { return FPaint; }
     const TQxPaintState &PaintState() const { return FPaint; }
+    // Counts the changes of the text the view has followed.
+    std::uint64_t TextRevision() const { return FTextRevision; }
     TQxMouseState &MouseState() { return FMouse; }
     const TQxMouseState &MouseState() const { return FMouse; }
     TQxPopupState &PopupState() { return FPopup; }
@@ -185,6 +189,7 @@ private:
     TQxSelection FSelection;
     TQxMetrics FMetrics;
     TQxPaintState FPaint;
+    std::uint64_t FTextRevision = 0;
     TQxMouseState FMouse;
     TQxPopupState FPopup;
     TQxPrintState FPrint;

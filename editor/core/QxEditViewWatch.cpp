@@ -38,6 +38,7 @@ void TQxEditView::StoreChanged(const TQxStoreChange &change)
 {
     if (change.Kind == TQxStoreChange::TKind::Format)
         return;
+    ++FTextRevision;
     DropRowStates(change);
     // Wrapped rows have no fold: every row is shown (the layout followed
     // the change before anyone heard of it).

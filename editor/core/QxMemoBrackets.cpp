@@ -335,7 +335,19 @@ bool TQxMemoBrackets::MatchBracketPair(TQxMemoCore &memo)
     // brackets are the scanner's), and marked on the rows.
     const TQxPos caret = rows.FilePos({selection.CaretLine, selection.CaretCol});
     QPoint first(-1, -1), second(-1, -1);
-    const TMatch match = MatchOnLines(memo, caret, first, second);
+    TQxPaintState::TBraceMatch &last = paint.LastBraceMatch;
+    const TQxLineScanner &scanner = memo.Folding().FoldScanner();
+    const std::uint64_t text = memo.EditView().TextRevision(), states = scanner.StatesGeneration();
+    const void *styles = memo.Document().Syntax().Styles.get();
+    TMatch match;
+    if (last.Valid && last.Text == text && last.States == states && last.Styles == styles && last.At == caret) {
+        first = last.First;
+        second = last.Second;
+        match = TMatch(last.Match);
+    } else {
+        match = MatchOnLines(memo, caret, first, second);
+        last = {match != TMatch::Pending, text, states, styles, caret, first, second, int(match)};
+    }
     auto toRows = [&rows](QPoint p) {
         if (p.x() < 0 || p.y() < 0)
             return p;

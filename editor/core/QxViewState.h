@@ -13,6 +13,8 @@
 #include <QPoint>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace qx {
 
 enum TScrollMode
@@ -154,6 +156,20 @@ struct TQxPaintState
     bool InTextUpdate = false;
     QPoint BracePos1{-1, -1}; // column + 1, line
     QPoint BracePos2{-1, -1};
+    // The pair last matched in the document's lines, and what it was matched
+    // on: the caret coming back to the same place of the same text (as the
+    // steps of a load do) is not matched again, which in a long line means
+    // a scan of the whole line.
+    struct TBraceMatch
+    {
+        bool Valid = false;
+        std::uint64_t Text = 0;
+        std::uint64_t States = 0;
+        const void *Styles = nullptr;
+        TQxPos At;
+        QPoint First{-1, -1}, Second{-1, -1};
+        int Match = 0;
+    } LastBraceMatch;
     bool PaintGuessing = false;
     // A catch-up is queued on the event loop (set by the widget).
     bool CatchUpQueued = false;
