@@ -703,7 +703,18 @@ void TQxEditOps::InsertLineBreak(TQxMemoCore &m)
                                rest.mid(trimmed.size()));
                 rest = trimmed;
             }
-            m.PutLine(s, line, text.left(col));
+            // The line the caret leaves loses its trailing blanks here, not
+            // in the caret move: the move keeps them while undone records
+            // wait, but this break's record drops those, and the same keys
+            // must give the same text (a macro replays them on a fresh load).
+            QString kept = text.left(col);
+            if (!wrapped && !options.NotepadCursor && !m.UndoList().Replaying()) {
+                const QString trimmed = TrimTrailingSpaces(kept);
+                if (trimmed.size() < kept.size())
+                    m.NoteTrim({line, int(trimmed.size())}, kept.mid(trimmed.size()));
+                kept = trimmed;
+            }
+            m.PutLine(s, line, kept);
             s->InsertRaw(line + 1, indent + rest);
             m.EditView().UpdateMaxLineWidth(false);
             m.LineModified(line);

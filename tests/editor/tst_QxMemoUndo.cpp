@@ -569,24 +569,40 @@ void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("caret");
     QTest::addColumn<QStringList>("broken");
-    QTest::newRow("beyond the line end") << "ab" << 6 << QStringList{"ab", "", "end"};
-    QTest::newRow("before blanks at the end") << "ab  cd  " << 4 << QStringList{"ab", "cd", "end"};
+    QTest::addColumn<bool>("undoneWaits"); // an undone edit waits to be redone
+    QTest::newRow("beyond the line end") << "ab" << 6 << QStringList{"ab", "", "end"} << false;
+    QTest::newRow("before blanks at the end") << "ab  cd  " << 4 << QStringList{"ab", "cd", "end"}
+                                              << false;
+    QTest::newRow("blanks on both sides, an undone edit waiting")
+        << "ab  cd  " << 4 << QStringList{"ab", "cd", "end"} << true;
+    QTest::newRow("after the only blank, an undone edit waiting")
+        << " }" << 1 << QStringList{"", " }", "end"} << true;
 }
 
 // Enter with the free caret: the blanks beyond the caret's line end are
-// never text, and the ones at the end of the moved part are cut; undo gives
-// back exactly the line it broke.
+// never text, and the ones at the end of the moved part are cut, as are
+// those the caret leaves behind it, even while an undone edit waits (the
+// break drops it): the same keys give the same text whatever the undo list
+// holds. Undo gives back exactly the line it broke.
 void tst_QxMemoUndo::lineBreakWithFreeCaretUndoes()
 {
     QFETCH(QString, line);
     QFETCH(int, caret);
     QFETCH(QStringList, broken);
+    QFETCH(bool, undoneWaits);
     const QStringList start{line, "end"};
+    // The undone edit is made where the caret starts, on the line it
+    // breaks: a move off that line would cut its blanks before any record.
     TFixture f(start);
     f.memo.SetNotepadCursor(false);
+    if (undoneWaits) {
+        f.Type(QStringLiteral("x"));
+        f.memo.UndoList().Undo();
+    }
     f.memo.EditView().SetCaretPos({0, caret});
     TQxEditOps::InsertLineBreak(f.memo);
     QCOMPARE(f.Lines(), broken);
+    QVERIFY(!f.memo.UndoList().CanRedo());
     f.memo.UndoList().Undo();
     QCOMPARE(f.Lines(), start);
     f.memo.UndoList().Redo();

@@ -2616,6 +2616,19 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("key 11 0"),
         QStringLiteral("enterafter"),
     };
+    QTest::newRow("macro: Enter while undone records wait cuts the blanks of the line it leaves, as its replay on a fresh load does") << QStringList{
+        QStringLiteral("set c fold=0 wrap=0 over=0 free=1 indent=1 smartbs=1 width=110 undo=end"),
+        QStringLiteral("text \"  }\""),
+        QStringLiteral("key 6 0"),
+        QStringLiteral("undo 6"),
+        QStringLiteral("key 1 0"),
+        QStringLiteral("macro 5"),
+        QStringLiteral("key 6 0"),
+        QStringLiteral("key 1 0"),
+        QStringLiteral("key 4 0"),
+        QStringLiteral("type \"#\""),
+        QStringLiteral("paste \"a\""),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.
