@@ -115,15 +115,16 @@ int TQxRowLayout::LayOut(int line, QStringView text, int width, int tab)
 }
 
 int TQxRowLayout::LayOutRange(int first, int end, const std::function<QStringView(int, QString &)> &read,
-                              int width, int tab)
+                              int width, int tab, const std::function<bool(int)> &fits)
 {
     if (first >= end)
         return 0;
+    auto oneRow = [&](int line) { return fits && fits(line); };
     if (FOneRowEach) {
         // Lines that stay one row each leave the tables unmade.
         QString buffer;
         int line = first;
-        while (line < end && RowStarts(read(line, buffer), width, tab).size() == 1)
+        while (line < end && (oneRow(line) || RowStarts(read(line, buffer), width, tab).size() == 1))
             ++line;
         if (line == end)
             return 0;
@@ -137,6 +138,11 @@ int TQxRowLayout::LayOutRange(int first, int end, const std::function<QStringVie
     starts.reserve(std::size_t(oldEnd - firstRow) + std::size_t(end - first));
     QString buffer;
     for (int line = first; line < end; ++line) {
+        if (oneRow(line)) {
+            counts[std::size_t(line - first)] = 1;
+            starts.push_back(0);
+            continue;
+        }
         const std::vector<int> rows = RowStarts(read(line, buffer), width, tab);
         counts[std::size_t(line - first)] = int(rows.size());
         starts.insert(starts.end(), rows.begin(), rows.end());

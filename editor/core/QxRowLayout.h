@@ -63,9 +63,10 @@ public:
     int LayOut(int line, QStringView text, int width, int tab);
     // Lays out lines first..end - 1 at once, `read(line, buffer)` giving each
     // line's text: the rows they gain. Linear in the lines and their rows,
-    // whatever lies behind them.
+    // whatever lies behind them. `fits(line)`, when given, tells cheaply of
+    // a line that it takes one row (its text is not read then).
     int LayOutRange(int first, int end, const std::function<QStringView(int, QString &)> &read, int width,
-                    int tab);
+                    int tab, const std::function<bool(int)> &fits = {});
     // The line takes one row again, as one not laid out.
     int Flatten(int line);
     // The line was edited inside: `removed` units at `col` became `inserted`

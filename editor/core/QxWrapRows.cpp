@@ -212,8 +212,15 @@ int TQxWrapRows::LayOutLines(int first, int end)
     const TQxMemoStrings *s = FMemo.Lines();
     end = std::min(end, std::min(StoreCount(s), FLayout.LineCount()));
     first = std::max(0, first);
+    // A line of bytes without a tab, shorter than the width, takes one
+    // column a character: one row, told without widening it.
+    const int width = FWidth;
+    const auto fits = [s, width](int line) {
+        const TQxLineChars chars = StoreChars(s, line);
+        return !chars.IsWide() && chars.Size < width && !chars.Contains(u'\t');
+    };
     const int gained = FLayout.LayOutRange(
-        first, end, [s](int line, QString &buffer) { return StoreRead(s, line, buffer); }, FWidth, FTab);
+        first, end, [s](int line, QString &buffer) { return StoreRead(s, line, buffer); }, FWidth, FTab, fits);
     // The painter's row start states from there on were of other rows.
     if (first < end)
         FMemo.States().RowsChangedFrom(FLayout.FirstRowOf(first));
