@@ -82,13 +82,10 @@ void TQxEditView::DropRowStates(const TQxStoreChange &change)
         states.RowsLaidOut();
         return;
     }
+    // Rows that are the lines themselves continue none: no row start state
+    // is kept for them.
     if (!FWrapRows.LayoutActive()) {
-        if (change.Kind == TKind::Line)
-            states.RowsEditedInPlace(change.First, 1);
-        else if (change.Removed == change.Inserted && !change.Appended)
-            states.RowsEditedInPlace(change.First, change.Inserted);
-        else
-            states.RowsChangedFrom(change.First);
+        states.RowsChangedFrom(change.First);
         return;
     }
     // Rows of laid-out lines (the layout has followed the change already):

@@ -267,28 +267,6 @@ void TQxLineStates::RowsChangedFrom(int row)
     DropRowsFrom(std::max(0, row));
 }
 
-void TQxLineStates::RowsEditedInPlace(int first, int count)
-{
-    first = std::max(0, first);
-    const int end = first + std::max(1, count);
-    // Rows of the document's lines counted apart from its lines, or a second
-    // edit before the first was checked: dropped from the edit on.
-    if (!StoreHoldsRows() || (FReuseFrom >= 0 && FReuseFrom != end)) {
-        DropRowsFrom(FReuseFrom >= 0 ? std::min(FReuseFrom, first + 1) : first + 1);
-        return;
-    }
-    if (FReuseFrom != end && (end >= int(FRowIds.size()) || FRowIds[size_t(end)] == 0)) {
-        DropRowsFrom(first + 1);
-        return;
-    }
-    // The states inside the edited rows go; the one below them is checked
-    // against the first scan that reaches it (still the one from before
-    // the first edit when the same rows are edited again).
-    for (int r = first + 1; r < end; ++r)
-        FRowIds[size_t(r)] = 0;
-    FReuseFrom = end;
-}
-
 void TQxLineStates::RowsRelaidInPlace(int firstChanged, int resync, int delta)
 {
     firstChanged = std::max(1, firstChanged);

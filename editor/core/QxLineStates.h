@@ -63,10 +63,6 @@ public:
     // The rows from row on may have changed (text, the soft breaks among
     // them): their start states are dropped.
     void RowsChangedFrom(int row);
-    // The text of count rows from first changed in place, the rows behind
-    // them as they were: the start states behind come back without a scan
-    // once the row below the edit is found to start as it did.
-    void RowsEditedInPlace(int first, int count);
     // Rows of a laid-out line edited inside it: the rows from firstChanged
     // up to resync were laid out anew, those from resync on are the old
     // ones moved by delta rows. Their states come back without a scan once
