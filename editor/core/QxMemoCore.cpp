@@ -469,13 +469,23 @@ void TQxMemoCore::LinesChanged(bool repaintGutter)
     FDocument->Syntax().StatesDirty = false;
 }
 
-bool TQxMemoCore::LongLineIn(int firstLine, int lastLine) const
+bool TQxMemoCore::LineOfColumnsIn(int firstLine, int lastLine, int columns) const
 {
     const int count = StoreCount(CurrentLines());
     for (int line = std::clamp(firstLine, 0, count); line <= std::min(lastLine, count - 1); ++line)
-        if (DocumentLineColumns(line) > LongLineLimit)
+        if (DocumentLineColumns(line) >= columns)
             return true;
     return false;
+}
+
+bool TQxMemoCore::LongLineIn(int firstLine, int lastLine) const
+{
+    return LineOfColumnsIn(firstLine, lastLine, LongLineLimit + 1);
+}
+
+bool TQxMemoCore::LongWrapLineIn(int firstLine, int lastLine) const
+{
+    return LineOfColumnsIn(firstLine, lastLine, LongLineLimit);
 }
 
 void TQxMemoCore::NoteLongLineEdited(const TQxStoreChange &change)
@@ -487,7 +497,7 @@ void TQxMemoCore::NoteLongLineEdited(const TQxStoreChange &change)
         return;
     const bool line = change.Kind == TQxStoreChange::TKind::Line;
     const int removed = line ? 1 : change.Kind == TQxStoreChange::TKind::Text ? change.Removed : 0;
-    FLongLineEdited = removed > 0 && LongLineIn(change.First, change.First + removed - 1);
+    FLongLineEdited = removed > 0 && LongWrapLineIn(change.First, change.First + removed - 1);
 }
 
 void TQxMemoCore::LongLineShortened()

@@ -171,6 +171,9 @@ public:
     void LinesChanged(bool repaintGutter);
     // A document line among firstLine..lastLine is past the long-line limit.
     bool LongLineIn(int firstLine, int lastLine) const;
+    // A document line among firstLine..lastLine keeps the long-line wrap
+    // on: past the limit, or at it once the wrap is on.
+    bool LongWrapLineIn(int firstLine, int lastLine) const;
     // A change took a line back from beyond the long-line limit: the
     // long-line wrap goes off unless a line is still beyond it. (The
     // line-change rebuild keeps it on for a line at the limit exactly.)
@@ -394,9 +397,11 @@ public:
 
 private:
     int FEditDepth = 0;
-    // A line past the long-line limit changed or went during the edit.
+    // A line that kept the long-line wrap on changed or went during the edit.
     bool FLongLineEdited = false;
     void NoteLongLineEdited(const TQxStoreChange &change);
+    // A document line among firstLine..lastLine is `columns` wide or wider.
+    bool LineOfColumnsIn(int firstLine, int lastLine, int columns) const;
     void PutLine(TQxMemoStrings *store, int line, const QString &text);
     // `count` lines were inserted (negative: removed) at `line`: the cached
     // extents behind them move along; offsets are measured again from

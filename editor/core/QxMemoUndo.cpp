@@ -588,7 +588,7 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
     // A long line the change shortens may have been the one that kept the
     // long-line wrap on.
     const bool longWrap = view.WrapState().LongLineWrap && !view.WrapState().WordWrap;
-    const bool wasLong = longWrap && memo->LongLineIn(low->Line, high->Line);
+    const bool wasLong = longWrap && memo->LongWrapLineIn(low->Line, high->Line);
     if (undo)
         record.Undo();
     else

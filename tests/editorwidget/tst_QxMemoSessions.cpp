@@ -2629,6 +2629,16 @@ void tst_QxMemoSessions::shrunkSessions_data()
         QStringLiteral("type \"#\""),
         QStringLiteral("paste \"a\""),
     };
+    QTest::newRow("long-line wrap: a line at the limit exactly, shortened, ends the wrap as a fresh load has it") << QStringList{
+        QStringLiteral("set text fold=0 wrap=0 over=1 free=1 indent=0 smartbs=0 width=220 undo=end"),
+        QStringLiteral("text \"{ x} beta (eps) delta, gamma; delta, (eps) zeta x beta beta zeta (eps) zetadelta, delta, alpha } x } } } }{ zeta alpha beta x alpha x { delta, betabeta alpha} gamma; gamma;delta, zeta(eps) (eps) alphagamma;alphabeta betabetaalpha alpha zeta beta { zeta }alphax (eps) delta, alpha beta gamma;gamma; (eps) } } beta zetax beta (eps) }alphaalpha alpha } zeta} delta, alpha}delta, x beta }x zeta delta, gamma; x delta,beta{ beta (eps) alpha alpha(eps) (eps) gamma; { (eps) delta, zeta gamma;x gamma; x } zeta gamma; beta gamma; gamma; gamma; zetabeta { gamma; alpha delta, (eps) } delta, zeta alpha gamma; gamma; delta, (eps) delta, { (eps)alphax } beta delta, x delta, alpha delta, alpha (eps)delta, beta gamma; zetabeta (eps) } } gamma; delta, }zeta{ x beta delta, { beta delta, delta,gamma;zeta } betagamma; { gamma; betax zeta(eps)xdelta, { zeta gamma; beta(eps)(eps)alpha zeta alpha delta,alpha { } delta, (eps)x(eps) { (eps) delta, x beta }alpha gamma;beta (eps) x delta, alpha (eps) { alpha {alpha xalpha beta alpha} {gamma; { zeta zeta zeta zeta } beta (eps)beta }zeta beta { gamma; (eps) gamma; alpha { (eps) (eps) } } gamma; alpha} betax (eps) xalpha x gamma; betaalphagamma; alpha {alpha zeta { } delta, gamma; alpha x alpha betagamma;gamma; (eps) x zeta{ x zeta x beta (eps) {gamma; zeta gamma; gamma; } delta, } gamma; x{gamma;alpha x zeta x } x delta, } zeta } gamma; zeta(eps) (eps) zeta xzeta alpha { x beta alpha gamma;{ zeta betabeta gamma; delta, zeta alpha } delta, { x zeta{ x beta zeta delta, gamma; { beta x x } gamma; gamma;} x gamma; x x beta }delta,delta, (eps) zeta alpha } zetaalpha alphaalpha beta { x delta, beta zeta } zeta x delta,{ beta (eps) (eps) { } {zeta x (eps)} delta, }alpha } (eps)(eps) alpha(eps) zeta x delta, {{alpha } delta,gamma; alpha (eps) zeta (eps) beta x delta,alpha (eps) x (eps) } x { (eps) x delta, delta,{ beta xgamma; beta beta gamma; x {(eps) gamma;zeta x { beta beta } { gamma; { gamma; beta } {alphaalpha x (eps) delta, { zeta alpha delta, } xalpha beta delta, zeta x {alpha gamma; gamma; }zeta alpha (eps) beta zeta { delta, delta, beta { zeta (eps) zeta { (eps) (eps) beta zeta zeta } { { x } gamma; alphabeta x beta } } (eps) delta,alphadelta, alphaalpha x zeta delta, beta { { x { alpha zeta { {(eps) beta delta, gamma;zeta (eps)} x { zeta alpha gamma; zeta(eps) beta gamma; } } delta, gamma;(eps)gamma; gamma; beta beta zeta x (eps)delta, delta, x zeta gamma; x x gamma; gamma; gamma; { { zeta alpha zetagamma; } {beta} zeta delta, alpha { gamma; { zeta gamma;beta } { x } (eps) \""),
+        QStringLiteral("text \"\\ud83d\\ude00\\ud83d\\ude01 emoji\""),
+        QStringLiteral("enterafter"),
+        QStringLiteral("key 2 0"),
+        QStringLiteral("paste \",,\\t\\nab\\t\""),
+        QStringLiteral("key 2 0"),
+        QStringLiteral("key 4 0"),
+    };
 }
 
 // Faults the random sessions found, as their shrunk scripts.

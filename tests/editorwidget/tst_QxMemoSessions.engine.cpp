@@ -577,10 +577,18 @@ TSessionScript DrawSession(std::uint64_t seed, bool astral)
     for (int i = 0; i < lines; ++i)
         s.Start << (meeting ? d.Of(denseLines->second) : d.Of(p.Lines));
     // Long-line wrap: one line past its limit; now and then one of some
-    // hundred rows, which an edit splits again only around itself.
-    if (d.Chance(5))
-        s.Start.insert(d.Pick(int(s.Start.size()) + 1),
-                       LongLine(d, d.Chance(4) ? 33000 + d.Pick(20000) : 2050 + d.Pick(900), d.Chance(3)));
+    // hundred rows, which an edit splits again only around itself, or one
+    // a few columns around the limit, which an edit takes across it.
+    if (d.Chance(5)) {
+        const int at = d.Pick(int(s.Start.size()) + 1);
+        int length = 33000 + d.Pick(20000);
+        if (!d.Chance(4)) {
+            const int beyond = d.Pick(900);
+            length = beyond < 60 ? 2040 + beyond % 12 : 2050 + beyond;
+        }
+        const bool mixed = d.Chance(3);
+        s.Start.insert(at, LongLine(d, length, mixed));
+    }
     const int actions = 10 + d.Pick(61);
     while (int(s.Actions.size()) < actions) {
         TSessionAction a = DrawAction(d, p);
