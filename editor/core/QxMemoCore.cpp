@@ -504,7 +504,7 @@ void TQxMemoCore::LongLineShortened()
 {
     auto &wrapRows = FEditView.WrapRows();
     if (!wrapRows.LongLineWrap || wrapRows.WordWrap || wrapRows.LongWrapApplying ||
-        LongLineIn(0, StoreCount(CurrentLines()) - 1))
+        LongWrapLineIn(0, StoreCount(CurrentLines()) - 1))
         return;
     wrapRows.LongLineWrap = false;
     LongLineWrapChanged(false);

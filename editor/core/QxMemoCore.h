@@ -175,8 +175,9 @@ public:
     // on: past the limit, or at it once the wrap is on.
     bool LongWrapLineIn(int firstLine, int lastLine) const;
     // A change took a line back from beyond the long-line limit: the
-    // long-line wrap goes off unless a line is still beyond it. (The
-    // line-change rebuild keeps it on for a line at the limit exactly.)
+    // long-line wrap goes off unless a line is still beyond it or at it
+    // exactly, as the line-change rebuild keeps it: the same text reached
+    // by an edit or by its redo shows the same rows.
     void LongLineShortened();
     virtual bool CanEdit() const { return true; }
     bool HasCaret() const { return EditView().PaintState().CaretCreated; }

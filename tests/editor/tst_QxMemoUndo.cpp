@@ -57,6 +57,8 @@ private slots:
     void replayChecksBounds();
     void longLineWrapSwitchKeepsUndo_data();
     void longLineWrapSwitchKeepsUndo();
+    void longLineWrapAtTheLimitFollowsTheText_data();
+    void longLineWrapAtTheLimitFollowsTheText();
     void wholeTextChangesClearUndo();
     void replayIgnoresLeftSelection_data();
     void replayIgnoresLeftSelection();
@@ -677,6 +679,52 @@ void tst_QxMemoUndo::longLineWrapSwitchKeepsUndo()
     for (int i = 0; i < more; ++i)
         f.memo.UndoList().Undo();
     QCOMPARE(LogicalLines(f.memo), start);
+}
+
+void tst_QxMemoUndo::longLineWrapAtTheLimitFollowsTheText_data()
+{
+    // The last line's lengths, one edit each, from a line past the limit.
+    QTest::addColumn<QList<int>>("lengths");
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("brought to the limit exactly") << QList<int>{2048} << true;
+    QTest::newRow("brought under it") << QList<int>{2047} << false;
+    QTest::newRow("brought to it, then one shorter") << QList<int>{2048, 2047} << false;
+    QTest::newRow("brought under it, then back to it") << QList<int>{2047, 2048} << false;
+    QTest::newRow("brought to it, then past it") << QList<int>{2048, 2049} << true;
+}
+
+void tst_QxMemoUndo::longLineWrapAtTheLimitFollowsTheText()
+{
+    // A line at the limit exactly leaves the long-line wrap as it was; the
+    // edits, their undo and their redo all weigh the switch alike, so the
+    // rows after a redo are those after the edits.
+    QFETCH(QList<int>, lengths);
+    QFETCH(bool, wrapped);
+    const QStringList start{"short", QString(2100, QLatin1Char('a'))};
+    TFixture f(start, 0, 0);
+    QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
+    for (int length : lengths) {
+        const int size = int(f.memo.Lines()->At(1).size());
+        f.memo.EditView().SetCaretPos(f.memo.EditView().Rows().RowPos({1, size}));
+        if (length < size) {
+            for (int i = length; i < size; ++i)
+                TQxEditOps::Backspace(f.memo);
+        } else {
+            f.Type(QString(length - size, QLatin1Char('b')));
+        }
+        QCOMPARE(int(f.memo.Lines()->At(1).size()), length);
+    }
+    QCOMPARE(f.memo.EditView().WrapState().LongLineWrap, wrapped);
+    const QStringList rows = f.Rows();
+    const int records = f.memo.UndoList().Count();
+    for (int i = 0; i < records; ++i)
+        f.memo.UndoList().Undo();
+    QCOMPARE(f.Lines(), start);
+    QVERIFY(f.memo.EditView().WrapState().LongLineWrap);
+    for (int i = 0; i < records; ++i)
+        f.memo.UndoList().Redo();
+    QCOMPARE(f.memo.EditView().WrapState().LongLineWrap, wrapped);
+    QCOMPARE(f.Rows(), rows);
 }
 
 void tst_QxMemoUndo::wholeTextChangesClearUndo()

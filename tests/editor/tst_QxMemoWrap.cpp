@@ -356,11 +356,29 @@ void tst_QxMemoWrap::longLineSwitchesOncePerChange()
     QVERIFY(memo.EditView().WrapState().LongLineWrap);
     QVERIFY(memo.EditView().Rows().Count() > 1);
     QCOMPARE(RowTexts(memo).join(QString()), longer);
+    // Its undo brings the line back to the limit exactly, which changes
+    // nothing; one character less then switches once, and its undo, back
+    // at the limit, changes nothing again.
+    memo.UndoList().Undo();
+    QCOMPARE(memo.Switches, 1);
+    QVERIFY(memo.EditView().WrapState().LongLineWrap);
+    QCOMPARE(RowTexts(memo).join(QString()), line);
+    memo.EditView().SetCaretPos(memo.EditView().Rows().RowPos({0, int(line.size())}));
+    TQxEditOps::Backspace(memo);
+    QCOMPARE(memo.Switches, 2);
+    QVERIFY(!memo.EditView().WrapState().LongLineWrap);
+    QCOMPARE(RowTexts(memo), QStringList{line.chopped(1)});
     memo.UndoList().Undo();
     QCOMPARE(memo.Switches, 2);
     QVERIFY(!memo.EditView().WrapState().LongLineWrap);
     QCOMPARE(RowTexts(memo), QStringList{line});
     memo.UndoList().Redo();
+    QCOMPARE(memo.Switches, 2);
+    QCOMPARE(RowTexts(memo), QStringList{line.chopped(1)});
+    // Two characters more take it past the limit: one switch.
+    memo.EditView().SetCaretPos({0, int(line.size()) - 1});
+    TQxEditOps::InsertChar(memo, QLatin1Char('y'));
+    TQxEditOps::InsertChar(memo, QLatin1Char('y'));
     QCOMPARE(memo.Switches, 3);
     QVERIFY(memo.EditView().WrapState().LongLineWrap);
     // Loading the long line itself.
