@@ -2,6 +2,7 @@
 // completion.
 
 #include "editor/core/QxMemoBrackets.h"
+#include "editor/core/QxHiddenRows.h"
 #include "editor/core/QxMacroSteps.h"
 #include "editor/core/QxLineStates.h"
 #include "editor/core/QxMemoCore.h"
@@ -500,6 +501,11 @@ void TQxMemoBrackets::GotoMatchingBracket(TQxMemoCore &memo)
         return;
     if (target.x() < 0 || target.y() < 0)
         return;
+    // The pair may stand inside a collapsed region: it opens, so the caret
+    // lands on a line that shows.
+    auto &hiddenRows = memo.EditView().HiddenRows();
+    if (hiddenRows.IsLineHidden(target.y()))
+        hiddenRows.RevealLines(target.y(), target.y());
     memo.EditView().ShowCaret(false);
     memo.EditView().SetCaretLine(target.y());
     memo.EditView().SetCaretCol(target.x() - 1);

@@ -2,6 +2,7 @@
 // reference/fold/ (scripts/regen-golden.sh rewrites them), and the refresh after
 // edits.
 
+#include "editor/core/QxMemoBrackets.h"
 #include "editor/core/QxMemoCore.h"
 #include "text/QxMemoStrings.h"
 #include "syntax/QxScanner.h"
@@ -201,6 +202,7 @@ private slots:
     void commandsMatchFreshScan();
     void randomEditsMatchFreshScan_data();
     void randomEditsMatchFreshScan();
+    void matchingBracketInACollapsedRegionOpensIt();
 };
 
 void tst_QxMemoFold::fixtures_data()
@@ -419,6 +421,26 @@ void tst_QxMemoFold::noFoldingWithoutRulesOrOption()
     QVERIFY(!g.memo.EditView().HiddenRows().IsLineHidden(2));
     QCOMPARE(g.memo.Document().Records().Attributes[0].FoldEnd(), -1);
     QCOMPARE(g.memo.EditView().HiddenRows().RowToLine(2), 2);
+}
+
+void tst_QxMemoFold::matchingBracketInACollapsedRegionOpensIt()
+{
+    // The caret on a region's "{" jumps to its "}", which the collapsed
+    // region hides: the region opens, and the caret is on a line shown.
+    TFixture f(CLike(), {"void f() {", "  a(b);", "}", "int x;"});
+    QCOMPARE(f.memo.Document().Records().Attributes[0].FoldEnd(), 2);
+    f.memo.EditView().HiddenRows().CollapseAll();
+    QVERIFY(f.memo.EditView().HiddenRows().IsLineHidden(2));
+    f.memo.EditView().SetCaretPos({0, 9});
+    TQxMemoBrackets::GotoMatchingBracket(f.memo);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 2);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 0);
+    QVERIFY(!f.memo.EditView().HiddenRows().IsLineHidden(2));
+    QCOMPARE(f.memo.EditView().HiddenRows().VisibleLineCount(), 4);
+    // And back to the "{", on a line that showed all along.
+    TQxMemoBrackets::GotoMatchingBracket(f.memo);
+    QCOMPARE(f.memo.EditView().Selection().CaretLine, 0);
+    QCOMPARE(f.memo.EditView().Selection().CaretCol, 9);
 }
 
 void tst_QxMemoFold::rangeTouchesFold()
