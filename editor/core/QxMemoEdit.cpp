@@ -175,7 +175,7 @@ void TQxEditOps::CheckLongLine(TQxMemoCore &m, int line)
     // Single-line edits skip the whole-text LinesChanged; a line that grew
     // past the long-line limit (2048 columns) still switches long-line wrap.
     if (!m.EditView().WrapRows().LongLineWrap && !m.EditView().WrapRows().WordWrap &&
-        m.DocumentLineColumns(line) > 2048)
+        m.LongLineIn(line, line))
         m.LinesChanged(false);
 }
 

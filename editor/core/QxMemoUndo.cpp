@@ -593,7 +593,7 @@ void TQxUndoReplay::ApplyUndo(TQxUndoRecord &undoRecord, bool undo)
         record.Undo();
     else
         record.Redo();
-    if (wasLong && view.WrapState().LongLineWrap && !memo->LongLineIn(low->Line, high->Line))
+    if (wasLong && view.WrapState().LongLineWrap && !memo->LongWrapLineIn(low->Line, high->Line))
         memo->LongLineShortened();
     // The caret and the selection the record puts back are shown as well:
     // a block command's record puts back the selection it started from,
